@@ -1,0 +1,68 @@
+# Helpers that make adding a deliverable or a test program a few lines.
+
+# The compiler's run-time DLLs beside our binaries.
+function(tessel_copy_compiler_runtime)
+    set(dlls)
+    foreach(name libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${path}")
+            set(path /usr/${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32/lib/${name})
+        endif()
+        list(APPEND dlls ${path})
+    endforeach()
+    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    file(COPY ${dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endfunction()
+
+# tessel_add_dll(NAME OUTPUT_NAME file DEFS a.def b.def ... SOURCES ... LIBS ...)
+# The .def fragments are joined in order into one export table.  Exports
+# with a fixed argument count are listed decorated (name@bytes) and exported
+# plain; the import library keeps the decorated names for callers.
+function(tessel_add_dll name)
+    cmake_parse_arguments(ARG "" "OUTPUT_NAME" "DEFS;SOURCES;LIBS" ${ARGN})
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    set(parts)
+    foreach(d ${ARG_DEFS})
+        list(APPEND parts ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    endforeach()
+    add_custom_command(OUTPUT ${def}
+        COMMAND ${CMAKE_COMMAND} -DOUT=${def} "-DPARTS=${parts}" -P ${CMAKE_SOURCE_DIR}/cmake/JoinFiles.cmake
+        DEPENDS ${parts} ${CMAKE_SOURCE_DIR}/cmake/JoinFiles.cmake VERBATIM)
+    add_library(${name} SHARED ${ARG_SOURCES} ${def})
+    # OUTPUT_NAME is the file name, as "TESSKERN.DLL" or "devpick.dll".
+    get_filename_component(base ${ARG_OUTPUT_NAME} NAME_WE)
+    get_filename_component(suffix ${ARG_OUTPUT_NAME} EXT)
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${base} SUFFIX ${suffix})
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -D ${ARG_OUTPUT_NAME} -l $<TARGET_LINKER_FILE:${name}>
+        VERBATIM)
+endfunction()
+
+# tessel_add_test(NAME SOURCES ... LIBS ...)
+# One GoogleTest program; CTest runs it under Wine once per test suite so
+# that suites run in parallel without a Wine start per case.
+function(tessel_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tessel_testsupport ${ARG_LIBS})
+    set(suites)
+    foreach(src ${ARG_SOURCES})
+        file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${src} text)
+        string(REGEX MATCHALL "TEST(_F|_P)?\\([ \t\r\n]*[A-Za-z0-9_]+" found "${text}")
+        foreach(f ${found})
+            string(REGEX REPLACE "TEST(_F|_P)?\\([ \t\r\n]*" "" suite "${f}")
+            list(APPEND suites ${suite})
+        endforeach()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    foreach(suite ${suites})
+        add_test(NAME ${name}.${suite}
+                 COMMAND ${name} --gtest_filter=${suite}.*:*/${suite}.*
+                 WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+    endforeach()
+endfunction()

@@ -1,0 +1,47 @@
+// State private to the framework kernel library, shared by its service files.
+#ifndef KERNEL_KERNEL_H
+#define KERNEL_KERNEL_H
+
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+#include "tesskern.h"
+
+struct ChooseDirectoryRequest;
+
+// One per thread, copied from ThreadStateTemplate when the thread first
+// touches the kernel.
+struct ThreadState {
+    int32_t folderImages[3];
+    ChooseDirectoryRequest *chooserRequest;
+    char rememberedName[256];
+    int32_t appendFlag;
+    ErrorHandlerProc errorHandler;
+    MessageHandlerProc messageHandler;
+    int32_t escapeCharacter;
+    HDC memoryDC;
+};
+static_assert(offsetof(ThreadState, chooserRequest) == 12, "ThreadState layout");
+static_assert(offsetof(ThreadState, appendFlag) == 272, "ThreadState layout");
+static_assert(offsetof(ThreadState, errorHandler) == 276, "ThreadState layout");
+static_assert(offsetof(ThreadState, memoryDC) == 288, "ThreadState layout");
+static_assert(sizeof(ThreadState) == 292, "ThreadState layout");
+
+extern const ThreadState ThreadStateTemplate;
+
+// The calling thread's state, made on first use.
+ThreadState *GetThreadState();
+void FreeThreadState();
+
+extern HINSTANCE KernelModule;       // for the kernel's own resources
+extern BOOL PaletteDevice;           // the screen is a palette device
+extern CRITICAL_SECTION UnpackLock;  // guards the unpacker's state
+
+// Memory device contexts (gdi/memdc.cpp).
+HDC CreateMemoryDC();
+void DeleteMemoryDC(HDC dc);
+BOOL GdiBitBltSlot(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY);
+HBITMAP GdiCreateBitmapSlot(HDC dc, const BITMAPINFO *info, void **bits);
+HDC GdiCreateDCSlot();
+
+#endif

@@ -1,0 +1,9 @@
+/* The framework kernel TESSKERN: every exported service, by family. */
+#ifndef TESSKERN_H
+#define TESSKERN_H
+
+#include "tesskern/memory.h"
+#include "tesskern/errors.h"
+#include "tesskern/strings.h"
+
+#endif

@@ -1,0 +1,84 @@
+// Answers the modal boxes of this process from a watching thread.
+#include "tessel_test.h"
+#include <algorithm>
+
+BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers)), stop_(0)
+{
+    InitializeCriticalSection(&lock_);
+    thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    InterlockedExchange(&stop_, 1);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    DeleteCriticalSection(&lock_);
+}
+
+std::vector<SeenBox> BoxAnswerer::Seen()
+{
+    EnterCriticalSection(&lock_);
+    std::vector<SeenBox> copy = seen_;
+    LeaveCriticalSection(&lock_);
+    return copy;
+}
+
+struct BoxSearch {
+    HWND box;
+    std::string longestText;
+};
+
+static BOOL CALLBACK FindBox(HWND window, LPARAM param)
+{
+    DWORD process;
+    GetWindowThreadProcessId(window, &process);
+    char className[64];
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0) {
+        ((BoxSearch *)param)->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static BOOL CALLBACK LongestStatic(HWND child, LPARAM param)
+{
+    char className[64], text[2048];
+    if (GetClassNameA(child, className, sizeof className) && _stricmp(className, "Static") == 0 &&
+        GetWindowTextA(child, text, sizeof text) > 0) {
+        BoxSearch *search = (BoxSearch *)param;
+        if (strlen(text) > search->longestText.size()) {
+            search->longestText = text;
+        }
+    }
+    return TRUE;
+}
+
+DWORD WINAPI BoxAnswerer::Watch(void *param)
+{
+    BoxAnswerer *self = (BoxAnswerer *)param;
+    size_t next = 0;
+    while (!self->stop_) {
+        BoxSearch search = {nullptr, ""};
+        EnumWindows(FindBox, (LPARAM)&search);
+        if (!search.box) {
+            Sleep(20);
+            continue;
+        }
+        Sleep(50);  // let the box finish showing itself
+        EnumChildWindows(search.box, LongestStatic, (LPARAM)&search);
+        char caption[256] = "";
+        GetWindowTextA(search.box, caption, sizeof caption);
+        EnterCriticalSection(&self->lock_);
+        self->seen_.push_back({caption, search.longestText});
+        LeaveCriticalSection(&self->lock_);
+        int answer = self->answers_.empty() ? IDOK : self->answers_[std::min(next, self->answers_.size() - 1)];
+        next++;
+        PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)GetDlgItem(search.box, answer));
+        for (int i = 0; i < 250 && IsWindow(search.box) && IsWindowVisible(search.box); i++) {
+            Sleep(20);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+// Helpers for the project's GoogleTest programs running under Wine.
+#ifndef TESSEL_TEST_H
+#define TESSEL_TEST_H
+
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// --- Child processes -------------------------------------------------------
+// A routine registered with TESSEL_CHILD runs instead of the tests when the
+// program is started with --child=NAME; its result is the exit code.
+typedef int (*ChildRoutine)();
+bool RegisterChild(const char *name, ChildRoutine routine);
+#define TESSEL_CHILD(name)                                                    \
+    static int Child_##name();                                                \
+    static bool ChildRegistered_##name = RegisterChild(#name, Child_##name); \
+    static int Child_##name()
+
+// Runs this test program again as a child running routine `name`
+// (extra arguments after it); answers its exit code, or -1 when it could not
+// start or did not end within the timeout.
+int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
+// Runs a command line in `folder` (null: the current one); exit code or -1.
+int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
+// The full path of this test program and the folder it lives in (with '\').
+std::string ThisProgramPath();
+std::string ThisProgramFolder();
+
+// --- Modal message boxes ----------------------------------------------------
+// Watches for message boxes and dialogs of this process, records each one's
+// caption and text, and answers them in turn with the given button ids
+// (IDOK, IDRETRY, ...).  When the answers run out it repeats the last one.
+struct SeenBox {
+    std::string caption;
+    std::string text;
+};
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::vector<int> answers);
+    ~BoxAnswerer();
+    std::vector<SeenBox> Seen();
+
+private:
+    static DWORD WINAPI Watch(void *self);
+    std::vector<int> answers_;
+    std::vector<SeenBox> seen_;
+    CRITICAL_SECTION lock_;
+    HANDLE thread_;
+    volatile LONG stop_;
+};
+
+// --- Scratch files ---------------------------------------------------------
+// A fresh folder under the temporary folder, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::string &Path() const { return path_; }  // ends with '\'
+    std::string File(const std::string &name) const { return path_ + name; }
+    void Write(const std::string &name, const void *data, size_t size) const;
+    void Write(const std::string &name, const std::string &text) const;
+
+private:
+    std::string path_;
+};
+std::vector<uint8_t> ReadWholeFile(const std::string &path);
+
+// --- The test CD drive --------------------------------------------------------
+// The test command maps a writable folder as CD-ROM drive R:.
+std::string TestCdRoot();  // "R:\\"
+bool TestCdPresent();
+
+// --- What DirectSound played ----------------------------------------------------
+// The test command sends ALSA's default device to a WAV file.  Tests that
+// play sound take the "sound" resource lock in CTest.
+struct SinkSound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+};
+std::string SoundSinkPath();      // Windows path, empty when no sink is set
+void ClearSoundSink();
+bool ReadSoundSink(SinkSound &sound);
+// Converts a path from the test environment (a Unix path) to Wine's form.
+std::string UnixToWinePath(const std::string &path);
+
+#endif
