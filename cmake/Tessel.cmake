@@ -66,3 +66,13 @@ function(tessel_add_test name)
         set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
     endforeach()
 endfunction()
+
+# tessel_add_benchmark(NAME SOURCES ... LIBS ...)
+# A program that measures speed; never run by CTest (scripts/bench.sh runs
+# every one of them under Wine).
+function(tessel_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY TESSEL_BENCHMARKS ${name})
+endfunction()

@@ -22,13 +22,21 @@ ASOUND
 wine_env_pids=()
 
 start_wine_env() {
-    # A free X display.
-    local n=90
-    while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    wine_env_pids+=($!)
+    # A free X display (another build may be starting one at the same time).
+    local n=$((90 + RANDOM % 400))
+    while :; do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+            Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            local pid=$!
+            for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+            if kill -0 $pid 2>/dev/null; then
+                wine_env_pids+=($pid)
+                break
+            fi
+        fi
+        n=$((n + 1))
+    done
     export DISPLAY=:$n
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
     if [ ! -f "$WINEPREFIX/.tessel-ready" ]; then
         echo "wine: creating the prefix in $WINEPREFIX"
