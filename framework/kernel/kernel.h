@@ -44,4 +44,7 @@ BOOL GdiBitBltSlot(HDC dc, int x, int y, int width, int height, HDC source, int 
 HBITMAP GdiCreateBitmapSlot(HDC dc, const BITMAPINFO *info, void **bits);
 HDC GdiCreateDCSlot();
 
+// The shared zero and identity matrices, filled at process attach.
+void InitMatrices();
+
 #endif
