@@ -6,5 +6,7 @@
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
 #include "tesskern/matrix.h"
+#include "tesskern/palette.h"
+#include "tesskern/gdi.h"
 
 #endif
