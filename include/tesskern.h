@@ -5,5 +5,7 @@
 #include "tesskern/memory.h"
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
+#include "tesskern/files.h"
+#include "tesskern/memblock.h"
 
 #endif
