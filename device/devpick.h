@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "device3d.h"
-#include "kernel_graphics.h"
+#include "tesskern.h"
 
 // Failure codes of our own (the Direct3D facility, codes DirectX never uses).
 #define DEVPICK_E_NOTFOUND    ((HRESULT)0x88762711)  // nothing listed, or counts differ
