@@ -245,6 +245,29 @@ TEST_F(Display, ResolutionChangesAndFallsBack)
     EXPECT_EQ((LONG)device->context.mode->desc.dwWidth, Screen().cx);
 }
 
+TEST_F(Display, AModeTheDisplayRefusesFallsBackTo640x480)
+{
+    Create(0, 640, 480);
+    ASSERT_EQ(1, device->ChangeDeviceResolution(800, 600));
+    // A listed mode that setting refuses.
+    DDSURFACEDESC odd = device->context.mode->desc;
+    odd.dwWidth = 808;
+    odd.dwHeight = 606;
+    AppendMode(device->context.driver, &odd);
+    ASSERT_EQ(1, device->ChangeDeviceResolution(808, 606));
+    EXPECT_EQ(640, Screen().cx);
+    EXPECT_EQ(480, Screen().cy);
+    EXPECT_EQ(640, device->context.screen.right);
+    EXPECT_EQ(640u, device->context.mode->desc.dwWidth);
+    EXPECT_EQ(808, device->width);
+    EXPECT_EQ(606, device->height);
+    D3DVIEWPORT2 seen = {};
+    seen.dwSize = sizeof seen;
+    device->context.viewport->GetViewport2(&seen);
+    EXPECT_EQ(640u, seen.dwWidth);
+    EXPECT_EQ(480u, seen.dwHeight);
+}
+
 TEST_F(Display, ReleaseForgetsEverythingAndCreationWorksAgain)
 {
     Create(0, 640, 480);
@@ -262,6 +285,72 @@ TEST_F(Display, ReleaseForgetsEverythingAndCreationWorksAgain)
     DrawTriangle(100, 100, 300, 100, 100, 300, 0xFFFFFF00);
     ASSERT_EQ(DD_OK, device->Present());
     EXPECT_TRUE(Near(Front(150, 150), 255, 255, 0));
+}
+
+TEST_F(Display, LeavingTheAppMinimisesAndReturningClearsTheBuffers)
+{
+    // Before a device is attached the message is only answered.
+    EXPECT_EQ(0, SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0));
+    EXPECT_FALSE(IsIconic(window));
+
+    Create(0, 640, 480);
+    DrawTriangle(0, 0, 640, 0, 0, 480, 0xFFFFFFFF);
+    EXPECT_TRUE(Near(Back(100, 100), 255, 255, 255));
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(0, device->IsActive());
+    EXPECT_TRUE(IsIconic(window));
+
+    SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(1, device->IsActive());
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(Near(Back(100, 100), 0, 0, 0));
+}
+
+TEST_F(Display, ZBufferKeepsTheNearerTriangle)
+{
+    device->ChooseDriver(0, 0);
+    if (!device->GetHardwareDesc()->dwDeviceZBufferBitDepth) {
+        GTEST_SKIP() << "the device names no z-buffer depth";
+    }
+    ASSERT_EQ(1, device->CreateDevice(1, 640, 480));
+    ASSERT_NE(nullptr, device->context.zBuffer);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    D3DTLVERTEX nearer[3] = {Vertex(0, 0, 0xFFFF0000), Vertex(640, 0, 0xFFFF0000), Vertex(0, 480, 0xFFFF0000)};
+    D3DTLVERTEX farther[3] = {Vertex(0, 0, 0xFF0000FF), Vertex(640, 0, 0xFF0000FF), Vertex(0, 480, 0xFF0000FF)};
+    for (D3DTLVERTEX &v : nearer) {
+        v.sz = 0.2f;
+    }
+    for (D3DTLVERTEX &v : farther) {
+        v.sz = 0.8f;
+    }
+    ASSERT_EQ(DD_OK, device->ClearTarget(nullptr, 0));
+    ASSERT_EQ(DD_OK, device->ClearZBuffer(nullptr, 0));
+    ASSERT_EQ(DD_OK, device->BeginScene());
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, nearer, 3, D3DDP_WAIT);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, farther, 3, D3DDP_WAIT);
+    ASSERT_EQ(DD_OK, device->EndScene());
+    EXPECT_TRUE(Near(Back(100, 100), 255, 0, 0));
+}
+
+TEST_F(Display, ViewportKeepsTheAspectOfItsSize)
+{
+    Create(0, 640, 480);
+    ASSERT_EQ(DD_OK, device->SetViewport(16, 8, 320, 200));
+    D3DVIEWPORT2 seen = {};
+    seen.dwSize = sizeof seen;
+    ASSERT_EQ(DD_OK, device->context.viewport->GetViewport2(&seen));
+    EXPECT_EQ(16u, seen.dwX);
+    EXPECT_EQ(8u, seen.dwY);
+    EXPECT_EQ(320u, seen.dwWidth);
+    EXPECT_EQ(200u, seen.dwHeight);
+    EXPECT_FLOAT_EQ(-1.0f, seen.dvClipX);
+    EXPECT_FLOAT_EQ(2.0f, seen.dvClipWidth);
+    EXPECT_FLOAT_EQ(0.625f, seen.dvClipY);
+    EXPECT_FLOAT_EQ(1.25f, seen.dvClipHeight);
+
+    D3DDevice *bare = (D3DDevice *)Create3DDevice();
+    EXPECT_EQ(DEVPICK_E_NODEVICE, bare->SetViewport(0, 0, 640, 480));
+    bare->Destroy();
 }
 
 TEST_F(Display, CreationFailsWithoutAWindow)
