@@ -66,6 +66,10 @@ class Display : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Losing the focus to another program's window would give the
+        // display mode back to the desktop.
+        static bool ownDesktop = UseOwnDesktop("DeviceTests");
+        ASSERT_TRUE(ownDesktop);
         device = (D3DDevice *)Create3DDevice();
         ASSERT_NE(nullptr, device);
         device->CreateDeviceWindow(&window);
@@ -85,6 +89,16 @@ protected:
     {
         device->ChooseDriver(software, software);
         ASSERT_EQ(1, device->CreateDevice(0, width, height));
+        // A desktop that is still starting may take its own size back after
+        // the first mode change of the process; then start over once.
+        static bool settled;
+        if (!settled && Screen().cx != device->context.screen.right) {
+            device->ReleaseDevice();
+            device->SetWindow(window);
+            device->ChooseDriver(software, software);
+            ASSERT_EQ(1, device->CreateDevice(0, width, height));
+        }
+        settled = true;
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     }
     // A frame with one flat triangle, left unpresented.

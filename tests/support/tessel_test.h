@@ -51,6 +51,12 @@ private:
     volatile LONG stop_;
 };
 
+// --- A desktop of one's own --------------------------------------------------
+// Moves the calling thread (before it has any window) to the 1024x768
+// virtual desktop `name`.  Windows of other programs cannot take the focus
+// there, so a full-screen display mode stays set.
+bool UseOwnDesktop(const char *name);
+
 // --- Scratch files ---------------------------------------------------------
 // A fresh folder under the temporary folder, removed with its contents.
 class ScratchFolder {
