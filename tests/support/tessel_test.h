@@ -28,6 +28,13 @@ int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWO
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
 
+// --- Host tools -------------------------------------------------------------
+// Runs a /bin/sh command line on the host (outside Wine) and answers its exit
+// code, or -1.  The command must not contain double quotes.
+int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+// The host path of a Windows path (empty when Wine cannot tell).
+std::string WineToUnixPath(const std::string &path);
+
 // --- Modal message boxes ----------------------------------------------------
 // Watches for message boxes and dialogs of this process, records each one's
 // caption and text, and answers them in turn with the given button ids
