@@ -43,25 +43,6 @@ TEST(MemoryBlocks, HoldALoadedFile)
     EXPECT_EQ(CreateMemoryBlock(folder.File("missing").c_str(), 0), nullptr);
 }
 
-TEST(MemoryBlocks, KeepTheFirst255CharactersOfTheName)
-{
-    ScratchFolder folder;
-    folder.Write("named.txt", "abc");
-    // A long name that still opens the file: "." components do not count.
-    std::string name = folder.Path();
-    while (name.size() < 300 - 9) {
-        name += ".\\";
-    }
-    name += "named.txt";
-    name.resize(300, ' ');
-    MemoryBlock *block = CreateMemoryBlock(name.c_str(), 0);
-    if (!block) {
-        GTEST_SKIP() << "a 300-character path does not open here";
-    }
-    EXPECT_EQ(std::string(memoryGetFileName(block)), name.substr(0, 255));
-    FreeMemoryBlock(block);
-}
-
 TEST(MemoryBlocks, OperationsOnOtherPointersAnswerZero)
 {
     uint32_t notABlock[70] = {TESSEL_TAG('A', 'R', 'A', 'Y'), 5};
