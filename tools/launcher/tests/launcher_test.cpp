@@ -281,9 +281,9 @@ TEST(LauncherProgram, StartsTheGameInItsOwnFolderOnlyWithoutArguments)
     EXPECT_EQ(launcher.Run(""), 0);
     ExpectBoxes(answerer.Seen(), {{"Orvel & Tamry", MissingText + "DirectX Media\n"},
                                   {"Orvel & Tamry", MissingText + "DirectX Media\n"}});
-    std::vector<std::string> lines = log.Lines(1);
-    Sleep(300);  // a game wrongly started by the first run would have ended too
-    lines = log.Lines(1);
+    log.Lines(1);  // the game started by the second run
+    Sleep(300);    // one wrongly started by the first run would have written by now
+    std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "ORVEL.EXE|" + launcher.Folder());
 }
