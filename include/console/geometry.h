@@ -71,13 +71,12 @@ TESSEL3D_EXTERN int32_t     GeomOffsetY;
 TESSEL3D_EXTERN int32_t     GeomOffsetX;
 TESSEL3D_EXTERN int16_t     GeomDivTable[65536];  /* projection scale per screen depth */
 
-/* csin, ccos and csqrt are second exports of rsin, rcos and SquareRoot12
-   (their names clash with the C library's complex functions, so they are
-   not declared here); RotMatrixC, RotAverage3, RotAverage4,
-   RotAverageNclip3, RotAverageNclip4, LoadAverageCol and
-   RotAverageNclipColorCol3 are second exports of RotMatrix, RotTransPers3,
-   RotTransPers4, RotNclip3, RotNclip4, LoadAverageByte and
-   RotAverageNclipColorDpq3.  They exist only in the DLL's export table. */
+/* Second exports of one routine exist only in the DLL's export table and
+   are not declared here: csin, ccos, csqrt (rsin, rcos, SquareRoot12),
+   RotMatrixC (RotMatrix), RotAverage3, RotAverage4 (RotTransPers3,
+   RotTransPers4), RotAverageNclip3, RotAverageNclip4 (RotNclip3, RotNclip4),
+   LoadAverageCol (LoadAverageByte) and RotAverageNclipColorCol3
+   (RotAverageNclipColorDpq3). */
 
 /* ---- Start, tables and scalar maths ---- */
 TESSEL3D_EXTERN void    TESSEL_API InitGeom(void);
@@ -114,7 +113,6 @@ TESSEL3D_EXTERN LongVector *TESSEL_API ApplyTransposeMatrixLV(GeomMatrix *m, Lon
 TESSEL3D_EXTERN void        TESSEL_API gteMIMefunc(ShortVector *v, ShortVector *d, int32_t n, int32_t p);
 TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrix(ShortVector *r, GeomMatrix *m);
 TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrixYXZ(ShortVector *r, GeomMatrix *m);
-TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrixC(ShortVector *r, GeomMatrix *m);
 TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrixX(int32_t angle, GeomMatrix *m);
 TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrixY(int32_t angle, GeomMatrix *m);
 TESSEL3D_EXTERN GeomMatrix *TESSEL_API RotMatrixZ(int32_t angle, GeomMatrix *m);
@@ -152,7 +150,6 @@ TESSEL3D_EXTERN void TESSEL_API LoadAverageShort12(ShortVector *a, ShortVector *
 TESSEL3D_EXTERN void TESSEL_API LoadAverage0(LongVector *a, LongVector *b, int32_t p0, int32_t p1, LongVector *out);
 TESSEL3D_EXTERN void TESSEL_API LoadAverageShort0(ShortVector *a, ShortVector *b, int32_t p0, int32_t p1, ShortVector *out);
 TESSEL3D_EXTERN void TESSEL_API LoadAverageByte(uint8_t *a, uint8_t *b, int32_t p0, int32_t p1, uint8_t *out);
-TESSEL3D_EXTERN void TESSEL_API LoadAverageCol(uint8_t *a, uint8_t *b, int32_t p0, int32_t p1, uint8_t *out);
 
 /* ---- Perspective transforms ---- */
 TESSEL3D_EXTERN void    TESSEL_API SetGeomOffset(int32_t ofx, int32_t ofy);
@@ -170,24 +167,12 @@ TESSEL3D_EXTERN void TESSEL_API RotTransPersArray(ShortVector *v, int32_t *sxy, 
 TESSEL3D_EXTERN void TESSEL_API RotTrans(ShortVector *v, LongVector *out, int32_t *flag);
 TESSEL3D_EXTERN void TESSEL_API RotTransSV(ShortVector *v, ShortVector *out, int32_t *flag);
 TESSEL3D_EXTERN void TESSEL_API RotTransSVArray(ShortVector *in, ShortVector *out, int32_t n);
-TESSEL3D_EXTERN int32_t TESSEL_API RotAverage3(ShortVector *v0, ShortVector *v1, ShortVector *v2,
-                                               int32_t *sxy0, int32_t *sxy1, int32_t *sxy2,
-                                               int32_t *p, int32_t *flag);
-TESSEL3D_EXTERN int32_t TESSEL_API RotAverage4(ShortVector *v0, ShortVector *v1, ShortVector *v2, ShortVector *v3,
-                                               int32_t *sxy0, int32_t *sxy1, int32_t *sxy2, int32_t *sxy3,
-                                               int32_t *p, int32_t *flag);
 TESSEL3D_EXTERN int32_t TESSEL_API RotNclip3(ShortVector *v0, ShortVector *v1, ShortVector *v2,
                                              int32_t *sxy0, int32_t *sxy1, int32_t *sxy2,
                                              int32_t *p, int32_t *otz, int32_t *flag);
-TESSEL3D_EXTERN int32_t TESSEL_API RotAverageNclip3(ShortVector *v0, ShortVector *v1, ShortVector *v2,
-                                                    int32_t *sxy0, int32_t *sxy1, int32_t *sxy2,
-                                                    int32_t *p, int32_t *otz, int32_t *flag);
 TESSEL3D_EXTERN int32_t TESSEL_API RotNclip4(ShortVector *v0, ShortVector *v1, ShortVector *v2, ShortVector *v3,
                                              int32_t *sxy0, int32_t *sxy1, int32_t *sxy2, int32_t *sxy3,
                                              int32_t *p, int32_t *otz, int32_t *flag);
-TESSEL3D_EXTERN int32_t TESSEL_API RotAverageNclip4(ShortVector *v0, ShortVector *v1, ShortVector *v2, ShortVector *v3,
-                                                    int32_t *sxy0, int32_t *sxy1, int32_t *sxy2, int32_t *sxy3,
-                                                    int32_t *p, int32_t *otz, int32_t *flag);
 TESSEL3D_EXTERN int32_t TESSEL_API NormalClip(int32_t sxy0, int32_t sxy1, int32_t sxy2);
 TESSEL3D_EXTERN int32_t TESSEL_API AverageZ3(int32_t z0, int32_t z1, int32_t z2);
 TESSEL3D_EXTERN int32_t TESSEL_API AverageZ4(int32_t z0, int32_t z1, int32_t z2, int32_t z3);
@@ -223,11 +208,6 @@ TESSEL3D_EXTERN int32_t TESSEL_API RotColorDpq3(ShortVector *v0, ShortVector *v1
                                                 int32_t *sxy0, int32_t *sxy1, int32_t *sxy2,
                                                 ColorVector *o0, ColorVector *o1, ColorVector *o2, int32_t *flag);
 TESSEL3D_EXTERN int32_t TESSEL_API RotAverageNclipColorDpq3(ShortVector *v0, ShortVector *v1, ShortVector *v2,
-                                                            ShortVector *n0, ShortVector *n1, ShortVector *n2,
-                                                            ColorVector *rgb, int32_t *sxy0, int32_t *sxy1,
-                                                            int32_t *sxy2, ColorVector *o0, ColorVector *o1,
-                                                            ColorVector *o2, int32_t *otz, int32_t *flag);
-TESSEL3D_EXTERN int32_t TESSEL_API RotAverageNclipColorCol3(ShortVector *v0, ShortVector *v1, ShortVector *v2,
                                                             ShortVector *n0, ShortVector *n1, ShortVector *n2,
                                                             ColorVector *rgb, int32_t *sxy0, int32_t *sxy1,
                                                             int32_t *sxy2, ColorVector *o0, ColorVector *o1,
