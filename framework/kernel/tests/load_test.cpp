@@ -179,6 +179,15 @@ TEST(Resources, LoadAndPointIntoAModule)
     EXPECT_LT(raw.size, text.size());
     EXPECT_EQ(GetResourcePointer(module, "PACKED", MAKEINTRESOURCEA(10)), inPlace);  // the same bytes, not a copy
 
+    Loaded scrambled(module, "SCRAMBLED", 0);
+    ASSERT_NE(scrambled.block, nullptr);
+    EXPECT_EQ(scrambled.Data(), Text("Tessel!"));
+    EXPECT_EQ(scrambled.block[scrambled.size], 0x0D);
+    Loaded tagged(module, "SCRAMBLED", LOAD_NO_DESCRAMBLE);
+    ASSERT_NE(tagged.block, nullptr);
+    EXPECT_EQ(tagged.size, 15u);
+    EXPECT_EQ(memcmp(tagged.block, "\xEE\x9B\xE2\x9D", 4), 0);
+
     Loaded missing(module, "MISSING", 1);
     EXPECT_EQ(missing.block, nullptr);
     EXPECT_EQ(GetResourcePointer(module, "MISSING", MAKEINTRESOURCEA(10)), nullptr);
