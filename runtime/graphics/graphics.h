@@ -8,14 +8,10 @@
 #include "device3d.h"
 #include "tessel3d/setup.h"
 
-// --- From the rest of the runtime ------------------------------------------
-extern HINSTANCE RuntimeModule;
-extern CRITICAL_SECTION RuntimeLock;
-void TickRootCounter();
-extern "C" int32_t VSyncCounter;
-extern "C" int32_t VSyncDelayed;
-extern "C" int32_t Zoom8BitTextures;
-extern "C" uint16_t *EmulatedVram;
+#include "runtime.h"
+
+// Pumps the message queue; holds while the game window is inactive.
+extern "C" int32_t TESSEL_API PollMessages(void);
 
 // --- The device and what graphics start-up sets -----------------------------
 extern Device3D *GraphicsDevice;      // null while graphics are down
