@@ -44,4 +44,29 @@ BOOL GdiBitBltSlot(HDC dc, int x, int y, int width, int height, HDC source, int 
 HBITMAP GdiCreateBitmapSlot(HDC dc, const BITMAPINFO *info, void **bits);
 HDC GdiCreateDCSlot();
 
+// Writing through a caller's pointer is validated, not trapped.
+bool IsWritableMemory(const void *p, uint32_t size);
+
+// Palettes (palette/display.cpp): the display the palette services ask,
+// and a new kernel-block LOGPALETTE of `entries` zero entries.
+extern PaletteDisplay Display;
+LOGPALETTE *NewLogPalette(int entries);
+
+// 8-bit DIBs: colours in the table (used count, else 2 to the bits per
+// pixel, none above 8) and the length of a row padded to 4 bytes.
+inline int DIBColourCount(const BITMAPINFOHEADER *header)
+{
+    if (header->biClrUsed) {
+        return (int)header->biClrUsed;
+    }
+    return header->biBitCount <= 8 ? 1 << header->biBitCount : 0;
+}
+inline uint32_t DIBRowLength(const BITMAPINFOHEADER *header)
+{
+    return (uint32_t)(header->biWidth + 3) & ~3u;
+}
+
+// The shared zero and identity matrices, filled at process attach.
+void InitMatrices();
+
 #endif
