@@ -2,6 +2,7 @@
 // resources and the data exports with their initial values.
 #include "runtime.h"
 #include "tesskern.h"
+#include "graphics.h"
 
 // The game's 2 MB and the runtime's two packet halves.  Packet tags hold
 // 24-bit addresses, so this must lie below 16 MB: the library is linked to
@@ -67,6 +68,8 @@ static BOOL RuntimeAttach(HINSTANCE module)
 
 static void RuntimeDetach()
 {
+    StopFrameTick();
+    WriteTimingLog();
     Free(EmulatedVram);
     EmulatedVram = nullptr;
 }
