@@ -262,8 +262,9 @@ extern IDirect3D2 *SharedDirect3D;
 HRESULT InitialiseContext(DisplayContext *context, HWND window, const GUID *driverGuid,
                           int width, int height, int bitsPerPixel, int refreshRate,
                           const GUID *deviceGuid, int zBuffer);
-HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, int width, int height,
-                    int bitsPerPixel, const GUID *deviceGuid);
+HRESULT ChooseContextMode(DisplayContext *context, const GUID *driverGuid, int width, int height,
+                          int bitsPerPixel, const GUID *deviceGuid);
+HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, const GUID *deviceGuid);
 void ReleaseContextSurfaces(DisplayContext *context);
 void ReleaseContext(DisplayContext *context);
 void FillViewport(D3DVIEWPORT2 *viewport, int x, int y, int width, int height);

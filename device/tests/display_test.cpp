@@ -488,6 +488,47 @@ TEST_F(DisplayTextures, BitmapsAreDrawnInByGdi)
     palettized->Destroy(1);
 }
 
+TEST_F(DisplayTextures, ColourKeyedTexelsLetTheSceneThrough)
+{
+    Create(0, 640, 480);
+    // 24-bit 2 x 1: blue (the key) on the left, red on the right.
+    struct {
+        BITMAPINFOHEADER header;
+        uint8_t bits[8];
+    } bitmap = {};
+    bitmap.header.biSize = sizeof bitmap.header;
+    bitmap.header.biWidth = 2;
+    bitmap.header.biHeight = 1;
+    bitmap.header.biPlanes = 1;
+    bitmap.header.biBitCount = 24;
+    bitmap.bits[0] = 255;
+    bitmap.bits[5] = 255;
+    D3DTexture *texture = (D3DTexture *)device->CreateTexture();
+    ASSERT_EQ(DD_OK, texture->Load(&bitmap.header, bitmap.bits));
+    DDPIXELFORMAT format = {};
+    format.dwSize = sizeof format;
+    texture->textureSurface->GetPixelFormat(&format);
+    DDCOLORKEY key = {format.dwBBitMask, format.dwBBitMask};
+    ASSERT_EQ(DD_OK, texture->SetColorKey(&key));
+
+    D3DTLVERTEX under[3] = {Vertex(0, 0, 0xFF00FF00), Vertex(1280, 0, 0xFF00FF00), Vertex(0, 960, 0xFF00FF00)};
+    D3DTLVERTEX quad[4] = {
+        Vertex(0, 0, 0xFFFFFFFF, 0, 0), Vertex(640, 0, 0xFFFFFFFF, 1, 0),
+        Vertex(0, 480, 0xFFFFFFFF, 0, 1), Vertex(640, 480, 0xFFFFFFFF, 1, 1),
+    };
+    device->SetTextureFilter(1);
+    ASSERT_EQ(DD_OK, device->ClearTarget(nullptr, 0));
+    ASSERT_EQ(DD_OK, device->BeginScene());
+    device->SetTexture(nullptr);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, under, 3, D3DDP_WAIT);
+    device->SetTexture(texture);
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_TLVERTEX, quad, 4, D3DDP_WAIT);
+    ASSERT_EQ(DD_OK, device->EndScene());
+    EXPECT_TRUE(Near(Back(100, 240), 0, 255, 0));
+    EXPECT_TRUE(Near(Back(540, 240), 255, 0, 0));
+    texture->Destroy(1);
+}
+
 TEST_F(DisplayTextures, SoftwareTexturesUseOneSurface)
 {
     Create(1, 640, 480);

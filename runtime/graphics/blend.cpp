@@ -50,12 +50,8 @@ void ProbeDeviceCapabilities(Device3D *device, int glide)
     }
 
     CurrentBlend = BLEND_OPAQUE;
-    if (tri.dwTextureBlendCaps & D3DPTBLENDCAPS_MODULATEALPHA) {
-        device->SetTextureMapBlend(D3DTBLEND_MODULATEALPHA);
-    } else {
-        device->SetTextureMapBlend(D3DTBLEND_MODULATE);
-        NoModulateAlpha = 1;
-    }
+    NoModulateAlpha = !(tri.dwTextureBlendCaps & D3DPTBLENDCAPS_MODULATEALPHA);
+    device->SetTextureMapBlend(NoModulateAlpha ? D3DTBLEND_MODULATE : D3DTBLEND_MODULATEALPHA);
 }
 
 int ChooseBlendMode(int mode)
