@@ -1,6 +1,14 @@
 // The message pump that every wait of the runtime runs.
-#include "graphics.h"
+#include "frame.h"
 #include "quit.h"
+
+// The game window was closed: graphics go down, then the quit exception
+// goes to the game's guard (exit code 1 when nothing catches it).
+[[noreturn]] static void Quit()
+{
+    ResetGraph(-2);
+    RaiseQuitException();
+}
 
 extern "C" int32_t TESSEL_API PollMessages(void)
 {
@@ -8,7 +16,7 @@ extern "C" int32_t TESSEL_API PollMessages(void)
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
-                RaiseQuitException();
+                Quit();
             }
             TranslateMessage(&message);
             DispatchMessageA(&message);
@@ -19,6 +27,6 @@ extern "C" int32_t TESSEL_API PollMessages(void)
             WaitMessage();
             continue;
         }
-        return 0;
+        return PollPads(1);
     }
 }

@@ -13,11 +13,9 @@ D3DTLVERTEX RawVertices[4] = {TemplateVertex, TemplateVertex, TemplateVertex, Te
 
 void SetVertexDepth(float depth)
 {
-    for (D3DTLVERTEX *buffer : {MainVertices, RawVertices}) {
-        for (int i = 0; i < 4; i++) {
-            buffer[i].sz = depth;
-            buffer[i].rhw = depth;
-        }
+    for (int i = 0; i < 4; i++) {
+        MainVertices[i].sz = RawVertices[i].sz = depth;
+        MainVertices[i].rhw = RawVertices[i].rhw = depth;
     }
 }
 
