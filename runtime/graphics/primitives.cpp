@@ -2,6 +2,7 @@
 // two to four pre-transformed vertices in device pixels, drawn after its
 // texture, blend state and shade mode are set.
 #include "render.h"
+#include "tessel3d/system.h"
 
 SelectionCache Selection = {-1, -1, -1};
 int ModeState = MODE_UNSET;
@@ -13,11 +14,9 @@ D3DTLVERTEX RawVertices[4] = {TemplateVertex, TemplateVertex, TemplateVertex, Te
 
 void SetVertexDepth(float depth)
 {
-    for (D3DTLVERTEX *buffer : {MainVertices, RawVertices}) {
-        for (int i = 0; i < 4; i++) {
-            buffer[i].sz = depth;
-            buffer[i].rhw = depth;
-        }
+    for (int i = 0; i < 4; i++) {
+        MainVertices[i].sz = RawVertices[i].sz = depth;
+        MainVertices[i].rhw = RawVertices[i].rhw = depth;
     }
 }
 
@@ -162,9 +161,15 @@ static uint32_t VertexAlpha(uint32_t page, bool semi)
 }
 
 // --- Polygons and lines ----------------------------------------------------------------------
+// The code as drawn: Ixa_NoLighting turns every texture raw.
+static PrimitiveCode DrawnCode(const uint8_t *p)
+{
+    return (PrimitiveCode)(CommandCode(p) | Ixa_NoLighting);
+}
+
 static void RenderPoints(uint8_t *p)
 {
-    PrimitiveCode code = CommandCode(p);
+    PrimitiveCode code = DrawnCode(p);
     const Family &family = FamilyOf(code);
     bool textured = family.textured;
     bool semi = textured && (code & CODE_SEMI);
@@ -204,7 +209,7 @@ static void RenderPoints(uint8_t *p)
 // --- Rectangles and sprites --------------------------------------------------------------------
 static void RenderRectangle(uint8_t *p)
 {
-    PrimitiveCode code = CommandCode(p);
+    PrimitiveCode code = DrawnCode(p);
     const Family &family = FamilyOf(code);
     bool textured = family.textured;
     bool semi = textured && (code & CODE_SEMI);
