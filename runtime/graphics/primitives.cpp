@@ -20,9 +20,13 @@ void SetVertexDepth(float depth)
     }
 }
 
+// Forgotten, the device may still hold a texture from before: the page is
+// "unknown" rather than "none", so that the first untextured primitive
+// takes it off.
 void ForgetSelection()
 {
-    Selection.page = Selection.key = Selection.kind = -1;
+    Selection.page = SELECT_UNKNOWN;
+    Selection.key = Selection.kind = -1;
 }
 
 static int ScaleIndex(int c)

@@ -70,6 +70,7 @@ TEST_F(Primitives, UntexturedKindsSendTheirVerticesAndColours)
         device.ClearCalls();
         ModeState = MODE_UNSET;
         CurrentBlend = BLEND_ALPHA_TEXTURE;
+        Selection.page = -1;  // no texture on the device
         PacketWords packet;
         for (uint32_t word : c.body) {
             packet << word;
@@ -99,7 +100,7 @@ TEST_F(Primitives, UntexturedKindsSendTheirVerticesAndColours)
 
 TEST_F(Primitives, ShadeModeAndTextureAreSentOnlyWhenTheyChange)
 {
-    Selection.page = 5;  // a texture was selected before
+    ForgetSelection();  // a new frame: the device may hold last frame's texture
     PacketWords packet;
     packet << Code(0x20, 1, 2, 3) << XY(0, 0) << XY(1, 0) << XY(0, 1)
            << Code(0x20, 1, 2, 3) << XY(0, 0) << XY(1, 0) << XY(0, 1)
