@@ -2,6 +2,7 @@
 // two to four pre-transformed vertices in device pixels, drawn after its
 // texture, blend state and shade mode are set.
 #include "render.h"
+#include "tessel3d/system.h"
 
 SelectionCache Selection = {-1, -1, -1};
 int ModeState = MODE_UNSET;
@@ -19,9 +20,13 @@ void SetVertexDepth(float depth)
     }
 }
 
+// Forgotten, the device may still hold a texture from before: the page is
+// "unknown" rather than "none", so that the first untextured primitive
+// takes it off.
 void ForgetSelection()
 {
-    Selection.page = Selection.key = Selection.kind = -1;
+    Selection.page = SELECT_UNKNOWN;
+    Selection.key = Selection.kind = -1;
 }
 
 static int ScaleIndex(int c)
@@ -160,9 +165,15 @@ static uint32_t VertexAlpha(uint32_t page, bool semi)
 }
 
 // --- Polygons and lines ----------------------------------------------------------------------
+// The code as drawn: Ixa_NoLighting turns every texture raw.
+static PrimitiveCode DrawnCode(const uint8_t *p)
+{
+    return (PrimitiveCode)(CommandCode(p) | Ixa_NoLighting);
+}
+
 static void RenderPoints(uint8_t *p)
 {
-    PrimitiveCode code = CommandCode(p);
+    PrimitiveCode code = DrawnCode(p);
     const Family &family = FamilyOf(code);
     bool textured = family.textured;
     bool semi = textured && (code & CODE_SEMI);
@@ -202,7 +213,7 @@ static void RenderPoints(uint8_t *p)
 // --- Rectangles and sprites --------------------------------------------------------------------
 static void RenderRectangle(uint8_t *p)
 {
-    PrimitiveCode code = CommandCode(p);
+    PrimitiveCode code = DrawnCode(p);
     const Family &family = FamilyOf(code);
     bool textured = family.textured;
     bool semi = textured && (code & CODE_SEMI);

@@ -21,8 +21,8 @@ extern TextureWindow DrawWindow;
 void ReadTextureWindow(TextureWindow *window, uint32_t word);
 
 // The last texture selection; -1 = none.  Bit 15 of the key marks the
-// subtractive variant.  DrawOTag forgets it every frame.
-enum { SELECT_POLYGON = 0, SELECT_SPRITE = 1 };
+// subtractive variant.  DrawOTag forgets it every frame (ForgetSelection).
+enum { SELECT_POLYGON = 0, SELECT_SPRITE = 1, SELECT_UNKNOWN = -2 };
 struct SelectionCache {
     int page, key, kind;
 };

@@ -52,9 +52,42 @@ static void InitEntry(TextureEntry *entry)
 }
 
 // --- Slots -------------------------------------------------------------------------
-// The slot of a key; a new key takes the lowest free slot.  With every slot
-// taken, new keys share the last one: selection then tells them apart by
-// the entry's key.
+static void ReleaseEntry(int page, int slot);
+
+// With every slot taken, the slot whose textures were used longest ago
+// passes to the new key; slots registered this frame are kept.  0 when
+// every slot is in use this frame.
+static int RecycleSlot()
+{
+    int best = 0;
+    uint32_t bestUse = 0;
+    for (int slot = 1; slot < CACHE_SLOTS; slot++) {
+        uint32_t newest = 0;
+        bool busy = false;
+        for (int page = 0; page < CACHE_PAGES && !busy; page++) {
+            busy = UseIndex[page][slot] != SLOT_FREE;
+            PageTable *table = Textures->pages[page];
+            if (table && table->slots[slot] != EmptyEntry && table->slots[slot]->lastUse > newest) {
+                newest = table->slots[slot]->lastUse;
+            }
+        }
+        if (!busy && (!best || newest < bestUse)) {
+            best = slot;
+            bestUse = newest;
+        }
+    }
+    if (best) {
+        for (int page = 0; page < CACHE_PAGES; page++) {
+            ReleaseEntry(page, best);
+        }
+        Textures->keySlot[Textures->slotKey[best]] = 0;
+        Textures->slotKey[best] = SLOT_FREE;
+    }
+    return best;
+}
+
+// The slot of a key; a new key takes the lowest free slot, or the least
+// used one when none is free.
 static int SlotOfKey(uint32_t key)
 {
     key &= 0xFFFF;
@@ -64,12 +97,15 @@ static int SlotOfKey(uint32_t key)
     }
     for (slot = 1; slot < CACHE_SLOTS; slot++) {
         if (Textures->slotKey[slot] == SLOT_FREE) {
-            Textures->keySlot[key] = (uint16_t)slot;
-            Textures->slotKey[slot] = (uint16_t)key;
-            return slot;
+            break;
         }
     }
-    return CACHE_SLOTS - 1;
+    if (slot == CACHE_SLOTS && !(slot = RecycleSlot())) {
+        return 0;
+    }
+    Textures->keySlot[key] = (uint16_t)slot;
+    Textures->slotKey[slot] = (uint16_t)key;
+    return slot;
 }
 
 static void ReleaseEntry(int page, int slot)
@@ -207,6 +243,9 @@ void RegisterTexture(uint32_t page, uint32_t key, int left, int top, int right, 
     }
     int index = PAGE_INDEX(page);
     int slot = SlotOfKey(key);
+    if (!slot) {
+        return;  // every slot is in use this frame
+    }
     uint16_t number = UseIndex[index][slot];
     if (number == SLOT_FREE) {
         // A frame that uses more pairs than the list holds leaves the rest
@@ -444,8 +483,6 @@ void UploadTextures()
             TextureEntry *entry = table ? table->slots[record.slot] : EmptyEntry;
             if (entry != EmptyEntry) {
                 entry->lastUse = FrameNumber;
-                // A slot shared by several keys holds another key's texture:
-                // that is no hit.
                 if (entry->key == record.key && Covers(entry, record)) {
                     record.variant = USE_DONE;
                     continue;
@@ -498,7 +535,7 @@ int SelectTexture(uint32_t page, uint32_t key, int semi, int sprite)
     }
     PageTable *table = Textures->pages[PAGE_INDEX(page)];
     TextureEntry *entry = table ? table->slots[slot] : EmptyEntry;
-    // A texture converted for another key sharing the slot is a miss.
+    // A texture converted for another key is no hit.
     if (!entry->texture || entry->key != (int)key) {
         return 0;
     }
