@@ -159,6 +159,10 @@ TESSEL3D_EXTERN int32_t TESSEL_API InitGraphDevice(int32_t mode, int32_t resolut
 TESSEL3D_EXTERN int32_t TESSEL_API ResetGraph(int32_t mode);
 TESSEL3D_EXTERN void TESSEL_API SetWindowCallback(WindowCallback callback);
 TESSEL3D_EXTERN int32_t TESSEL_API PollMessages(void);
+/* The device object (Device3D) and its back buffer's device context (HDC). */
+TESSEL3D_EXTERN void *TESSEL_API GetD3DDevice(void);
+TESSEL3D_EXTERN void *TESSEL_API GetD3DDC(void);
+TESSEL3D_EXTERN int32_t TESSEL_API Release3DDC(void *dc);
 TESSEL3D_EXTERN int32_t TESSEL_API EnableKBInput(int32_t enable);
 TESSEL3D_EXTERN int32_t TESSEL_API GetKBChar(void);
 TESSEL3D_EXTERN int32_t TESSEL_API ChangeResolution(int32_t index);

@@ -100,7 +100,7 @@ static void SetUpDevice()
 {
     BuildScreenTable();
     GraphicsDevice->SetImmediateRelease(0);
-    CreateTextureCache();
+    Textures = CreateTextureCache();
     Subclass();
     if (TranslationGamma == -1.0f) {
         CreateTranslationTables(1.0f);
@@ -226,9 +226,9 @@ extern "C" int32_t TESSEL_API ResetGraph(int32_t mode) { return InitGraphDevice(
 
 extern "C" void TESSEL_API SetWindowCallback(WindowCallback callback) { WindowCreated = callback; }
 
-extern "C" Device3D *TESSEL_API GetD3DDevice(void) { return GraphicsDevice; }
+extern "C" void *TESSEL_API GetD3DDevice(void) { return GraphicsDevice; }
 
-extern "C" HDC TESSEL_API GetD3DDC(void)
+extern "C" void *TESSEL_API GetD3DDC(void)
 {
     HDC dc = nullptr;
     if (!GraphicsDevice || GraphicsDevice->GetBackDC(&dc) != 0) {
@@ -237,9 +237,9 @@ extern "C" HDC TESSEL_API GetD3DDC(void)
     return dc;
 }
 
-extern "C" int32_t TESSEL_API Release3DDC(HDC dc)
+extern "C" int32_t TESSEL_API Release3DDC(void *dc)
 {
-    return GraphicsDevice ? GraphicsDevice->ReleaseBackDC(dc) : 0;
+    return GraphicsDevice ? GraphicsDevice->ReleaseBackDC((HDC)dc) : 0;
 }
 
 extern "C" int32_t TESSEL_API ChangeResolution(int32_t index)

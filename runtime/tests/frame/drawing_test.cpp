@@ -178,3 +178,4 @@ TEST_F(DebugText, PrintConsoleScrolls)
     DrawOTag(table);
     EXPECT_EQ(0u, Draws().size());
 }
+

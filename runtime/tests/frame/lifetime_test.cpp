@@ -26,6 +26,8 @@ protected:
         WithFrame::SetUp();
         window = MakeWindow();
         device.window = GraphicsWindow = window;
+        DestroyTextureCache(Textures);  // graphics start makes its own
+        Textures = nullptr;
         SetWindowCallback(NoteWindow);
         CreatedWindow = nullptr;
     }
