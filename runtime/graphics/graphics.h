@@ -45,7 +45,7 @@ struct TimingRecord {
     int32_t n;
 } __attribute__((packed));
 static_assert(sizeof(TimingRecord) == 40, "ten words");
-extern TimingRecord TimingLog[TIMING_LOG_SIZE];
+extern TimingRecord *TimingLog;
 extern int TimingLogCount;
 extern int64_t TicksPerSync;
 extern int32_t DueCount;

@@ -25,7 +25,7 @@ static int32_t TimingMode = TIMING_CATCH_UP;
 static int32_t VideoMode;
 static VSyncHandler SyncHandler;
 
-TimingRecord TimingLog[TIMING_LOG_SIZE];
+TimingRecord *TimingLog;  // from the system at load: 4 MB kept out of the image
 int TimingLogCount;
 
 // The tick: re-armed by itself while FrameTickOn is set (both under the lock).
@@ -41,7 +41,12 @@ static int64_t CounterFrequency()
     return frequency.QuadPart;
 }
 static struct TimingAtLoad {
-    TimingAtLoad() { SetTicksPerSync(CounterFrequency()); }
+    TimingAtLoad()
+    {
+        SetTicksPerSync(CounterFrequency());
+        TimingLog = (TimingRecord *)VirtualAlloc(nullptr, TIMING_LOG_SIZE * sizeof(TimingRecord),
+                                                 MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
 } timingAtLoad;
 
 void SetFrameClock(const FrameClock *clock) { Clock = clock ? *clock : RealClock; }
@@ -95,7 +100,7 @@ extern "C" int32_t TESSEL_API VSync(int32_t n)
     }
     int32_t m = n > 0 ? n : 1;
     TimingRecord *record = nullptr;
-    if (TimingLogCount < TIMING_LOG_SIZE) {
+    if (TimingLog && TimingLogCount < TIMING_LOG_SIZE) {
         record = &TimingLog[TimingLogCount++];
         *record = {VSyncCounter, DueCount, reading, DueTime, SkipCountdown, 0, 0, m};
     }
