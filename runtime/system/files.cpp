@@ -2,7 +2,13 @@
 // ("cdrom:...") mapped onto Windows files.
 #include "runtime.h"
 #include "tesskern.h"
+#include <stddef.h>
 #include <string.h>
+
+static_assert(offsetof(DirEntry, attribute) == 20, "DirEntry layout");
+static_assert(offsetof(DirEntry, size) == 24, "DirEntry layout");
+static_assert(offsetof(DirEntry, system) == 36, "DirEntry layout");
+static_assert(sizeof(DirEntry) == 40, "DirEntry layout");
 
 enum { MAPPED_NAME_SIZE = 256 };  // names are at most 255 characters
 

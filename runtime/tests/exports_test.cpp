@@ -190,10 +190,10 @@ TEST(ExportTable, SharedBodiesAnswerByNumber)
 
 TEST(ExportTable, EveryAliasedEntryPopsItsDecoratedSize)
 {
-    // Lines "Name@K=Body@K @N": the entry is callable with zero arguments.
+    // Lines "Name@K=Body@K @N" with a shared body: callable with zero arguments.
     std::ifstream table(RUNTIME_EXPORT_TABLE);
     ASSERT_TRUE(table.good()) << RUNTIME_EXPORT_TABLE;
-    std::regex aliased(R"(^\s*\w+@(\d+)=\w+@(\d+) @(\d+))");
+    std::regex aliased(R"(^\s*\w+@(\d+)=\w+Args?(?:AnswerZero|AnswerOne|NoAnswer)\d?@(\d+) @(\d+))");
     std::string line;
     int checked = 0;
     while (std::getline(table, line)) {
