@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "device3d.h"
-#include "kernel_graphics.h"
+#include "tesskern.h"
 
 // Failure codes of our own (the Direct3D facility, codes DirectX never uses).
 #define DEVPICK_E_NOTFOUND    ((HRESULT)0x88762711)  // nothing listed, or counts differ
@@ -248,7 +248,6 @@ public:
 
 private:
     HRESULT ClearWhole(D3DRECT *rects, DWORD count, DWORD flags);
-    HRESULT ShowDisplay(int width, int height);
     void SetUpDevice();
 };
 
@@ -262,8 +261,9 @@ extern IDirect3D2 *SharedDirect3D;
 HRESULT InitialiseContext(DisplayContext *context, HWND window, const GUID *driverGuid,
                           int width, int height, int bitsPerPixel, int refreshRate,
                           const GUID *deviceGuid, int zBuffer);
-HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, int width, int height,
-                    int bitsPerPixel, const GUID *deviceGuid);
+HRESULT ChooseContextMode(DisplayContext *context, const GUID *driverGuid, int width, int height,
+                          int bitsPerPixel, const GUID *deviceGuid);
+HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, const GUID *deviceGuid);
 void ReleaseContextSurfaces(DisplayContext *context);
 void ReleaseContext(DisplayContext *context);
 void FillViewport(D3DVIEWPORT2 *viewport, int x, int y, int width, int height);

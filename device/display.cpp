@@ -224,41 +224,43 @@ static HRESULT CreateSurfaces(DisplayContext *context)
     return context->device3D->SetCurrentViewport(context->viewport);
 }
 
-// Sets the display mode (with the 640 x 480 fall-backs) and makes the
-// surfaces, device and viewport on it.
-HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, int width, int height,
-                    int bitsPerPixel, const GUID *deviceGuid)
+// Mode choice into the context's driver, mode and device records.
+HRESULT ChooseContextMode(DisplayContext *context, const GUID *driverGuid, int width, int height,
+                          int bitsPerPixel, const GUID *deviceGuid)
+{
+    return ChooseMode(driverGuid, width, height, bitsPerPixel, deviceGuid, &context->driver,
+                      &context->mode, &context->device);
+}
+
+// 640 x 480 at `bits`, with that mode's record when the device has one.
+static HRESULT FallBackTo640x480(DisplayContext *context, const GUID *driverGuid, int bits,
+                                 const GUID *deviceGuid)
 {
     DriverRecord *driver;
     ModeRecord *mode;
     DeviceRecord *device;
-    HRESULT result = ChooseMode(driverGuid, width, height, bitsPerPixel, deviceGuid, &driver,
-                                &mode, &device);
-    if (result != DD_OK) {
-        return result;
+    if (ChooseMode(driverGuid, 640, 480, bits, deviceGuid, &driver, &mode, &device) == DD_OK) {
+        context->mode = mode;
     }
-    context->driver = driver;
-    context->mode = mode;
-    context->device = device;
+    return SetDisplay(context, 640, 480, bits);
+}
 
-    int modeWidth = mode->desc.dwWidth, modeHeight = mode->desc.dwHeight;
-    int modeBits = mode->desc.ddpfPixelFormat.dwRGBBitCount;
-    result = SetDisplay(context, modeWidth, modeHeight, modeBits);
+// Sets the chosen display mode (with the 640 x 480 fall-backs) and makes
+// the surfaces, device and viewport on it.
+HRESULT ShowContext(DisplayContext *context, const GUID *driverGuid, const GUID *deviceGuid)
+{
+    int modeWidth = context->mode->desc.dwWidth, modeHeight = context->mode->desc.dwHeight;
+    int modeBits = context->mode->desc.ddpfPixelFormat.dwRGBBitCount;
+    HRESULT result = SetDisplay(context, modeWidth, modeHeight, modeBits);
     if (result != DD_OK && !(modeWidth == 640 && modeHeight == 480)) {
         modeWidth = 640;
         modeHeight = 480;
-        if (ChooseMode(driverGuid, 640, 480, modeBits, deviceGuid, &driver, &mode, &device) == DD_OK) {
-            context->mode = mode;
-        }
-        result = SetDisplay(context, 640, 480, modeBits);
+        result = FallBackTo640x480(context, driverGuid, modeBits, deviceGuid);
     }
     if (result != DD_OK && modeBits != 16) {
         modeWidth = 640;
         modeHeight = 480;
-        if (ChooseMode(driverGuid, 640, 480, 16, deviceGuid, &driver, &mode, &device) == DD_OK) {
-            context->mode = mode;
-        }
-        result = SetDisplay(context, 640, 480, 16);
+        result = FallBackTo640x480(context, driverGuid, 16, deviceGuid);
     }
     if (result != DD_OK) {
         return result;
@@ -278,14 +280,11 @@ HRESULT InitialiseContext(DisplayContext *context, HWND window, const GUID *driv
     context->window = window;
     context->options = zBuffer ? context->options | CONTEXT_ZBUFFER
                                : context->options & ~CONTEXT_ZBUFFER;
-    DriverRecord *driver;
-    ModeRecord *mode;
-    DeviceRecord *device;
-    HRESULT result = ChooseMode(driverGuid, width, height, bitsPerPixel, deviceGuid, &driver,
-                                &mode, &device);
+    HRESULT result = ChooseContextMode(context, driverGuid, width, height, bitsPerPixel, deviceGuid);
     if (result != DD_OK) {
         return result;
     }
+    DriverRecord *driver = context->driver;
     result = DirectDrawCreate(driver->flags & DRIVER_PRIMARY ? nullptr : &driver->guid,
                               &context->directDraw, nullptr);
     if (result == DD_OK) {
@@ -302,7 +301,7 @@ HRESULT InitialiseContext(DisplayContext *context, HWND window, const GUID *driv
         result = context->directDraw2->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     }
     if (result == DD_OK) {
-        result = ShowContext(context, driverGuid, width, height, bitsPerPixel, deviceGuid);
+        result = ShowContext(context, driverGuid, deviceGuid);
     }
     if (result != DD_OK) {
         ReleaseContext(context);
@@ -506,8 +505,12 @@ int D3DDevice::ChangeDeviceResolution(int newWidth, int newHeight)
     }
     ShowWindow(context.window, SW_SHOW);
     ReleaseContextSurfaces(&context);
-    HRESULT result = ShowContext(&context, DriverGuid(chosenDriver), newWidth, newHeight, 16,
-                                 chosenDevice ? &chosenDevice->guid : nullptr);
+    const GUID *driverGuid = DriverGuid(chosenDriver);
+    const GUID *deviceGuid = chosenDevice ? &chosenDevice->guid : nullptr;
+    HRESULT result = ChooseContextMode(&context, driverGuid, newWidth, newHeight, 16, deviceGuid);
+    if (result == DD_OK) {
+        result = ShowContext(&context, driverGuid, deviceGuid);
+    }
     if (result != DD_OK) {
         ReleaseContext(&context);
         return 0;

@@ -233,7 +233,7 @@ HRESULT EnumerateDrivers()
         return DD_OK;
     }
     uint32_t counted = 0;
-    Drivers.count = 0;
+    FreeDrivers();  // what a failed listing left behind
     HRESULT result = DirectDrawEnumerateA(DriverFound, &counted);
     if (result != DD_OK) {
         return result;

@@ -134,7 +134,8 @@ HRESULT D3DTexture::Load(const BITMAPINFOHEADER *header, const void *source)
     }
 
     if (search.format.dwRGBBitCount <= 8 && !alphaFormat) {
-        palette = DDPaletteFromBitmap(SharedDirectDraw, header);
+        // IDirectDraw2 begins with IDirectDraw's methods.
+        palette = DDPaletteFromBitmap((IDirectDraw *)SharedDirectDraw, header);
         if (palette) {
             textureSurface->SetPalette(palette);
             loadSurface->SetPalette(palette);

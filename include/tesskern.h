@@ -8,6 +8,7 @@
 #include "tesskern/matrix.h"
 #include "tesskern/palette.h"
 #include "tesskern/gdi.h"
+#include "tesskern/bitmap.h"
 #include "tesskern/files.h"
 #include "tesskern/memblock.h"
 
