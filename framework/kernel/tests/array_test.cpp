@@ -263,6 +263,8 @@ TEST(ArrayTextFiles, LoadPositionsAndLimits)
     Owned many(ARRAY_FLOAT);
     EXPECT_EQ(LoadArray(many, five.c_str(), 0, -1, 0, 0), 5);
     EXPECT_EQ(LoadArray(many, five.c_str(), -2, 0, 0, 0), 0);
+    EXPECT_EQ(LoadArray(many, five.c_str(), INT32_MAX, 0, 0, 0), 0);  // no room to grow
+    EXPECT_EQ(GetArraySize(many), 5);
 
     // A missing file: -1, reported as the flags ask.
     for (uint32_t flags : {0u, 1u, 2u, 3u}) {
