@@ -30,6 +30,7 @@ void SetFrameClock(const FrameClock *clock);   // null: the real ones
 void SetTicksPerSync(int64_t frequency);       // (frequency + 30) / 60
 void StartFrameTick();
 void StopFrameTick();
+void StopFrameTickAtUnload();
 void WriteTimingLog();                         // "VS.Log" at unload
 void ResetTiming();                            // load-time state (tests)
 

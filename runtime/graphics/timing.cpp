@@ -30,7 +30,7 @@ int TimingLogCount;
 
 // The tick: re-armed by itself while FrameTickOn is set (both under the lock).
 static UINT TickTimer;
-static int FrameTickOn;
+static volatile LONG FrameTickOn;
 
 // VSync divides by the period, so it must never be 0, even before graphics
 // start sets it from the same frequency.
@@ -228,6 +228,16 @@ void StopFrameTick()
     // Outside the lock: a tick waiting for it must be able to finish.
     if (timer) {
         timeKillEvent(timer);
+    }
+}
+
+// At unload the lock may be held by a thread the process has already ended:
+// stop without it.  A tick that still comes sees the flag and does nothing.
+void StopFrameTickAtUnload()
+{
+    InterlockedExchange(&FrameTickOn, 0);
+    if (TickTimer) {
+        timeKillEvent(TickTimer);
     }
 }
 

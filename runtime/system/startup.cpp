@@ -68,7 +68,7 @@ static BOOL RuntimeAttach(HINSTANCE module)
 
 static void RuntimeDetach()
 {
-    StopFrameTick();
+    StopFrameTickAtUnload();
     WriteTimingLog();
     Free(EmulatedVram);
     EmulatedVram = nullptr;

@@ -18,6 +18,15 @@ static std::string Key(const char *section, const char *key)
     return text;
 }
 
+// Driver, Description, Resolution, Size and Small as the file holds them.
+static void ExpectWritten(const std::vector<std::string> &expected)
+{
+    std::vector<std::string> written = {Key("D3DDriver", "Driver"), Key("D3DDriver", "Description"),
+                                        Key("Options", "Resolution"), Key("Options", "Size"),
+                                        Key("Options", "Small")};
+    EXPECT_EQ(written, expected);
+}
+
 static void WriteKey(const char *section, const char *key, const char *value)
 {
     WritePrivateProfileStringA(section, key, value, ConfigPath().c_str());
@@ -229,11 +238,7 @@ TEST_F(RendererSetup, DialogListsRenderersAndPicksTheLastWhenNoneIsConfigured)
     EXPECT_EQ(seen.resolutions, std::vector<std::string>{"640x480"});
     EXPECT_EQ(seen.resolution, "640x480");
 
-    EXPECT_EQ(Key("D3DDriver", "Driver"), "Glide");
-    EXPECT_EQ(Key("D3DDriver", "Description"), "3Dfx Glide");
-    EXPECT_EQ(Key("Options", "Resolution"), "2");
-    EXPECT_EQ(Key("Options", "Size"), "11");
-    EXPECT_EQ(Key("Options", "Small"), "0");
+    ExpectWritten({"Glide", "3Dfx Glide", "2", "11", "0"});
     EXPECT_EQ(RendererGlide, 1);
 }
 
@@ -253,11 +258,7 @@ TEST_F(RendererSetup, ChoosingSoftwareAndASmallResolution)
     EXPECT_EQ(seen.resolution, "640x480");  // the default index
     ASSERT_NE(std::find(seen.resolutions.begin(), seen.resolutions.end(), "512x384"), seen.resolutions.end())
         << "the display offers no 512 x 384 16-bit mode";
-    EXPECT_EQ(Key("D3DDriver", "Driver"), "Software");
-    EXPECT_EQ(Key("D3DDriver", "Description"), "Direct3D Software Emulation");
-    EXPECT_EQ(Key("Options", "Resolution"), "1");
-    EXPECT_EQ(Key("Options", "Size"), "7");
-    EXPECT_EQ(Key("Options", "Small"), "1");
+    ExpectWritten({"Software", "Direct3D Software Emulation", "1", "7", "1"});
     EXPECT_EQ(RendererSoftware, 1);
     EXPECT_EQ(RendererGlide, 0);
 }
@@ -279,8 +280,7 @@ TEST_F(RendererSetup, ChangingRendererRefillsTheResolutions)
     EXPECT_EQ(seen.renderer, 0);
     EXPECT_EQ(seen.resolution, "800x600");
     EXPECT_EQ(afterGlide, std::vector<std::string>{"640x480"});
-    EXPECT_EQ(Key("D3DDriver", "Driver"), "Glide");
-    EXPECT_EQ(Key("Options", "Resolution"), "2");
+    ExpectWritten({"Glide", "3Dfx Glide", "2", "11", "0"});
 }
 
 TESSEL_CHILD(CancelRendererDialog)
