@@ -203,6 +203,8 @@ static void CALLBACK FrameTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
         if (SyncHandler) {
             SyncHandler();
         }
+    }
+    if (FrameTickOn) {  // the handler may have stopped it
         TickTimer = timeSetEvent(17, 0, FrameTick, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
     }
     LeaveCriticalSection(&RuntimeLock);

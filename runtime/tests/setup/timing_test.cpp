@@ -178,15 +178,10 @@ TEST_F(FrameTiming, TheLogIsWrittenAsTextAndKeepsItsFirstRecords)
 static volatile LONG Ticks;
 static void TESSEL_API CountTick() { InterlockedIncrement(&Ticks); }
 
-TEST(FrameTick, CountsAndCallsBackUntilStoppedAndNeverAfter)
+TEST(FrameTick, CountsAndCallsBackUntilStopped)
 {
     VSyncCallback(CountTick);
     int counterBefore = VSyncCounter;
-    for (int round = 0; round < 20; round++) {
-        StartFrameTick();
-        Sleep(round % 3 ? 1 : 20);  // stop at any point of a tick
-        StopFrameTick();
-    }
     StartFrameTick();
     for (int i = 0; i < 200 && Ticks < 3; i++) {
         Sleep(10);
@@ -194,8 +189,49 @@ TEST(FrameTick, CountsAndCallsBackUntilStoppedAndNeverAfter)
     StopFrameTick();
     LONG stopped = Ticks;
     EXPECT_GE(stopped, 3);
-    EXPECT_GE(VSyncCounter - counterBefore, stopped);
+    EXPECT_EQ(VSyncCounter - counterBefore, stopped);
     Sleep(100);
     EXPECT_EQ(Ticks, stopped);
     VSyncCallback(nullptr);
+}
+
+// A stop that comes while a tick runs: the tick re-arms, the stop waits for it
+// and ends the new timer too.
+static HANDLE InTick, StopCalled;
+static void TESSEL_API SlowTick()
+{
+    if (InterlockedIncrement(&Ticks) == 1) {
+        SetEvent(InTick);
+        WaitForSingleObject(StopCalled, 5000);
+        Sleep(50);  // the stop is now waiting for the lock
+    }
+}
+static void TESSEL_API StoppingTick()
+{
+    if (InterlockedIncrement(&Ticks) == 2) {
+        StopFrameTick();
+    }
+}
+
+TEST(FrameTick, NoTickAfterAStopThatMeetsARunningTick)
+{
+    InTick = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    StopCalled = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    Ticks = 0;
+    VSyncCallback(SlowTick);
+    StartFrameTick();
+    ASSERT_EQ(WaitForSingleObject(InTick, 5000), WAIT_OBJECT_0);
+    SetEvent(StopCalled);
+    StopFrameTick();
+    Sleep(100);
+    EXPECT_EQ(Ticks, 1);
+
+    Ticks = 0;  // stopped by its own handler
+    VSyncCallback(StoppingTick);
+    StartFrameTick();
+    Sleep(150);
+    EXPECT_EQ(Ticks, 2);
+    VSyncCallback(nullptr);
+    CloseHandle(InTick);
+    CloseHandle(StopCalled);
 }
