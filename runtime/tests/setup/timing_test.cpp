@@ -235,3 +235,28 @@ TEST(FrameTick, NoTickAfterAStopThatMeetsARunningTick)
     CloseHandle(InTick);
     CloseHandle(StopCalled);
 }
+
+// The tick raises the root counter's event while its interrupt field asks for it.
+TEST(FrameTick, RaisesTheRootCounterEvent)
+{
+    int32_t event = PS_OpenEvent(ROOT_COUNTER_2, 2, EVENT_MODE_MARK, nullptr);
+    EnableEvent(event);
+    struct Case { int32_t mode; bool started; int delivered; };
+    const Case cases[] = {{0x1000, true, 1}, {0x3000, true, 0}, {0x1000, false, 0}, {0x0000, true, 0}};
+    for (const Case &c : cases) {
+        SetRCnt(ROOT_COUNTER_2, 0, c.mode);
+        if (c.started) {
+            StartRCnt(ROOT_COUNTER_2);
+        }
+        TestEvent(event);  // forget an earlier delivery
+        StartFrameTick();
+        int delivered = 0;
+        for (int i = 0; i < 40 && !delivered; i++) {
+            Sleep(10);
+            delivered = TestEvent(event);
+        }
+        StopFrameTick();
+        EXPECT_EQ(delivered, c.delivered) << std::hex << c.mode << " " << c.started;
+    }
+    CloseEvent(event);
+}
