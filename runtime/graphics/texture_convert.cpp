@@ -23,13 +23,6 @@ static void ReadVram(void *to, uint32_t offset, uint32_t count)
     }
 }
 
-static uint16_t ReadVramWord(uint32_t offset)
-{
-    uint16_t word;
-    ReadVram(&word, offset, 2);
-    return word;
-}
-
 // What a texture-page word and a texel rectangle select.
 struct PageArea {
     int bits;          // 4, 8 or 16 per texel
