@@ -78,11 +78,10 @@ function(tessel_add_benchmark name)
 endfunction()
 
 # tessel_link_runtime(target): links a program against the console runtime
-# tessel3d.  The runtime loads at a fixed place (0x00A00000, its main memory
-# below 16 MB, its image with the timing log reaching past 16 MB); a program
-# image that reaches into it would push the runtime elsewhere and its load
-# would fail, so programs are based at 32 MB.
+# tessel3d.  The runtime loads at a fixed place below 16 MB (0x00A00000 to
+# about 0x00E90000); a program image that reaches into it would push the
+# runtime elsewhere and its load would fail, so programs are based at 16 MB.
 function(tessel_link_runtime target)
     target_link_libraries(${target} PRIVATE tessel3d)
-    target_link_options(${target} PRIVATE -Wl,--image-base=0x02000000)
+    target_link_options(${target} PRIVATE -Wl,--image-base=0x01000000)
 endfunction()
