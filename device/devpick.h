@@ -248,7 +248,6 @@ public:
 
 private:
     HRESULT ClearWhole(D3DRECT *rects, DWORD count, DWORD flags);
-    HRESULT ShowDisplay(int width, int height);
     void SetUpDevice();
 };
 
