@@ -79,7 +79,7 @@ endfunction()
 
 # tessel_link_runtime(target): links a program against the console runtime
 # tessel3d.  The runtime loads at a fixed place below 16 MB (0x00A00000 to
-# about 0x00D10000); a program image that reaches into it would push the
+# about 0x00E90000); a program image that reaches into it would push the
 # runtime elsewhere and its load would fail, so programs are based at 16 MB.
 function(tessel_link_runtime target)
     target_link_libraries(${target} PRIVATE tessel3d)

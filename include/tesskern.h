@@ -9,6 +9,7 @@
 #include "tesskern/palette.h"
 #include "tesskern/gdi.h"
 #include "tesskern/bitmap.h"
+#include "tesskern/array.h"
 #include "tesskern/files.h"
 #include "tesskern/memblock.h"
 

@@ -30,6 +30,7 @@ void SetFrameClock(const FrameClock *clock);   // null: the real ones
 void SetTicksPerSync(int64_t frequency);       // (frequency + 30) / 60
 void StartFrameTick();
 void StopFrameTick();
+void StopFrameTickAtUnload();
 void WriteTimingLog();                         // "VS.Log" at unload
 void ResetTiming();                            // load-time state (tests)
 
@@ -45,7 +46,7 @@ struct TimingRecord {
     int32_t n;
 } __attribute__((packed));
 static_assert(sizeof(TimingRecord) == 40, "ten words");
-extern TimingRecord TimingLog[TIMING_LOG_SIZE];
+extern TimingRecord *TimingLog;
 extern int TimingLogCount;
 extern int64_t TicksPerSync;
 extern int32_t DueCount;

@@ -34,3 +34,4 @@ extern "C" int32_t TESSEL_API GsSetProjection(int32_t distance)
     Distance = distance;
     return SetDeviceProjection();
 }
+

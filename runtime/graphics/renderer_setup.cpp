@@ -78,10 +78,16 @@ static uint32_t ModeMask(IDirectDraw *directDraw)
     return mask;
 }
 
+// DirectDraw is loaded only while the list is built: most processes that
+// use the runtime never show the dialog.
+typedef HRESULT(WINAPI *DirectDrawCreateProc)(GUID *guid, IDirectDraw **directDraw, IUnknown *outer);
+typedef HRESULT(WINAPI *DirectDrawEnumerateProc)(LPDDENUMCALLBACKA callback, void *context);
+static DirectDrawCreateProc CreateDirectDraw;
+
 static BOOL WINAPI AddDirect3DDriver(GUID *guid, char *description, char *name, void *)
 {
     IDirectDraw *directDraw;
-    if (DirectDrawCreate(guid, &directDraw, nullptr) != DD_OK) {
+    if (CreateDirectDraw(guid, &directDraw, nullptr) != DD_OK) {
         return TRUE;
     }
     DDCAPS hardware = {}, emulation = {};
@@ -117,14 +123,22 @@ static void AddGlideBoards()
 
 static void BuildRendererList()
 {
+    HMODULE library = LoadLibraryA("ddraw.dll");
+    CreateDirectDraw = (DirectDrawCreateProc)GetProcAddress(library, "DirectDrawCreate");
+    DirectDrawEnumerateProc enumerate = (DirectDrawEnumerateProc)GetProcAddress(library, "DirectDrawEnumerateA");
     uint32_t primaryModes = 0;
     IDirectDraw *primary;
-    if (DirectDrawCreate(nullptr, &primary, nullptr) == DD_OK) {
+    if (CreateDirectDraw && CreateDirectDraw(nullptr, &primary, nullptr) == DD_OK) {
         primaryModes = ModeMask(primary);
         primary->Release();
     }
     AddRenderer("Software", "Direct3D Software Emulation", primaryModes);
-    DirectDrawEnumerateA(AddDirect3DDriver, nullptr);
+    if (CreateDirectDraw && enumerate) {
+        enumerate(AddDirect3DDriver, nullptr);
+    }
+    if (library) {
+        FreeLibrary(library);
+    }
     AddGlideBoards();
 }
 

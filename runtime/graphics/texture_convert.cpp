@@ -151,7 +151,7 @@ Texture3D *CreateDibTexture(uint32_t clutId, uint32_t page, const TexelRect *are
         return nullptr;
     }
     int bits = a.bits == 16 ? 24 : a.bits;
-    int stride = (width * bits / 8 + 3) & ~3;  // rows of a DIB end on 4 bytes
+    int stride = ((width * bits + 7) / 8 + 3) & ~3;  // rows of a DIB end on 4 bytes
     bool blackSemiTransparent = (clutId & 0x8000) != 0;
 
     DibHeader dib = {};
@@ -168,8 +168,8 @@ Texture3D *CreateDibTexture(uint32_t clutId, uint32_t page, const TexelRect *are
     for (int y = 0; y < height; y++) {
         uint8_t *out = StagingBuffer + (height - 1 - y) * stride;  // bottom-up
         if (a.bits == 4) {
-            ReadVram(row, RowOffset(a, y), width / 2);
-            for (int x = 0; x < width / 2; x++) {
+            ReadVram(row, RowOffset(a, y), (width + 1) / 2);
+            for (int x = 0; x < (width + 1) / 2; x++) {
                 out[x] = (uint8_t)(row[x] << 4 | row[x] >> 4);
             }
         } else if (a.bits == 8) {

@@ -25,12 +25,12 @@ static int32_t TimingMode = TIMING_CATCH_UP;
 static int32_t VideoMode;
 static VSyncHandler SyncHandler;
 
-TimingRecord TimingLog[TIMING_LOG_SIZE];
+TimingRecord *TimingLog;  // from the system at load: 4 MB kept out of the image
 int TimingLogCount;
 
 // The tick: re-armed by itself while FrameTickOn is set (both under the lock).
 static UINT TickTimer;
-static int FrameTickOn;
+static volatile LONG FrameTickOn;
 
 // VSync divides by the period, so it must never be 0, even before graphics
 // start sets it from the same frequency.
@@ -41,7 +41,12 @@ static int64_t CounterFrequency()
     return frequency.QuadPart;
 }
 static struct TimingAtLoad {
-    TimingAtLoad() { SetTicksPerSync(CounterFrequency()); }
+    TimingAtLoad()
+    {
+        SetTicksPerSync(CounterFrequency());
+        TimingLog = (TimingRecord *)VirtualAlloc(nullptr, TIMING_LOG_SIZE * sizeof(TimingRecord),
+                                                 MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
 } timingAtLoad;
 
 void SetFrameClock(const FrameClock *clock) { Clock = clock ? *clock : RealClock; }
@@ -95,7 +100,7 @@ extern "C" int32_t TESSEL_API VSync(int32_t n)
     }
     int32_t m = n > 0 ? n : 1;
     TimingRecord *record = nullptr;
-    if (TimingLogCount < TIMING_LOG_SIZE) {
+    if (TimingLog && TimingLogCount < TIMING_LOG_SIZE) {
         record = &TimingLog[TimingLogCount++];
         *record = {VSyncCounter, DueCount, reading, DueTime, SkipCountdown, 0, 0, m};
     }
@@ -198,6 +203,8 @@ static void CALLBACK FrameTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
         if (SyncHandler) {
             SyncHandler();
         }
+    }
+    if (FrameTickOn) {  // the handler may have stopped it
         TickTimer = timeSetEvent(17, 0, FrameTick, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
     }
     LeaveCriticalSection(&RuntimeLock);
@@ -223,6 +230,16 @@ void StopFrameTick()
     // Outside the lock: a tick waiting for it must be able to finish.
     if (timer) {
         timeKillEvent(timer);
+    }
+}
+
+// At unload the lock may be held by a thread the process has already ended:
+// stop without it.  A tick that still comes sees the flag and does nothing.
+void StopFrameTickAtUnload()
+{
+    InterlockedExchange(&FrameTickOn, 0);
+    if (TickTimer) {
+        timeKillEvent(TickTimer);
     }
 }
 

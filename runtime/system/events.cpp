@@ -170,8 +170,8 @@ extern "C" int32_t TESSEL_API StartRCnt(uint32_t spec)
 
 void TickRootCounter()
 {
-    // Mode bits 8-15 must ask for interrupts (0x1000).
-    if (RootCounterStarted && (RootCounterMode & 0x1000)) {
+    // The interrupt field, mode bits 8-15, must ask for interrupts (0x1000).
+    if (RootCounterStarted && (RootCounterMode & 0xFF00) == 0x1000) {
         DeliverEvent(ROOT_COUNTER_2, 2);
     }
 }

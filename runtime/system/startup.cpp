@@ -1,7 +1,11 @@
 // Library entry of the console runtime: emulated memories, lock, built-in
 // resources and the data exports with their initial values.
 #include "runtime.h"
-#include "tesskern.h"
+// Only the kernel families used here: the kernel's float ScaleMatrix and the
+// console's ScaleMatrix cannot share one file.
+#include "tesskern/errors.h"
+#include "tesskern/memory.h"
+#include "geometry_internal.h"
 #include "graphics.h"
 
 // The game's 2 MB and the runtime's two packet halves.  Packet tags hold
@@ -44,6 +48,7 @@ static const uint8_t *LockBuiltInResource(HINSTANCE module, const char *type, in
 static BOOL RuntimeAttach(HINSTANCE module)
 {
     BuildTexelTableA();
+    GeomPackedSwitch = &MMXInstalled;  // the geometry's packed paths follow it
     InitializeCriticalSection(&RuntimeLock);
     EmulatedVram = (uint16_t *)Malloc(VIDEO_MEMORY_SIZE);
     MainMem = MainMemoryArea;
@@ -68,7 +73,7 @@ static BOOL RuntimeAttach(HINSTANCE module)
 
 static void RuntimeDetach()
 {
-    StopFrameTick();
+    StopFrameTickAtUnload();
     WriteTimingLog();
     Free(EmulatedVram);
     EmulatedVram = nullptr;

@@ -236,3 +236,23 @@ TEST(RuntimeLoad, MissingBuiltInResourceStopsTheLoad)
     }
     EXPECT_NE(LastReport.find("\"TIM\" 101"), std::string::npos) << LastReport;
 }
+
+// The geometry library as the game reaches it: by export number.
+TEST(RuntimeGeometry, EntriesAnswerByNumber)
+{
+    auto initGeom = (void(__stdcall *)())Entry(337);
+    auto rsinEntry = (int32_t(__stdcall *)(int32_t))Entry(451);
+    auto rcosEntry = (int32_t(__stdcall *)(int32_t))Entry(450);
+    auto squareRoot = (int32_t(__stdcall *)(uint32_t))Entry(442);
+    auto arctangent = (int32_t(__stdcall *)(int32_t, int32_t))Entry(457);
+    ASSERT_TRUE(initGeom && rsinEntry && rcosEntry && squareRoot && arctangent);
+    initGeom();
+    EXPECT_EQ(rsinEntry(1024), 4096);
+    EXPECT_EQ(rsinEntry(0), 0);
+    EXPECT_EQ(rcosEntry(4096 + 2048), -4096);
+    EXPECT_EQ(squareRoot(10000), 100);
+    EXPECT_EQ(arctangent(4096, 0), 1024);
+    // Second numbers of one routine lead to the same code.
+    EXPECT_EQ(Entry(453), Entry(451));
+    EXPECT_EQ(Entry(452), Entry(450));
+}

@@ -178,15 +178,10 @@ TEST_F(FrameTiming, TheLogIsWrittenAsTextAndKeepsItsFirstRecords)
 static volatile LONG Ticks;
 static void TESSEL_API CountTick() { InterlockedIncrement(&Ticks); }
 
-TEST(FrameTick, CountsAndCallsBackUntilStoppedAndNeverAfter)
+TEST(FrameTick, CountsAndCallsBackUntilStopped)
 {
     VSyncCallback(CountTick);
     int counterBefore = VSyncCounter;
-    for (int round = 0; round < 20; round++) {
-        StartFrameTick();
-        Sleep(round % 3 ? 1 : 20);  // stop at any point of a tick
-        StopFrameTick();
-    }
     StartFrameTick();
     for (int i = 0; i < 200 && Ticks < 3; i++) {
         Sleep(10);
@@ -194,8 +189,74 @@ TEST(FrameTick, CountsAndCallsBackUntilStoppedAndNeverAfter)
     StopFrameTick();
     LONG stopped = Ticks;
     EXPECT_GE(stopped, 3);
-    EXPECT_GE(VSyncCounter - counterBefore, stopped);
+    EXPECT_EQ(VSyncCounter - counterBefore, stopped);
     Sleep(100);
     EXPECT_EQ(Ticks, stopped);
     VSyncCallback(nullptr);
+}
+
+// A stop that comes while a tick runs: the tick re-arms, the stop waits for it
+// and ends the new timer too.
+static HANDLE InTick, StopCalled;
+static void TESSEL_API SlowTick()
+{
+    if (InterlockedIncrement(&Ticks) == 1) {
+        SetEvent(InTick);
+        WaitForSingleObject(StopCalled, 5000);
+        Sleep(50);  // the stop is now waiting for the lock
+    }
+}
+static void TESSEL_API StoppingTick()
+{
+    if (InterlockedIncrement(&Ticks) == 2) {
+        StopFrameTick();
+    }
+}
+
+TEST(FrameTick, NoTickAfterAStopThatMeetsARunningTick)
+{
+    InTick = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    StopCalled = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    Ticks = 0;
+    VSyncCallback(SlowTick);
+    StartFrameTick();
+    ASSERT_EQ(WaitForSingleObject(InTick, 5000), WAIT_OBJECT_0);
+    SetEvent(StopCalled);
+    StopFrameTick();
+    Sleep(100);
+    EXPECT_EQ(Ticks, 1);
+
+    Ticks = 0;  // stopped by its own handler
+    VSyncCallback(StoppingTick);
+    StartFrameTick();
+    Sleep(150);
+    EXPECT_EQ(Ticks, 2);
+    VSyncCallback(nullptr);
+    CloseHandle(InTick);
+    CloseHandle(StopCalled);
+}
+
+// The tick raises the root counter's event while its interrupt field asks for it.
+TEST(FrameTick, RaisesTheRootCounterEvent)
+{
+    int32_t event = PS_OpenEvent(ROOT_COUNTER_2, 2, EVENT_MODE_MARK, nullptr);
+    EnableEvent(event);
+    struct Case { int32_t mode; bool started; int delivered; };
+    const Case cases[] = {{0x1000, true, 1}, {0x3000, true, 0}, {0x1000, false, 0}, {0x0000, true, 0}};
+    for (const Case &c : cases) {
+        SetRCnt(ROOT_COUNTER_2, 0, c.mode);
+        if (c.started) {
+            StartRCnt(ROOT_COUNTER_2);
+        }
+        TestEvent(event);  // forget an earlier delivery
+        StartFrameTick();
+        int delivered = 0;
+        for (int i = 0; i < 40 && !delivered; i++) {
+            Sleep(10);
+            delivered = TestEvent(event);
+        }
+        StopFrameTick();
+        EXPECT_EQ(delivered, c.delivered) << std::hex << c.mode << " " << c.started;
+    }
+    CloseEvent(event);
 }
