@@ -41,7 +41,6 @@ protected:
         device->SetWindow(window);
         device->ChooseDriver(0, 0);
         ASSERT_EQ(1, device->CreateDevice(0, 640, 480));
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         GraphicsDevice = device;
         ResolutionIndex = 2;
         SetShift(0, 0, 11, 1);
