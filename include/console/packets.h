@@ -14,6 +14,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <assert.h>  /* static_assert */
+#endif
 
 typedef uint32_t PacketTag;
 typedef uint8_t PrimitiveCode;

@@ -157,13 +157,6 @@ static bool SetTextured(uint32_t page, uint32_t clut, int kind, bool semi)
     return ApplyPageBlend(page) != 0;
 }
 
-// The vertex colour of a primitive: doubled console colour, or white for
-// raw textures, with the alpha of its semi-transparency.
-static uint32_t VertexAlpha(uint32_t page, bool semi)
-{
-    return semi ? SemiTransparentAlpha[PAGE_SEMI_MODE(page)] : 0xFFu;
-}
-
 // --- Polygons and lines ----------------------------------------------------------------------
 // The code as drawn: Ixa_NoLighting turns every texture raw.
 static PrimitiveCode DrawnCode(const uint8_t *p)
@@ -171,71 +164,81 @@ static PrimitiveCode DrawnCode(const uint8_t *p)
     return (PrimitiveCode)(CommandCode(p) | Ixa_NoLighting);
 }
 
-static void RenderPoints(uint8_t *p)
+// What the steps before the vertices decided for one primitive.
+struct Drawing {
+    const Family *family;
+    bool textured, raw;
+    uint32_t alpha;         // vertex alpha
+    D3DTLVERTEX *buffer;
+};
+
+// Texture, blend and shade of a primitive; false when it is not drawn.
+// Sprites take the current texture page, polygons their own.
+static bool BeginDrawing(const uint8_t *p, bool sprite, Drawing *d)
 {
     PrimitiveCode code = DrawnCode(p);
-    const Family &family = FamilyOf(code);
-    bool textured = family.textured;
-    bool semi = textured && (code & CODE_SEMI);
-    bool raw = textured && (code & CODE_RAW_TEXTURE);
-    uint32_t page = textured ? Half(p, 14 + family.stride) : 0;
-
-    if (!textured) {
+    d->family = &FamilyOf(code);
+    d->textured = d->family->textured;
+    bool semi = d->textured && (code & CODE_SEMI);
+    d->raw = d->textured && (code & CODE_RAW_TEXTURE);
+    uint32_t page = 0;
+    if (!d->textured) {
         SetUntextured();
-    } else if (!SetTextured(page, Half(p, 14), SELECT_POLYGON, semi)) {
+    } else {
+        page = sprite ? CurrentTexturePage & 0xFFFF : Half(p, 14 + d->family->stride);
+        if (!SetTextured(page, Half(p, 14), sprite ? SELECT_SPRITE : SELECT_POLYGON, semi)) {
+            return false;
+        }
+    }
+    SetShade(d->family->gouraud, d->textured);
+    d->alpha = semi ? SemiTransparentAlpha[PAGE_SEMI_MODE(page)] : 0xFFu;
+    d->buffer = d->raw ? RawVertices : MainVertices;
+    return true;
+}
+
+static void RenderPoints(uint8_t *p)
+{
+    Drawing d;
+    if (!BeginDrawing(p, false, &d)) {
         return;
     }
-    SetShade(family.gouraud, textured);
-
-    uint32_t alpha = VertexAlpha(page, semi);
-    D3DTLVERTEX *buffer = raw ? RawVertices : MainVertices;
+    const Family &family = *d.family;
     static const int QuadOrder[4] = {0, 1, 3, 2};  // the quadrilateral as a fan
     bool quad = family.shape == POLYGON && family.points == 4;
     for (int i = 0; i < family.points; i++) {
         int point = quad ? QuadOrder[i] : i;
         int base = family.stride * point;
         const ConsoleXY &xy = PointAt(p, 8 + base);
-        D3DTLVERTEX &vertex = buffer[i];
+        D3DTLVERTEX &vertex = d.buffer[i];
         vertex.sx = DeviceX(xy.x);
         vertex.sy = DeviceY(xy.y);
-        vertex.color = raw ? alpha << 24 | 0xFFFFFF
-                           : ConsoleToDevice(*(const ConsoleColour *)(p + 4 + (family.gouraud ? base : 0)), alpha);
-        if (textured) {
+        vertex.color = d.raw ? d.alpha << 24 | 0xFFFFFF
+                             : ConsoleToDevice(*(const ConsoleColour *)(p + 4 + (family.gouraud ? base : 0)), d.alpha);
+        if (d.textured) {
             vertex.tu = Texel(CurrentTexels.centreU, p[12 + base]);
             vertex.tv = Texel(CurrentTexels.centreV, p[13 + base]);
         }
     }
     D3DPRIMITIVETYPE type = family.shape == LINE ? (family.points == 2 ? D3DPT_LINELIST : D3DPT_LINESTRIP)
                           : quad ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLELIST;
-    GraphicsDevice->DrawPrimitive(type, D3DVT_TLVERTEX, buffer, family.points, 0);
+    GraphicsDevice->DrawPrimitive(type, D3DVT_TLVERTEX, d.buffer, family.points, 0);
 }
 
 // --- Rectangles and sprites --------------------------------------------------------------------
 static void RenderRectangle(uint8_t *p)
 {
-    PrimitiveCode code = DrawnCode(p);
-    const Family &family = FamilyOf(code);
-    bool textured = family.textured;
-    bool semi = textured && (code & CODE_SEMI);
-    bool raw = textured && (code & CODE_RAW_TEXTURE);
-    uint32_t page = CurrentTexturePage & 0xFFFF;
-
-    if (!textured) {
-        SetUntextured();
-    } else if (!SetTextured(page, Half(p, 14), SELECT_SPRITE, semi)) {
+    Drawing d;
+    if (!BeginDrawing(p, true, &d)) {
         return;
     }
-    SetShade(false, textured);
-
     const ConsoleXY &xy = PointAt(p, 8);
-    int w = family.size, h = family.size;
+    int w = d.family->size, h = d.family->size;
     if (!w) {
-        w = *(const int16_t *)(p + (textured ? 16 : 12));
-        h = *(const int16_t *)(p + (textured ? 18 : 14));
+        w = *(const int16_t *)(p + (d.textured ? 16 : 12));
+        h = *(const int16_t *)(p + (d.textured ? 18 : 14));
     }
-    uint32_t colour = raw ? VertexAlpha(page, semi) << 24 | 0xFFFFFF
-                          : ConsoleToDevice(*(const ConsoleColour *)(p + 4), VertexAlpha(page, semi));
-    D3DTLVERTEX *buffer = raw ? RawVertices : MainVertices;
+    uint32_t colour = d.raw ? d.alpha << 24 | 0xFFFFFF : ConsoleToDevice(*(const ConsoleColour *)(p + 4), d.alpha);
+    D3DTLVERTEX *buffer = d.buffer;
     float left = DeviceX(xy.x), right = DeviceX(xy.x + w);
     float top = DeviceY(xy.y), bottom = DeviceY(xy.y + h);
     buffer[0].sx = left, buffer[0].sy = top;
@@ -245,11 +248,11 @@ static void RenderRectangle(uint8_t *p)
     for (int i = 0; i < 4; i++) {
         buffer[i].color = colour;
     }
-    if (family.shape == PIXEL) {
+    if (d.family->shape == PIXEL) {
         GraphicsDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, buffer, 3, 0);
         return;
     }
-    if (textured) {
+    if (d.textured) {
         int u = p[12], v = p[13];
         buffer[0].tu = buffer[3].tu = Texel(CurrentTexels.edgeU, u);
         buffer[1].tu = buffer[2].tu = Texel(CurrentTexels.edgeU, u + w);

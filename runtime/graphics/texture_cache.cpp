@@ -166,6 +166,7 @@ TextureCache *CreateTextureCache()
     return cache;
 }
 
+// Releases every texture and frees the page tables and the cache itself.
 void DestroyTextureCache(TextureCache *cache)
 {
     if (!cache) {
@@ -179,6 +180,7 @@ void DestroyTextureCache(TextureCache *cache)
         Free(table);
         table = nullptr;
     }
+    Free(cache);
     Textures = current == cache ? nullptr : current;
 }
 
@@ -272,28 +274,24 @@ void RegisterTexture(uint32_t page, uint32_t key, int left, int top, int right, 
     }
 }
 
-static void RegisterUV(const uint8_t *command, int page, int key, const int *uvOffsets, int points, int semi)
+// A textured polygon: the bounding box of its texel points.
+static void RegisterPolygon(const uint8_t *command, PrimitiveCode code)
 {
+    int stride = code & CODE_GOURAUD ? 12 : 8, points = code & CODE_QUAD ? 4 : 3;
     int left = 255, top = 255, right = 0, bottom = 0;
     for (int i = 0; i < points; i++) {
-        int u = command[uvOffsets[i]], v = command[uvOffsets[i] + 1];
+        int u = command[12 + stride * i], v = command[13 + stride * i];
         left = u < left ? u : left;
         right = u > right ? u : right;
         top = v < top ? v : top;
         bottom = v > bottom ? v : bottom;
     }
-    RegisterTexture(page, key, left, top, right, bottom, semi);
-}
-
-static uint16_t Half(const uint8_t *p, int offset)
-{
-    return (uint16_t)(p[offset] | p[offset + 1] << 8);
+    uint16_t page = *(const uint16_t *)(command + 14 + stride), clut = *(const uint16_t *)(command + 14);
+    RegisterTexture(page, clut, left, top, right, bottom, (code & CODE_SEMI) != 0);
 }
 
 void PrepareTextures(const uint8_t *packet)
 {
-    static const int FlatUV[4] = {12, 20, 28, 36};
-    static const int GouraudUV[4] = {12, 24, 36, 48};
     int count = TagWords(*(const PacketTag *)packet);
     const uint8_t *p = packet;
     while (count > 0) {
@@ -304,16 +302,10 @@ void PrepareTextures(const uint8_t *packet)
             int semi = (code & CODE_SEMI) != 0;
             switch (code & 0xFC) {
             case CODE_POLY_FT3:
-                RegisterUV(p, Half(p, 22), Half(p, 14), FlatUV, 3, semi);
-                break;
             case CODE_POLY_FT4:
-                RegisterUV(p, Half(p, 22), Half(p, 14), FlatUV, 4, semi);
-                break;
             case CODE_POLY_GT3:
-                RegisterUV(p, Half(p, 26), Half(p, 14), GouraudUV, 3, semi);
-                break;
             case CODE_POLY_GT4:
-                RegisterUV(p, Half(p, 26), Half(p, 14), GouraudUV, 4, semi);
+                RegisterPolygon(p, code);
                 break;
             case CODE_SPRT:
             case CODE_SPRT8:

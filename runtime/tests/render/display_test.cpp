@@ -3,7 +3,7 @@
 // clear of the rasteriser's edges.  (CTest runs these under the "display" lock.)
 #include "tessel_test.h"
 #include "render.h"
-#include "console/geometry.h"
+#include "linked_runtime.h"
 #include "tessel3d/setup.h"
 #include <stdlib.h>
 #include <string.h>
@@ -32,15 +32,7 @@ const uint16_t Red5 = 31, Blue5 = 31 << 10, Green5 = 31 << 5, Grey5 = 16 | 16 <<
 
 class RealDevice : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        EmulatedVram = (uint16_t *)calloc(VIDEO_MEMORY_SIZE, 1);
-        BuildTexelTableA();
-        BuildTexelTableB();
-        BuildScreenTable();
-        CreateTranslationTables(1.0f);
-        InitGeom();
-    }
+    static void SetUpTestSuite() { LoadLinkedRuntime(); }
     void SetUp() override
     {
         device = Create3DDevice();
@@ -49,7 +41,6 @@ protected:
         device->SetWindow(window);
         device->ChooseDriver(0, 0);
         ASSERT_EQ(1, device->CreateDevice(0, 640, 480));
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         GraphicsDevice = device;
         ResolutionIndex = 2;
         SetShift(0, 0, 11, 1);

@@ -1,19 +1,10 @@
 // What the runtime's load and graphics start do for the parts linked here.
 #include "fixture.h"
-#include "console/geometry.h"
-#include <stdlib.h>
+#include "linked_runtime.h"
 #include <string.h>
 
 static struct LinkedRuntime {
-    LinkedRuntime()
-    {
-        EmulatedVram = (uint16_t *)calloc(VIDEO_MEMORY_SIZE, 1);
-        BuildTexelTableA();
-        BuildTexelTableB();
-        BuildScreenTable();
-        CreateTranslationTables(1.0f);
-        InitGeom();
-    }
+    LinkedRuntime() { LoadLinkedRuntime(); }
 } linkedRuntime;
 
 void WithRenderer::SetUp()

@@ -2,10 +2,9 @@
 // prepared, uploaded and rendered into the recording device.
 #include "render.h"
 #include "fake_device.h"
-#include "console/geometry.h"
+#include "linked_runtime.h"
 #include "tessel3d/setup.h"
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 enum { TABLE_SIZE = 1024, PACKETS = 4000, AREA_WORDS = 64 * 1024 };
@@ -161,12 +160,7 @@ static void DrawFrame(uint32_t first)
 
 int main()
 {
-    EmulatedVram = (uint16_t *)calloc(VIDEO_MEMORY_SIZE, 1);
-    BuildTexelTableA();
-    BuildTexelTableB();
-    BuildScreenTable();
-    CreateTranslationTables(1.0f);
-    InitGeom();
+    LoadLinkedRuntime();
     FakeDevice device;
     device.hardwareDesc.dpcTriCaps.dwSrcBlendCaps = D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_ONE;
     device.hardwareDesc.dpcTriCaps.dwDestBlendCaps = D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_ONE;

@@ -102,12 +102,21 @@ TEST_F(TextureCacheTest, OldestTexturesAreEvictedWhenTheDeviceIsFull)
     EXPECT_NE(TextureOf(Page, b), nullptr);
     EXPECT_NE(TextureOf(Page, c), nullptr);
 
+    // A texture made earlier in the same upload is the oldest of all.
+    NextFrame();
+    ReInitializeAllTextures();
+    device.textureRoom = 1;
+    RegisterTexture(Page, a, 0, 0, 63, 63, 0);
+    RegisterTexture(Page, b, 0, 0, 63, 63, 0);
+    UploadTextures();
+    EXPECT_EQ(TextureOf(Page, a), nullptr);
+    EXPECT_NE(TextureOf(Page, b), nullptr);
+
     // Nothing left to evict: the texture stays missing and the upload ends.
     NextFrame();
     device.textureRoom = 0;
     RegisterTexture(Page, a, 0, 0, 63, 63, 0);
     RegisterTexture(Page, b, 0, 0, 63, 63, 0);
-    RegisterTexture(Page, c, 0, 0, 63, 63, 0);
     UploadTextures();
     EXPECT_EQ(TextureOf(Page, a), nullptr);
     EXPECT_NE(TextureOf(Page, b), nullptr);
