@@ -158,26 +158,61 @@ TEST_F(GraphicsLifetime, QuitMessageShutsDownAndRaisesTheQuit)
     EXPECT_EQ(nullptr, GraphicsDevice);
 }
 
+static uint8_t ChildMemory[MAIN_MEMORY_SIZE];
+
 TESSEL_CHILD(FailingDevice)
 {
     static FakeDevice fake;
     fake.window = MakeWindow();
     fake.result = E_FAIL;  // CreateDevice fails
-    static uint8_t memory[MAIN_MEMORY_SIZE];
-    MainMem = memory;
+    MainMem = ChildMemory;
     GraphicsDevice = &fake;
     GraphicsWindow = fake.window;
     InitGraphDevice(0, 2);
     return 0;
 }
 
-TEST(GraphicsFailure, FailedDeviceEndsWithExitCode3)
+// The driver "GLIDE" names a device library that does not exist here.
+TESSEL_CHILD(MissingGlideLibrary)
 {
-    BoxAnswerer boxes({IDOK}, true);
-    EXPECT_EQ(3, RunSelfChild("FailingDevice"));
-    auto seen = boxes.Seen();
-    ASSERT_EQ(1u, seen.size());
-    EXPECT_EQ("3D-Graphics initialisation error", seen[0].text);
+    MainMem = ChildMemory;
+    RendererGlide = 1;
+    InitGraphDevice(0, 2);
+    return 0;
+}
+
+// A quit that nothing catches ends the process with exit code 1.
+TESSEL_CHILD(UncaughtQuit)
+{
+    PostQuitMessage(0);
+    PollMessages();
+    return 0;
+}
+
+TEST(GraphicsFailure, FailedStartsEndWithExitCode3)
+{
+    for (const char *child : {"FailingDevice", "MissingGlideLibrary"}) {
+        BoxAnswerer boxes({IDOK}, true);
+        EXPECT_EQ(3, RunSelfChild(child)) << child;
+        auto seen = boxes.Seen();
+        ASSERT_EQ(1u, seen.size()) << child;
+        EXPECT_EQ("3D-Graphics initialisation error", seen[0].text);
+    }
+    EXPECT_EQ(1, RunSelfChild("UncaughtQuit"));
+}
+
+TEST_F(GraphicsLifetime, ResolutionChange)
+{
+    InitGraphDevice(0, 2);
+    EXPECT_EQ(1, ChangeResolution(1));
+    const FakeCall *change = device.Last("ChangeDeviceResolution");
+    ASSERT_NE(nullptr, change);
+    EXPECT_EQ((std::vector<uint32_t>{512, 384}), change->args);
+    EXPECT_EQ(1, ResolutionIndex);
+    device.result = E_FAIL;
+    EXPECT_EQ(0, ChangeResolution(4));
+    EXPECT_EQ(1, ResolutionIndex);
+    device.result = 0;
 }
 
 // --- Pads ----------------------------------------------------------------------------------
