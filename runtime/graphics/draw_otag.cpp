@@ -9,13 +9,6 @@ static inline uint8_t *ChainNext(const uint8_t *element)
 
 static inline bool HasWords(const uint8_t *element) { return element[3] != 0; }
 
-static void CallDrawSync()
-{
-    if (DrawSyncFunction) {
-        DrawSyncFunction();
-    }
-}
-
 extern "C" void TESSEL_API DrawOTag(uint32_t *first)
 {
     ForgetSelection();

@@ -130,6 +130,13 @@ extern "C" uint32_t *TESSEL_API ClearOTagR(uint32_t *table, int32_t n)
     return &table[n - 1];
 }
 
+void CallDrawSync()
+{
+    if (DrawSyncFunction) {
+        DrawSyncFunction();
+    }
+}
+
 extern "C" int32_t TESSEL_API DrawSyncCallback(DrawSyncHandler handler)
 {
     DrawSyncFunction = handler;

@@ -10,6 +10,7 @@
 extern DispEnv CurrentDispEnv;
 extern DrawEnv CurrentDrawEnv;
 extern DrawSyncHandler DrawSyncFunction;
+void CallDrawSync();                 // the DrawSync callback, when set
 
 enum {
     PACKET_AREA_OFFSET = 0x200000,   // the runtime's two halves in MainMem

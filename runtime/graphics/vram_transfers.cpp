@@ -4,13 +4,6 @@
 #include "frame.h"
 #include <string.h>
 
-static void CallDrawSync()
-{
-    if (DrawSyncFunction) {
-        DrawSyncFunction();
-    }
-}
-
 // A rectangle clipped to the video memory; dx, dy: how far its corner moved.
 struct Clipped {
     int x, y, w, h, dx, dy;

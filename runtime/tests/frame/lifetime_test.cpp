@@ -158,6 +158,19 @@ TEST_F(GraphicsLifetime, QuitMessageShutsDownAndRaisesTheQuit)
     EXPECT_EQ(nullptr, GraphicsDevice);
 }
 
+TEST_F(GraphicsLifetime, SoftwareDriverFiltersNearest)
+{
+    RendererSoftware = 1;
+    InitGraphDevice(0, 2);
+    RendererSoftware = 0;
+    EXPECT_EQ(0, TexFilterPossible);
+    ASSERT_NE(nullptr, device.Last("SetTextureFilter"));
+    EXPECT_EQ((uint32_t)D3DFILTER_NEAREST, device.Last("SetTextureFilter")->args[0]);
+    SetTextureFilterMode(1);  // whatever the game asks
+    EXPECT_EQ((uint32_t)D3DFILTER_NEAREST, device.Last("SetTextureFilter")->args[0]);
+    TexFilterPossible = 1;
+}
+
 static uint8_t ChildMemory[MAIN_MEMORY_SIZE];
 
 TESSEL_CHILD(FailingDevice)
