@@ -60,8 +60,8 @@ static_assert(sizeof(DrawEnv) == 92 && offsetof(DrawEnv, texturePage) == 20 &&
 static_assert(sizeof(TimImage) == 20, "TimImage");
 #endif
 
-typedef void (*DrawSyncHandler)(void);
-typedef void (*WindowCallback)(void *window);
+typedef void(TESSEL_API *DrawSyncHandler)(void);
+typedef void(TESSEL_API *WindowCallback)(void *window);
 
 /* --- Environments, transfers, ordering tables ------------------------------- */
 TESSEL3D_EXTERN DispEnv *TESSEL_API SetDefDispEnv(DispEnv *env, int32_t x, int32_t y, int32_t w, int32_t h);

@@ -27,7 +27,7 @@ struct FrameBuffers {
 };
 
 static HWND GameWindow;
-static void OnWindowCreated(void *window) { GameWindow = (HWND)window; }
+static void TESSEL_API OnWindowCreated(void *window) { GameWindow = (HWND)window; }
 
 // A 32 x 32 4-bit TIM with its colour table: green on the left half, blue
 // on the right.

@@ -14,7 +14,7 @@ static uint32_t *TilePacket(int index, uint8_t red)
 }
 
 static int SyncCalls;
-static void CountSync() { SyncCalls++; }
+static void TESSEL_API CountSync() { SyncCalls++; }
 
 class OrderingTableDrawing : public WithFrame {
 protected:

@@ -15,7 +15,7 @@ static HWND MakeWindow()
 }
 
 static HWND CreatedWindow;
-static void NoteWindow(void *window) { CreatedWindow = (HWND)window; }
+static void TESSEL_API NoteWindow(void *window) { CreatedWindow = (HWND)window; }
 
 // Graphics started on the recording device, as when the device object
 // already exists (a second start): no device library is loaded.
@@ -104,20 +104,54 @@ TEST_F(GraphicsLifetime, KeyBufferAndActivation)
     EXPECT_EQ(-1, Selection.key);
 }
 
+// Rows of a 64 x 64 white-on-black picture that hold drawn text.
+static std::vector<int> InkedRows(const uint32_t *pixels)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < 64; y++) {
+        for (int x = 0; x < 64; x++) {
+            if (pixels[y * 64 + x] & 0xFFFFFF) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 TEST_F(GraphicsLifetime, DeferredTextIsDrawnAfterTheScene)
 {
     InitGraphDevice(0, 2);
+    // The recording device hands out one memory DC; give it a picture to draw on.
+    HDC dc;
+    device.GetBackDC(&dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t *pixels = nullptr;
+    HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void **)&pixels, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, picture);
+
     EXPECT_EQ(1, WinCreateFont(0, 0, 16, 1, 0, "Arial", 255, 255, 255));
-    EXPECT_EQ(5, WinDrawText(0, 1, 10, 20, "AB\nC"));
+    EXPECT_EQ(5, WinDrawText(0, 1, 4, 10, "AB\nC"));
     uint32_t table[1];
     ClearOTagR(table, 1);
     device.ClearCalls();
     DrawOTag(table);
     EXPECT_EQ(1u, device.Count("GetBackDC"));
     EXPECT_EQ(1u, device.Count("ReleaseBackDC"));
+    // Two lines: ink from y 10 on and again a line height (16) lower.
+    std::vector<int> rows = InkedRows(pixels);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), 10);
+    EXPECT_LT(rows.front(), 26);
+    EXPECT_GE(rows.back(), 26);
+    EXPECT_LT(rows.back(), 42);
+
     device.ClearCalls();
     DrawOTag(table);  // the list was emptied
     EXPECT_EQ(0u, device.Count("GetBackDC"));
+    SelectObject(dc, old);
+    DeleteObject(picture);
 }
 
 static DWORD WINAPI ActivateLater(void *arg)

@@ -35,7 +35,7 @@ protected:
 };
 
 static int SyncCalls;
-static void CountSync() { SyncCalls++; }
+static void TESSEL_API CountSync() { SyncCalls++; }
 
 TEST_F(VideoMemory, ClearImageFillsPairsOfPixels)
 {
