@@ -5,5 +5,12 @@
 #include "tesskern/memory.h"
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
+#include "tesskern/matrix.h"
+#include "tesskern/palette.h"
+#include "tesskern/gdi.h"
+#include "tesskern/bitmap.h"
+#include "tesskern/array.h"
+#include "tesskern/files.h"
+#include "tesskern/memblock.h"
 
 #endif

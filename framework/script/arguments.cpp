@@ -209,11 +209,28 @@ NumericTarget ReadNumericTarget(Par *par)
     if (*p != '[') {
         RaiseScriptError(2, "'[' expected");
     }
+    par->cursor++;
+    int32_t index = EvalInt(par);
+    SkipBlanks(par);
+    if (*par->cursor != ']') {
+        RaiseScriptError(2, "']' expected");
+    }
+    par->cursor++;
     if (array > 20) {
         RaiseScriptError(1, "Invalid array: %d", array);
     }
-    // The array slots hold no arrays yet.
-    RaiseScriptError(1, "Array %d does not exist", array);
+    Array *object = par->task->arrays[array];
+    if (!object) {
+        RaiseScriptError(1, "Array %d does not exist", array);
+    }
+    if (object->type == ARRAY_STRING) {
+        RaiseScriptError(1, "Array %d: Cannot take integer address of a string array element", array);
+    }
+    void *element = object->cls->element(object, index);
+    if (!element) {
+        RaiseScriptError(1, "Array %d: Illegal index %d", array, index);
+    }
+    return {element, object->type == ARRAY_FLOAT ? TARGET_DOUBLE : TARGET_INT};
 }
 
 NumericTarget ReadIntegerTarget(Par *par)

@@ -475,13 +475,19 @@ static void StatementExit(Par *par)
 static Par *LoadCallTarget(Par *par, char *label)
 {
     label[0] = 0;
+    MemoryBlock *block = nullptr;
+    char name[TEXT_ARGUMENT];
     if (ReadStar(par)) {
         int32_t handle = EvalInt(par);
-        RaiseScriptError(1, "%08X: invalid memory block handle", handle);
+        block = (MemoryBlock *)(intptr_t)handle;
+        if (!isMemoryBlock(block)) {
+            RaiseScriptError(1, "%08X: invalid memory block handle", handle);
+        }
+        lstrcpynA(name, memoryGetFileName(block), sizeof name);
+    } else {
+        ReadStringArgument(par, name, false);
     }
-    char name[TEXT_ARGUMENT];
-    ReadStringArgument(par, name, false);
-    if (strlen(name) > 2) {
+    if (!block && strlen(name) > 2) {
         if (char *colon = strchr(name + 2, ':')) {
             *colon = 0;
             lstrcpynA(label, colon + 1, 52);
@@ -492,7 +498,9 @@ static Par *LoadCallTarget(Par *par, char *label)
     ReadArguments(par, arguments);
     Par *called = NewPar();
     try {
-        if (!ParLoad(called, name, par->task, REPORT_WARNING, true)) {
+        if (block) {
+            ParLoadFromMemory(called, memoryGetAddress(block), memoryGetLength(block), name, par->task, true);
+        } else if (!ParLoad(called, name, par->task, REPORT_WARNING, true)) {
             Free(called);
             return nullptr;
         }

@@ -51,6 +51,7 @@ extern "C" Task *TESSEL_API TesselInitTask(HINSTANCE instance, const TesselWindo
     } catch (...) {
     }
     Free(task);
+    SetSystemPaletteUseEx(0);
     if (out) {
         *out = nullptr;
     }
@@ -113,6 +114,7 @@ extern "C" int32_t TESSEL_API TesselDeleteTaskEx(Task *task, int32_t exitFlag)
     } catch (...) {
     }
     Free(task);
+    SetSystemPaletteUseEx(0);
     return 1;
 }
 

@@ -113,11 +113,22 @@ void SetValue(const Value &v)
     Tok = T_VALUE;
 }
 
-Value ArrayElement(int32_t array, int32_t index)
+// An element of one of the task's arrays; an empty slot has no elements.
+Value ArrayElement(int32_t number, int32_t index)
 {
-    // The array slots hold no arrays yet: every element lies outside.
-    (void)CurTask->arrays[array];
-    Fail("Array %d: Index #%d out of range", array, index);
+    Array *array = CurTask->arrays[number];
+    if (array && array->type == ARRAY_INTEGER) {
+        int32_t value;
+        if (array->cls->getInteger(array, index, &value)) {
+            return Int(value);
+        }
+    } else if (array) {
+        double value;
+        if (array->cls->getDouble(array, index, &value)) {
+            return Float(value);
+        }
+    }
+    Fail("Array %d: Index #%d out of range", number, index);
 }
 
 void ReadNumber()

@@ -6,6 +6,17 @@
 static const uint32_t ScrambledSignature = 0x9DE29BEE;
 static char ReturnZeroLine[] = "return 0\r\n";
 
+char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length)
+{
+    char *text = (char *)LoadFile(name, flags, length);
+    if (text) {
+        text = (char *)Realloc(text, *length + 2);
+        text[*length] = '\r';
+        text[*length + 1] = 0;
+    }
+    return text;
+}
+
 Par *NewPar()
 {
     Par *par = (Par *)Malloc(sizeof(Par));
@@ -75,11 +86,15 @@ static void FinishLoad(Par *par, Task *task, const char *fileName, uint32_t leng
 bool ParLoad(Par *par, const char *fileName, Task *task, uint32_t flags, bool appendLibrary)
 {
     uint32_t length = 0;
-    char *text = ReadScriptFile(fileName, flags & ~4u, &length);
+    char *text = ReadScriptFile(fileName, flags & ~LOAD_NO_DESCRAMBLE, &length);
     if (!text) {
         return false;
     }
-    if (length < 4 || *(uint32_t *)text != ScrambledSignature) {
+    if (length >= 4 && *(uint32_t *)text == ScrambledSignature) {
+        length = decrypt(text, length);
+        text[length] = '\r';
+        text[length + 1] = 0;
+    } else {
         length = ScriptByteCounter(text, length, task, fileName);
     }
     par->text = text;

@@ -212,7 +212,7 @@ struct Task {
         void *data;
         uint32_t length;
     } memory[SCRIPT_SLOTS];
-    void *arrays[SCRIPT_SLOTS];
+    Array *arrays[SCRIPT_SLOTS];
     PageWindow pages[20];  // 1..10 at 0..9, -1..-10 at 10..19
     Par *library;
     Par *global;
@@ -265,7 +265,8 @@ void SetSystemVariables(Task *task);
 void LogoDownsample(const uint8_t *mix, const uint8_t *source, uint8_t *target);
 int32_t DispatchEvent(Task *task, TesselEvent *event);
 void UpdatePageWindows(Task *task);
-// Reads a whole file (with the CR behind the data); null when missing.
+// Reads a whole file through the kernel's loader, with a CR and a NUL
+// behind the data; null when it cannot be read.
 char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length);
 
 #endif

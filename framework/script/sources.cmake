@@ -4,7 +4,6 @@ set(SCRIPT_SOURCES
     ../script/variables.cpp
     ../script/expression.cpp
     ../script/parfile.cpp
-    ../script/readfile.cpp
     ../script/arguments.cpp
     ../script/report.cpp
     ../script/executor.cpp

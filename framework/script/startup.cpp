@@ -378,6 +378,9 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     // 11, 12. Timers and the initial script.
     if (!script) {
         StartTimers(task);
+        if (task->paletteFlag) {
+            SetSystemPaletteUseEx(1);
+        }
     }
     RunInitialScript(task, script);
 }

@@ -28,23 +28,33 @@ int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWO
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
 
+// --- Host tools -------------------------------------------------------------
+// Runs a /bin/sh command line on the host (outside Wine) and answers its exit
+// code, or -1.  The command must not contain double quotes.
+int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+// The host path of a Windows path (empty when Wine cannot tell).
+std::string WineToUnixPath(const std::string &path);
+
 // --- Modal message boxes ----------------------------------------------------
 // Watches for message boxes and dialogs of this process, records each one's
 // caption and text, and answers them in turn with the given button ids
 // (IDOK, IDRETRY, ...).  When the answers run out it repeats the last one.
+// With childProcessesToo it also answers the boxes of programs that this
+// process started.
 struct SeenBox {
     std::string caption;
     std::string text;
 };
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(std::vector<int> answers);
+    explicit BoxAnswerer(std::vector<int> answers, bool childProcessesToo = false);
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();
 
 private:
     static DWORD WINAPI Watch(void *self);
     std::vector<int> answers_;
+    bool childProcessesToo_;
     std::vector<SeenBox> seen_;
     CRITICAL_SECTION lock_;
     HANDLE thread_;
