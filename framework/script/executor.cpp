@@ -45,21 +45,44 @@ static bool Selects(const char *prefix, const char *word)
     return strncmp(prefix, word, length) == 0;
 }
 
+// The entry of a table with the longest prefix that selects the word, if
+// it is longer than the best found so far.
+static void BestEntry(const KeywordTable &table, const char *word, const Keyword *&best, size_t &bestLength)
+{
+    for (int i = 0; i < table.count; i++) {
+        const Keyword &entry = table.entries[i];
+        size_t length = strlen(entry.prefix);
+        if (entry.prefix[0] == word[0] && length > bestLength && Selects(entry.prefix, word)) {
+            best = &entry;
+            bestLength = length;
+        }
+    }
+}
+
 StatementProc FindStatement(const char *word)
 {
     const Keyword *best = nullptr;
     size_t bestLength = 0;
     for (const KeywordTable *family : Families) {
-        for (int i = 0; i < family->count; i++) {
-            const Keyword &entry = family->entries[i];
-            size_t length = strlen(entry.prefix);
-            if (entry.prefix[0] == word[0] && length > bestLength && Selects(entry.prefix, word)) {
-                best = &entry;
-                bestLength = length;
-            }
-        }
+        BestEntry(*family, word, best, bestLength);
     }
     return best ? best->routine : nullptr;
+}
+
+void DispatchGroup(Par *par, const char *group, const KeywordTable &table)
+{
+    char word[20];
+    ReadWord(par, word);
+    const Keyword *best = nullptr;
+    size_t bestLength = 0;
+    BestEntry(table, word, best, bestLength);
+    if (!best) {
+        if (group) {
+            RaiseScriptError(2, "Unknown command '%s %s'", group, word);
+        }
+        RaiseScriptError(2, "Unknown command '%s'", word);
+    }
+    best->routine(par);
 }
 
 void RunStatementText(Par *par, StatementProc routine, const char *text)

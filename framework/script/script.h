@@ -177,6 +177,10 @@ struct KeywordTable {
 };
 void ReadWord(Par *par, char *word);
 StatementProc FindStatement(const char *word);
+// A two-word statement: reads the second word and runs its entry of the
+// group's table; `group` names the group in the report (null: the second
+// word stands alone, as for the WI statements).
+void DispatchGroup(Par *par, const char *group, const KeywordTable &table);
 int32_t ExecuteStatements(Par *par, const char *label, int32_t startLine);
 int32_t RunInterpreter(Par *par, int32_t startLine);
 // Runs one statement text with a routine, as the executor runs a line.

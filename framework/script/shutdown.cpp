@@ -42,8 +42,10 @@ static bool LogoWanted(const Task *task)
     return task->logoMode == 1 || (task->logoMode == -1 && task->exitFlag && task->scriptBytes > LOGO_THRESHOLD);
 }
 
-// The logo lives in its own resource library; without the library or its
-// resources there is no logo.
+// The logo lives in its own resource library; without the library there
+// is no logo.  Drawing its turning sprite needs the kernel's 3D sprite
+// renderer, which this build does not have: the logo is skipped at that
+// point and its clean-up runs.
 static void ShowExitLogo(Task *task)
 {
     HMODULE logo = LoadLibraryA("TESSLOGO");
@@ -52,11 +54,6 @@ static void ShowExitLogo(Task *task)
     }
     HINSTANCE previous = task->resourceModule;
     task->resourceModule = logo;
-    bool complete = FindResourceA(logo, MAKEINTRESOURCEA(100), (LPCSTR)RT_BITMAP) &&
-                    FindResourceA(logo, "LOGO", "TDSPRITE") && FindResourceA(logo, "MIXMAP", (LPCSTR)RT_RCDATA);
-    // Drawing the turning sprite needs the kernel's 3D sprite renderer,
-    // which this build does not have yet: the logo ends here.
-    (void)complete;
     task->modal = 0;
     FreeLibrary(logo);
     task->resourceModule = previous;
