@@ -25,47 +25,28 @@ void SkipBlanks(Par *par)
     par->cursor = p;
 }
 
-static bool Accept(Par *par, const char *text)
+// Takes the separator when it is next; a required one that is missing is
+// reported as "'<separator>' expected".
+static bool Accept(Par *par, const char *text, bool required = false)
 {
     SkipBlanks(par);
     size_t length = strlen(text);
-    if (strncmp(par->cursor, text, length) != 0) {
-        return false;
-    }
-    par->cursor += length;
-    return true;
-}
-
-bool ReadComma(Par *par, bool required)
-{
-    if (Accept(par, ",")) {
+    if (strncmp(par->cursor, text, length) == 0) {
+        par->cursor += length;
         return true;
     }
     if (required) {
-        RaiseScriptError(2, "',' expected");
+        RaiseScriptError(2, "'%s' expected", text);
     }
     return false;
 }
 
-bool ReadArrow(Par *par, bool required)
-{
-    if (Accept(par, "->")) {
-        return true;
-    }
-    if (required) {
-        RaiseScriptError(2, "'->' expected");
-    }
-    return false;
-}
+bool ReadComma(Par *par, bool required) { return Accept(par, ",", required); }
+bool ReadArrow(Par *par, bool required) { return Accept(par, "->", required); }
 
 bool ReadOpenParen(Par *par) { return Accept(par, "("); }
 
-void ReadCloseParen(Par *par)
-{
-    if (!Accept(par, ")")) {
-        RaiseScriptError(2, "')' expected");
-    }
-}
+void ReadCloseParen(Par *par) { Accept(par, ")", true); }
 
 bool ReadStar(Par *par) { return Accept(par, "*"); }
 
@@ -121,8 +102,8 @@ void ReadVariableName(Par *par, char *name)
     par->cursor = (char *)p;
 }
 
-// "[index]" behind a string; the byte it names.
-static NumericTarget StringElement(Par *par, char *text)
+// "[index]" at the cursor.
+static int32_t ReadIndex(Par *par)
 {
     if (*par->cursor != '[') {
         RaiseScriptError(2, "'[' expected");
@@ -134,6 +115,13 @@ static NumericTarget StringElement(Par *par, char *text)
         RaiseScriptError(2, "']' expected");
     }
     par->cursor++;
+    return index;
+}
+
+// "[index]" behind a string; the byte it names.
+static NumericTarget StringElement(Par *par, char *text)
+{
+    int32_t index = ReadIndex(par);
     if (index < 0 || index >= StringCapacity(text)) {
         RaiseScriptError(1, "String index out of range");
     }
@@ -206,16 +194,7 @@ NumericTarget ReadNumericTarget(Par *par)
         array = array * 10 + (*p++ - '0');
     }
     par->cursor = p;
-    if (*p != '[') {
-        RaiseScriptError(2, "'[' expected");
-    }
-    par->cursor++;
-    int32_t index = EvalInt(par);
-    SkipBlanks(par);
-    if (*par->cursor != ']') {
-        RaiseScriptError(2, "']' expected");
-    }
-    par->cursor++;
+    int32_t index = ReadIndex(par);
     if (array > 20) {
         RaiseScriptError(1, "Invalid array: %d", array);
     }
@@ -310,6 +289,16 @@ char *ReadStringVariable(Par *par)
     return text;
 }
 
+char EscapedCharacter(char c)
+{
+    switch (c) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return c >= '0' && c <= '9' ? (char)(c - '0') : c;
+    }
+}
+
 const char *ReadLiteral(const char *p, char escape, char *out, bool pad, bool tildes)
 {
     int length = 0;
@@ -328,16 +317,7 @@ const char *ReadLiteral(const char *p, char escape, char *out, bool pad, bool ti
         }
         p++;
         if (c == escape && !IsLineEnd(*p)) {
-            c = *p++;
-            if (c >= '0' && c <= '9') {
-                c = (char)(c - '0');
-            } else if (c == 'n') {
-                c = '\n';
-            } else if (c == 'r') {
-                c = '\r';
-            } else if (c == 't') {
-                c = '\t';
-            }
+            c = EscapedCharacter(*p++);
         } else if (tildes && c == '~') {
             c = 2;
         } else if (tildes && c == '^') {

@@ -124,10 +124,8 @@ int32_t FindLabelByName(Par *par, const char *label, bool report)
         if (text[0] != ':') {
             continue;
         }
-        Par reader;
-        reader.cursor = text + (text[1] == ':' ? 2 : 1);
         char word[20];
-        ReadWord(&reader, word);
+        ReadWordAt(text + (text[1] == ':' ? 2 : 1), word);
         if (strcmp(word, label) == 0) {
             return line;
         }
@@ -243,13 +241,11 @@ static void StatementNext(Par *par)
 // The value of a CASE line's expression.
 static int32_t CaseValue(Par *par, int32_t line)
 {
-    Par *reader = par;
-    char *saved = reader->cursor;
-    reader->cursor = par->lines[line - 1];
+    char *saved = par->cursor;
     char word[20];
-    ReadWord(reader, word);
-    int32_t value = EvalInt(reader);
-    reader->cursor = saved;
+    par->cursor = ReadWordAt(par->lines[line - 1], word);
+    int32_t value = EvalInt(par);
+    par->cursor = saved;
     return value;
 }
 
@@ -559,17 +555,15 @@ static void StatementDo(Par *par)
 {
     char text[TEXT_ARGUMENT];
     ReadStringArgument(par, text, false);
-    Par reader;
-    reader.cursor = text;
     char word[20];
-    ReadWord(&reader, word);
+    char *rest = ReadWordAt(text, word);
     if (word[0] == 'J' || word[0] == '#' || strncmp(word, "CAL", 3) == 0 || strncmp(word, "LO", 2) == 0 ||
         strncmp(word, "WA", 2) == 0) {
         StatementProc routine = FindStatement(word);
         if (!routine) {
             RaiseScriptError(2, "Unknown command '%s'", word);
         }
-        RunStatementText(par, routine, reader.cursor);
+        RunStatementText(par, routine, rest);
         return;
     }
     char line[TEXT_ARGUMENT + 2];
@@ -614,12 +608,9 @@ static void NextDataValue(Par *par)
         line++;
     }
     for (; line <= par->lineCount; line++) {
-        Par reader;
-        reader.cursor = par->lines[line - 1];
         char word[20];
-        ReadWord(&reader, word);
+        char *p = ReadWordAt(par->lines[line - 1], word);
         if (strcmp(word, "DATA") == 0) {
-            char *p = reader.cursor;
             while (*p == ' ' || *p == 8) {
                 p++;
             }

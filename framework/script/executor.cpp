@@ -3,9 +3,8 @@
 #include <ctype.h>
 #include <string.h>
 
-void ReadWord(Par *par, char *word)
+char *ReadWordAt(const char *p, char *word)
 {
-    char *p = par->cursor;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f') {
         p++;
     }
@@ -21,8 +20,10 @@ void ReadWord(Par *par, char *word)
         }
     }
     word[length] = 0;
-    par->cursor = p;
+    return (char *)p;
 }
+
+void ReadWord(Par *par, char *word) { par->cursor = ReadWordAt(par->cursor, word); }
 
 // --- Keyword dispatch -----------------------------------------------------------
 // Each family of statements brings one table; a word selects the entry with

@@ -166,17 +166,7 @@ void ReadLiteralOperand()
         char c = *Pos++;
         if (c == escape && *Pos && *Pos != '\r') {
             c = *Pos++;
-            if (c >= '0' && c <= '9') {
-                c = (char)(c - '0');
-            } else if (c == 'n') {
-                c = '\n';
-            } else if (c == 'r') {
-                c = '\r';
-            } else if (c == 't') {
-                c = '\t';
-            } else if (c == '~') {
-                c = 2;
-            }
+            c = c == '~' ? 2 : EscapedCharacter(c);
         }
         if (length < 259) {
             StringOperand[length++] = c;

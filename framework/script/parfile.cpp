@@ -162,27 +162,6 @@ void AppendLibraryLines(Par *par)
     par->lineCount = library->lineCount + own + 1;
 }
 
-// The executor's word reader over a plain position.
-static const char *WordAt(const char *p, char *word)
-{
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f') {
-        p++;
-    }
-    int length = 0;
-    if (*p == '#' || *p == '?') {
-        word[length++] = *p++;
-    } else {
-        while (isalnum((uint8_t)*p) || *p == '_') {
-            if (length < 19) {
-                word[length++] = (char)toupper((uint8_t)*p);
-            }
-            p++;
-        }
-    }
-    word[length] = 0;
-    return p;
-}
-
 static bool IsCommentLine(const char *line)
 {
     while (*line == ' ' || *line == '\t') {
@@ -207,7 +186,7 @@ void PrescanBlocks(Par *par)
     for (int32_t i = 0; i < count; i++) {
         const char *line = par->lines[i];
         if (line[0] == ':') {
-            WordAt(line + (line[1] == ':' ? 2 : 1), labels[labelCount].word);
+            ReadWordAt(line + (line[1] == ':' ? 2 : 1), labels[labelCount].word);
             labels[labelCount++].line = i + 1;
         }
     }
@@ -216,10 +195,10 @@ void PrescanBlocks(Par *par)
         if (IsCommentLine(par->lines[i])) {
             continue;
         }
-        const char *p = WordAt(par->lines[i], word);
+        const char *p = ReadWordAt(par->lines[i], word);
         if (word[0] == '#' || word[0] == 'J' || strcmp(word, "RESTORE") == 0) {
             char target[20];
-            WordAt(p, target);
+            ReadWordAt(p, target);
             for (int32_t l = 0; l < labelCount; l++) {
                 if (strcmp(labels[l].word, target) == 0) {
                     cache[i] = labels[l].line;
@@ -241,7 +220,7 @@ void PrescanBlocks(Par *par)
     static const char *const Loops[] = {"WEND", "UNTIL", "NEXT"};
     bool complete = true;
     for (int32_t i = 0; i < count && complete; i++) {
-        WordAt(par->lines[i], word);
+        ReadWordAt(par->lines[i], word);
         int32_t line = i + 1;
         bool handled = false;
         for (int k = 0; k < 5 && !handled; k++) {
@@ -288,7 +267,7 @@ void PrescanBlocks(Par *par)
     int32_t *next = (int32_t *)Malloc((count + 1) * sizeof(int32_t));
     depth = 0;
     for (int32_t i = count - 1; i >= 0; i--) {
-        WordAt(par->lines[i], word);
+        ReadWordAt(par->lines[i], word);
         if (strcmp(word, "ENDSWITCH") == 0) {
             next[depth++] = i;
         } else if (strcmp(word, "SWITCH") == 0) {

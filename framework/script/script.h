@@ -156,6 +156,9 @@ void ReportBadPage(Task *task, const char *name, int32_t page);
 int ShowScriptError(Par *par, const ErrorDescription &error, bool faultForm);
 void TraceWrite(const char *format, ...);
 void TraceLine(const char *format, ...);
+// The character an escape stands for: a digit its value, n r t the control
+// characters, anything else itself.
+char EscapedCharacter(char c);
 // Reads a quoted literal at `p` (on the opening quote) into out (at most
 // 255 characters); returns the position behind it.
 const char *ReadLiteral(const char *p, char escape, char *out, bool pad, bool tildes);
@@ -176,6 +179,7 @@ struct KeywordTable {
     int count;
 };
 void ReadWord(Par *par, char *word);
+char *ReadWordAt(const char *p, char *word);  // the same over a plain position
 StatementProc FindStatement(const char *word);
 // A two-word statement: reads the second word and runs its entry of the
 // group's table; `group` names the group in the report (null: the second

@@ -41,7 +41,7 @@ struct Stage {
 };
 
 const char DemoReport[] =
-    "Interpreter: RESULT 122 10 120 240 TEN TESSEL!!!! 3: label not found in file PAR\\MAIN.PAR,line 32";
+    "Interpreter: RESULT 122 10 120 240 TEN TESSEL!!!! 3: label not found in file PAR\\MAIN.PAR,line 30";
 
 }  // namespace
 
