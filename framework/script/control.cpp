@@ -254,7 +254,7 @@ static void StatementSwitch(Par *par)
     int32_t value = EvalInt(par);
     int32_t switchLine = par->currentLine;
     bool cached = par->prescanComplete != 0;
-    int32_t end = cached ? par->jumpCache[switchLine - 1] : 0;
+    int32_t end = cached && par->jumpCache[switchLine - 1] > 0 ? par->jumpCache[switchLine - 1] : 0;
     int32_t selected = 0, firstDefault = 0, last = 0;
     for (int32_t line = switchLine + 1; line <= par->lineCount;) {
         const char *text = par->lines[line - 1];
