@@ -148,6 +148,8 @@ TEST(Files, CallExitDoAndLoad)
              "ENDIF",
              "SET B, B + 1",
              "DO \"SET C, 3\"",
+             "DO \"SET @3, @3 + 9\"",  // the generated line shares the locals
+             "SET D, @3",
              "DO \"J DONE\"",
              "SET C, 99",
              ":DONE",
@@ -159,13 +161,14 @@ TEST(Files, CallExitDoAndLoad)
         {"PAR\\SUB.PAR", Lines({"SET X, 1", ":ENTRY", "SET P, @0", "SET P$, @0$", "SET FROM$, CALLER$",
                                 "SET E, EVENT", "EXIT"})},
         {"PAR\\OTHER.PAR", Lines({"SET L, L + 1"})},
-        {"DATA\\VAR.INF", Lines({"A", "B", "C", "X", "P", "E", "L", "P$", "FROM$", "BACK$"})},
+        {"DATA\\VAR.INF", Lines({"A", "B", "C", "D", "X", "P", "E", "L", "P$", "FROM$", "BACK$"})},
     });
     ASSERT_NE(app.Start(), nullptr);
     app.Event(EV_KEYDN);
     EXPECT_EQ(app.Int("A"), 1);
     EXPECT_EQ(app.Int("B"), 1);
     EXPECT_EQ(app.Int("C"), 3);
+    EXPECT_EQ(app.Int("D"), 9);
     EXPECT_EQ(app.Int("X"), 0);
     EXPECT_EQ(app.Int("P"), 5);
     EXPECT_EQ(app.Int("E"), 0);  // CALL clears EVENT
