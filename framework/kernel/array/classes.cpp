@@ -14,9 +14,7 @@ static_assert(sizeof(ArrayClass) == 11 * sizeof(void *), "ArrayClass slots");
 
 namespace {
 
-int32_t *Integers(Array *array) { return (int32_t *)array->elements; }
 char **Strings(Array *array) { return (char **)array->elements; }
-double *Doubles(Array *array) { return (double *)array->elements; }
 
 bool Has(const Array *array, uint32_t index)
 {
@@ -111,119 +109,63 @@ int SortBy(T *elements, Array *array, int32_t start, int32_t count, int32_t dire
     return 1;
 }
 
-// --- IntArray ----------------------------------------------------------------
+// --- IntArray and FloatArray: numbers of type T ---------------------------
 
-int TESSEL_API IntGetString(Array *array, uint32_t index, char *buffer, uint32_t size)
-{
-    if (!Has(array, index)) {
-        return 0;
-    }
-    char text[16];
-    sprintf(text, "%ld", (long)Integers(array)[index]);
-    CopyText(buffer, size, text);
-    return 1;
-}
+template <typename T> T *Numbers(Array *array) { return (T *)array->elements; }
 
-int TESSEL_API IntGetInteger(Array *array, uint32_t index, int32_t *value)
-{
-    *value = 0;
-    if (!Has(array, index)) {
-        return 0;
-    }
-    *value = Integers(array)[index];
-    return 1;
-}
+void FormatNumber(char *text, size_t size, int32_t value) { snprintf(text, size, "%ld", (long)value); }
+void FormatNumber(char *text, size_t size, double value) { snprintf(text, size, "%g", value); }
+void ParseNumber(const char *text, int32_t *value) { *value = text ? strtolong(text, nullptr) : 0; }
+void ParseNumber(const char *text, double *value) { *value = text ? strtodouble(text) : 0.0; }
 
-int TESSEL_API IntGetDouble(Array *array, uint32_t index, double *value)
-{
-    *value = 0.0;
-    if (!Has(array, index)) {
-        return 0;
-    }
-    *value = Integers(array)[index];
-    return 1;
-}
-
-int TESSEL_API IntSetInteger(Array *array, uint32_t index, int32_t value)
-{
-    if (!Has(array, index)) {
-        return 0;
-    }
-    Integers(array)[index] = value;
-    return 1;
-}
-
-int TESSEL_API IntSetString(Array *array, uint32_t index, const char *text)
-{
-    return IntSetInteger(array, index, text ? strtolong(text, nullptr) : 0);
-}
-
-int TESSEL_API IntSetDouble(Array *array, uint32_t index, double value)
-{
-    return IntSetInteger(array, index, (int32_t)value);
-}
-
-int TESSEL_API IntSort(Array *array, int32_t start, int32_t count, int32_t direction)
-{
-    return SortBy(Integers(array), array, start, count, direction, [](int32_t a, int32_t b) { return a < b; });
-}
-
-// --- FloatArray ----------------------------------------------------------------
-
-int TESSEL_API FloatGetString(Array *array, uint32_t index, char *buffer, uint32_t size)
+template <typename T> int TESSEL_API NumberGetString(Array *array, uint32_t index, char *buffer, uint32_t size)
 {
     if (!Has(array, index)) {
         return 0;
     }
     char text[32];
-    snprintf(text, sizeof text, "%g", Doubles(array)[index]);
+    FormatNumber(text, sizeof text, Numbers<T>(array)[index]);
     CopyText(buffer, size, text);
     return 1;
 }
 
-int TESSEL_API FloatGetInteger(Array *array, uint32_t index, int32_t *value)
+// Integers from doubles are truncated toward zero.
+template <typename T, typename Out> int TESSEL_API NumberGet(Array *array, uint32_t index, Out *value)
 {
     *value = 0;
     if (!Has(array, index)) {
         return 0;
     }
-    *value = (int32_t)Doubles(array)[index];
+    *value = (Out)Numbers<T>(array)[index];
     return 1;
 }
 
-int TESSEL_API FloatGetDouble(Array *array, uint32_t index, double *value)
-{
-    *value = 0.0;
-    if (!Has(array, index)) {
-        return 0;
-    }
-    *value = Doubles(array)[index];
-    return 1;
-}
-
-int TESSEL_API FloatSetDouble(Array *array, uint32_t index, double value)
+template <typename T, typename In> int TESSEL_API NumberSet(Array *array, uint32_t index, In value)
 {
     if (!Has(array, index)) {
         return 0;
     }
-    Doubles(array)[index] = value;
+    Numbers<T>(array)[index] = (T)value;
     return 1;
 }
 
-int TESSEL_API FloatSetString(Array *array, uint32_t index, const char *text)
+template <typename T> int TESSEL_API NumberSetString(Array *array, uint32_t index, const char *text)
 {
-    return FloatSetDouble(array, index, text ? strtodouble(text) : 0.0);
+    T value;
+    ParseNumber(text, &value);
+    return NumberSet<T, T>(array, index, value);
 }
 
-int TESSEL_API FloatSetInteger(Array *array, uint32_t index, int32_t value)
+int TESSEL_API IntSort(Array *array, int32_t start, int32_t count, int32_t direction)
 {
-    return FloatSetDouble(array, index, value);
+    return SortBy(Numbers<int32_t>(array), array, start, count, direction,
+                  [](int32_t a, int32_t b) { return a < b; });
 }
 
 int TESSEL_API FloatSort(Array *array, int32_t start, int32_t count, int32_t direction)
 {
     // By value; NaN after every number, so the order stays consistent.
-    return SortBy(Doubles(array), array, start, count, direction,
+    return SortBy(Numbers<double>(array), array, start, count, direction,
                   [](double a, double b) { return !isnan(a) && (isnan(b) || a < b); });
 }
 
@@ -265,25 +207,13 @@ int TESSEL_API StringGetString(Array *array, uint32_t index, char *buffer, uint3
     return 1;
 }
 
-int TESSEL_API StringGetInteger(Array *array, uint32_t index, int32_t *value)
+template <typename Out> int TESSEL_API StringGetNumber(Array *array, uint32_t index, Out *value)
 {
     *value = 0;
     if (!Has(array, index)) {
         return 0;
     }
-    const char *text = Strings(array)[index];
-    *value = text ? strtolong(text, nullptr) : 0;
-    return 1;
-}
-
-int TESSEL_API StringGetDouble(Array *array, uint32_t index, double *value)
-{
-    *value = 0.0;
-    if (!Has(array, index)) {
-        return 0;
-    }
-    const char *text = Strings(array)[index];
-    *value = text ? strtodouble(text) : 0.0;
+    ParseNumber(Strings(array)[index], value);
     return 1;
 }
 
@@ -298,17 +228,10 @@ int TESSEL_API StringSetString(Array *array, uint32_t index, const char *text)
     return 1;
 }
 
-int TESSEL_API StringSetInteger(Array *array, uint32_t index, int32_t value)
-{
-    char text[16];
-    sprintf(text, "%ld", (long)value);
-    return StringSetString(array, index, text);
-}
-
-int TESSEL_API StringSetDouble(Array *array, uint32_t index, double value)
+template <typename T> int TESSEL_API StringSetNumber(Array *array, uint32_t index, T value)
 {
     char text[32];
-    snprintf(text, sizeof text, "%g", value);
+    FormatNumber(text, sizeof text, value);
     return StringSetString(array, index, text);
 }
 
@@ -325,16 +248,43 @@ void *TESSEL_API StringElement(Array *array, uint32_t index)
 }
 
 const ArrayClass IntArrayClass = {
-    Destroy,       ClearNumbers, Resize,       IntGetString, IntGetInteger, IntGetDouble,
-    IntSetString,  IntSetInteger, IntSetDouble, IntSort,      NumberElement,
+    Destroy,
+    ClearNumbers,
+    Resize,
+    NumberGetString<int32_t>,
+    NumberGet<int32_t, int32_t>,
+    NumberGet<int32_t, double>,
+    NumberSetString<int32_t>,
+    NumberSet<int32_t, int32_t>,
+    NumberSet<int32_t, double>,
+    IntSort,
+    NumberElement,
 };
 const ArrayClass StringArrayClass = {
-    StringDestroy,   StringClear,      StringResize,    StringGetString, StringGetInteger, StringGetDouble,
-    StringSetString, StringSetInteger, StringSetDouble, StringSort,      StringElement,
+    StringDestroy,
+    StringClear,
+    StringResize,
+    StringGetString,
+    StringGetNumber<int32_t>,
+    StringGetNumber<double>,
+    StringSetString,
+    StringSetNumber<int32_t>,
+    StringSetNumber<double>,
+    StringSort,
+    StringElement,
 };
 const ArrayClass FloatArrayClass = {
-    Destroy,        ClearNumbers,   Resize,          FloatGetString, FloatGetInteger,
-    FloatGetDouble, FloatSetString,  FloatSetInteger, FloatSetDouble, FloatSort, NumberElement,
+    Destroy,
+    ClearNumbers,
+    Resize,
+    NumberGetString<double>,
+    NumberGet<double, int32_t>,
+    NumberGet<double, double>,
+    NumberSetString<double>,
+    NumberSet<double, int32_t>,
+    NumberSet<double, double>,
+    FloatSort,
+    NumberElement,
 };
 
 Array *Construct(Array *array, const ArrayClass *cls, int32_t type, int32_t count)

@@ -185,11 +185,9 @@ int32_t LoadArrayLines(Array *array, const char *fileName, const void *data, uin
     if (start < 0) {
         return 0;
     }
-    if (start >= array->count) {
-        if (flags & ARRAY_NO_GROW) {
-            return 0;
-        }
-        array->cls->resize(array, start + 10);
+    if (start >= array->count &&
+        ((flags & ARRAY_NO_GROW) || start > INT32_MAX - 10 || !array->cls->resize(array, start + 10))) {
+        return 0;
     }
     ReaderGuard guard = {data ? OpenMemoryTextReader(data, length) : OpenTextReader(fileName, flags & 7)};
     if (!guard.reader) {

@@ -1,6 +1,7 @@
 #include "tessel_test.h"
 #include "tesskern.h"
 #include "recorded_reports.h"
+#include "packed_fixtures.h"
 #include <string.h>
 #include <string>
 
@@ -35,6 +36,11 @@ struct Owned {
     operator Array *() const { return array; }
     Array *operator->() const { return array; }
 };
+
+DWORD WINAPI ReportFilterChar(void *)
+{
+    return (DWORD)GetFilterChar();
+}
 
 }  // namespace
 
@@ -206,8 +212,27 @@ TEST(ArrayTextFiles, LinesEscapesAndLongLines)
     Owned other(ARRAY_STRING);
     EXPECT_EQ(LoadArray(other, folder.File("percent.txt").c_str(), 0, 0, 0, 0), 1);
     EXPECT_EQ(Text(other, 0), "50% off\n\\n");
+    HANDLE thread = CreateThread(nullptr, 0, ReportFilterChar, nullptr, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD otherCharacter = 0;
+    GetExitCodeThread(thread, &otherCharacter);
+    CloseHandle(thread);
+    EXPECT_EQ(otherCharacter, (DWORD)'\\');  // each thread has its own
     EXPECT_EQ(SetFilterChar('\\'), '%');
     EXPECT_EQ(GetFilterChar(), '\\');
+}
+
+TEST(ArrayTextFiles, PackedFilesAreUnpacked)
+{
+    std::string text;
+    for (int i = 0; i < 400; i++) text += "ligne " + std::to_string(i) + " du coffre\\t\r\n";
+    Bytes packed = PackWithLha(Bytes(text.begin(), text.end()));
+    ASSERT_FALSE(packed.empty());
+    ScratchFolder folder;
+    folder.Write("packed.txt", packed.data(), packed.size());
+    Owned strings(ARRAY_STRING);
+    EXPECT_EQ(LoadArray(strings, folder.File("packed.txt").c_str(), 0, 0, 0, 16), 400);  // 16: ignored here
+    EXPECT_EQ(Text(strings, 399), "ligne 399 du coffre\t");
 }
 
 TEST(ArrayTextFiles, LoadPositionsAndLimits)
@@ -238,6 +263,8 @@ TEST(ArrayTextFiles, LoadPositionsAndLimits)
     Owned many(ARRAY_FLOAT);
     EXPECT_EQ(LoadArray(many, five.c_str(), 0, -1, 0, 0), 5);
     EXPECT_EQ(LoadArray(many, five.c_str(), -2, 0, 0, 0), 0);
+    EXPECT_EQ(LoadArray(many, five.c_str(), INT32_MAX, 0, 0, 0), 0);  // no room to grow
+    EXPECT_EQ(GetArraySize(many), 5);
 
     // A missing file: -1, reported as the flags ask.
     for (uint32_t flags : {0u, 1u, 2u, 3u}) {

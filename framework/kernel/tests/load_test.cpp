@@ -107,15 +107,15 @@ TEST(LoadFile, UnpacksAndDescramblesUnlessTheFlagsForbid)
         const char *file;
         uint32_t flags;
         Bytes expected;
-        bool unpacked;  // else one more zero after the line end
+        bool asRead;  // neither unpacked nor descrambled: one more zero follows
     } cases[] = {
-        {"packed", 0, text, true},
-        {"packed", LOAD_NO_UNPACK, packed, false},
+        {"packed", 0, text, false},
+        {"packed", LOAD_NO_UNPACK, packed, true},
         {"scrambled", 0, text, false},
-        {"scrambled", LOAD_NO_DESCRAMBLE, scrambled, false},
-        {"both", 0, text, true},
-        {"both", LOAD_NO_DESCRAMBLE, scrambled, true},
-        {"both", LOAD_NO_UNPACK | LOAD_NO_DESCRAMBLE, both, false},
+        {"scrambled", LOAD_NO_DESCRAMBLE, scrambled, true},
+        {"both", 0, text, false},
+        {"both", LOAD_NO_DESCRAMBLE, scrambled, false},
+        {"both", LOAD_NO_UNPACK | LOAD_NO_DESCRAMBLE, both, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " flags " + std::to_string(c.flags));
@@ -123,7 +123,7 @@ TEST(LoadFile, UnpacksAndDescramblesUnlessTheFlagsForbid)
         ASSERT_NE(loaded.block, nullptr);
         EXPECT_EQ(loaded.Data(), c.expected);
         EXPECT_EQ(loaded.block[loaded.size], 0x0D);
-        if (!c.unpacked && c.expected.size() == ReadWholeFile(folder.File(c.file)).size()) {
+        if (c.asRead) {
             EXPECT_EQ(loaded.block[loaded.size + 1], 0);
         }
     }
