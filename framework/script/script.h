@@ -3,6 +3,7 @@
 #define SCRIPT_SCRIPT_H
 
 #include <windows.h>
+#include <mmsystem.h>
 #include <stddef.h>
 #include <stdint.h>
 #include "tesskern.h"
@@ -269,6 +270,21 @@ int TESSEL_API ScriptByteCounter(const char *text, int32_t length, Task *task, c
 void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, const char *script,
               int32_t console);
 void TaskDestroy(Task *task);
+// The system libraries a task uses, bound while tasks live (COM initialised
+// for the task's thread).
+struct Multimedia {
+    bool present;
+    decltype(&::waveOutGetNumDevs) waveOutGetNumDevs;
+    decltype(&::waveOutGetDevCapsA) waveOutGetDevCapsA;
+    decltype(&::waveOutGetVolume) waveOutGetVolume;
+    decltype(&::waveOutSetVolume) waveOutSetVolume;
+    decltype(&::midiOutGetNumDevs) midiOutGetNumDevs;
+    decltype(&::midiOutGetDevCapsA) midiOutGetDevCapsA;
+    decltype(&::midiOutGetVolume) midiOutGetVolume;
+};
+extern Multimedia Mm;
+void TaskLibrariesStart();
+void TaskLibrariesEnd();
 void SetSystemVariables(Task *task);
 void LogoDownsample(const uint8_t *mix, const uint8_t *source, uint8_t *target);
 int32_t DispatchEvent(Task *task, TesselEvent *event);

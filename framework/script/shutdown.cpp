@@ -1,7 +1,5 @@
 // Task shut-down, the exit logo decision and the script byte counter.
 #include "script.h"
-#include <mmsystem.h>
-#include <objbase.h>
 #include <string.h>
 
 enum { LOGO_THRESHOLD = 40000 };
@@ -104,11 +102,11 @@ void TaskDestroy(Task *task)
         task->ixa32 = nullptr;
     }
     for (int i = 0; i < task->volumeCount; i++) {
-        waveOutSetVolume((HWAVEOUT)(uintptr_t)i, task->savedVolume[i]);
+        Mm.waveOutSetVolume((HWAVEOUT)(uintptr_t)i, task->savedVolume[i]);
     }
     SetErrorHandler(task->previousErrorHandler);
     task->check = 0;
-    CoUninitialize();
+    TaskLibrariesEnd();
     while (NameNode *node = task->countedFiles) {
         task->countedFiles = node->next;
         Free(node);

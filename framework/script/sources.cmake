@@ -12,5 +12,6 @@ set(SCRIPT_SOURCES
     ../script/startup.cpp
     ../script/shutdown.cpp
     ../script/events.cpp
-    ../script/exports.cpp)
-set(SCRIPT_LIBS winmm ole32)
+    ../script/exports.cpp
+    ../script/libraries.cpp)
+set(SCRIPT_LIBS)

@@ -1,8 +1,6 @@
 // Task start-up: settings file, page windows, variable store, script files,
 // system variables, timers and the initial script.
 #include "script.h"
-#include <mmsystem.h>
-#include <objbase.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -118,6 +116,28 @@ static void SetFolder(Task *task, const char *name, const char *folder)
     VarSetString(task, name, text);
 }
 
+static void SetMultimediaVariables(Task *task)
+{
+    if (!Mm.present) {
+        return;
+    }
+    VarSetInt(task, "MIDI", Mm.midiOutGetNumDevs());
+    VarSetInt(task, "WAVE", Mm.waveOutGetNumDevs());
+    WAVEOUTCAPSA waveCaps;
+    if (Mm.waveOutGetDevCapsA(0, &waveCaps, sizeof waveCaps) == MMSYSERR_NOERROR) {
+        VarSetInt(task, "WAVECAPS", (int32_t)waveCaps.dwFormats);
+        DWORD volume = 0;
+        bool known = (waveCaps.dwSupport & WAVECAPS_VOLUME) && Mm.waveOutGetVolume((HWAVEOUT)0, &volume) == 0;
+        VarSetInt(task, "WAVEVOL", known ? (int32_t)volume : -1);
+    }
+    MIDIOUTCAPSA midiCaps;
+    if (Mm.midiOutGetDevCapsA(0, &midiCaps, sizeof midiCaps) == MMSYSERR_NOERROR) {
+        DWORD volume = 0;
+        bool known = (midiCaps.dwSupport & MIDICAPS_VOLUME) && Mm.midiOutGetVolume((HMIDIOUT)0, &volume) == 0;
+        VarSetInt(task, "MIDIVOL", known ? (int32_t)volume : -1);
+    }
+}
+
 void SetSystemVariables(Task *task)
 {
     VarSetFloat(task, "EPSILON@", 2.220446049250313e-16);
@@ -157,21 +177,7 @@ void SetSystemVariables(Task *task)
                               : bits >= 6 ? 64 : bits >= 4 ? 16 : 2);
     VarSetInt(task, "MEMFREE", 10485760);
 
-    VarSetInt(task, "MIDI", midiOutGetNumDevs());
-    VarSetInt(task, "WAVE", waveOutGetNumDevs());
-    WAVEOUTCAPSA waveCaps;
-    if (waveOutGetDevCapsA(0, &waveCaps, sizeof waveCaps) == MMSYSERR_NOERROR) {
-        VarSetInt(task, "WAVECAPS", (int32_t)waveCaps.dwFormats);
-        DWORD volume = 0;
-        bool known = (waveCaps.dwSupport & WAVECAPS_VOLUME) && waveOutGetVolume((HWAVEOUT)0, &volume) == 0;
-        VarSetInt(task, "WAVEVOL", known ? (int32_t)volume : -1);
-    }
-    MIDIOUTCAPSA midiCaps;
-    if (midiOutGetDevCapsA(0, &midiCaps, sizeof midiCaps) == MMSYSERR_NOERROR) {
-        DWORD volume = 0;
-        bool known = (midiCaps.dwSupport & MIDICAPS_VOLUME) && midiOutGetVolume((HMIDIOUT)0, &volume) == 0;
-        VarSetInt(task, "MIDIVOL", known ? (int32_t)volume : -1);
-    }
+    SetMultimediaVariables(task);
     VarSetInt(task, "SKIP_FRAMES", 1);
     VarSetInt(task, "ZOOM_BY2", 0);
     VarSetInt(task, "FULLSCREEN", 0);
@@ -288,7 +294,7 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
 {
     // 1. Members and the framework's error handler.
     task->console = console;
-    CoInitialize(nullptr);
+    TaskLibrariesStart();
     task->previousErrorHandler = SetErrorHandler(TesselErrorHandler);
     task->check = TASK_ALIVE;
     task->instance = instance;
@@ -298,9 +304,9 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     memcpy(task->fade, Fades, sizeof Fades);
     task->escape = '\\';
     strcpy(task->appName, "Tessel-Application");
-    UINT devices = waveOutGetNumDevs();
+    UINT devices = Mm.present ? Mm.waveOutGetNumDevs() : 0;
     for (UINT i = 0; i < devices && i < 5; i++) {
-        waveOutGetVolume((HWAVEOUT)(uintptr_t)i, &task->savedVolume[i]);
+        Mm.waveOutGetVolume((HWAVEOUT)(uintptr_t)i, &task->savedVolume[i]);
         task->volumeCount = i + 1;
     }
 
