@@ -56,6 +56,18 @@ TEST(Parhost, RunsTheSampleApplication)
     EXPECT_EQ(seen[0].text, DemoReport);
 }
 
+TEST(Parhost, DeveloperLibraryAddsTheLineToReports)
+{
+    // Any library named IXA32 switches the developer settings on.
+    Stage stage;
+    CopyFileA(stage.folder.File("libwinpthread-1.dll").c_str(), stage.folder.File("IXA32.dll").c_str(), FALSE);
+    BoxAnswerer boxes({IDABORT}, true);
+    EXPECT_EQ(RunProgram(stage.Command(), stage.folder.Path().c_str()), 3);
+    std::vector<SeenBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, std::string(DemoReport) + "\nCurrent line=# (RESULT$)");
+}
+
 TEST(Parhost, MissingGlobalFileEndsStartUp)
 {
     Stage stage;
