@@ -279,7 +279,8 @@ char *ReadStringVariable(Par *par)
     } else {
         RaiseScriptError(2, "String variable expected");
     }
-    if (name[strlen(name) - 1] != '$') {
+    size_t length = strlen(name);
+    if (!length || name[length - 1] != '$') {
         RaiseScriptError(2, "String variable expected");
     }
     char *text = (char *)VarFindNoErr(par->task, name);

@@ -62,10 +62,13 @@ TEST(Executor, SkippedLinesAndNoOps)
         "IF 1",
         "  SET A, 1",
         "END",
+        "SET VN$, \"count\"",
+        "SET [VN$], 5",  // the variable named by VN$
         "RETURN A + 4",
         "SET A, 2",
-    }), Lines({"A"}));
+    }), Lines({"A", "VN$", "COUNT"}));
     EXPECT_EQ(run.app.Int("A"), 1);
+    EXPECT_EQ(run.app.Int("COUNT"), 5);
     EXPECT_TRUE(run.app.reports.boxes.empty());
     EXPECT_EQ(run.app.Event(), 5);
 }
