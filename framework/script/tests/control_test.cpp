@@ -182,3 +182,26 @@ TEST(Files, CallExitDoAndLoad)
     EXPECT_EQ(app.Int("A"), 2);
     EXPECT_TRUE(app.reports.boxes.empty());
 }
+
+TEST(Files, CallAMemoryBlock)
+{
+    ScriptApp app({
+        {"PAR\\MAIN.PAR", Lines({"CALL *H, 6"})},
+        {"BLOCK.PAR", "SET FROM$, PAR$\r\nSET N, @0 * 7"},  // no final line feed
+        {"DATA\\VAR.INF", Lines({"H", "N", "FROM$"})},
+    });
+    ASSERT_NE(app.Start(), nullptr);
+    MemoryBlock *block = CreateMemoryBlock("BLOCK.PAR", 0);
+    ASSERT_NE(block, nullptr);
+    TesselSetVal(app.task, "H", (int32_t)(intptr_t)block);
+    app.Event(EV_KEYDN);
+    EXPECT_EQ(app.Int("N"), 42);
+    EXPECT_EQ(app.Text("FROM$"), "BLOCK.PAR");
+    EXPECT_TRUE(app.reports.boxes.empty());
+    FreeMemoryBlock(block);
+
+    ScriptRun run(Lines({"CALL *BAD"}), Lines({"BAD"}));
+    const std::vector<std::string> expected = {
+        "Error: 00000000: invalid memory block handle in file PAR\\MAIN.PAR,line 1"};
+    EXPECT_EQ(run.app.reports.boxes, expected);
+}
