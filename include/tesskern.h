@@ -12,5 +12,6 @@
 #include "tesskern/array.h"
 #include "tesskern/files.h"
 #include "tesskern/memblock.h"
+#include "tesskern/task.h"
 
 #endif
