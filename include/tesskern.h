@@ -5,5 +5,6 @@
 #include "tesskern/memory.h"
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
+#include "tesskern/wave.h"
 
 #endif

@@ -86,4 +86,12 @@ bool ReadSoundSink(SinkSound &sound);
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
 
+// --- The host's own tools ----------------------------------------------------
+// The host path of a Windows path (empty when Wine cannot tell).
+std::string WineToUnixPath(const std::string &path);
+// Runs a shell command on the host (sox, convert, ffmpeg, ...) and waits for
+// it; answers its exit status, or -1 when it could not run or timed out.
+// Its standard output and error go to *output when given.
+int RunHostCommand(const std::string &command, std::string *output = nullptr, DWORD timeoutMs = 60000);
+
 #endif
