@@ -6,5 +6,6 @@
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
 #include "tesskern/wave.h"
+#include "tesskern/dsound.h"
 
 #endif

@@ -14,7 +14,7 @@ inline std::string MakeTone(const ScratchFolder &folder, const std::string &name
     std::string path = folder.File(name);
     std::string command = "sox -n -r " + std::to_string(rate) + " -b " + std::to_string(bits) + " -c " +
                           std::to_string(channels) + " " + options + " '" + WineToUnixPath(path) +
-                          "' synth " + std::to_string(seconds) + " sine 440 sine 660 gain -3";
+                          "' synth " + std::to_string(seconds) + (channels == 2 ? " sine 440 sine 660" : " sine 440") + " gain -3";
     std::string output;
     EXPECT_EQ(RunHostCommand(command, &output), 0) << command << "\n" << output;
     return path;
@@ -32,6 +32,37 @@ inline std::vector<uint8_t> SoxRawSamples(const ScratchFolder &folder, const std
     std::vector<uint8_t> samples = ReadWholeFile(raw);
     DeleteFileA(raw.c_str());
     return samples;
+}
+
+// What came out of the sound sink: how long it sounded and, on the first
+// channel, at what frequency.
+struct HeardTone {
+    double seconds = 0;
+    double hertz = 0;
+    size_t firstFrame = 0;  // of the sound, in the sink
+};
+inline HeardTone MeasureSink(const SinkSound &sink, int threshold = 1000)
+{
+    HeardTone heard;
+    size_t frames = sink.channels ? sink.samples.size() / sink.channels : 0;
+    size_t first = frames, last = 0;
+    for (size_t i = 0; i < frames; i++) {
+        if (abs(sink.samples[i * sink.channels]) > threshold) {
+            first = first < i ? first : i;
+            last = i;
+        }
+    }
+    if (first >= frames) {
+        return heard;
+    }
+    int rises = 0;
+    for (size_t i = first + 1; i <= last; i++) {
+        rises += sink.samples[(i - 1) * sink.channels] < 0 && sink.samples[i * sink.channels] >= 0;
+    }
+    heard.seconds = double(last - first + 1) / sink.rate;
+    heard.hertz = rises / heard.seconds;
+    heard.firstFrame = first;
+    return heard;
 }
 
 #endif
