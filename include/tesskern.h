@@ -7,5 +7,6 @@
 #include "tesskern/strings.h"
 #include "tesskern/wave.h"
 #include "tesskern/dsound.h"
+#include "tesskern/mci.h"
 
 #endif
