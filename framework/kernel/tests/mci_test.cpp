@@ -1,6 +1,7 @@
 #include "tessel_test.h"
 #include "tesskern.h"
 #include "sound_fixtures.h"
+#include <digitalv.h>
 #include <string.h>
 
 namespace {
@@ -60,14 +61,19 @@ struct FakeCommand {
     DWORD flags;
     MCI_PLAY_PARMS play;
     DWORD item, track;
+    DWORD value;  // the speed of MCI_SET
 };
 std::vector<FakeCommand> commands;
 MCIERROR failOn = 0;     // the command that fails
 DWORD_PTR trackLength;   // MSF of a track's length
+DWORD_PTR statusAnswer;  // to any other status item
 
 MCIERROR TESSEL_API FakeMci(MCIDEVICEID, UINT message, DWORD_PTR flags, DWORD_PTR parameters)
 {
-    FakeCommand command = {message, (DWORD)flags, {}, 0, 0};
+    FakeCommand command = {message, (DWORD)flags, {}, 0, 0, 0};
+    if (message == MCI_SET) {
+        command.value = ((MCI_DGV_SET_PARMS *)parameters)->dwSpeed;
+    }
     if (message == MCI_PLAY) {
         command.play = *(MCI_PLAY_PARMS *)parameters;
     }
@@ -78,7 +84,7 @@ MCIERROR TESSEL_API FakeMci(MCIDEVICEID, UINT message, DWORD_PTR flags, DWORD_PT
         MCI_STATUS_PARMS *status = (MCI_STATUS_PARMS *)parameters;
         command.item = status->dwItem;
         command.track = status->dwTrack;
-        status->dwReturn = status->dwItem == MCI_STATUS_LENGTH ? trackLength : 5;
+        status->dwReturn = status->dwItem == MCI_STATUS_LENGTH ? trackLength : statusAnswer;
     }
     commands.push_back(command);
     return message == failOn ? MCIERR_DEVICE_NOT_READY : 0;
@@ -90,6 +96,7 @@ struct FakeMciDevices {
     {
         commands.clear();
         failOn = 0;
+        statusAnswer = 5;
     }
     ~FakeMciDevices() { SetMciCommandProc(old); }
 };
@@ -282,12 +289,20 @@ TEST(Movies, PlayInAChildWindow)
     EXPECT_EQ(vfwHomeMovie(movie), 1);
     EXPECT_EQ(vfwGetPosition(movie), 0);
 
-    EXPECT_EQ(vfwSetMovieSpeed(movie, 500), 1);
-    EXPECT_EQ(vfwGetMovieSpeed(movie), 500);
-    EXPECT_EQ(vfwSetMovieSpeed(movie, -20), 1);  // no negative speeds
-    EXPECT_EQ(vfwGetMovieSpeed(movie), 0);
-    vfwSetMovieSpeed(movie, 1000);
+    EXPECT_EQ(vfwGetMovieSpeed(movie), 1000);
     EXPECT_EQ(vfwRealizePalette(movie), 0u);
+    {
+        // Wine's AVI device keeps its speed: look at what is asked of it.
+        FakeMciDevices fake;
+        EXPECT_EQ(vfwSetMovieSpeed(movie, -20), 1);
+        EXPECT_EQ(commands.back().flags & MCI_DGV_SET_SPEED, (DWORD)MCI_DGV_SET_SPEED);
+        EXPECT_EQ(commands.back().value, 0u);  // no negative speeds
+        vfwSetMovieSpeed(movie, 500);
+        EXPECT_EQ(commands.back().value, 500u);
+        statusAnswer = (DWORD)-7;
+        EXPECT_EQ(vfwGetMovieSpeed(movie), 0);
+        EXPECT_EQ(commands.back().item, (DWORD)MCI_DGV_STATUS_SPEED);
+    }
 
     EXPECT_EQ(vfwZoomMovie(movie, 1.5), 1);
     RECT rect;
