@@ -8,5 +8,6 @@
 #include "tesskern/wave.h"
 #include "tesskern/dsound.h"
 #include "tesskern/mci.h"
+#include "tesskern/winutil.h"
 
 #endif
