@@ -9,5 +9,6 @@
 #include "tesskern/dsound.h"
 #include "tesskern/mci.h"
 #include "tesskern/winutil.h"
+#include "tesskern/sprite3d.h"
 
 #endif
