@@ -5,6 +5,8 @@
 #include "tesskern/memory.h"
 #include "tesskern/errors.h"
 #include "tesskern/strings.h"
+#include "tesskern/files.h"
+#include "tesskern/memblock.h"
 #include "tesskern/wave.h"
 #include "tesskern/dsound.h"
 #include "tesskern/mci.h"

@@ -28,23 +28,35 @@ int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWO
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
 
+// --- Host tools -------------------------------------------------------------
+// Runs a /bin/sh command line on the host (outside Wine) and answers its exit
+// code, or -1.  The command must not contain double quotes.
+int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+// The same, with the command's standard output and error in *output.
+int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs = 60000);
+// The host path of a Windows path (empty when Wine cannot tell).
+std::string WineToUnixPath(const std::string &path);
+
 // --- Modal message boxes ----------------------------------------------------
 // Watches for message boxes and dialogs of this process, records each one's
 // caption and text, and answers them in turn with the given button ids
 // (IDOK, IDRETRY, ...).  When the answers run out it repeats the last one.
+// With childProcessesToo it also answers the boxes of programs that this
+// process started.
 struct SeenBox {
     std::string caption;
     std::string text;
 };
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(std::vector<int> answers);
+    explicit BoxAnswerer(std::vector<int> answers, bool childProcessesToo = false);
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();
 
 private:
     static DWORD WINAPI Watch(void *self);
     std::vector<int> answers_;
+    bool childProcessesToo_;
     std::vector<SeenBox> seen_;
     CRITICAL_SECTION lock_;
     HANDLE thread_;
@@ -85,13 +97,5 @@ void ClearSoundSink();
 bool ReadSoundSink(SinkSound &sound);
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
-
-// --- The host's own tools ----------------------------------------------------
-// The host path of a Windows path (empty when Wine cannot tell).
-std::string WineToUnixPath(const std::string &path);
-// Runs a shell command on the host (sox, convert, ffmpeg, ...) and waits for
-// it; answers its exit status, or -1 when it could not run or timed out.
-// Its standard output and error go to *output when given.
-int RunHostCommand(const std::string &command, std::string *output = nullptr, DWORD timeoutMs = 60000);
 
 #endif
