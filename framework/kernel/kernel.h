@@ -44,4 +44,54 @@ BOOL GdiBitBltSlot(HDC dc, int x, int y, int width, int height, HDC source, int 
 HBITMAP GdiCreateBitmapSlot(HDC dc, const BITMAPINFO *info, void **bits);
 HDC GdiCreateDCSlot();
 
+// Writing through a caller's pointer is validated, not trapped.
+bool IsWritableMemory(const void *p, uint32_t size);
+
+// Palettes (palette/display.cpp): the display the palette services ask,
+// and a new kernel-block LOGPALETTE of `entries` zero entries.
+extern PaletteDisplay Display;
+LOGPALETTE *NewLogPalette(int entries);
+
+// 8-bit DIBs: colours in the table (used count, else 2 to the bits per
+// pixel, none above 8) and the length of a row padded to 4 bytes.
+inline int DIBColourCount(const BITMAPINFOHEADER *header)
+{
+    if (header->biClrUsed) {
+        return (int)header->biClrUsed;
+    }
+    return header->biBitCount <= 8 ? 1 << header->biBitCount : 0;
+}
+inline uint32_t DIBRowLength(const BITMAPINFOHEADER *header)
+{
+    return (uint32_t)(header->biWidth + 3) & ~3u;
+}
+
+// Arrays (array/): classes built into records the caller provides, and
+// the array text files and folder listings behind the exports.
+Array *IntArrayConstruct(Array *array, int32_t count);
+Array *StringArrayConstruct(Array *array, int32_t count);
+Array *FloatArrayConstruct(Array *array, int32_t count);
+int32_t LoadArrayLines(Array *array, const char *fileName, const void *data, uint32_t length, int32_t start,
+                       int32_t maxLines, int32_t firstLine, uint32_t flags);
+int SaveArrayFile(Array *array, const char *fileName, int32_t start, int32_t count, uint32_t flags);
+int32_t DirToArray(Array *array, const char *pattern, uint32_t flags);
+
+// Text lines of at most size - 1 characters from a file or memory.
+struct TextReader {
+    const char *data;
+    uint32_t position;
+    uint32_t length;
+    int ownsData;
+};
+TextReader *OpenTextReader(const char *fileName, uint32_t flags);
+TextReader *OpenMemoryTextReader(const void *data, uint32_t length);
+void CloseTextReader(TextReader *reader);
+char *ReadTextLine(char *buffer, int size, TextReader *reader);
+// The escapes of array text files, with the thread's escape character.
+void UnescapeText(char *text);
+void WriteEscapedText(HANDLE file, const char *text);
+
+// The shared zero and identity matrices, filled at process attach.
+void InitMatrices();
+
 #endif

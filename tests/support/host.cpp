@@ -30,11 +30,8 @@ int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs)
     // The Windows PATH means nothing to the host's tools.
     std::string line = "Z:\\bin\\sh -c \"PATH=/usr/local/bin:/usr/bin:/bin; (" + shellCommand + "); echo $? >'" + done + ".tmp'; mv '" + done +
                        ".tmp' '" + done + "'\"";
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    std::vector<char> command(line.begin(), line.end());
-    command.push_back(0);
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    PROCESS_INFORMATION process;
+    if (!StartProgram(line, nullptr, process)) {
         return -1;
     }
     CloseHandle(process.hThread);

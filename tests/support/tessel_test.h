@@ -22,6 +22,8 @@ bool RegisterChild(const char *name, ChildRoutine routine);
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
 int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
+// Starts a command line in `folder` (null: the current one).
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
 int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
 // The full path of this test program and the folder it lives in (with '\').

@@ -72,6 +72,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
         srand(GetTickCount());
         ThreadStarts();
         InitializeCriticalSection(&UnpackLock);
+        InitMatrices();
         break;
     }
     case DLL_THREAD_ATTACH:
