@@ -17,5 +17,6 @@
 #include "tesskern/mci.h"
 #include "tesskern/winutil.h"
 #include "tesskern/sprite3d.h"
+#include "tesskern/hot.h"
 
 #endif
