@@ -18,5 +18,6 @@
 #include "tesskern/winutil.h"
 #include "tesskern/sprite3d.h"
 #include "tesskern/hot.h"
+#include "tesskern/sprites.h"
 
 #endif
