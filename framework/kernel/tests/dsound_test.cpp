@@ -75,6 +75,29 @@ TEST(DSBuffers, PlaysTheWholeSoundOnce)
     EXPECT_NEAR(heard.hertz, 440, 10);
 }
 
+TEST(DSBuffers, PlaysAResource)
+{
+    SoundDevice device;
+    DSBuffer *sound = DSCreateBufferRsc(device.directSound, GetModuleHandleA(nullptr), "TONE", "WAVE");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->buffer, nullptr);
+    EXPECT_EQ(sound->fileName, nullptr);  // nothing to reload a lost buffer from
+    DSPlayBuffer(sound, 0);
+    Sleep(800);
+    DSDeleteBuffer(sound);
+    device.Close();
+    SinkSound sink;
+    ASSERT_TRUE(ReadSoundSink(sink));
+    HeardTone heard = MeasureSink(sink);
+    EXPECT_NEAR(heard.seconds, 0.4, 0.05);
+    EXPECT_NEAR(heard.hertz, 440, 10);
+
+    DSBuffer *missing = DSCreateBufferRsc(device.directSound, GetModuleHandleA(nullptr), "NOSUCH", "WAVE");
+    ASSERT_NE(missing, nullptr);  // the handle, also when loading failed
+    EXPECT_EQ(missing->buffer, nullptr);
+    DSDeleteBuffer(missing);
+}
+
 TEST(DSBuffers, LoopsPausesStopsAndDuplicates)
 {
     ScratchFolder folder;

@@ -310,3 +310,31 @@ TEST(WaveFiles, WaveImageLoadsFromMemory)
     ExpectFormat(sound.format, 11025, 8, 1);
     EXPECT_EQ(sound.size, image.size() - 44);
 }
+
+TEST(WaveFiles, SoundsFromResources)
+{
+    LoadedSound file;
+    LoadFile(file, ThisProgramFolder() + "media_tone.wav");
+    ASSERT_EQ(file.error, 0);
+    LoadedSound wave;
+    wave.error = WaveLoadResource(GetModuleHandleA(nullptr), "TONE", "WAVE", &wave.size, &wave.frames, &wave.format,
+                                  &wave.data);
+    ASSERT_EQ(wave.error, 0);
+    EXPECT_EQ(wave.frames, 0u);
+    ASSERT_EQ(wave.size, file.size);
+    EXPECT_EQ(memcmp(wave.data, file.data, file.size), 0);
+    ExpectFormat(wave.format, 22050, 16, 1);
+
+    LoadedSound aiff;
+    aiff.error = WaveLoadResource(GetModuleHandleA(nullptr), "TONEAIFF", "AIFF", &aiff.size, &aiff.frames,
+                                  &aiff.format, &aiff.data);
+    ASSERT_EQ(aiff.error, 0);
+    EXPECT_EQ(aiff.frames, file.size / 2);
+    ASSERT_EQ(aiff.size, file.size + 8);  // sox's offset and block-size words
+    EXPECT_EQ(memcmp(aiff.data + 8, file.data, file.size), 0);
+
+    LoadedSound none;
+    EXPECT_EQ(WaveLoadResource(GetModuleHandleA(nullptr), "NOSUCH", "WAVE", &none.size, &none.frames, &none.format,
+                               &none.data),
+              WAVE_CANNOT_OPEN);
+}
