@@ -85,7 +85,9 @@ int DSBufferEmpty(DSBuffer *object)
     return 1;
 }
 
-int DSBufferLoadFile(DSBuffer *object, IDirectSound *directSound, const char *name)
+// Loads a whole sound with `load` into a new buffer of the object.
+template <typename Load>
+static int LoadSound(DSBuffer *object, IDirectSound *directSound, const char *keptName, Load load)
 {
     if (!directSound || !isDSBuffer(object)) {
         return 0;
@@ -94,26 +96,27 @@ int DSBufferLoadFile(DSBuffer *object, IDirectSound *directSound, const char *na
     uint32_t size, frames;
     WAVEFORMATEX *format;
     uint8_t *data;
-    if (WaveLoadFile(name, &size, &frames, &format, &data) != 0) {
+    if (load(&size, &frames, &format, &data) != 0) {
         return 0;
     }
-    return InstallSound(object, name, size, format, data);
+    return InstallSound(object, keptName, size, format, data);
+}
+
+int DSBufferLoadFile(DSBuffer *object, IDirectSound *directSound, const char *name)
+{
+    return LoadSound(object, directSound, name, [name](uint32_t *size, uint32_t *frames, WAVEFORMATEX **format,
+                                                       uint8_t **data) {
+        return WaveLoadFile(name, size, frames, format, data);
+    });
 }
 
 int DSBufferLoadResource(DSBuffer *object, IDirectSound *directSound, HMODULE module, const char *name,
                          const char *type)
 {
-    if (!directSound || !isDSBuffer(object)) {
-        return 0;
-    }
-    object->directSound = directSound;
-    uint32_t size, frames;
-    WAVEFORMATEX *format;
-    uint8_t *data;
-    if (WaveLoadResource(module, name, type, &size, &frames, &format, &data) != 0) {
-        return 0;
-    }
-    return InstallSound(object, nullptr, size, format, data);
+    return LoadSound(object, directSound, nullptr, [=](uint32_t *size, uint32_t *frames, WAVEFORMATEX **format,
+                                                       uint8_t **data) {
+        return WaveLoadResource(module, name, type, size, frames, format, data);
+    });
 }
 
 // A buffer lost to another application comes back, and a file's sound is

@@ -68,11 +68,7 @@ TEST(DSBuffers, PlaysTheWholeSoundOnce)
     DSDeleteBuffer(sound);
     device.Close();
 
-    SinkSound sink;
-    ASSERT_TRUE(ReadSoundSink(sink));
-    HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, 0.5, 0.05);
-    EXPECT_NEAR(heard.hertz, 440, 10);
+    ExpectHeard440(0.5);
 }
 
 TEST(DSBuffers, PlaysAResource)
@@ -86,11 +82,7 @@ TEST(DSBuffers, PlaysAResource)
     Sleep(800);
     DSDeleteBuffer(sound);
     device.Close();
-    SinkSound sink;
-    ASSERT_TRUE(ReadSoundSink(sink));
-    HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, 0.4, 0.05);
-    EXPECT_NEAR(heard.hertz, 440, 10);
+    ExpectHeard440(0.4);
 
     DSBuffer *missing = DSCreateBufferRsc(device.directSound, GetModuleHandleA(nullptr), "NOSUCH", "WAVE");
     ASSERT_NE(missing, nullptr);  // the handle, also when loading failed
@@ -182,11 +174,7 @@ TEST(WaveStreams, ShortFilePlaysOnceAndTellsTheWindow)
     DSCloseWaveFile(stream);  // at once: the whole sound must have played
     device.Close();
 
-    SinkSound sink;
-    ASSERT_TRUE(ReadSoundSink(sink));
-    HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, 0.5, 0.05);
-    EXPECT_NEAR(heard.hertz, 440, 10);
+    ExpectHeard440(0.5);
 }
 
 TEST(WaveStreams, LongFileComesOutWhole)

@@ -109,11 +109,7 @@ TEST(MciWave, PlayWaveWaitPlaysTheWholeFile)
     ClearSoundSink();
     EXPECT_EQ(PlayWaveWait(path.c_str()), 0u);
     Sleep(300);
-    SinkSound sink;
-    ASSERT_TRUE(ReadSoundSink(sink));
-    HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, 0.4, 0.05);
-    EXPECT_NEAR(heard.hertz, 440, 10);
+    ExpectHeard440(0.4);
 
     EXPECT_NE(PlayWaveWait(folder.File("none.wav").c_str()), 0u);
 }

@@ -65,4 +65,14 @@ inline HeardTone MeasureSink(const SinkSound &sink, int threshold = 1000)
     return heard;
 }
 
+// The sink holds `seconds` of the 440 Hz tone of MakeTone.
+inline void ExpectHeard440(double seconds)
+{
+    SinkSound sink;
+    ASSERT_TRUE(ReadSoundSink(sink));
+    HeardTone heard = MeasureSink(sink);
+    EXPECT_NEAR(heard.seconds, seconds, 0.05);
+    EXPECT_NEAR(heard.hertz, 440, 10);
+}
+
 #endif

@@ -127,6 +127,19 @@ TEST(FolderChooser, OpensAlongThePathAndAppendsTheRememberedName)
     chooser.Key(VK_UP);
     EXPECT_EQ(Lower(chooser.EditText()), Lower(folder.File("GAMES\\")));
 
+    // Expanding a folder lists its sub-folders then, once.
+    EXPECT_EQ(TreeView_GetChild(chooser.tree, other), nullptr);
+    chooser.Key(VK_DOWN);
+    chooser.Key(VK_DOWN);
+    ASSERT_EQ(TreeView_GetSelection(chooser.tree), other);
+    chooser.Key(VK_RIGHT);
+    HTREEITEM deeper = TreeView_GetChild(chooser.tree, other);
+    EXPECT_EQ(chooser.Text(deeper), "DEEPER");
+    EXPECT_EQ(TreeView_GetNextSibling(chooser.tree, deeper), nullptr);
+    info.hItem = other;
+    TreeView_GetItem(chooser.tree, &info);
+    EXPECT_EQ(info.lParam, 0);
+
     SetWindowTextA(chooser.edit, "C:\\TEMP");
     SendMessageA(chooser.dialog, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(chooser.Close(), 1);
