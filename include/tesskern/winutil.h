@@ -5,6 +5,7 @@
 #define TESSKERN_WINUTIL_H
 
 #include <windows.h>
+#include <commdlg.h>
 #include <stdint.h>
 #include "../tessel_api.h"
 
@@ -41,6 +42,13 @@ TESSKERN_EXTERN int TESSEL_API ChooseDirectory(ChooseDirectoryRequest *request);
 TESSKERN_EXTERN HDC TESSEL_API GetPrinterDC(int32_t orientation);
 TESSKERN_EXTERN HDC TESSEL_API GetPrinterIC(int32_t orientation);
 TESSKERN_EXTERN int TESSEL_API GetPrinterPageSize(HDC dc, int32_t *size);
+/* The printer contexts come from the print dialog service's default printer
+   and CreateDC/CreateIC; a machine without printers can stand in for both.
+   Nulls restore the system's. */
+typedef BOOL (TESSEL_API *PrintDialogProc)(PRINTDLGA *dialog);
+typedef HDC (TESSEL_API *PrinterContextProc)(int create, const char *driver, const char *device, const char *output,
+                                             const DEVMODEA *mode);
+TESSKERN_EXTERN void TESSEL_API SetPrinterProcs(PrintDialogProc dialog, PrinterContextProc context);
 
 TESSKERN_EXTERN int TESSEL_API pmCreateGroup(const char *group, const char *groupFile);
 TESSKERN_EXTERN int TESSEL_API pmDeleteGroup(const char *group);

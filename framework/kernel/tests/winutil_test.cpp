@@ -339,6 +339,67 @@ TEST(WindowsUtilities, CenterWindowKeepsTheSize)
     DestroyWindow(window);
 }
 
+namespace {
+// A stand-in default printer: its settings, and the context asked of it.
+struct PrinterCall {
+    int create = -1;
+    std::string driver, device, output;
+    short orientation = 0;
+    DWORD fields = 0;
+} printerCall;
+
+BOOL TESSEL_API FakePrintDialog(PRINTDLGA *dialog)
+{
+    if (dialog->Flags != PD_RETURNDEFAULT) {
+        return FALSE;
+    }
+    const char names[] = "winspool\0Laser 5\0LPT1:\0";
+    dialog->hDevNames = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + sizeof names);
+    DEVNAMES *devNames = (DEVNAMES *)GlobalLock(dialog->hDevNames);
+    memcpy(devNames + 1, names, sizeof names);
+    devNames->wDriverOffset = sizeof(DEVNAMES);
+    devNames->wDeviceOffset = sizeof(DEVNAMES) + 9;
+    devNames->wOutputOffset = sizeof(DEVNAMES) + 17;
+    GlobalUnlock(dialog->hDevNames);
+    dialog->hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    DEVMODEA *mode = (DEVMODEA *)GlobalLock(dialog->hDevMode);
+    mode->dmSize = sizeof *mode;
+    mode->dmOrientation = DMORIENT_PORTRAIT;
+    mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
+    GlobalUnlock(dialog->hDevMode);
+    return TRUE;
+}
+
+HDC TESSEL_API FakePrinterContext(int create, const char *driver, const char *device, const char *output,
+                                  const DEVMODEA *mode)
+{
+    printerCall.create = create;
+    printerCall.driver = driver;
+    printerCall.device = device;
+    printerCall.output = output;
+    printerCall.orientation = mode->dmOrientation;
+    printerCall.fields = mode->dmFields;
+    return (HDC)0x1234;
+}
+}  // namespace
+
+TEST(WindowsUtilities, PrinterContextsOfTheDefaultPrinter)
+{
+    SetPrinterProcs(FakePrintDialog, FakePrinterContext);
+    EXPECT_EQ(GetPrinterDC(DMORIENT_LANDSCAPE), (HDC)0x1234);
+    EXPECT_EQ(printerCall.create, 1);
+    EXPECT_EQ(printerCall.driver, "winspool");
+    EXPECT_EQ(printerCall.device, "Laser 5");
+    EXPECT_EQ(printerCall.output, "LPT1:");
+    EXPECT_EQ(printerCall.orientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(printerCall.fields, (DWORD)DM_ORIENTATION);  // the orientation alone
+    EXPECT_EQ(GetPrinterIC(0), (HDC)0x1234);  // the printer's own setting
+    EXPECT_EQ(printerCall.create, 0);
+    EXPECT_EQ(printerCall.orientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(printerCall.fields, (DWORD)(DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES));
+    SetPrinterProcs(nullptr, nullptr);
+}
+
 TEST(WindowsUtilities, PrinterContexts)
 {
     // This machine has no printer at all.

@@ -1,13 +1,29 @@
 // Device and information contexts for the default printer, without a dialog.
 #include "kernel.h"
-#include <commdlg.h>
+
+static BOOL TESSEL_API SystemPrintDialog(PRINTDLGA *dialog) { return PrintDlgA(dialog); }
+
+static HDC TESSEL_API SystemPrinterContext(int create, const char *driver, const char *device, const char *output,
+                                           const DEVMODEA *mode)
+{
+    return create ? CreateDCA(driver, device, output, mode) : CreateICA(driver, device, output, mode);
+}
+
+static PrintDialogProc PrintDialog = SystemPrintDialog;
+static PrinterContextProc PrinterContext = SystemPrinterContext;
+
+extern "C" void TESSEL_API SetPrinterProcs(PrintDialogProc dialog, PrinterContextProc context)
+{
+    PrintDialog = dialog ? dialog : SystemPrintDialog;
+    PrinterContext = context ? context : SystemPrinterContext;
+}
 
 static HDC OpenDefaultPrinter(int create, int32_t orientation)
 {
     PRINTDLGA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.Flags = PD_RETURNDEFAULT;
-    if (!PrintDlgA(&dialog) || !dialog.hDevNames) {
+    if (!PrintDialog(&dialog) || !dialog.hDevNames) {
         if (dialog.hDevMode) {
             GlobalFree(dialog.hDevMode);
         }
@@ -20,10 +36,8 @@ static HDC OpenDefaultPrinter(int create, int32_t orientation)
         mode->dmFields &= DM_ORIENTATION;
     }
     const char *base = (const char *)names;
-    HDC dc = create ? CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset,
-                                mode)
-                    : CreateICA(base + names->wDriverOffset, base + names->wDeviceOffset,
-                                base + names->wOutputOffset, mode);
+    HDC dc = PrinterContext(create, base + names->wDriverOffset, base + names->wDeviceOffset,
+                            base + names->wOutputOffset, mode);
     GlobalUnlock(dialog.hDevNames);
     GlobalFree(dialog.hDevNames);
     if (dialog.hDevMode) {
