@@ -63,8 +63,10 @@ static int ListStream(WaveStream *stream, bool add)
 
 static uint8_t Silence(const WaveStream *stream) { return stream->format->wBitsPerSample == 8 ? 0x80 : 0; }
 
-// Fills a locked part from the file; past the data's end with silence.
-static void FillFromFile(WaveStream *stream, uint8_t *part, uint32_t size)
+// Fills a locked part from the file, past the data's end with silence.  At
+// the end, what is left to play is counted from the write cursor forward to
+// the last position.
+static void FillFromFile(WaveStream *stream, uint8_t *part, uint32_t size, DWORD write)
 {
     uint32_t read = 0;
     if (!stream->finished && !stream->endOfData) {
@@ -75,8 +77,6 @@ static void FillFromFile(WaveStream *stream, uint8_t *part, uint32_t size)
     if (read < size) {
         memset(part + read, Silence(stream), size - read);
         if (!stream->endOfData) {
-            DWORD play, write;
-            stream->buffer->GetCurrentPosition(&play, &write);
             stream->endOfData = 1;
             stream->bytesLeft = (stream->lastPosition + stream->bufferSize - write) % stream->bufferSize;
         }
@@ -114,10 +114,10 @@ static void Refill(WaveStream *stream)
         }
     } else {
         if (firstSize) {
-            FillFromFile(stream, (uint8_t *)first, firstSize);
+            FillFromFile(stream, (uint8_t *)first, firstSize, write);
         }
         if (second && secondSize) {
-            FillFromFile(stream, (uint8_t *)second, secondSize);
+            FillFromFile(stream, (uint8_t *)second, secondSize, write);
         }
     }
     stream->buffer->Unlock(first, firstSize, second, secondSize);

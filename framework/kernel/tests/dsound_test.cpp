@@ -1,6 +1,7 @@
 #include "tessel_test.h"
 #include "tesskern.h"
 #include "sound_fixtures.h"
+#include <limits.h>
 #include <string.h>
 
 namespace {
@@ -185,7 +186,7 @@ TEST(WaveStreams, LongFileComesOutWhole)
     WaveStream *stream = DSPlayWaveFile(device.window, device.directSound, path.c_str());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(WaitForMessage(WM_WAVESTREAM_DONE, 8000), (LPARAM)stream);
-    DSCloseWaveFile(stream);
+    DSCloseWaveFile(stream);  // at once: the end must have played
     device.Close();
 
     SinkSound sink;
@@ -195,35 +196,34 @@ TEST(WaveStreams, LongFileComesOutWhole)
     EXPECT_NEAR(heard.seconds, 3.0, 0.05);
     EXPECT_NEAR(heard.hertz, 440, 5);
 
-    // The sink holds the file's samples frame for frame, refills included
-    // (found by where the sink's first 32 loud frames lie in the file).  The
-    // device path resamples a little, so samples agree only closely; a gap
-    // or a repeated stretch would put everything after it out of step.
+    // The sink holds the file's samples frame for frame, refills included.
+    // The sound's first loud frames in both give the alignment, fine-tuned
+    // a little way in (the device shapes the very start); the device path
+    // resamples a little, so samples agree only closely, but a gap or a
+    // repeated stretch would put everything after it out of step.
     uint32_t size, frames;
     WAVEFORMATEX *format;
     uint8_t *data;
     ASSERT_EQ(WaveLoadFile(path.c_str(), &size, &frames, &format, &data), 0);
     const int16_t *file = (const int16_t *)data;
-    const int16_t *heardFrames = sink.samples.data() + heard.firstFrame * 2;
-    size_t fileFrames = size / 4, sinkFrames = sink.samples.size() / 2 - heard.firstFrame;
-    auto same = [&](size_t at, size_t i) {
-        return abs(file[(at + i) * 2] - heardFrames[i * 2]) <= 1200 &&
-               abs(file[(at + i) * 2 + 1] - heardFrames[i * 2 + 1]) <= 1200;
-    };
-    size_t at = 0;
-    for (; at < 4410; at++) {
-        size_t i = 0;
-        while (i < 32 && same(at, i)) {
-            i++;
-        }
-        if (i == 32) {
-            break;
-        }
+    const long fileFrames = size / 4, sinkFrames = (long)sink.samples.size() / 2;
+    long fileFirst = 0;
+    while (abs(file[fileFirst * 2]) <= 1000) {
+        fileFirst++;
     }
-    ASSERT_LT(at, 4410u) << "the sink's sound is not in the file";
-    size_t compared = 0, differing = 0;
-    for (size_t i = 0; at + i < fileFrames && i < sinkFrames; i++, compared++) {
-        differing += !same(at, i);
+    auto differs = [&](long sinkFrame, long shift, int c) {
+        return abs(file[(sinkFrame + shift) * 2 + c] - sink.samples[sinkFrame * 2 + c]);
+    };
+    const long probe = (long)heard.firstFrame + 2205;
+    long shift = fileFirst - (long)heard.firstFrame, best = LONG_MAX, bestShift = shift;
+    for (long tryShift = shift - 64; tryShift <= shift + 64; tryShift++) {
+        long error = 0;
+        for (long i = 0; i < 1024; i++) error += differs(probe + i, tryShift, 0);
+        if (error < best) best = error, bestShift = tryShift;
+    }
+    long compared = 0, differing = 0;
+    for (long s = probe; s + bestShift < fileFrames && s < sinkFrames; s++, compared++) {
+        differing += differs(s, bestShift, 0) > 1200 || differs(s, bestShift, 1) > 1200;
     }
     EXPECT_GT(compared, fileFrames - 4410);
     EXPECT_LT(differing, compared / 1000);

@@ -298,6 +298,16 @@ TEST(AiffFiles, RatesAreWrittenAsPowersOfTwoOf11025)
     EXPECT_EQ(back.format->nSamplesPerSec, 11025u);
 
     EXPECT_EQ(WaveLoadFromMemory(nullptr, &back.size, &back.frames, &back.format, &back.data), WAVE_CANNOT_OPEN);
+
+    // An image in memory whose header claims more than there is.
+    uint8_t *page = (uint8_t *)VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    uint8_t *image = page + 4096 - bytes.size();
+    memcpy(image, bytes.data(), bytes.size());
+    image[4] = 0x10;  // form size 256 MB
+    LoadedSound claimed;
+    EXPECT_EQ(WaveLoadFromMemory(image, &claimed.size, &claimed.frames, &claimed.format, &claimed.data),
+              WAVE_DATA_ENDED);
+    VirtualFree(page, 0, MEM_RELEASE);
 }
 
 TEST(WaveFiles, WaveImageLoadsFromMemory)

@@ -106,9 +106,15 @@ extern "C" int TESSEL_API WaveLoadFromMemory(const void *image, uint32_t *size, 
         return WAVE_CANNOT_OPEN;
     }
     const uint8_t *bytes = (const uint8_t *)image;
+    if (!IsReadableMemory(bytes, 8)) {
+        return WAVE_CANNOT_OPEN;
+    }
     uint32_t declared = memcmp(bytes, "FORM", 4) == 0
                             ? (uint32_t)bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7]
                             : bytes[4] | bytes[5] << 8 | bytes[6] << 16 | (uint32_t)bytes[7] << 24;
     uint32_t limit = declared > 0xFFFFFFFFu - 8 ? 0xFFFFFFFFu : declared + 8;
+    if (!IsReadableMemory(bytes, limit)) {
+        return WAVE_DATA_ENDED;  // the image is shorter than its header says
+    }
     return ReadSoundImage(bytes, limit, size, frames, format, data);
 }

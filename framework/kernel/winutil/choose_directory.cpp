@@ -241,8 +241,8 @@ static void OnSelected(HWND dialog, const NMTREEVIEWA *change)
 static void OnOk(HWND dialog)
 {
     ChooseDirectoryRequest *request = GetThreadState()->chooserRequest;
-    char text[256];
-    GetDlgItemTextA(dialog, ID_EDIT, text, sizeof text);
+    char text[257];  // 255 characters, a '\' and the end
+    GetDlgItemTextA(dialog, ID_EDIT, text, 256);
     size_t length = strlen(text);
     if (length == 0 || (text[length - 1] != '\\' && text[length - 1] != '/')) {
         text[length++] = '\\';
