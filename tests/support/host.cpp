@@ -57,6 +57,8 @@ int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD t
     std::string outputFile = WineToUnixPath(folder.File("output"));
     int code = RunHostCommand("(" + shellCommand + ") >'" + outputFile + "' 2>&1", timeoutMs);
     std::vector<uint8_t> text = ReadWholeFile(folder.File("output"));
-    output->assign(text.begin(), text.end());
+    if (output) {
+        output->assign(text.begin(), text.end());
+    }
     return code;
 }
