@@ -6,6 +6,7 @@
 // unlists the stream under the same lock before anything is released, so no
 // callback can touch a closed stream.  A callback never waits for the lock:
 // when it is taken, it skips its turn.
+#include "winmm.h"
 #include "dsbuffer.h"
 #include <string.h>
 
@@ -91,7 +92,7 @@ static void Refill(WaveStream *stream)
     }
     if (stream->endOfData && stream->bytesLeft == 0 && !stream->finished) {
         stream->finished = 1;
-        timeKillEvent(stream->timer);
+        Winmm().timeKillEvent(stream->timer);
         if (stream->window) {
             PostMessageA(stream->window, WM_WAVESTREAM_DONE, 0, (LPARAM)stream);
         }
@@ -192,12 +193,12 @@ extern "C" WaveStream *TESSEL_API DSPlayWaveFile(HWND window, IDirectSound *dire
     stream->buffer->Play(0, 0, DSBPLAY_LOOPING);
 
     EnterCriticalSection(&StreamLock());
-    stream->timer = timeSetEvent(50, 10, StreamTick, (DWORD_PTR)stream, TIME_PERIODIC);
+    stream->timer = Winmm().timeSetEvent(50, 10, StreamTick, (DWORD_PTR)stream, TIME_PERIODIC);
     int listed = stream->timer && ListStream(stream, true);
     if (listed) {
         stream->tag = TAG_WAVESTREAM;
     } else if (stream->timer) {
-        timeKillEvent(stream->timer);
+        Winmm().timeKillEvent(stream->timer);
     }
     LeaveCriticalSection(&StreamLock());
     if (!listed) {
@@ -217,7 +218,7 @@ extern "C" void TESSEL_API DSCloseWaveFile(WaveStream *stream)
     if (listed) {
         stream->tag = 0;
         if (!stream->finished) {
-            timeKillEvent(stream->timer);
+            Winmm().timeKillEvent(stream->timer);
         }
     }
     LeaveCriticalSection(&StreamLock());

@@ -1,5 +1,6 @@
 // CD audio on the MCI CD device, in tracks/minutes/seconds/frames, and the
 // CD line's volume through the auxiliary-audio interface.
+#include "winmm.h"
 #include "mci_command.h"
 #include <string.h>
 
@@ -151,12 +152,12 @@ static UINT CdLine()
 {
     static UINT line = (UINT)-1;
     if (line == (UINT)-1) {
-        UINT count = auxGetNumDevs();
+        UINT count = Winmm().auxGetNumDevs();
         for (UINT i = 0; i < count; i++) {
             MIXERLINEA info = {};
             info.cbStruct = sizeof info;
             info.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
-            if (mixerGetLineInfoA((HMIXEROBJ)(UINT_PTR)i, &info,
+            if (Winmm().mixerGetLineInfoA((HMIXEROBJ)(UINT_PTR)i, &info,
                                   MIXER_OBJECTF_AUX | MIXER_GETLINEINFOF_COMPONENTTYPE) == 0 &&
                 strstr(info.szShortName, "CD")) {
                 line = i;
@@ -170,10 +171,10 @@ static UINT CdLine()
 extern "C" DWORD TESSEL_API cdGetVolume(void)
 {
     DWORD volume = 0;
-    return auxGetVolume(CdLine(), &volume) == 0 ? volume : 0;
+    return Winmm().auxGetVolume(CdLine(), &volume) == 0 ? volume : 0;
 }
 
 extern "C" MMRESULT TESSEL_API cdSetVolume(DWORD volume)
 {
-    return auxSetVolume(CdLine(), volume);
+    return Winmm().auxSetVolume(CdLine(), volume);
 }

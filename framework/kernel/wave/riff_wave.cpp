@@ -1,5 +1,6 @@
 // RIFF WAVE files step by step over the multimedia file I/O: open and find
 // the format, find the data, read through the mmio buffer; and the writer.
+#include "winmm.h"
 #include "kernel.h"
 #include "tesskern/wave.h"
 #include <string.h>
@@ -13,11 +14,11 @@ static const FOURCC FactChunk = mmioFOURCC('f', 'a', 'c', 't');
 static int ReadFormat(HMMIO file, const MMCKINFO &chunk, WAVEFORMATEX **format)
 {
     PCMWAVEFORMAT pcm;
-    if (chunk.cksize < sizeof pcm || mmioRead(file, (HPSTR)&pcm, sizeof pcm) != (LONG)sizeof pcm) {
+    if (chunk.cksize < sizeof pcm || Winmm().mmioRead(file, (HPSTR)&pcm, sizeof pcm) != (LONG)sizeof pcm) {
         return WAVE_NOT_SOUND_FILE;
     }
     WORD extra = 0;
-    if (pcm.wf.wFormatTag != WAVE_FORMAT_PCM && mmioRead(file, (HPSTR)&extra, 2) != 2) {
+    if (pcm.wf.wFormatTag != WAVE_FORMAT_PCM && Winmm().mmioRead(file, (HPSTR)&extra, 2) != 2) {
         return WAVE_NOT_SOUND_FILE;
     }
     WAVEFORMATEX *made = (WAVEFORMATEX *)Malloc(sizeof(WAVEFORMATEX) + extra);
@@ -26,7 +27,7 @@ static int ReadFormat(HMMIO file, const MMCKINFO &chunk, WAVEFORMATEX **format)
     }
     memcpy(made, &pcm, sizeof pcm);
     made->cbSize = extra;
-    if (extra && mmioRead(file, (HPSTR)(made + 1), extra) != extra) {
+    if (extra && Winmm().mmioRead(file, (HPSTR)(made + 1), extra) != extra) {
         Free(made);
         return WAVE_NOT_SOUND_FILE;
     }
@@ -37,18 +38,18 @@ static int ReadFormat(HMMIO file, const MMCKINFO &chunk, WAVEFORMATEX **format)
 extern "C" int TESSEL_API WaveOpenFile(const char *name, HMMIO *file, WAVEFORMATEX **format, MMCKINFO *riff)
 {
     *format = nullptr;
-    HMMIO opened = name ? mmioOpenA((LPSTR)name, nullptr, MMIO_ALLOCBUF | MMIO_READ) : *file;
+    HMMIO opened = name ? Winmm().mmioOpenA((LPSTR)name, nullptr, MMIO_ALLOCBUF | MMIO_READ) : *file;
     if (!opened) {
         *file = nullptr;
         return WAVE_CANNOT_OPEN;
     }
     int error = WAVE_NOT_SOUND_FILE;
     MMCKINFO chunk = {};
-    if (mmioDescend(opened, riff, nullptr, 0) == 0 && riff->ckid == FOURCC_RIFF && riff->fccType == WaveForm) {
+    if (Winmm().mmioDescend(opened, riff, nullptr, 0) == 0 && riff->ckid == FOURCC_RIFF && riff->fccType == WaveForm) {
         chunk.ckid = FormatChunk;
-        if (mmioDescend(opened, &chunk, riff, MMIO_FINDCHUNK) == 0) {
+        if (Winmm().mmioDescend(opened, &chunk, riff, MMIO_FINDCHUNK) == 0) {
             error = ReadFormat(opened, chunk, format);
-            if (error == 0 && mmioAscend(opened, &chunk, 0) != 0) {
+            if (error == 0 && Winmm().mmioAscend(opened, &chunk, 0) != 0) {
                 error = WAVE_NOT_SOUND_FILE;
             }
         }
@@ -56,7 +57,7 @@ extern "C" int TESSEL_API WaveOpenFile(const char *name, HMMIO *file, WAVEFORMAT
     if (error) {
         Free(*format);
         *format = nullptr;
-        mmioClose(opened, 0);
+        Winmm().mmioClose(opened, 0);
         opened = nullptr;
     }
     *file = opened;
@@ -65,18 +66,18 @@ extern "C" int TESSEL_API WaveOpenFile(const char *name, HMMIO *file, WAVEFORMAT
 
 extern "C" int TESSEL_API WaveStartDataRead(HMMIO *file, MMCKINFO *data, MMCKINFO *riff)
 {
-    if (mmioSeek(*file, riff->dwDataOffset + 4, SEEK_SET) == -1) {
+    if (Winmm().mmioSeek(*file, riff->dwDataOffset + 4, SEEK_SET) == -1) {
         return WAVE_NOT_SOUND_FILE;
     }
     data->ckid = DataChunk;
-    return mmioDescend(*file, data, riff, MMIO_FINDCHUNK);
+    return Winmm().mmioDescend(*file, data, riff, MMIO_FINDCHUNK);
 }
 
 extern "C" int TESSEL_API WaveReadFile(HMMIO file, uint32_t count, uint8_t *destination, MMCKINFO *data,
                                        uint32_t *read)
 {
     MMIOINFO state;
-    int error = mmioGetInfo(file, &state, 0);
+    int error = Winmm().mmioGetInfo(file, &state, 0);
     if (error) {
         return error;
     }
@@ -84,7 +85,7 @@ extern "C" int TESSEL_API WaveReadFile(HMMIO file, uint32_t count, uint8_t *dest
     data->cksize -= amount;
     for (uint32_t done = 0; done < amount;) {
         if (state.pchNext >= state.pchEndRead) {
-            mmioAdvance(file, &state, MMIO_READ);
+            Winmm().mmioAdvance(file, &state, MMIO_READ);
             if (state.pchNext >= state.pchEndRead) {
                 error = WAVE_DATA_ENDED;
                 break;
@@ -98,7 +99,7 @@ extern "C" int TESSEL_API WaveReadFile(HMMIO file, uint32_t count, uint8_t *dest
         state.pchNext += part;
         done += part;
     }
-    int setError = mmioSetInfo(file, &state, 0);
+    int setError = Winmm().mmioSetInfo(file, &state, 0);
     if (!error) {
         error = setError;
     }
@@ -115,7 +116,7 @@ extern "C" int TESSEL_API WaveCloseReadFile(HMMIO *file, WAVEFORMATEX **format)
         *format = nullptr;
     }
     if (*file) {
-        mmioClose(*file, 0);
+        Winmm().mmioClose(*file, 0);
         *file = nullptr;
     }
     return 0;
@@ -124,37 +125,37 @@ extern "C" int TESSEL_API WaveCloseReadFile(HMMIO *file, WAVEFORMATEX **format)
 extern "C" int TESSEL_API WaveCreateFile(const char *name, HMMIO *file, WAVEFORMATEX *format, MMCKINFO *fmt,
                                          MMCKINFO *riff)
 {
-    *file = mmioOpenA((LPSTR)name, nullptr, MMIO_ALLOCBUF | MMIO_READWRITE | MMIO_CREATE);
+    *file = Winmm().mmioOpenA((LPSTR)name, nullptr, MMIO_ALLOCBUF | MMIO_READWRITE | MMIO_CREATE);
     if (!*file) {
         return WAVE_CANNOT_WRITE;
     }
     riff->fccType = WaveForm;
     riff->cksize = 0;
-    int error = mmioCreateChunk(*file, riff, MMIO_CREATERIFF);
+    int error = Winmm().mmioCreateChunk(*file, riff, MMIO_CREATERIFF);
     if (error) {
         return error;
     }
     fmt->ckid = FormatChunk;
     fmt->cksize = 16;
-    if ((error = mmioCreateChunk(*file, fmt, 0)) != 0) {
+    if ((error = Winmm().mmioCreateChunk(*file, fmt, 0)) != 0) {
         return error;
     }
     LONG size = format->wFormatTag == WAVE_FORMAT_PCM ? 16 : 18 + format->cbSize;
-    if (mmioWrite(*file, (const char *)format, size) != size) {
+    if (Winmm().mmioWrite(*file, (const char *)format, size) != size) {
         return WAVE_CANNOT_WRITE;
     }
-    return mmioAscend(*file, fmt, 0);
+    return Winmm().mmioAscend(*file, fmt, 0);
 }
 
 extern "C" int TESSEL_API WaveStartDataWrite(HMMIO *file, MMCKINFO *data, MMIOINFO *state)
 {
     data->ckid = DataChunk;
     data->cksize = 0;
-    int error = mmioCreateChunk(*file, data, 0);
+    int error = Winmm().mmioCreateChunk(*file, data, 0);
     if (error) {
         return error;
     }
-    return mmioGetInfo(*file, state, 0);
+    return Winmm().mmioGetInfo(*file, state, 0);
 }
 
 extern "C" int TESSEL_API WaveWriteFile(HMMIO file, uint32_t count, const uint8_t *source, MMCKINFO *,
@@ -164,7 +165,7 @@ extern "C" int TESSEL_API WaveWriteFile(HMMIO file, uint32_t count, const uint8_
     while (*written < count) {
         if (state->pchNext >= state->pchEndWrite) {
             state->dwFlags |= MMIO_DIRTY;
-            if (mmioAdvance(file, state, MMIO_WRITE) != 0 || state->pchNext >= state->pchEndWrite) {
+            if (Winmm().mmioAdvance(file, state, MMIO_WRITE) != 0 || state->pchNext >= state->pchEndWrite) {
                 return WAVE_CANNOT_WRITE;
             }
         }
@@ -183,26 +184,26 @@ extern "C" int TESSEL_API WaveCloseWriteFile(HMMIO *file, MMCKINFO *data, MMCKIN
                                              uint32_t samples)
 {
     state->dwFlags |= MMIO_DIRTY;
-    int error = mmioSetInfo(*file, state, 0);
+    int error = Winmm().mmioSetInfo(*file, state, 0);
     if (!error) {
-        error = mmioAscend(*file, data, 0);
+        error = Winmm().mmioAscend(*file, data, 0);
     }
     if (!error) {
-        error = mmioAscend(*file, riff, 0);
+        error = Winmm().mmioAscend(*file, riff, 0);
     }
     if (!error) {
         // A "fact" chunk, where a compressed format wrote one, takes the count.
-        mmioSeek(*file, 0, SEEK_SET);
-        if (mmioDescend(*file, riff, nullptr, 0) == 0) {
+        Winmm().mmioSeek(*file, 0, SEEK_SET);
+        if (Winmm().mmioDescend(*file, riff, nullptr, 0) == 0) {
             MMCKINFO fact = {};
             fact.ckid = FactChunk;
-            if (mmioDescend(*file, &fact, riff, MMIO_FINDCHUNK) == 0) {
-                mmioWrite(*file, (const char *)&samples, sizeof samples);
-                mmioAscend(*file, &fact, 0);
+            if (Winmm().mmioDescend(*file, &fact, riff, MMIO_FINDCHUNK) == 0) {
+                Winmm().mmioWrite(*file, (const char *)&samples, sizeof samples);
+                Winmm().mmioAscend(*file, &fact, 0);
             }
         }
     }
-    if (mmioClose(*file, 0) != 0 && !error) {
+    if (Winmm().mmioClose(*file, 0) != 0 && !error) {
         error = WAVE_CANNOT_WRITE;
     }
     *file = nullptr;
@@ -227,7 +228,7 @@ extern "C" int TESSEL_API WaveSaveFile(const char *name, uint32_t size, uint32_t
         return WaveCloseWriteFile(&file, &chunk, &riff, &state, samples);
     }
     if (file) {
-        mmioClose(file, 0);
+        Winmm().mmioClose(file, 0);
     }
     return error;
 }

@@ -1,5 +1,6 @@
 // Whole-sound loaders: a WAVE or AIFF file, resource or memory image read
 // into a format block and a data block for the caller.
+#include "winmm.h"
 #include "sound_image.h"
 #include <string.h>
 
@@ -10,7 +11,7 @@ static int ReadWaveImage(const uint8_t *image, uint32_t limit, uint32_t *size, W
     memory.fccIOProc = FOURCC_MEM;
     memory.pchBuffer = (HPSTR)image;
     memory.cchBuffer = (LONG)limit;
-    HMMIO file = mmioOpenA(nullptr, &memory, MMIO_READ);
+    HMMIO file = Winmm().mmioOpenA(nullptr, &memory, MMIO_READ);
     if (!file) {
         return WAVE_CANNOT_OPEN;
     }
@@ -31,7 +32,7 @@ static int ReadWaveImage(const uint8_t *image, uint32_t limit, uint32_t *size, W
         *size = 0;
     }
     if (file) {
-        mmioClose(file, 0);
+        Winmm().mmioClose(file, 0);
     }
     return error;
 }
