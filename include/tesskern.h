@@ -13,5 +13,12 @@
 #include "tesskern/files.h"
 #include "tesskern/memblock.h"
 #include "tesskern/task.h"
+#include "tesskern/wave.h"
+#include "tesskern/dsound.h"
+#include "tesskern/mci.h"
+#include "tesskern/winutil.h"
+#include "tesskern/sprite3d.h"
+#include "tesskern/hot.h"
+#include "tesskern/sprites.h"
 
 #endif

@@ -37,6 +37,9 @@ extern HINSTANCE KernelModule;       // for the kernel's own resources
 extern BOOL PaletteDevice;           // the screen is a palette device
 extern CRITICAL_SECTION UnpackLock;  // guards the unpacker's state
 
+// The size of a live kernel block (from Malloc), 0 for anything else.
+uint32_t KernelBlockSize(const void *block);
+
 // Memory device contexts (gdi/memdc.cpp).
 HDC CreateMemoryDC();
 void DeleteMemoryDC(HDC dc);

@@ -50,3 +50,15 @@ int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs)
     }
     return -1;
 }
+
+int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs)
+{
+    ScratchFolder folder;
+    std::string outputFile = WineToUnixPath(folder.File("output"));
+    int code = RunHostCommand("(" + shellCommand + ") >'" + outputFile + "' 2>&1", timeoutMs);
+    std::vector<uint8_t> text = ReadWholeFile(folder.File("output"));
+    if (output) {
+        output->assign(text.begin(), text.end());
+    }
+    return code;
+}

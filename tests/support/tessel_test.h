@@ -34,6 +34,8 @@ std::string ThisProgramFolder();
 // Runs a /bin/sh command line on the host (outside Wine) and answers its exit
 // code, or -1.  The command must not contain double quotes.
 int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+// The same, with the command's standard output and error in *output.
+int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs = 60000);
 // The host path of a Windows path (empty when Wine cannot tell).
 std::string WineToUnixPath(const std::string &path);
 
