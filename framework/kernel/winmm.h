@@ -10,7 +10,9 @@
 #define WINMM_PROCS(X)                                                                                        \
     X(mmioOpenA) X(mmioClose) X(mmioDescend) X(mmioAscend) X(mmioRead) X(mmioWrite) X(mmioSeek)              \
     X(mmioGetInfo) X(mmioSetInfo) X(mmioAdvance) X(mmioCreateChunk) X(mciSendCommandA) X(timeSetEvent)        \
-    X(timeKillEvent) X(auxGetNumDevs) X(auxGetVolume) X(auxSetVolume) X(mixerGetLineInfoA)
+    X(timeKillEvent) X(auxGetNumDevs) X(auxGetVolume) X(auxSetVolume) X(mixerGetLineInfoA)                   \
+    X(waveOutGetNumDevs) X(waveOutGetDevCapsA) X(waveOutGetVolume) X(waveOutSetVolume) X(midiOutGetNumDevs)   \
+    X(midiOutGetDevCapsA) X(midiOutGetVolume)
 
 struct WinmmProcs {
 #define WINMM_DECLARE(name) decltype(&::name) name;

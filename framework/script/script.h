@@ -270,19 +270,8 @@ int TESSEL_API ScriptByteCounter(const char *text, int32_t length, Task *task, c
 void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, const char *script,
               int32_t console);
 void TaskDestroy(Task *task);
-// The system libraries a task uses, bound while tasks live (COM initialised
-// for the task's thread).
-struct Multimedia {
-    bool present;
-    decltype(&::waveOutGetNumDevs) waveOutGetNumDevs;
-    decltype(&::waveOutGetDevCapsA) waveOutGetDevCapsA;
-    decltype(&::waveOutGetVolume) waveOutGetVolume;
-    decltype(&::waveOutSetVolume) waveOutSetVolume;
-    decltype(&::midiOutGetNumDevs) midiOutGetNumDevs;
-    decltype(&::midiOutGetDevCapsA) midiOutGetDevCapsA;
-    decltype(&::midiOutGetVolume) midiOutGetVolume;
-};
-extern Multimedia Mm;
+// COM is initialised for a task's thread while the task lives; the
+// multimedia library is bound by the kernel at first use (winmm.h).
 void TaskLibrariesStart();
 void TaskLibrariesEnd();
 void SetSystemVariables(Task *task);

@@ -1,5 +1,6 @@
 // Task shut-down, the exit logo decision and the script byte counter.
 #include "script.h"
+#include "winmm.h"
 #include <string.h>
 
 enum { LOGO_THRESHOLD = 40000 };
@@ -102,7 +103,7 @@ void TaskDestroy(Task *task)
         task->ixa32 = nullptr;
     }
     for (int i = 0; i < task->volumeCount; i++) {
-        Mm.waveOutSetVolume((HWAVEOUT)(uintptr_t)i, task->savedVolume[i]);
+        Winmm().waveOutSetVolume((HWAVEOUT)(uintptr_t)i, task->savedVolume[i]);
     }
     SetErrorHandler(task->previousErrorHandler);
     task->check = 0;

@@ -1,6 +1,7 @@
 // Task start-up: settings file, page windows, variable store, script files,
 // system variables, timers and the initial script.
 #include "script.h"
+#include "winmm.h"
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -116,24 +117,31 @@ static void SetFolder(Task *task, const char *name, const char *folder)
     VarSetString(task, name, text);
 }
 
+static bool MultimediaPresent()
+{
+    const WinmmProcs &mm = Winmm();
+    return mm.waveOutGetNumDevs && mm.waveOutGetDevCapsA && mm.waveOutGetVolume && mm.waveOutSetVolume &&
+           mm.midiOutGetNumDevs && mm.midiOutGetDevCapsA && mm.midiOutGetVolume;
+}
+
 static void SetMultimediaVariables(Task *task)
 {
-    if (!Mm.present) {
+    if (!MultimediaPresent()) {
         return;
     }
-    VarSetInt(task, "MIDI", Mm.midiOutGetNumDevs());
-    VarSetInt(task, "WAVE", Mm.waveOutGetNumDevs());
+    VarSetInt(task, "MIDI", Winmm().midiOutGetNumDevs());
+    VarSetInt(task, "WAVE", Winmm().waveOutGetNumDevs());
     WAVEOUTCAPSA waveCaps;
-    if (Mm.waveOutGetDevCapsA(0, &waveCaps, sizeof waveCaps) == MMSYSERR_NOERROR) {
+    if (Winmm().waveOutGetDevCapsA(0, &waveCaps, sizeof waveCaps) == MMSYSERR_NOERROR) {
         VarSetInt(task, "WAVECAPS", (int32_t)waveCaps.dwFormats);
         DWORD volume = 0;
-        bool known = (waveCaps.dwSupport & WAVECAPS_VOLUME) && Mm.waveOutGetVolume((HWAVEOUT)0, &volume) == 0;
+        bool known = (waveCaps.dwSupport & WAVECAPS_VOLUME) && Winmm().waveOutGetVolume((HWAVEOUT)0, &volume) == 0;
         VarSetInt(task, "WAVEVOL", known ? (int32_t)volume : -1);
     }
     MIDIOUTCAPSA midiCaps;
-    if (Mm.midiOutGetDevCapsA(0, &midiCaps, sizeof midiCaps) == MMSYSERR_NOERROR) {
+    if (Winmm().midiOutGetDevCapsA(0, &midiCaps, sizeof midiCaps) == MMSYSERR_NOERROR) {
         DWORD volume = 0;
-        bool known = (midiCaps.dwSupport & MIDICAPS_VOLUME) && Mm.midiOutGetVolume((HMIDIOUT)0, &volume) == 0;
+        bool known = (midiCaps.dwSupport & MIDICAPS_VOLUME) && Winmm().midiOutGetVolume((HMIDIOUT)0, &volume) == 0;
         VarSetInt(task, "MIDIVOL", known ? (int32_t)volume : -1);
     }
 }
@@ -304,9 +312,9 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     memcpy(task->fade, Fades, sizeof Fades);
     task->escape = '\\';
     strcpy(task->appName, "Tessel-Application");
-    UINT devices = Mm.present ? Mm.waveOutGetNumDevs() : 0;
+    UINT devices = MultimediaPresent() ? Winmm().waveOutGetNumDevs() : 0;
     for (UINT i = 0; i < devices && i < 5; i++) {
-        Mm.waveOutGetVolume((HWAVEOUT)(uintptr_t)i, &task->savedVolume[i]);
+        Winmm().waveOutGetVolume((HWAVEOUT)(uintptr_t)i, &task->savedVolume[i]);
         task->volumeCount = i + 1;
     }
 
