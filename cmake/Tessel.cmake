@@ -76,3 +76,12 @@ function(tessel_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_property(GLOBAL APPEND PROPERTY TESSEL_BENCHMARKS ${name})
 endfunction()
+
+# tessel_link_runtime(target): links a program against the console runtime
+# tessel3d.  The runtime loads at a fixed place below 16 MB (0x00A00000 to
+# about 0x00E90000); a program image that reaches into it would push the
+# runtime elsewhere and its load would fail, so programs are based at 16 MB.
+function(tessel_link_runtime target)
+    target_link_libraries(${target} PRIVATE tessel3d)
+    target_link_options(${target} PRIVATE -Wl,--image-base=0x01000000)
+endfunction()

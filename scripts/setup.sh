@@ -6,7 +6,7 @@ packages=(
     g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 googletest cmake make
     wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
     xvfb xauth x11-utils
-    sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg fonts-dejavu-core
+    sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg fonts-dejavu-core unifont
 )
 
 missing=()

@@ -33,6 +33,9 @@ HRESULT FakeTexture::Load(const BITMAPINFOHEADER *bitmap, const void *source)
 {
     (void)source;
     calls.push_back("Load");
+    if (device->textureRoom >= 0 && device->LoadedTextures() >= device->textureRoom) {
+        return DDERR_OUTOFVIDEOMEMORY;
+    }
     header = *bitmap;
     width = bitmap->biWidth;
     height = bitmap->biHeight;
@@ -47,6 +50,9 @@ HRESULT FakeTexture::Load(const BITMAPINFOHEADER *bitmap, const void *source)
 HRESULT FakeTexture::LoadPixels(int w, int h, const void *data, const DDPIXELFORMAT *pixelFormat)
 {
     calls.push_back("LoadPixels");
+    if (device->textureRoom >= 0 && device->LoadedTextures() >= device->textureRoom) {
+        return DDERR_OUTOFVIDEOMEMORY;
+    }
     width = w;
     height = h;
     format = *pixelFormat;
@@ -124,6 +130,15 @@ void FakeDevice::Record(int slot, const char *name, std::vector<uint32_t> args,
     }
     call.texture = nullptr;
     calls.push_back(std::move(call));
+}
+
+int FakeDevice::LoadedTextures() const
+{
+    int n = 0;
+    for (const FakeTexture *texture : textures) {
+        n += texture->loaded;
+    }
+    return n;
 }
 
 size_t FakeDevice::Count(const std::string &name) const

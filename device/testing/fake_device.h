@@ -71,6 +71,8 @@ public:
     D3DDEVICEDESC softwareDesc = {};
     DDCAPS driverCaps = {}, emulationCaps = {};
     DDPIXELFORMAT pixelFormat = {};     // 16-bit 565 by default
+    int textureRoom = -1;               // texture loads fail while this many hold pixels (-1: no limit)
+    int LoadedTextures() const;
 
     // --- what it saw ---
     std::vector<FakeCall> calls;

@@ -37,6 +37,9 @@ extern HINSTANCE KernelModule;       // for the kernel's own resources
 extern BOOL PaletteDevice;           // the screen is a palette device
 extern CRITICAL_SECTION UnpackLock;  // guards the unpacker's state
 
+// The size of a live kernel block (from Malloc), 0 for anything else.
+uint32_t KernelBlockSize(const void *block);
+
 // Memory device contexts (gdi/memdc.cpp).
 HDC CreateMemoryDC();
 void DeleteMemoryDC(HDC dc);
@@ -65,6 +68,31 @@ inline uint32_t DIBRowLength(const BITMAPINFOHEADER *header)
 {
     return (uint32_t)(header->biWidth + 3) & ~3u;
 }
+
+// Arrays (array/): classes built into records the caller provides, and
+// the array text files and folder listings behind the exports.
+Array *IntArrayConstruct(Array *array, int32_t count);
+Array *StringArrayConstruct(Array *array, int32_t count);
+Array *FloatArrayConstruct(Array *array, int32_t count);
+int32_t LoadArrayLines(Array *array, const char *fileName, const void *data, uint32_t length, int32_t start,
+                       int32_t maxLines, int32_t firstLine, uint32_t flags);
+int SaveArrayFile(Array *array, const char *fileName, int32_t start, int32_t count, uint32_t flags);
+int32_t DirToArray(Array *array, const char *pattern, uint32_t flags);
+
+// Text lines of at most size - 1 characters from a file or memory.
+struct TextReader {
+    const char *data;
+    uint32_t position;
+    uint32_t length;
+    int ownsData;
+};
+TextReader *OpenTextReader(const char *fileName, uint32_t flags);
+TextReader *OpenMemoryTextReader(const void *data, uint32_t length);
+void CloseTextReader(TextReader *reader);
+char *ReadTextLine(char *buffer, int size, TextReader *reader);
+// The escapes of array text files, with the thread's escape character.
+void UnescapeText(char *text);
+void WriteEscapedText(HANDLE file, const char *text);
 
 // The shared zero and identity matrices, filled at process attach.
 void InitMatrices();

@@ -1,8 +1,10 @@
 // Answers the modal boxes of this process from a watching thread.
 #include "tessel_test.h"
 #include <algorithm>
+#include <tlhelp32.h>
 
-BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers)), stop_(0)
+BoxAnswerer::BoxAnswerer(std::vector<int> answers, bool childProcessesToo)
+    : answers_(std::move(answers)), childProcessesToo_(childProcessesToo), stop_(0)
 {
     InitializeCriticalSection(&lock_);
     thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
@@ -27,16 +29,34 @@ std::vector<SeenBox> BoxAnswerer::Seen()
 struct BoxSearch {
     HWND box;
     std::string longestText;
+    bool childProcessesToo;
 };
+
+static bool IsChildProcess(DWORD process)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    PROCESSENTRY32 entry = {sizeof entry};
+    bool child = false;
+    for (BOOL more = Process32First(snapshot, &entry); more && !child; more = Process32Next(snapshot, &entry)) {
+        child = entry.th32ProcessID == process && entry.th32ParentProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snapshot);
+    return child;
+}
 
 static BOOL CALLBACK FindBox(HWND window, LPARAM param)
 {
     DWORD process;
     GetWindowThreadProcessId(window, &process);
+    BoxSearch *search = (BoxSearch *)param;
     char className[64];
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        GetClassNameA(window, className, sizeof className) && strcmp(className, "#32770") == 0) {
-        ((BoxSearch *)param)->box = window;
+    if (IsWindowVisible(window) && GetClassNameA(window, className, sizeof className) &&
+        strcmp(className, "#32770") == 0 &&
+        (process == GetCurrentProcessId() || (search->childProcessesToo && IsChildProcess(process)))) {
+        search->box = window;
         return FALSE;
     }
     return TRUE;
@@ -60,7 +80,7 @@ DWORD WINAPI BoxAnswerer::Watch(void *param)
     BoxAnswerer *self = (BoxAnswerer *)param;
     size_t next = 0;
     while (!self->stop_) {
-        BoxSearch search = {nullptr, ""};
+        BoxSearch search = {nullptr, "", self->childProcessesToo_};
         EnumWindows(FindBox, (LPARAM)&search);
         if (!search.box) {
             Sleep(20);

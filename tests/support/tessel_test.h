@@ -22,29 +22,43 @@ bool RegisterChild(const char *name, ChildRoutine routine);
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
 int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
+// Starts a command line in `folder` (null: the current one).
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
 int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
 // The full path of this test program and the folder it lives in (with '\').
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
 
+// --- Host tools -------------------------------------------------------------
+// Runs a /bin/sh command line on the host (outside Wine) and answers its exit
+// code, or -1.  The command must not contain double quotes.
+int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+// The same, with the command's standard output and error in *output.
+int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs = 60000);
+// The host path of a Windows path (empty when Wine cannot tell).
+std::string WineToUnixPath(const std::string &path);
+
 // --- Modal message boxes ----------------------------------------------------
 // Watches for message boxes and dialogs of this process, records each one's
 // caption and text, and answers them in turn with the given button ids
 // (IDOK, IDRETRY, ...).  When the answers run out it repeats the last one.
+// With childProcessesToo it also answers the boxes of programs that this
+// process started.
 struct SeenBox {
     std::string caption;
     std::string text;
 };
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(std::vector<int> answers);
+    explicit BoxAnswerer(std::vector<int> answers, bool childProcessesToo = false);
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();
 
 private:
     static DWORD WINAPI Watch(void *self);
     std::vector<int> answers_;
+    bool childProcessesToo_;
     std::vector<SeenBox> seen_;
     CRITICAL_SECTION lock_;
     HANDLE thread_;

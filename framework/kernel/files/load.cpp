@@ -39,10 +39,14 @@ void *Finish(uint8_t *block, uint32_t size, uint32_t flags, uint32_t *sizeOut)
     return block;
 }
 
-// Releases the read block also when the unpacker's error handler unwinds.
+// Released also when an error handler unwinds out of Malloc or the unpacker.
 struct OwnedBlock {
     void *block;
     ~OwnedBlock() { Free(block); }
+};
+struct ClosedAtEnd {
+    HANDLE file;
+    ~ClosedAtEnd() { CloseHandle(file); }
 };
 
 }  // namespace
@@ -55,18 +59,19 @@ extern "C" void *TESSEL_API LoadFile(const char *fileName, uint32_t flags, uint3
         Report(flags, filenotfound, warnfilenotfound, fileName);
         return nullptr;
     }
+    uint8_t *block;
     DWORD high = 0;
     uint32_t size = GetFileSize(file, &high);
-    // Sizes are 32-bit and the block holds two bytes more.
-    uint8_t *block = nullptr;
-    DWORD got = 0;
-    if (high == 0 && size < 0xFFFFFFFEu) {
-        block = (uint8_t *)Malloc(size + 2);
+    bool fits = high == 0 && size < 0xFFFFFFFEu;  // sizes are 32-bit; the block holds two bytes more
+    bool read;
+    {
+        ClosedAtEnd closed = {file};
+        block = fits ? (uint8_t *)Malloc(size + 2) : nullptr;
+        DWORD got = 0;
+        read = block && ReadFile(file, block, size, &got, nullptr) && got == size;
     }
-    bool read = block && ReadFile(file, block, size, &got, nullptr) && got == size;
-    CloseHandle(file);
     if (!read) {
-        if (block || high != 0 || size >= 0xFFFFFFFEu) {  // else Malloc has reported
+        if (!fits || block) {  // a failed Malloc has reported already
             Report(flags, filenotfound, warnfilenotfound, fileName);
         }
         Free(block);

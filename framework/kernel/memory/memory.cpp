@@ -40,6 +40,15 @@ extern "C" void TESSEL_API Free(void *block)
     }
 }
 
+uint32_t KernelBlockSize(const void *block)
+{
+    if (!block || !HeapValidate(KernelHeap(), 0, block)) {
+        return 0;
+    }
+    SIZE_T size = HeapSize(KernelHeap(), 0, block);
+    return size == (SIZE_T)-1 ? 0 : (uint32_t)size;
+}
+
 extern "C" char *TESSEL_API Strdup(const char *text)
 {
     size_t length = strlen(text) + 1;

@@ -358,7 +358,7 @@ struct UnpackCall {
     }
 };
 
-// Steps 2 to 6 of an unpack, under the lock with the tables allocated.
+// Reads the header and decodes the data; the caller holds the lock.
 uint8_t *UnpackLocked(UnpackCall &call, const uint8_t *data, uint32_t length, uint32_t *unpackedSize)
 {
     if (!data || length < SizesEnd) {

@@ -1,0 +1,285 @@
+// The script engine's own records and routines, shared by its files.
+#ifndef SCRIPT_SCRIPT_H
+#define SCRIPT_SCRIPT_H
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <stddef.h>
+#include <stdint.h>
+#include "tesskern.h"
+#include "tesskern/task.h"
+
+struct Task;
+struct Par;
+
+enum {
+    TASK_ALIVE = 12728,
+    PAGE_WINDOW_CHECK = 344,
+    WINDOW_CHECK = (int32_t)0xAFFEFACC,
+    SCRIPT_SLOTS = 21,
+    STRING_SLOT = 260,   // capacity byte, 255 characters, NUL
+    TEXT_ARGUMENT = 256, // string argument buffer
+};
+
+// --- Exceptions ------------------------------------------------------------
+// A statement's failure, shown by the error report.
+struct ErrorDescription {
+    char text[256];
+    int32_t severity;
+};
+// A restart of the current main file at a line or label.
+struct ParCall {
+    int32_t line;
+    char label[52];
+    int32_t keepEvent;
+};
+// Ends every running level of the scripts.
+struct TsEnd {
+    int32_t value;
+};
+
+// --- Variable store ----------------------------------------------------------
+struct VariableStore {
+    uint8_t *records;
+    uint8_t **index;
+    int32_t count;
+    uint8_t *dynamic;
+    uint32_t dynamicSize;
+    uint32_t dynamicUsed;
+    Task *task;
+};
+
+void BuildVariableStore(Task *task, const char *declarations);
+void DestroyVariableStore(VariableStore *store);
+void *VarFind(Task *task, const char *name);
+void *VarFindNoErr(Task *task, const char *name);
+int32_t VarGetInt(Task *task, const char *name);
+double VarGetFloat(Task *task, const char *name);
+int32_t VarSetInt(Task *task, const char *name, int32_t value);
+double VarSetFloat(Task *task, const char *name, double value);
+void VarSetString(Task *task, const char *name, const char *text);
+int VarDeclare(Task *task, char *name, int32_t capacity);
+// The capacity byte sits just before a string variable's text.
+inline int StringCapacity(const void *text) { return ((const uint8_t *)text)[-1]; }
+
+// --- Script files --------------------------------------------------------------
+enum BlockKind { BLOCK_FRAME = 1, BLOCK_WHILE, BLOCK_REPEAT, BLOCK_SWITCH, BLOCK_FOR };
+
+struct BlockRecord {
+    int32_t startLine;
+    int32_t endLine;
+    int32_t forLimit;
+    int32_t forStep;
+    int32_t savedLocals[10];
+    void *resultTarget;
+    int32_t resultIsByte;
+    char *conditionPos;
+    BlockRecord *next;
+    int32_t kind;
+    uint8_t (*savedStrings)[STRING_SLOT];  // frames only
+};
+
+struct Par {
+    Task *task;
+    Par *caller;
+    int32_t callLine;
+    int32_t sharesLines;
+    char fileName[255];
+    int32_t currentLine;
+    int32_t readLine;
+    int32_t locals[10];
+    uint8_t localStrings[10][STRING_SLOT];
+    char *text;
+    char **lines;
+    char **firstLines;
+    int32_t *jumpCache;
+    char *cursor;
+    char *readCursor;
+    int32_t lineCount;
+    int32_t ownLineCount;
+    int32_t appendedStart;
+    int32_t secondAppendedStart;
+    char appendedName[255];
+    char secondAppendedName[255];
+    BlockRecord *blocks;
+    int32_t returnFlag;
+    int32_t returnValue;
+    int32_t prescanComplete;
+};
+
+Par *NewPar();
+bool ParLoad(Par *par, const char *fileName, Task *task, uint32_t flags, bool appendLibrary);
+bool ParLoadFromMemory(Par *par, const void *data, uint32_t length, const char *fileName,
+                       Task *task, bool appendLibrary);
+void ParFromLineTable(Par *par, char **lines, Task *task);
+void ParCreateEmpty(Par *par, Task *task);
+void AppendLibraryLines(Par *par);
+void PrescanBlocks(Par *par);
+void ParDestroy(Par *par);
+void ParChainDestroy(Par *par);
+void FreeBlocks(Par *par);
+void ListPar(Par *par);
+// Loads a file into a new Par, or null when nothing could be read.
+Par *LoadParFile(Task *task, const char *fileName, uint32_t flags, Par *appendTo);
+// Moves to a line: current line = n, cursor = its start (null past the end).
+void GoToLine(Par *par, int32_t line);
+// True for the characters that end a line for the readers.
+inline bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
+
+// --- Arguments, formatter, reports ---------------------------------------------
+[[noreturn]] void RaiseScriptError(int severity, const char *format, ...);
+void SkipBlanks(Par *par);             // white space other than carriage returns
+bool ReadComma(Par *par, bool required);
+bool ReadArrow(Par *par, bool required);
+bool ReadOpenParen(Par *par);
+void ReadCloseParen(Par *par);
+bool ReadStar(Par *par);
+bool MoreArguments(Par *par);
+enum ArgumentKind { ARG_MEMORY, ARG_STRING, ARG_NUMBER };
+ArgumentKind NextArgumentKind(Par *par);
+void ReadVariableName(Par *par, char *name);  // up to 30 characters plus $ or @
+
+enum TargetKind { TARGET_INT, TARGET_DOUBLE, TARGET_BYTE };
+struct NumericTarget {
+    void *address;
+    TargetKind kind;
+};
+NumericTarget ReadNumericTarget(Par *par);
+NumericTarget ReadIntegerTarget(Par *par);  // integer or byte
+int32_t *ReadIntegerOnly(Par *par);
+double *ReadDoubleOnly(Par *par);
+void AssignInt(const NumericTarget &target, int32_t value);
+void AssignDouble(const NumericTarget &target, double value);
+char *ReadStringVariable(Par *par);
+void ReadStringArgument(Par *par, char *buffer, bool pad);
+void FormatScriptText(Par *par, char *buffer);
+void ReportBadPage(Task *task, const char *name, int32_t page);
+int ShowScriptError(Par *par, const ErrorDescription &error, bool faultForm);
+void TraceWrite(const char *format, ...);
+void TraceLine(const char *format, ...);
+// The character an escape stands for: a digit its value, n r t the control
+// characters, anything else itself.
+char EscapedCharacter(char c);
+// Reads a quoted literal at `p` (on the opening quote) into out (at most
+// 255 characters); returns the position behind it.
+const char *ReadLiteral(const char *p, char escape, char *out, bool pad, bool tildes);
+
+// --- Expressions ---------------------------------------------------------------
+bool EvalArgument(Par *par, int32_t *integer, double *real);
+int32_t EvalInt(Par *par);
+double EvalFloat(Par *par);
+
+// --- Executor ------------------------------------------------------------------
+typedef void (*StatementProc)(Par *par);
+struct Keyword {
+    const char *prefix;  // a trailing '.' means the word must end there
+    StatementProc routine;
+};
+struct KeywordTable {
+    const Keyword *entries;
+    int count;
+};
+void ReadWord(Par *par, char *word);
+char *ReadWordAt(const char *p, char *word);  // the same over a plain position
+StatementProc FindStatement(const char *word);
+// A two-word statement: reads the second word and runs its entry of the
+// group's table; `group` names the group in the report (null: the second
+// word stands alone, as for the WI statements).
+void DispatchGroup(Par *par, const char *group, const KeywordTable &table);
+int32_t ExecuteStatements(Par *par, const char *label, int32_t startLine);
+int32_t RunInterpreter(Par *par, int32_t startLine);
+// Runs one statement text with a routine, as the executor runs a line.
+void RunStatementText(Par *par, StatementProc routine, const char *text);
+
+// Control flow (also used by the executor and DO).
+void StatementReturn(Par *par);
+void StatementJump(Par *par);
+void StatementCall(Par *par);
+void StatementLoad(Par *par);
+void StatementSubroutine(Par *par);
+// The label's line through the current line's jump cache, else by name;
+// 0 when missing (after raising "label not found" when reporting).
+int32_t FindLabel(Par *par, const char *label, bool report);
+int32_t FindLabelByName(Par *par, const char *label, bool report);
+
+// --- Task ----------------------------------------------------------------------
+struct PageWindow {
+    int32_t check;  // PAGE_WINDOW_CHECK while it lives
+    Task *task;
+    HWND window;
+    int32_t page;
+};
+
+struct NameNode {
+    NameNode *next;
+    char name[1];
+};
+
+struct Task {
+    int32_t check;
+    struct {
+        void *data;
+        uint32_t length;
+    } memory[SCRIPT_SLOTS];
+    Array *arrays[SCRIPT_SLOTS];
+    PageWindow pages[20];  // 1..10 at 0..9, -1..-10 at 10..19
+    Par *library;
+    Par *global;
+    Par *main;
+    VariableStore variables;
+    HINSTANCE instance;
+    HINSTANCE resourceModule;
+    HMODULE ixa32;
+    int32_t modal;
+    int32_t strict;
+    int32_t trace;
+    int32_t registry;
+    int32_t exitFlag;
+    int32_t console;
+    int32_t logoMode;
+    int32_t warnSound;
+    int32_t warnPalette;
+    int32_t warnVideo;
+    char escape;
+    char appName[101];
+    char settingsPath[MAX_PATH];
+    char programPath[MAX_PATH];
+    char *commandLine;
+    int32_t scaling[4];
+    int32_t fullscreen;
+    int32_t paletteFlag;
+    int32_t fade[5];
+    DWORD savedVolume[5];
+    int32_t volumeCount;
+    ErrorHandlerProc previousErrorHandler;
+    TesselUserProc userProc;
+    int32_t scriptBytes;
+    NameNode *countedFiles;
+    int32_t ended;  // a tsEnd caught at a window-procedure boundary
+    int32_t endValue;
+};
+
+inline bool TaskAlive(const Task *task)
+{
+    return IsReadableMemory(task, sizeof(int32_t)) && task->check == TASK_ALIVE;
+}
+inline Task *CheckedTask(void *task) { return TaskAlive((Task *)task) ? (Task *)task : nullptr; }
+PageWindow *FindPage(Task *task, int32_t page);  // 0: the page in PAGE
+int ScriptBox(Task *task, const char *text, UINT flags);
+int TESSEL_API ScriptByteCounter(const char *text, int32_t length, Task *task, const char *fileName);
+void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, const char *script,
+              int32_t console);
+void TaskDestroy(Task *task);
+// COM is initialised for a task's thread while the task lives; the
+// multimedia library is bound by the kernel at first use (winmm.h).
+void TaskLibrariesStart();
+void TaskLibrariesEnd();
+void SetSystemVariables(Task *task);
+void LogoDownsample(const uint8_t *mix, const uint8_t *source, uint8_t *target);
+int32_t DispatchEvent(Task *task, TesselEvent *event);
+void UpdatePageWindows(Task *task);
+// Reads a whole file through the kernel's loader, with a CR and a NUL
+// behind the data; null when it cannot be read.
+char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length);
+
+#endif

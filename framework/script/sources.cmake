@@ -1,0 +1,17 @@
+# The script engine's part of TESSKERN.DLL (listed relative to framework/kernel).
+set(SCRIPT_DEFS ../script/exports.def)
+set(SCRIPT_SOURCES
+    ../script/variables.cpp
+    ../script/expression.cpp
+    ../script/parfile.cpp
+    ../script/arguments.cpp
+    ../script/report.cpp
+    ../script/executor.cpp
+    ../script/control.cpp
+    ../script/values.cpp
+    ../script/startup.cpp
+    ../script/shutdown.cpp
+    ../script/events.cpp
+    ../script/exports.cpp
+    ../script/libraries.cpp)
+set(SCRIPT_LIBS)

@@ -1,0 +1,44 @@
+// Texel-coordinate tables: texture coordinates looked up instead of divided.
+#include "runtime.h"
+
+float TexelTableA[TEXEL_ROWS][TEXEL_COLUMNS];
+float TexelTableB[TEXEL_ROWS][TEXEL_COLUMNS];
+
+static void RowShape(int row, int &width, int &offset)
+{
+    if (row == 0) {
+        width = 256, offset = 0;
+    } else if (row <= 8) {
+        width = 128, offset = 32 * (row - 1);
+    } else if (row <= 16) {
+        width = 64, offset = 32 * (row - 9);
+    } else {
+        width = 32, offset = 32 * (row - 17);
+    }
+}
+
+static void BuildTable(float (&table)[TEXEL_ROWS][TEXEL_COLUMNS], double bias, bool pullRightEdge)
+{
+    for (int row = 0; row < TEXEL_ROWS; row++) {
+        int width, offset;
+        RowShape(row, width, offset);
+        for (int u = 0; u < TEXEL_COLUMNS; u++) {
+            table[row][u] = (float)((u - offset + bias) / width);
+        }
+        // The texel just past the right edge would sample the next texture
+        // over; keep it a tenth of a texel inside.
+        if (pullRightEdge && offset + width < TEXEL_COLUMNS) {
+            table[row][offset + width] = (float)((width - 0.1) / width);
+        }
+    }
+}
+
+void BuildTexelTableA()
+{
+    BuildTable(TexelTableA, 0.1, true);
+}
+
+void BuildTexelTableB()
+{
+    BuildTable(TexelTableB, 0.5, false);
+}
