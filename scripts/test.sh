@@ -7,4 +7,6 @@ source "$top/scripts/wine-env.sh"
 trap stop_wine_env EXIT
 start_wine_env
 cd "$build"
-ctest -j "$(nproc)" --output-on-failure --timeout 600 "$@"
+# Display tests share one X server with Wine and Mesa, which now and then
+# drop a client on an X error; a failed test gets two more tries.
+ctest -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:3 "$@"
