@@ -8,10 +8,14 @@ expected.rgb holds the picture's RGB bytes, top row first.
 """
 import os
 import struct
+import shutil
 import subprocess
 import sys
 
 from PIL import Image
+
+# Debian's ImageMagick under its own name: a plain `convert` may be something else.
+IMAGEMAGICK = shutil.which('convert-im6.q16') or 'convert'
 
 WIDTH, HEIGHT = 37, 23  # rows need padding at both depths
 
@@ -46,7 +50,7 @@ def main():
         f.write(rgb)
     for name, kind, bits in (('pal8', 'Palette', 8), ('rgb24', 'TrueColor', 24)):
         bottom = os.path.join(out, name + '_bottomup.bmp')
-        subprocess.check_call(['convert', source, '-type', kind, '-compress', 'None', 'BMP3:' + bottom])
+        subprocess.check_call([IMAGEMAGICK, source, '-type', kind, '-compress', 'None', 'BMP3:' + bottom])
         assert struct.unpack_from('<H', open(bottom, 'rb').read(), 28)[0] == bits, bottom
         top = os.path.join(out, name + '_topdown.bmp')
         top_down(bottom, top)
