@@ -3,13 +3,16 @@
 // leaves by the quit path.
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
+#include <string>
 #include "core/archive.h"
 #include "quit.h"
 
+// The file is named without its CD version suffix (";1").
 [[noreturn]] static void ReportAndQuit(const char *format, const char *path)
 {
     char text[MAX_PATH + 64];
-    snprintf(text, sizeof text, format, path);
+    snprintf(text, sizeof text, format, std::string(path, strcspn(path, ";")).c_str());
     MessageBoxA(nullptr, text, "Erreur", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     RaiseQuitException();
 }
