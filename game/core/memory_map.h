@@ -7,8 +7,12 @@
 #ifndef GAME_CORE_MEMORY_MAP_H
 #define GAME_CORE_MEMORY_MAP_H
 
+#include <assert.h>
 #include <stdint.h>
 #include "tessel3d/system.h"
+
+// Records hold addresses in 32-bit fields: the game is 32-bit only.
+static_assert(sizeof(void *) == 4, "the game's records hold 32-bit addresses");
 
 // Offsets from the start of MainMem.
 enum : uint32_t {
@@ -45,6 +49,13 @@ inline bool InMainMem(const void *p, uint32_t size)
 {
     uintptr_t start = (uintptr_t)p, base = (uintptr_t)MainMem;
     return start >= base && size <= MAIN_MEMORY_SIZE && start - base <= MAIN_MEMORY_SIZE - size;
+}
+
+// The 24-bit address a packet tag or ordering-table entry holds for p.
+inline uint32_t PacketLink(const void *p)
+{
+    assert(InMainMem(p, 4) && (uintptr_t)p < 0x1000000);
+    return (uint32_t)(uintptr_t)p & 0xFFFFFF;
 }
 
 #endif

@@ -16,6 +16,7 @@ ObjectRecord NullObjectRecord;
 
 CombatRecord EnemyCombatRecords[ENEMY_COMBAT_RECORDS];
 
+uint32_t *AnimationSetTable;
 int32_t PartySize;
 uint32_t FieldFlags;
 uint8_t SystemFlagBlock[32];

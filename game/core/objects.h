@@ -46,6 +46,10 @@ enum : uint32_t {
     FIELD_WORLD_FROZEN = 0x10,
 };
 
+// The map's motion sets, indexed by a record's animation set byte (the map
+// load points it at the array RelocateMotionSet hands out).
+extern uint32_t *AnimationSetTable;
+
 // The OR of the party members' flag blocks (MergePartyFlags).
 extern uint8_t SystemFlagBlock[32];
 

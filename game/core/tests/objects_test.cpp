@@ -226,3 +226,17 @@ TEST(NullRecord, ParentPointsAtItself)
     ObjectRecord zero = {};
     EXPECT_EQ(memcmp(&NullObjectRecord, &zero, sizeof zero), 0);
 }
+
+TEST(MemoryMap, OnlyMainMemIsLinkable)
+{
+    EXPECT_LT((uintptr_t)MainMem + MAIN_MEMORY_SIZE, 0x1000000u);
+    EXPECT_TRUE(InMainMem(MainMem, MAIN_MEMORY_SIZE));
+    EXPECT_TRUE(InMainMem(MainMem + MAIN_MEMORY_SIZE - 4, 4));
+    EXPECT_FALSE(InMainMem(MainMem + MAIN_MEMORY_SIZE - 3, 4));
+    EXPECT_FALSE(InMainMem(MainMem - 1, 4));
+    EXPECT_FALSE(InMainMem(&PartyRecords[0], 4));  // the game's own data lies above 16 MB
+    EXPECT_GE((uintptr_t)&PartyRecords[0], 0x1000000u);
+    uint8_t *table = GameMemory(MEM_ORDERING_TABLE_A);
+    EXPECT_EQ(PacketLink(table), (uint32_t)(uintptr_t)table);
+    EXPECT_EQ(GameMemory(MEM_PACKETS_A) + PACKET_AREA_SIZE, GameMemory(MEM_GAME_END));
+}
