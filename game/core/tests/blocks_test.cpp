@@ -4,6 +4,7 @@
 #include "core/data_block.h"
 #include "core/memory_map.h"
 #include "core/models.h"
+#include "core/object_helpers.h"
 #include "core/textures.h"
 #include <string.h>
 
@@ -296,4 +297,23 @@ TEST_F(Blocks, MotionSetWordsEightToFifteenCountFromTheRecordBase)
             EXPECT_EQ(set->records[r][w], (uint32_t)(100 * r + w) + (w >= 8 && w < 16 ? base : 0)) << r << " " << w;
         }
     }
+}
+
+TEST_F(Blocks, EnemyKindPointsOfTheLoadedMap)
+{
+    // A relocated map block: 8-byte enemy entries and 96-byte kind records.
+    DataBlock *map = Block();
+    uint8_t *entries = Data(0x100), *kinds = Data(0x200);
+    map->slots[(SLOT_ENEMY_ENTRIES - 0x10) / 4] = Address(entries);
+    map->slots[(SLOT_ENEMY_KINDS - 0x10) / 4] = Address(kinds);
+    entries[3 * 8 + 4] = 2;  // enemy entry 3: kind record 2
+    int16_t *point = (int16_t *)(kinds + 2 * 96 + 64 + 5 * 8);
+    point[0] = -300, point[1] = 40, point[2] = 7;
+    uint8_t *saved = BlockChain[LEVEL_MAP];
+    BlockChain[LEVEL_MAP] = block_;
+    ObjectRecord enemy = {};
+    enemy.kind = 0x1203;  // the low byte picks the entry
+    EXPECT_EQ(GetEnemyKindPoint(&enemy, 5), point);
+    EXPECT_EQ(GetEnemyKindPoint(&enemy, 0), (int16_t *)(kinds + 2 * 96 + 64));
+    BlockChain[LEVEL_MAP] = saved;
 }

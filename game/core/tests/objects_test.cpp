@@ -5,6 +5,7 @@
 #include "core/object_helpers.h"
 #include "core/objects.h"
 #include "core/random.h"
+#include "console/graphics.h"
 #include <string.h>
 
 namespace {
@@ -225,6 +226,18 @@ TEST(NullRecord, ParentPointsAtItself)
     NullObjectRecord.parent = nullptr;
     ObjectRecord zero = {};
     EXPECT_EQ(memcmp(&NullObjectRecord, &zero, sizeof zero), 0);
+}
+
+TEST(ConsoleEntries, BoundByExportNumber)
+{
+    ResetCdAudio();  // the sound-attribute entry and CdControlB: empty entries
+    EXPECT_EQ(DrawSync(0), 0);
+    uint32_t from[3] = {1, 2, 3}, to[4] = {9, 9, 9, 9};
+    CopyWords(from, to, 0);
+    EXPECT_EQ(to[0], 9u);
+    CopyWords(from, to, 3);
+    EXPECT_EQ(to[2], 3u);
+    EXPECT_EQ(to[3], 9u);
 }
 
 TEST(MemoryMap, OnlyMainMemIsLinkable)
