@@ -103,6 +103,12 @@ struct SinkSound {
 std::string SoundSinkPath();      // Windows path, empty when no sink is set
 void ClearSoundSink();
 bool ReadSoundSink(SinkSound &sound);
+// What sounded: the frames from the first to the last frame louder than
+// `threshold`, without the stretches of digital silence (every channel 0 for
+// at least 64 frames) between them.  Wine writes whole device periods of
+// silence when its mixer falls behind (on a busy or emulated machine); the
+// sound itself goes on after them where it stopped.  `gaps` counts them.
+SinkSound SoundingPart(const SinkSound &sink, int threshold = 1000, int *gaps = nullptr);
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
 
