@@ -272,6 +272,12 @@ void StoreResult(Par *par, int32_t result)
     }
 }
 
+int32_t NextInt(Par *par)
+{
+    ReadComma(par, true);
+    return EvalInt(par);
+}
+
 int32_t OptionalInt(Par *par, int32_t value) { return ReadComma(par, false) ? EvalInt(par) : value; }
 
 MemoryBlock *ReadMemoryBlock(Par *par)
@@ -282,6 +288,15 @@ MemoryBlock *ReadMemoryBlock(Par *par)
         RaiseScriptError(1, "%08X: invalid memory block handle", handle);
     }
     return block;
+}
+
+MemoryBlock *ReadSource(Par *par, char *name)
+{
+    if (ReadStar(par)) {
+        return ReadMemoryBlock(par);
+    }
+    ReadStringArgument(par, name, false);
+    return nullptr;
 }
 
 void StoreText(char *variable, const char *text) { lstrcpynA(variable, text, StringCapacity(variable) + 1); }

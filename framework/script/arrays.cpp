@@ -33,8 +33,7 @@ static void StatementInitialise(Par *par)
 static void CreateInSlot(Par *par, int32_t type)
 {
     int32_t number = ReadArrayNumber(par);
-    ReadComma(par, true);
-    int32_t size = EvalInt(par);
+    int32_t size = NextInt(par);
     if (size < 0) {
         RaiseScriptError(1, "Array %d: Illegal size %d", number, size);
     }
@@ -67,13 +66,8 @@ struct TaskEscape {
 // text file or of a memory block (*handle) into the array from start.
 static void StatementLoadLines(Par *par)
 {
-    MemoryBlock *block = nullptr;
     char name[TEXT_ARGUMENT];
-    if (ReadStar(par)) {
-        block = ReadMemoryBlock(par);
-    } else {
-        ReadStringArgument(par, name, false);
-    }
+    MemoryBlock *block = ReadSource(par, name);
     ReadComma(par, true);
     Array *array = par->task->arrays[ReadArrayNumber(par)];
     int32_t start = OptionalInt(par, 0);

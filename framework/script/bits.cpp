@@ -7,8 +7,7 @@
 static void BitOperation(Par *par, int32_t (*operation)(int32_t value, int32_t operand, bool byte))
 {
     NumericTarget target = ReadIntegerTarget(par);
-    ReadComma(par, true);
-    int32_t operand = EvalInt(par);
+    int32_t operand = NextInt(par);
     AssignInt(target, operation(TargetValue(target), operand, target.kind == TARGET_BYTE));
 }
 

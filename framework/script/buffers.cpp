@@ -48,13 +48,8 @@ static void StatementLoadBytes(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
     ReadComma(par, true);
-    MemoryBlock *source = nullptr;
     char name[TEXT_ARGUMENT];
-    if (ReadStar(par)) {
-        source = ReadMemoryBlock(par);
-    } else {
-        ReadStringArgument(par, name, false);
-    }
+    MemoryBlock *source = ReadSource(par, name);
     int32_t offset = OptionalInt(par, 0);
     int32_t length = OptionalInt(par, INT32_MAX);
 
@@ -139,8 +134,7 @@ static bool Inside(const ScriptBlock &block, int32_t offset, int width)
 template <ValueWidth Width> static void Peek(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t offset = EvalInt(par);
+    int32_t offset = NextInt(par);
     ReadArrow(par, true);
     do {
         NumericTarget target = ReadNumericTarget(par);
@@ -168,8 +162,7 @@ template <ValueWidth Width> static void Peek(Par *par)
 template <ValueWidth Width> static void Poke(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t offset = EvalInt(par);
+    int32_t offset = NextInt(par);
     while (ReadComma(par, false)) {
         uint8_t bytes[8];
         if (Width == DOUBLE_VALUE) {

@@ -33,8 +33,7 @@ bool GrowBlock(ScriptBlock &block, uint32_t length)
 static void StatementAllocate(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t length = EvalInt(par);
+    int32_t length = NextInt(par);
     if (length >= 0) {
         GrowBlock(block, (uint32_t)length);
     }
@@ -66,14 +65,11 @@ static int64_t CutCount(int64_t offset, int64_t count, const ScriptBlock &block)
 static void StatementCopy(Par *par)
 {
     ScriptBlock &target = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t targetOffset = EvalInt(par);
+    int32_t targetOffset = NextInt(par);
     ReadComma(par, true);
     ScriptBlock &source = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t sourceOffset = EvalInt(par);
-    ReadComma(par, true);
-    int32_t count = EvalInt(par);
+    int32_t sourceOffset = NextInt(par);
+    int32_t count = NextInt(par);
     if (targetOffset < 0 || sourceOffset < 0 || count < 0) {
         return;
     }
@@ -88,12 +84,9 @@ static void StatementCopy(Par *par)
 static void StatementSet(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t offset = EvalInt(par);
-    ReadComma(par, true);
-    int32_t count = EvalInt(par);
-    ReadComma(par, true);
-    int32_t value = EvalInt(par);
+    int32_t offset = NextInt(par);
+    int32_t count = NextInt(par);
+    int32_t value = NextInt(par);
     if (offset < 0 || count < 0 || (uint32_t)offset >= block.length) {
         return;
     }
@@ -117,10 +110,8 @@ static void StatementReadText(Par *par)
     char *text = ReadStringVariable(par);
     ReadComma(par, true);
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t offset = EvalInt(par);
-    ReadComma(par, true);
-    int32_t count = EvalInt(par);
+    int32_t offset = NextInt(par);
+    int32_t count = NextInt(par);
     int64_t n = BlockSpan(block, offset, count);
     if (n < 0) {
         return;
@@ -137,13 +128,11 @@ static void StatementReadText(Par *par)
 static void StatementWriteText(Par *par)
 {
     ScriptBlock &block = ReadBlock(par);
-    ReadComma(par, true);
-    int32_t offset = EvalInt(par);
+    int32_t offset = NextInt(par);
     ReadComma(par, true);
     char text[TEXT_ARGUMENT];
     ReadStringArgument(par, text, false);
-    ReadComma(par, true);
-    int32_t count = EvalInt(par);
+    int32_t count = NextInt(par);
     int64_t n = BlockSpan(block, offset, count);
     if (n > 0) {
         strncpy((char *)block.data + offset, text, (size_t)n);

@@ -154,8 +154,13 @@ void AssignDouble(const NumericTarget &target, double value);
 int32_t TargetValue(const NumericTarget &target);
 // The optional "-> target" of a statement's result (any numeric kind).
 void StoreResult(Par *par, int32_t result);
+// The integer behind a required comma.
+int32_t NextInt(Par *par);
 // The integer behind an optional comma, or `value` when no comma follows.
 int32_t OptionalInt(Par *par, int32_t value);
+// A source of bytes or lines: "*" and a framework memory block, or a file
+// name (into `name`, and the answer is null).
+MemoryBlock *ReadSource(Par *par, char *name);
 // A framework memory block named by an integer value, checked
 // ("%08X: invalid memory block handle").
 MemoryBlock *ReadMemoryBlock(Par *par);

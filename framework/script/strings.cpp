@@ -49,27 +49,46 @@ static void StatementConcatenate(Par *par)
     StoreText(variable, work);
 }
 
+// "string$, text, start [, number]" of SAPPEND and SREP.
+struct TextEdit {
+    char *variable;
+    char text[TEXT_ARGUMENT];
+    int32_t start;
+    int32_t second;  // 256 when left out
+    int32_t textLength;
+};
+
+static void ReadTextEdit(Par *par, TextEdit &edit)
+{
+    edit.variable = ReadVariableAndText(par, edit.text);
+    edit.start = NextInt(par);
+    edit.second = OptionalInt(par, 256);
+    edit.textLength = (int32_t)strlen(edit.text);
+}
+
+// Writes at most n characters of a text at position `at`, within the
+// capacity, and ends the value behind them.
+static void PutText(char *variable, int32_t at, const char *text, int32_t n)
+{
+    if (n > StringCapacity(variable) - at) {
+        n = StringCapacity(variable) - at;
+    }
+    if (n > 0) {
+        memcpy(variable + at, text, n);
+        variable[at + n] = 0;
+    }
+}
+
 // SAPPEND string$, text, start [, count]: part of the text from start.
 static void StatementAppend(Par *par)
 {
-    char text[TEXT_ARGUMENT];
-    char *variable = ReadVariableAndText(par, text);
-    ReadComma(par, true);
-    int32_t start = EvalInt(par);
-    int32_t count = OptionalInt(par, 256);
-    int32_t textLength = (int32_t)strlen(text);
-    if (start < 0 || start > textLength || count < 0) {
+    TextEdit edit;
+    ReadTextEdit(par, edit);
+    int32_t start = edit.start, count = edit.second, rest = edit.textLength - start;
+    if (start < 0 || rest < 0 || count < 0) {
         return;
     }
-    int32_t length = (int32_t)strlen(variable);
-    int32_t n = textLength - start < count ? textLength - start : count;
-    if (n > StringCapacity(variable) - length) {
-        n = StringCapacity(variable) - length;
-    }
-    if (n > 0) {
-        memcpy(variable + length, text + start, n);
-        variable[length + n] = 0;
-    }
+    PutText(edit.variable, (int32_t)strlen(edit.variable), edit.text + start, rest < count ? rest : count);
 }
 
 // SCOPY string$, text [, start [, count]]: the part of the text from start.
@@ -110,10 +129,8 @@ static void StatementDelete(Par *par)
 static void StatementFill(Par *par)
 {
     char *variable = ReadStringVariable(par);
-    ReadComma(par, true);
-    int32_t code = EvalInt(par);
-    ReadComma(par, true);
-    int32_t start = EvalInt(par);
+    int32_t code = NextInt(par);
+    int32_t start = NextInt(par);
     int32_t count = OptionalInt(par, 256);
     int32_t room = StringCapacity(variable) - start;
     if (start < 0 || count < 0 || room <= 0) {
@@ -171,8 +188,7 @@ static void StatementInsert(Par *par)
 {
     char text[TEXT_ARGUMENT];
     char *variable = ReadVariableAndText(par, text);
-    ReadComma(par, true);
-    int32_t position = EvalInt(par);
+    int32_t position = NextInt(par);
     if (position < 0 || (int32_t)strlen(variable) < position) {
         return;
     }
@@ -187,28 +203,23 @@ static void StatementInsert(Par *par)
 // end - start + 1 characters; a text past the old end ends the value.
 static void StatementReplace(Par *par)
 {
-    char text[TEXT_ARGUMENT];
-    char *variable = ReadVariableAndText(par, text);
-    ReadComma(par, true);
-    int32_t start = EvalInt(par);
-    int32_t end = OptionalInt(par, 256);
-    int32_t length = (int32_t)strlen(variable);
+    TextEdit edit;
+    ReadTextEdit(par, edit);
+    char *variable = edit.variable;
+    int32_t start = edit.start, length = (int32_t)strlen(variable);
     if (start < 0 || start > length) {
         return;
     }
-    int64_t room = (int64_t)end - start + 1;
-    int32_t textLength = (int32_t)strlen(text);
+    int64_t room = (int64_t)edit.second - start + 1;
+    int32_t textLength = edit.textLength;
     if (room < textLength) {
         textLength = room > 0 ? (int32_t)room : 0;
     }
     if (start + textLength <= length) {
-        memcpy(variable + start, text, textLength);
+        memcpy(variable + start, edit.text, textLength);
         return;
     }
-    int32_t n = StringCapacity(variable) - start;
-    n = textLength < n ? textLength : n;
-    memcpy(variable + start, text, n);
-    variable[start + n] = 0;
+    PutText(variable, start, edit.text, textLength);
 }
 
 static void ChangeCase(Par *par, LPSTR (WINAPI *convert)(LPSTR))
