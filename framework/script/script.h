@@ -304,6 +304,14 @@ struct Task {
     LoadedBlock *loadedBlocks;  // newest first
 };
 
+// Sets the task's modal flag while a box or dialog of a statement is open
+// (the windows raise no events meanwhile).
+struct ModalDialog {
+    explicit ModalDialog(Task *task) : task(task) { task->modal = 1; }
+    ~ModalDialog() { task->modal = 0; }
+    Task *task;
+};
+
 inline bool TaskAlive(const Task *task)
 {
     return IsReadableMemory(task, sizeof(int32_t)) && task->check == TASK_ALIVE;
