@@ -16,6 +16,8 @@ static_assert(sizeof(void *) == 4, "the game's records hold 32-bit addresses");
 
 // Offsets from the start of MainMem.
 enum : uint32_t {
+    MEM_MESSAGE_WINDOWS = 0x0C0000,   // message window records (their packets link by 24-bit addresses)
+    MEM_GLYPH_STRIP = 0x0D0000,       // the text engine's glyph strip, 2048 bytes a row
     MEM_BLOCK_CHAIN = 0x0E0000,       // SystemBlock, then the state, area and map blocks
     MEM_BLOCK_CHAIN_END = 0x0F0000,   // and the map's item table, all below this
     MEM_MEMBER_BLOCKS = 0x0F0000,     // PartyMemberBlock n at + n x MEMBER_BLOCK_SIZE
@@ -26,6 +28,10 @@ enum : uint32_t {
     FONT_IMAGE_SIZE = 3400,
     MEM_TEXTURE_STAGING = 0x1B0000,   // images are read here before their upload
     TEXTURE_STAGING_SIZE = 0x10000,
+    MEM_SCREEN_XY = 0x1B0000,         // the renderers' scratch over the staging area: screen positions,
+    MEM_SCREEN_DEPTH = 0x1B4000,      // depths (a word a vertex),
+    MEM_LIT_COLOURS = 0x1B8000,       // lit colours (a word a normal)
+    MEM_JOINT_MATRICES = 0x1BA000,    // and joint matrices (32 bytes each)
     MEM_SAVE_HEADERS = 0x1C0000,      // memory-card save headers
     MEM_COLOUR_MIRROR = 0x1C2000,     // video-memory rows 448-463, 512 bytes a row
     MEM_MAP_OBJECT_GRID = 0x1C4000,   // 32 x 32 cell heads

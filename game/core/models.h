@@ -14,7 +14,7 @@ struct ModelHeader {
     uint16_t unused06;
     uint16_t count08;        // 0x08 and 0x0A: replaced by their thirds rounded up
     uint16_t count0A;
-    uint16_t unused0C;
+    uint16_t palette;        // 0x0C colour-table word of the mesh's polygons
     uint16_t listLength;     // 0x0E entries of the list at 0x38
     uint16_t faceKinds[8];   // 0x10 face counts of the eight face kinds
     uint32_t unused20;

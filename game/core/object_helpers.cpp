@@ -2,6 +2,7 @@
 #include "core/combat_record.h"
 #include "core/data_block.h"
 #include "core/objects.h"
+#include "core/party_records.h"
 #include "core/random.h"
 #include "console/geometry.h"
 #include "tessel3d/system.h"
@@ -66,17 +67,7 @@ void MergePartyFlags()
     }
 }
 
-// The enemy's kind word picks its 8-byte entry of the map block's enemy
-// entries; byte 4 of that is its kind record among the 96-byte kind records.
-enum { ENEMY_ENTRY_SIZE = 8, ENEMY_ENTRY_KIND = 4, ENEMY_KIND_SIZE = 96, ENEMY_KIND_POINTS = 64 };
-
-int16_t *GetEnemyKindPoint(const ObjectRecord *enemy, int n)
-{
-    const DataBlock *map = LevelBlock(LEVEL_MAP);
-    const uint8_t *entry = BlockSlot(map, SLOT_ENEMY_ENTRIES) + (enemy->kind & 0xFF) * ENEMY_ENTRY_SIZE;
-    uint8_t *kind = BlockSlot(map, SLOT_ENEMY_KINDS) + entry[ENEMY_ENTRY_KIND] * ENEMY_KIND_SIZE;
-    return (int16_t *)(kind + ENEMY_KIND_POINTS + n * 8);
-}
+int16_t *GetEnemyKindPoint(const ObjectRecord *enemy, int n) { return EnemyKindOf(enemy)->points[n]; }
 
 // Status bits as an enemy's view of its quarry reads them.
 enum : uint32_t {
