@@ -39,6 +39,6 @@ void LoadFontImage()
         return;
     }
     PClseek(file, FONT_FILE_HEADER, SEEK_FROM_START);
-    PCread(file, GameMemory(MEM_FONT_IMAGE), FONT_IMAGE_SIZE);
+    PCread(file, GameMemory(MEM_FONT_IMAGE), FONT_IMAGE_BYTES);
     PCclose(file);
 }

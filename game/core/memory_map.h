@@ -25,7 +25,7 @@ enum : uint32_t {
     MEM_CARD_COPY_AREA = 0x0F8000,    // 32 KB, the memory-card screens
     MEM_MODEL_AREA = 0x138000,        // state model sets, then the map's models
     MEM_FONT_IMAGE = 0x1AD8F0,
-    FONT_IMAGE_SIZE = 3400,
+    FONT_IMAGE_BYTES = 3400,
     MEM_TEXTURE_STAGING = 0x1B0000,   // images are read here before their upload
     TEXTURE_STAGING_SIZE = 0x10000,
     MEM_SCREEN_XY = 0x1B0000,         // the renderers' scratch over the staging area: screen positions,
