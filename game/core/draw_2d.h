@@ -5,8 +5,12 @@
 #ifndef GAME_CORE_DRAW_2D_H
 #define GAME_CORE_DRAW_2D_H
 
+#include <windows.h>
 #include <stdint.h>
 #include "core/drawing.h"
+
+// <windows.h> maps DrawText to DrawTextA; the game's DrawText is its own.
+#undef DrawText
 
 // While the switch is on, 2D layers are bracketed by screen-shift packets;
 // the end packet carries the two offsets.
