@@ -6,6 +6,7 @@
 #include "core/pads.h"
 #include "core/party_records.h"
 #include "core/renderers.h"
+#include "core/rotation.h"
 #include <string.h>
 
 // The runtime's kanji table (its load locks the "KANJI" resource).
@@ -19,6 +20,11 @@ void WithGameDrawing::SetUp()
     if (!GlyphTable) {
         HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(112), "KANJI");
         GlyphTable = (const uint8_t *)LockResource(LoadResource(nullptr, found));
+    }
+    static bool tablesFilled = false;
+    if (!tablesFilled) {
+        FillSinCosTable();  // as the game's start does
+        tablesFilled = true;
     }
     memset(MainMem, 0, MAIN_MEMORY_SIZE);
     table = (uint32_t *)GameMemory(MEM_ORDERING_TABLE_A);
