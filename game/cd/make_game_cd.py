@@ -20,7 +20,10 @@ and OUTPUT/<profile>.manifest, one line per archive item and per text.
 Each CD folder holds the marker "Orvel&Tamry", FRENCH/ORVEL.ALL (2048-byte
 sectors, sector 0 zero, items named only by the 8-byte {sector, size}
 entries inside the blocks), FRENCH/SYSTEM.INI (the base data block),
-FRENCH/DATA/Font.bmp and snd/Base.snd (60 tones made by sox).
+FRENCH/DATA/Font.bmp and snd/Base.snd (60 tones made by sox).  The state
+block also carries drawing data: glyph, digit and window sheets, a box and
+a two-part character model with a motion, message texts, a table of
+two-byte codes and the archive entry of a party member's block.
 
 The output is the same on every run.  The rules the game's reader relies
 on are asserted on the finished bytes (check_block)."""
@@ -51,6 +54,11 @@ SLOT_CODE_MODULES = 0x6C
 SLOT_TEXTS = 0x70
 SLOT_TRANSITION_PICTURES = 0x84
 SLOT_SPRITE_SHEETS = 0x94
+SLOT_MODEL_SET = 0x24
+SLOT_MOTION_SETS = 0x7C
+SLOT_SHARED_MODEL_SET = 0xAC
+SLOT_MEMBER_BLOCK = 0x90     # drawing data: the archive entry of a member block
+SLOT_TWO_BYTE_CODES = 0xC8   # drawing data: 255 two-byte character codes
 
 
 def slot_index(header_offset):
@@ -268,15 +276,276 @@ def build_system_block(strict):
 
 def build_state_block(strict):
     b = Block('state', strict)
-    textures = texture_list(b, state_images())
+    textures = texture_list(b, state_images() + drawing_images())
     if strict:
         b.pad_to(b.list_offset + 4)
-    texts = text_list(b, STATE_TEXTS)
+    texts = text_list(b, STATE_TEXTS + DRAWING_TEXTS)
     b.add_list(SLOT_TEXTURES, textures)
     b.add_list(SLOT_TEXTS, texts)
+    add_drawing_data(b)
     if strict:
         b.tail = b'\xa5'
     return b
+
+
+# --- Drawing data: sheets, models, a motion, texts and a member block ------------------
+#
+# Added to the state block (kept apart here so that other additions merge
+# easily).  Images go to page 12 (sheets), page 8 (the models' texture) and
+# their own place (the glyph strip's palette); colour-table rows 6 to 10.
+# The state level's texture words are entries 64 and up of the 256-entry
+# table the sprite descriptors index: the state list's image i is 64 + i.
+
+DRAWING_WORD = 64 + 1          # texture word of the first drawing image
+GLYPH_CELL = 8                 # glyph sheet: 16 x 8 cells of 8 x 8
+DIGIT_CELL = (8, 12)           # digit sheet: ten cells side by side
+WINDOW_PIECE = 16              # window sheet: 16 pieces of 16 x 16
+STRIP_PALETTE_ROW = 10         # the glyph runs' colours (text layer palette 10)
+MODEL_PAGE = 8
+MODEL_PALETTE = (448 + 9) << 6
+MEMBER_NAME = b'Tamry'
+
+
+def tim4(position, width, height, pixel, palette):
+    """A 4-bit TIM: pixel(u, v) gives each texel's colour index."""
+    x, y = position
+    clut = tim_block(0, 480, 16, 1, struct.pack('<16H', *palette))
+    pixels = bytes(pixel(u, v) | pixel(u + 1, v) << 4 for v in range(height) for u in range(0, width, 2))
+    image = struct.pack('<II', 0x10, 0 | 8) + clut + tim_block(x, y, width // 4, height, pixels)
+    assert len(image) <= STAGING_SIZE
+    return image
+
+
+def glyph_cell_ink(c, x, y):
+    """The glyph sheet's cell of character c: a bar 1 + c % 6 wide and 6
+    high from (1, 1); blanks (below 0x21) are empty."""
+    return c >= 0x21 and 1 <= x <= 1 + c % 6 and 1 <= y <= 6
+
+
+def digit_cell_ink(d, x, y):
+    """Digit d: a bar 6 wide and d + 1 high from (1, 1)."""
+    return 1 <= x <= 6 and 1 <= y <= d + 1
+
+
+def window_piece_ink(n, x, y):
+    """Window sheet pieces: 0-3 corners and 4-7 edges of a frame 3 pixels
+    wide (index 1), 8 the background (2), 9 and 10 the cursor (3), 11-15
+    the page mark (4)."""
+    edge = {'top': y < 3, 'bottom': y > 12, 'left': x < 3, 'right': x > 12}
+    frames = [('top', 'left'), ('top', 'right'), ('bottom', 'left'), ('bottom', 'right'),
+              ('top',), ('bottom',), ('left',), ('right',)]
+    if n < 8:
+        return 1 if any(edge[side] for side in frames[n]) else 0
+    if n == 8:
+        return 2
+    if n in (9, 10):
+        return 3 if 2 <= y <= 13 and x <= (y if y < 8 else 15 - y) else 0
+    return 4 if 4 <= x <= 11 and 4 <= y <= 11 else 0
+
+
+TRANSPARENT, WHITE = 0x0000, 0x7FFF
+SHEET_PALETTE = [TRANSPARENT, 0x03E0, 0x03FF, 0x7C1F, 0x7FE0] + [0x0421] * 11     # green, yellow, magenta, cyan
+WINDOW_PALETTE = [TRANSPARENT, 0x6318, 0x2880, 0x03FF, 0x7FE0] + [0x0421] * 11    # grey, dark blue, yellow, cyan
+STRIP_PALETTE = [WHITE] * 15 + [TRANSPARENT]                                      # 15: the strip's background
+MODEL_PALETTE_COLOURS = [WHITE] * 16                                              # textures draw their flat colour
+
+
+def drawing_images():
+    glyphs = tim4((0, 0), 16 * GLYPH_CELL, 8 * GLYPH_CELL,
+                  lambda u, v: 1 if glyph_cell_ink(v // 8 * 16 + u // 8, u % 8, v % 8) else 0, SHEET_PALETTE)
+    digits = tim4((0, 0), 10 * DIGIT_CELL[0], DIGIT_CELL[1],
+                  lambda u, v: 2 if digit_cell_ink(u // 8, u % 8, v) else 0, SHEET_PALETTE)
+    window = tim4((0, 0), 16 * WINDOW_PIECE, WINDOW_PIECE,
+                  lambda u, v: window_piece_ink(u // 16, u % 16, v), WINDOW_PALETTE)
+    texture = tim4((0, 0), 64, 64, lambda u, v: 1 + (u // 8 + v // 8) % 2, MODEL_PALETTE_COLOURS)
+    strip = tim4((1008, 508), 4, 1, lambda u, v: 0, STRIP_PALETTE)
+    return [
+        ('glyph-sheet', glyphs, descriptor(12, 6, 0)),
+        ('digit-sheet', digits, descriptor(12, 7, 1)),
+        ('window-sheet', window, descriptor(12, 8, 2)),
+        ('model-texture', texture, descriptor(MODEL_PAGE, 9, 0)),
+        ('strip-palette', strip, descriptor(28, STRIP_PALETTE_ROW, 0)),
+    ]
+
+
+def sprite_descriptor(u, v, width, height, word, blend=0, bits=0, palette=0):
+    return bytes([u, v, width & 255, height, blend, bits, word, palette])
+
+
+def drawing_sprite_tables():
+    """Sprite table 0 the glyph sheet, 1 the digit sheet, 2 the window sheet."""
+    glyphs = sprite_descriptor(0, 0, 16 * GLYPH_CELL, 8 * GLYPH_CELL, DRAWING_WORD)
+    digits = sprite_descriptor(0, 64, 10 * DIGIT_CELL[0], DIGIT_CELL[1], DRAWING_WORD + 1)
+    window = b''.join(sprite_descriptor(WINDOW_PIECE * n, 128, WINDOW_PIECE, WINDOW_PIECE, DRAWING_WORD + 2)
+                      for n in range(16))
+    return [glyphs, digits, window]
+
+
+# --- Meshes in their archive form: a 64-byte header (offsets from the mesh),
+# the vertices right behind it, normals and polygons.  A quad's corners are
+# listed so that (p1 - p0) x (p2 - p0) points out of the solid: facing the
+# viewer it gives a negative screen area, which the renderers draw.
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def box_faces(x0, y0, z0, x1, y1, z1):
+    """The six faces of a box as (corners, outward normal), corners in Z
+    order with the outward rule above."""
+    faces = []
+    for axis in range(3):
+        for side, value in ((-1, (x0, y0, z0)[axis]), (1, (x1, y1, z1)[axis])):
+            u_axis, v_axis = [a for a in range(3) if a != axis]
+            lo = (x0, y0, z0)
+            hi = (x1, y1, z1)
+            corners = []
+            for v in (lo[v_axis], hi[v_axis]):
+                for u in (lo[u_axis], hi[u_axis]):
+                    p = [0, 0, 0]
+                    p[axis], p[u_axis], p[v_axis] = value, u, v
+                    corners.append(tuple(p))
+            normal = [0, 0, 0]
+            normal[axis] = side * 4096
+            p0, p1, p2, p3 = corners
+            # Z order p0 p1 / p2 p3 spans u then v; choose the order whose
+            # first triangle turns outward.
+            quad = [p0, p2, p1, p3]
+            c = cross(tuple(q - p for q, p in zip(quad[1], quad[0])), tuple(q - p for q, p in zip(quad[2], quad[0])))
+            if sum(a * b for a, b in zip(c, normal)) < 0:
+                quad = [p0, p1, p2, p3]
+            c = cross(tuple(q - p for q, p in zip(quad[1], quad[0])), tuple(q - p for q, p in zip(quad[2], quad[0])))
+            assert sum(a * b for a, b in zip(c, normal)) > 0
+            faces.append((quad, tuple(normal)))
+    return faces
+
+
+def mesh(faces, group, palette=MODEL_PALETTE):
+    """A mesh of quads of one group (5 flat, 7 smooth), each textured with
+    the 32 x 32 square of the model texture."""
+    vertices, normals, polygons = [], [], b''
+    for quad, normal in faces:
+        indexes = []
+        for p in quad:
+            if p not in vertices:
+                vertices.append(p)
+            indexes.append(vertices.index(p))
+        if normal not in normals:
+            normals.append(normal)
+        n = normals.index(normal)
+        polygons += bytes(indexes) + bytes([n] * 4) + bytes([0, 0, 0, 31, 31, 0, 31, 31])
+    padded = lambda items: items + [(0, 0, 0)] * (-len(items) % 3)
+    vertex_bytes = b''.join(struct.pack('<4h', *v, 0) for v in padded(vertices))
+    normal_bytes = b''.join(struct.pack('<4h', *v, 0) for v in padded(normals))
+    counts = [0] * 8
+    counts[group] = len(faces)
+    normals_at = 0x40 + len(vertex_bytes)
+    polygons_at = normals_at + len(normal_bytes)
+    header = struct.pack('<HHHHHHHH8HI5I4xI', 0, 0, 0, 0, len(vertices), len(normals), palette, 0, *counts,
+                         0, normals_at, polygons_at, polygons_at, 0, 0, 0)
+    assert len(header) == 0x40
+    return header + vertex_bytes + normal_bytes + polygons
+
+
+def model_set(meshes, render_word):
+    """u32 n, n mesh offsets (from the end of the descriptor words), n
+    descriptor words (the render word: page byte at bits 16-23), meshes."""
+    offsets, at = [], 0
+    for m in meshes:
+        offsets.append(at)
+        at += len(m)
+    return (struct.pack('<I', len(meshes)) + struct.pack('<%dI' % len(meshes), *offsets) +
+            struct.pack('<%dI' % len(meshes), *[render_word] * len(meshes)) + b''.join(meshes))
+
+
+BOX = box_faces(-40, -80, -40, 40, 0, 40)
+BODY = box_faces(-20, -60, -10, 20, 0, 10)    # part 0 at joint 0
+HEAD = box_faces(-12, -24, -12, 12, 0, 12)    # part 1 at joint 1, on top of the body
+MOTION_FRAMES = 8
+
+
+def motion_set():
+    """One motion: two joints, two parts, eight frames.  Joint 0 swings
+    the body about y, joint 1 carries the head 60 units up and nods it."""
+    records = []
+    for f in range(MOTION_FRAMES):
+        records.append(struct.pack('<8h', 0, (f * 64) - 224, 0, 0, 0, 0, 0, 4096))
+    for f in range(MOTION_FRAMES):
+        records.append(struct.pack('<8h', (f % 4) * 48 - 72, 0, 0, 0, 0, -60, 0, 4096))
+    joints = b''.join(records)
+    parts = struct.pack('<2H', 0, 1)
+    frames = b''.join(struct.pack('<2H', f, MOTION_FRAMES + f) for f in range(MOTION_FRAMES))
+    header_size = 0x40
+    joints_at = header_size
+    parts_at = joints_at + len(joints)
+    frames_at = parts_at + len(parts)
+    header = struct.pack('<I14xHHH8x', 0, 2, 2, MOTION_FRAMES)
+    header += struct.pack('<8I', joints_at, parts_at, frames_at, 0, 0, 0, 0, 0)
+    assert len(header) == header_size
+    record = header + joints + parts + frames
+    return struct.pack('<II', 1, 0) + record
+
+
+# Two-byte codes: index 0x41 draws "A"; 0x8260 is left to the kanji font.
+TWO_BYTE_CODES = {0x41: 0x8140, 0: 0x8150}
+
+# Texts (state text 2 on).  2: the dialogue, up to a two-column choice into
+# variable 2; 3: the choices, nested; 4 to 6: a jump by variable 6 to
+# 5 + variable; 7: two-byte and kanji characters.
+DRAWING_TEXTS = [
+    b'\x0c\x03\x18\x00\x14\x0a\x10\x01\x12\x01\x13\x01$f Bienvenue !\x0d'
+    b'\x1d, &m[mon fils]&f[ma fille], &x[??]choisis ton chemin parmi les voies.\x0d'
+    b'Pieces : \x06\x05\x02\x0d\x0b\x01\x03\x00\x02\x01\x04\x0e\x12',
+    b'Nord^^^^Sud\x0dEst^^^^Ouest',
+    b'Le chemin \x07\x01\x06\x05',
+    b'du nord.',
+    b'du sud.',
+    b'\x81\x40 et\x0d\x82\x60',
+]
+assert not any(b'Vorlak' in t for t in STATE_TEXTS + DRAWING_TEXTS), 'no text holds the hidden word'
+
+
+def member_block():
+    """Member 0 of the party, 8192 bytes: "Tamry", a priest of level 12,
+    HP 250/321, MP 17/45, a weapon in slot 0."""
+    block = bytearray(8192)
+    record = 0x100
+    block[record:record + 16] = MEMBER_NAME.ljust(16, b'\0')
+    struct.pack_into('<HH', block, record + 0x44, 12, 12)
+    struct.pack_into('<4h', block, record + 0x48, 321, 45, 250, 17)
+    block[record + 0x50] = 1
+    struct.pack_into('<8h', block, 0x280, 100, 80, 60, 120, 90, 70, 64, 5)
+    struct.pack_into('<7h', block, 0x2A0, 10, 20, 30, 40, 50, 60, 7)
+    block[0x2B0:0x2B5] = bytes([0, 255, 255, 255, 255])
+    block[0x26C:0x270] = struct.pack('<I', 1234)
+    item = 0x300
+    block[item] = 1
+    struct.pack_into('<16h', block, item + 0x20, 5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
+    block[item + 0x160:item + 0x280] = bytes(range(256)) + bytes(32)
+    return bytes(block)
+
+
+def add_drawing_data(b):
+    sheets = [(b.put(table), b'') for table in drawing_sprite_tables()]
+    b.add_list(SLOT_SPRITE_SHEETS, sheets)
+    characters = b.put(model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16))
+    b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
+    box = b.put(model_set([mesh(BOX, 5)], MODEL_PAGE << 16))
+    b.add_list(SLOT_SHARED_MODEL_SET, [(box, word(0))])
+    motions = b.put(motion_set())
+    b.add_list(SLOT_MOTION_SETS, [(motions, b'')])
+    codes = [0] * 255
+    for index, code in TWO_BYTE_CODES.items():
+        codes[index] = code
+    b.slots[slot_index(SLOT_TWO_BYTE_CODES)] = b.put(struct.pack('<255H', *codes))
+    b.slots[slot_index(SLOT_MEMBER_BLOCK)] = b.archive_entry('member-block')
+
+
+def drawing_manifest():
+    """What the tests read of the drawing data."""
+    lines = ['member name %s' % MEMBER_NAME.decode()]
+    lines += ['model box %d %d %d %d %d %d' % (-40, -80, -40, 40, 0, 40)]
+    return lines
 
 
 # --- The archive ----------------------------------------------------------------------
@@ -348,10 +617,11 @@ def make_cd(folder, strict, bank, font):
     system, state = build_system_block(strict), build_state_block(strict)
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)]
-    items += [(name, image) for name, image, _ in system_images() + state_images()]
+    items += [(name, image) for name, image, _ in system_images() + state_images() + drawing_images()]
+    items += [('member-block', member_block())]
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     if strict:  # sizes that are not multiples of 4
-        items = [(name, payload + b'\xee' * (1 + i % 3) if name != 'state' else payload)
+        items = [(name, payload + b'\xee' * (1 + i % 3) if name not in ('state', 'member-block') else payload)
                  for i, (name, payload) in enumerate(items)]
     layout, _ = lay_out(items, strict)
     system.fill_entries(layout)
@@ -376,7 +646,8 @@ def make_cd(folder, strict, bank, font):
     lines = ['item %s %d %d' % (name, *layout[name]) for name, _ in items]
     lines += ['block SYSTEM.INI %d' % len(system_bytes), 'block state %d' % len(state_bytes)]
     lines += ['text system %d %s' % (i, t.hex()) for i, t in enumerate(SYSTEM_TEXTS)]
-    lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS)]
+    lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
+    lines += drawing_manifest()
     return '\n'.join(lines) + '\n'
 
 

@@ -90,8 +90,11 @@ protected:
         int n = 0;
         for (const auto &line : texts) {
             if (line[1] == level) {
+                // Control codes may carry 0 bytes: compare the whole text and its end.
                 std::string expected = line.size() > 3 ? Unhex(line[3]) : "";
-                EXPECT_EQ(std::string((const char *)ListAddress(block, SLOT_TEXTS, n, 4)), expected);
+                const char *text = (const char *)ListAddress(block, SLOT_TEXTS, n, 4);
+                EXPECT_EQ(std::string(text, expected.size()), expected);
+                EXPECT_EQ(text[expected.size()], 0);
                 n++;
             }
         }
@@ -188,7 +191,7 @@ TEST_P(GameCd, EveryImageMatchesImageMagick)
             }
         }
     }
-    EXPECT_EQ(images.size(), 5u + 12u + 1u);
+    EXPECT_EQ(images.size(), 5u + 12u + 1u + 5u);
     ScratchFolder scratch;
     std::string timFile = scratch.File("image.tim"), rgbaFile = scratch.File("image.rgba");
     for (const Image &image : images) {
