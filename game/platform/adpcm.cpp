@@ -1,6 +1,7 @@
 // Microsoft ADPCM: the music files' format, checked and decoded.
 #include "platform/music.h"
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
 
 static_assert(sizeof(WAVEFORMATEX) == 18 && offsetof(ADPCMWAVEFORMAT, wSamplesPerBlock) == 18 &&
@@ -39,32 +40,7 @@ struct ChannelState {
     int coefficient1, coefficient2, delta, sample1, sample2;
 };
 
-// Writes one decoded frame: the file's channels in order, a mono sample on
-// every output channel.
-struct PcmWriter {
-    uint8_t *out;
-    int channels;       // output
-    bool eightBit;
-
-    void Put(int sample)
-    {
-        if (eightBit) {
-            *out++ = (uint8_t)((sample >> 8) - 128);
-        } else {
-            out[0] = (uint8_t)sample;
-            out[1] = (uint8_t)(sample >> 8);
-            out += 2;
-        }
-    }
-    void Frame(const int *samples, int fileChannels)
-    {
-        for (int c = 0; c < channels; c++) {
-            Put(samples[fileChannels == 1 ? 0 : c < fileChannels ? c : 0]);
-        }
-    }
-};
-
-static int Decode(ChannelState &state, int code)
+static inline int16_t Decode(ChannelState &state, int code)
 {
     int predicted = (state.sample1 * state.coefficient1 + state.sample2 * state.coefficient2) >> 8;
     int signedCode = code & 8 ? code - 16 : code;
@@ -76,46 +52,84 @@ static int Decode(ChannelState &state, int code)
     }
     state.sample2 = state.sample1;
     state.sample1 = sample;
-    return sample;
+    return (int16_t)sample;
+}
+
+// One block into 16-bit samples, the file's channels interleaved; false
+// when a predictor index has no coefficient pair.
+static bool DecodeBlock(const ADPCMWAVEFORMAT *format, const uint8_t *p, int16_t *samples)
+{
+    const int channels = format->wfx.nChannels, total = format->wSamplesPerBlock * channels;
+    ChannelState state[2];
+    for (int c = 0; c < channels; c++, p++) {
+        if (*p >= format->wNumCoef) {
+            return false;
+        }
+        state[c].coefficient1 = format->aCoef[*p].iCoef1;
+        state[c].coefficient2 = format->aCoef[*p].iCoef2;
+    }
+    for (int c = 0; c < channels; c++, p += 2) state[c].delta = Word16(p);
+    for (int c = 0; c < channels; c++, p += 2) state[c].sample1 = Word16(p);
+    for (int c = 0; c < channels; c++, p += 2) state[c].sample2 = Word16(p);
+    for (int c = 0; c < channels; c++) {
+        samples[c] = (int16_t)state[c].sample2;
+        samples[channels + c] = (int16_t)state[c].sample1;
+    }
+    // The codes, high nibble first, the channels taking turns: in stereo a
+    // byte holds one frame, in mono two samples.
+    ChannelState &high = state[0], &low = state[channels - 1];
+    int i = 2 * channels;
+    for (; i + 1 < total; i += 2, p++) {
+        samples[i] = Decode(high, *p >> 4);
+        samples[i + 1] = Decode(low, *p & 15);
+    }
+    if (i < total) {
+        samples[i] = Decode(high, *p >> 4);
+    }
+    return true;
+}
+
+// Writes a block's samples in another form: 8 bits, or a mono sample on
+// every output channel.
+static uint8_t *WriteSamples(const int16_t *samples, int frames, int channels, const WAVEFORMATEX *output,
+                             uint8_t *out)
+{
+    const int outputChannels = output->nChannels;
+    for (int f = 0; f < frames; f++) {
+        for (int c = 0; c < outputChannels; c++) {
+            int16_t sample = samples[f * channels + (c < channels ? c : 0)];
+            if (output->wBitsPerSample == 8) {
+                *out++ = (uint8_t)((sample >> 8) - 128);
+            } else {
+                memcpy(out, &sample, 2);
+                out += 2;
+            }
+        }
+    }
+    return out;
 }
 
 int DecodeAdpcm(const ADPCMWAVEFORMAT *format, const uint8_t *source, const WAVEFORMATEX *output,
                 void *destination, int sourceBytes)
 {
     const int channels = format->wfx.nChannels, blockAlign = format->wfx.nBlockAlign;
-    const int samplesPerBlock = format->wSamplesPerBlock;
-    PcmWriter writer = {(uint8_t *)destination, output->nChannels, output->wBitsPerSample == 8};
+    const int samplesPerBlock = format->wSamplesPerBlock, blockBytes = samplesPerBlock * channels * 2;
+    // 16-bit output in the file's channels is decoded in place; other forms
+    // go through a block of samples.
+    const bool direct = output->wBitsPerSample != 8 && output->nChannels == channels;
+    int16_t *block = direct ? nullptr : (int16_t *)malloc(blockBytes);
+    if (!direct && !block) {
+        return 0;
+    }
+    uint8_t *out = (uint8_t *)destination;
     int decoded = 0;
     for (; sourceBytes >= blockAlign; source += blockAlign, sourceBytes -= blockAlign) {
-        ChannelState state[2];
-        const uint8_t *p = source;
-        for (int c = 0; c < channels; c++, p++) {
-            if (*p >= format->wNumCoef) {
-                goto done;
-            }
-            state[c].coefficient1 = format->aCoef[*p].iCoef1;
-            state[c].coefficient2 = format->aCoef[*p].iCoef2;
+        if (!DecodeBlock(format, source, direct ? (int16_t *)out : block)) {
+            break;
         }
-        for (int c = 0; c < channels; c++, p += 2) state[c].delta = Word16(p);
-        for (int c = 0; c < channels; c++, p += 2) state[c].sample1 = Word16(p);
-        for (int c = 0; c < channels; c++, p += 2) state[c].sample2 = Word16(p);
-        int frame[2];
-        for (int c = 0; c < channels; c++) frame[c] = state[c].sample2;
-        writer.Frame(frame, channels);
-        for (int c = 0; c < channels; c++) frame[c] = state[c].sample1;
-        writer.Frame(frame, channels);
-        // The codes, high nibble first, the channels taking turns.
-        int c = 0;
-        for (int n = 0; n < (samplesPerBlock - 2) * channels; n++) {
-            int code = n & 1 ? p[n / 2] & 15 : p[n / 2] >> 4;
-            frame[c] = Decode(state[c], code);
-            if (++c == channels) {
-                writer.Frame(frame, channels);
-                c = 0;
-            }
-        }
+        out = direct ? out + blockBytes : WriteSamples(block, samplesPerBlock, channels, output, out);
         decoded += samplesPerBlock;
     }
-done:
+    free(block);
     return ((output->wBitsPerSample / 8) << (output->nChannels >> 1)) * decoded;
 }
