@@ -152,39 +152,33 @@ void SaveConfiguration()
 
 // --- "Controls" ------------------------------------------------------------------------------
 
-static void ControlKey(char (&key)[8], int pad, int set, int entry)
+// Calls visit(key, entry, built-in entry, set) for the 240 control entries.
+template <typename Visit>
+static void ForEachControl(Visit visit)
 {
-    snprintf(key, sizeof key, "K%01x%01x%02x", pad, set, entry);
+    for (int pad = 0; pad < CONTROL_PADS; pad++) {
+        for (int set = 0; set < CONTROL_SETS; set++) {
+            for (int entry = 0; entry < CONTROL_ENTRIES; entry++) {
+                char key[8];
+                snprintf(key, sizeof key, "K%01x%01x%02x", pad, set, entry);
+                visit(key, ControlMap[pad][set][entry], BuiltInControlMap[pad][set][entry], set);
+            }
+        }
+    }
 }
 
 // A stored -1 on a joystick entry stays "none"; only a missing key or a
 // value no entry can hold brings the built-in entry back.
 void LoadControlMap(const char *path)
 {
-    for (int pad = 0; pad < CONTROL_PADS; pad++) {
-        for (int set = 0; set < CONTROL_SETS; set++) {
-            for (int entry = 0; entry < CONTROL_ENTRIES; entry++) {
-                char key[8];
-                ControlKey(key, pad, set, entry);
-                int32_t builtIn = BuiltInControlMap[pad][set][entry];
-                int32_t value = ReadNumber("Controls", key, MissingKey, path);
-                ControlMap[pad][set][entry] =
-                    set == JOYSTICK_SET ? InRangeOr(value, NO_JOYSTICK, JOYSTICK_RECORD_SIZE - 1, builtIn)
-                                        : InRangeOr(value, 0, 255, builtIn);
-            }
-        }
-    }
+    ForEachControl([path](const char *key, int32_t &entry, int32_t builtIn, int set) {
+        int32_t value = ReadNumber("Controls", key, MissingKey, path);
+        entry = set == JOYSTICK_SET ? InRangeOr(value, NO_JOYSTICK, JOYSTICK_RECORD_SIZE - 1, builtIn)
+                                    : InRangeOr(value, 0, 255, builtIn);
+    });
 }
 
 void SaveControlMap(const char *path)
 {
-    for (int pad = 0; pad < CONTROL_PADS; pad++) {
-        for (int set = 0; set < CONTROL_SETS; set++) {
-            for (int entry = 0; entry < CONTROL_ENTRIES; entry++) {
-                char key[8];
-                ControlKey(key, pad, set, entry);
-                WriteNumber("Controls", key, ControlMap[pad][set][entry], path);
-            }
-        }
-    }
+    ForEachControl([path](const char *key, int32_t &entry, int32_t, int) { WriteNumber("Controls", key, entry, path); });
 }

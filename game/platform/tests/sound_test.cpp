@@ -218,3 +218,4 @@ TEST(SoundEffects, NothingBeforeTheWindow)
     PlaySoundEffect(0, PITCH_OWN_RATE, FULL_VOLUME, FULL_VOLUME);
     EXPECT_EQ(UsedSlots(), 0);
 }
+
