@@ -1,8 +1,6 @@
 // Screen-shift layers, numbers, strings and the hidden word.
 #include "core/draw_2d.h"
-
-// The "Small" and "Size" options of the configuration (platform layer).
-extern int32_t SmallScreenSetting, PictureSizeSetting;
+#include "platform/config.h"
 
 int32_t ScaledLayerSwitch;
 int32_t ScaledLayerOffsetX, ScaledLayerOffsetY;

@@ -4,11 +4,8 @@
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/party_records.h"
+#include "platform/sound.h"
 #include <string.h>
-
-// The menu sounds of the sound-effect layer.
-void PlayCursorSound();
-void PlayConfirmSound();
 
 SpriteDescriptor *MessageWindowSheet;
 

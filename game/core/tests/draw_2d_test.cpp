@@ -2,9 +2,8 @@
 // layers, numbers, strings and the hidden word.
 #include "drawing_fixture.h"
 #include "core/draw_2d.h"
+#include "platform/config.h"
 #include <string>
-
-extern int32_t SmallScreenSetting, PictureSizeSetting;
 
 namespace {
 

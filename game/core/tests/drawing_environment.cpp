@@ -52,6 +52,7 @@ void WithGameDrawing::SetUp()
     PartyTakingPart = 1;
     ControlledMember = 0;
     PartySize = 1;
+    CursorSounds = ConfirmSounds = 0;
     memset(PadEvents, 0, sizeof PadEvents);
     for (int member = 0; member < 4; member++) {
         MemberControls[member].padNumber = PAD_NONE;
@@ -87,6 +88,14 @@ void WithGameDrawing::DrawTable()
     device.ClearCalls();
     DrawOTag(table + ORDERING_ENTRIES - 1);
 }
+
+// The Windows layer's picture options and menu sounds, which the linked
+// game code reaches: settings of the test's own and counted sounds.
+int32_t SmallScreenSetting;
+int32_t PictureSizeSetting = 11;
+int CursorSounds, ConfirmSounds;
+void PlayCursorSound() { CursorSounds++; }
+void PlayConfirmSound() { ConfirmSounds++; }
 
 // Entries tessel3d.dll exports as aliases of its shared empty bodies; the
 // linked objects carry only the bodies.

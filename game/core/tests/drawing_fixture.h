@@ -25,6 +25,10 @@ protected:
     uint8_t *packet = nullptr;  // and the next free byte
 };
 
+// The menu sounds the message windows played (counted by the test's own
+// stand-ins for the Windows layer).
+extern int CursorSounds, ConfirmSounds;
+
 // The words of a packet after its tag.
 inline uint32_t Word(const uint32_t *packet, int n) { return packet[1 + n]; }
 inline uint32_t PacketWords(const uint32_t *packet) { return packet[0] >> 24; }

@@ -238,17 +238,19 @@ TEST_F(Messages, ChoicesMoveByColumnsAndLandInTheirVariable)
         uint8_t operand;
         std::vector<uint16_t> repeats;
         uint8_t variable, value;
+        int moves;
     } cases[] = {
         // Six choices.
-        {0x13, {0x40, 0x40, 0x10, 0x40}, 3, 2},       // two columns: index 0, 2, 4, 2, 4 is line 2
-        {0x25, {0x40, 0x40}, 5, 1},                   // three columns: index 3 stays below 6 - 3
-        {0x07, {0x40, 0x40, 0x40, 0x40, 0x10}, 7, 3},
-        {0x08, {0x10}, 8, 0},                         // cannot go above the first
+        {0x13, {0x40, 0x40, 0x10, 0x40}, 3, 2, 4},       // two columns: index 0, 2, 4, 2, 4 is line 2
+        {0x25, {0x40, 0x40}, 5, 1, 1},                   // three columns: index 3 stays below 6 - 3
+        {0x07, {0x40, 0x40, 0x40, 0x40, 0x10}, 7, 3, 5},
+        {0x08, {0x10}, 8, 0, 0},                         // cannot go above the first
     };
     MemberControls[0].padNumber = 0;
     for (const auto &c : cases) {
         std::string text = Text("Oui Non\x02\x00\x06\x0E") + std::string(1, (char)c.operand) + "!";
         RunText(text);
+        CursorSounds = ConfirmSounds = 0;
         EXPECT_TRUE(window->flags & MESSAGE_BUTTON_WAIT);
         for (uint16_t repeat : c.repeats) {
             PadEvents[0].repeat = repeat;
@@ -259,6 +261,8 @@ TEST_F(Messages, ChoicesMoveByColumnsAndLandInTheirVariable)
         TempBlock[c.variable] = 0xEE;
         UpdateMessageWindow(&table[3], packet, window);
         EXPECT_EQ(TempBlock[c.variable], c.value) << std::hex << (int)c.operand;
+        EXPECT_EQ(CursorSounds, c.moves) << std::hex << (int)c.operand;
+        EXPECT_EQ(ConfirmSounds, 1);
         EXPECT_EQ(window->flags & (MESSAGE_BUTTON_WAIT | MESSAGE_TWO_COLUMNS | MESSAGE_THREE_COLUMNS), 0);
     }
     // Input switched off: the cursor does not move and nothing is answered.
