@@ -428,6 +428,9 @@ void D3DDevice::SetUpDevice()
     SetRenderState(D3DRENDERSTATE_DITHERENABLE, hardware);
     SetRenderState(D3DRENDERSTATE_SPECULARENABLE, 0);
     SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 1);
+    // Console primitives come in either winding and the console never culls
+    // them (the game leaves out back faces itself): nothing is culled here.
+    SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     if (context.zBuffer) {
         SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
         SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);

@@ -226,6 +226,7 @@ TEST_F(Display, RenderStateHelpersSetWhatTheyName)
     // Creation left these behind.
     EXPECT_EQ(1u, state(D3DRENDERSTATE_COLORKEYENABLE));
     EXPECT_EQ(0u, state(D3DRENDERSTATE_SPECULARENABLE));
+    EXPECT_EQ((DWORD)D3DCULL_NONE, state(D3DRENDERSTATE_CULLMODE));
     EXPECT_EQ(device->drawMaterial->material.hTexture, state(D3DRENDERSTATE_TEXTUREHANDLE));
 }
 
