@@ -1,0 +1,195 @@
+// Speed of building a busy field frame with the game's renderers: a room's
+// three layers, 100 six-part character models, 100 static models and 100
+// world sprites, built with the frame's budget of 2500 primitives; then the
+// same frame's DrawOTag into the recording device.
+#include "frame.h"
+#include "render.h"
+#include "fake_device.h"
+#include "linked_runtime.h"
+#include "mesh_builder.h"
+#include "core/rotation.h"
+#include "tessel3d/setup.h"
+#include <stdio.h>
+#include <string.h>
+#include <algorithm>
+#include <vector>
+
+// The Windows layer's settings and sounds the linked game code reaches.
+int32_t SmallScreenSetting;
+int32_t PictureSizeSetting = 11;
+void PlayCursorSound() {}
+void PlayConfirmSound() {}
+extern "C" void TESSEL_API UnnamedEntry762(void *) {}
+extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
+
+alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
+
+enum { OBJECTS = 100, PARTS = 6, ROOM_CELLS = 32 };
+
+static double Now()
+{
+    LARGE_INTEGER c, f;
+    QueryPerformanceCounter(&c);
+    QueryPerformanceFrequency(&f);
+    return (double)c.QuadPart / (double)f.QuadPart;
+}
+
+static double ThreadSeconds()
+{
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    auto seconds = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
+    return seconds(kernel) + seconds(user);
+}
+
+// A box of six flat quads as a mesh of the given group.
+static MeshBuilder Box(int size, int group, uint32_t renderWord)
+{
+    MeshBuilder b;
+    for (int i = 0; i < 8; i++) {
+        b.Vertex(i & 1 ? size : -size, i & 2 ? 0 : -2 * size, i & 4 ? size : -size);
+    }
+    for (int n : {-4096, 4096}) {
+        b.Normal(n, 0, 0), b.Normal(0, n, 0), b.Normal(0, 0, n);
+    }
+    const int faces[6][4] = {{0, 2, 1, 3}, {5, 7, 4, 6}, {4, 6, 0, 2}, {1, 3, 5, 7}, {4, 0, 5, 1}, {2, 6, 3, 7}};
+    for (int f = 0; f < 6; f++) {
+        std::vector<int> corners(faces[f], faces[f] + 4);
+        b.Polygon(group, corners, {f, f, f, f}, {0, 0, 0, 31, 31, 0, 31, 31});
+    }
+    b.renderWord = renderWord;
+    b.palette = 0x7240;
+    return b;
+}
+
+// A floor of two quads a cell over the 32 x 32 cells, listed by cell.
+static MeshBuilder Room()
+{
+    MeshBuilder room;
+    room.recordSize = sizeof(RoomPolygon);
+    room.Normal(0, -4096, 0);
+    int number = 0;
+    for (int z = 0; z < ROOM_CELLS; z++) {
+        for (int x = 0; x < ROOM_CELLS; x++) {
+            MeshBuilder::Cell cell;
+            cell.index = z * ROOM_CELLS + x;
+            for (int half = 0; half < 2; half++) {
+                int wx = (x - 16) * 64 + 32 * half, wz = (z - 16) * 64;
+                int a = room.Vertex(wx, 100, wz + 64), b = room.Vertex(wx, 100, wz), c = room.Vertex(wx + 32, 100, wz + 64),
+                    d = room.Vertex(wx + 32, 100, wz);
+                RoomPolygon p = {};
+                p.vertex[0] = (uint16_t)a, p.vertex[1] = (uint16_t)b, p.vertex[2] = (uint16_t)c, p.vertex[3] = (uint16_t)d;
+                p.clut = 0x7240, p.page = 8;
+                p.attribute = 0x2C000000u;
+                room.RoomPolygonRecord(GROUP_FLAT_QUADS, p);
+                cell.drawn[1].push_back((uint16_t)number++);
+            }
+            room.cells.push_back(cell);
+        }
+    }
+    return room;
+}
+
+int main()
+{
+    LoadLinkedRuntime();
+    FillSinCosTable();
+    MainMem = BenchMainMemory;
+    FakeDevice device;
+    GraphicsDevice = &device;
+    ProbeDeviceCapabilities(&device, 0);
+    SetShift(0, 0, 11, 1);
+    Textures = CreateTextureCache();
+    ResetPacketArea();
+
+    // The scene's data in main memory.
+    uint8_t *p = MainMem + 0x20000;
+    ModelHeader *box = Box(24, GROUP_FLAT_QUADS, 8u << MESH_PAGE_SHIFT).Build(p, &p);
+    uint32_t parts[PARTS];
+    MotionBuilder motion;
+    motion.joints = PARTS;
+    for (int j = 0; j < PARTS; j++) {
+        MeshBuilder part = Box(8, j % 2 ? GROUP_SMOOTH_QUADS : GROUP_FLAT_QUADS, 8u << MESH_PAGE_SHIFT);
+        parts[j] = MeshBuilder::Address(part.Build(p, &p));
+        motion.records.push_back({{(int16_t)(j * 100), (int16_t)(j * 300), 0}, 0, {(int16_t)(j * 6 - 15), (int16_t)(-10 * j), 0}, 4096});
+        motion.partJoints.push_back((uint16_t)j);
+    }
+    motion.frames = {{0, 1, 2, 3, 4, 5}};
+    uint8_t *motionRecord = motion.Build(p, &p);
+    ModelHeader *room = Room().Build(p, &p);
+    SpriteDescriptor sprite = {0, 0, 32, 32, 0, 0, 65, 0};
+
+    Placement characters[OBJECTS], statics[OBJECTS], sprites[OBJECTS], view = {};
+    view.scaleX = view.scaleY = view.scaleZ = 4096;
+    view.renderBits = RENDER_FLAT;
+    for (int i = 0; i < OBJECTS; i++) {
+        Placement base = view;
+        base.x = ((i % 10) * 60 - 270) << 12;
+        base.z = ((i / 10) * 60 - 200) << 12;
+        base.rotY = (int16_t)(i * 97);
+        base.red = base.green = base.blue = 0x80;
+        characters[i] = statics[i] = sprites[i] = base;
+        statics[i].x += 20 << 12;
+        statics[i].renderBits = RENDER_FLAT | RENDER_CULL;
+        sprites[i].z += 20 << 12;
+        sprites[i].sprite = &sprite;
+    }
+    SetGeomScreen(300);
+    SetGeomOffset(160, 120);
+    for (int i = 0; i < 3; i++) {
+        ViewMatrix.m[i][i] = 4096;
+    }
+    ViewMatrix.t[2] = 800;
+    ViewAngles[0] = 200;
+
+    uint32_t *table = (uint32_t *)(MainMem + 0x1C7000);
+    uint8_t *packets = MainMem + 0x1E4000;
+    int emitted = 0;
+    auto build = [&]() {
+        ClearOTagR(table, ORDERING_ENTRIES);
+        PacketBudget = FRAME_PACKET_BUDGET;
+        uint8_t *packet = packets;
+        packet = DrawRoomLayerSorted(table, packet, room, &view);
+        packet = DrawRoomLayerFlat(&table[1000], packet, room, &view);
+        packet = DrawModelLayerFlat(&table[1001], packet, room, &view);
+        for (int i = 0; i < OBJECTS; i++) {
+            packet = DrawCharacterModel(table, packet, motionRecord, parts, &characters[i], 0, 0);
+            packet = DrawModel(table, packet, box, &statics[i], -10);
+            packet = DrawWorldSprite(table, packet, &sprites[i], 0, 0);
+        }
+        emitted = FRAME_PACKET_BUDGET - PacketBudget;
+        return packet;
+    };
+
+    const int frames = 50;
+    std::vector<double> times;
+    double cpuStart = ThreadSeconds();
+    uint8_t *end = nullptr;
+    for (int f = 0; f < frames; f++) {
+        double start = Now();
+        end = build();
+        times.push_back(Now() - start);
+    }
+    double cpu = (ThreadSeconds() - cpuStart) / frames;
+    std::sort(times.begin(), times.end());
+    printf("field frame: %d primitives went out of the budget of %d (%u bytes of packets); built in %.3f ms "
+           "(median of %d, best %.3f ms), %.3f ms of thread CPU a frame\n",
+           emitted, FRAME_PACKET_BUDGET, (unsigned)(end - packets), 1000 * times[frames / 2], frames,
+           1000 * times[0], 1000 * cpu);
+
+    DrawOTag(table + ORDERING_ENTRIES - 1);  // the first draw converts the textures
+    std::vector<double> draws;
+    for (int f = 0; f < 20; f++) {
+        device.ClearCalls();
+        double start = Now();
+        DrawOTag(table + ORDERING_ENTRIES - 1);
+        draws.push_back(Now() - start);
+    }
+    std::sort(draws.begin(), draws.end());
+    printf("its DrawOTag into the recording device: %.3f ms (median of 20), %u draw calls\n", 1000 * draws[10],
+           (unsigned)device.Count("DrawPrimitive"));
+    DestroyTextureCache(Textures);
+    Textures = nullptr;
+    GraphicsDevice = nullptr;
+    return 0;
+}
