@@ -64,7 +64,9 @@ struct PartyMemberBlock {
     uint8_t unused2BE[0x22];
     uint8_t flags[MEMBER_FLAG_BYTES];   // 0x2E0
     ItemRecord items[MEMBER_ITEM_COUNT];// 0x300
-    uint8_t tail[0x400];                // 0x1C00 the card layer's
+    uint8_t unused1C00[0x3C4];
+    uint16_t actionButtons;             // 0x1FC4 the buttons that started the action; the MP-regeneration hold
+    uint8_t unused1FC6[0x3A];           // the card layer's save name at 0x1FD0 and checksum at 0x1FFC
 };
 
 // Equipment slots: 0 weapon, 1 and 2 protection, 3 and 4 element bonuses.
@@ -173,7 +175,7 @@ static_assert(offsetof(PartyMemberBlock, combat) == MEMBER_COMBAT && offsetof(Pa
 static_assert(offsetof(PartyMemberBlock, equipment) == 0x2B0 && offsetof(PartyMemberBlock, spellSchool) == 0x2B5 &&
                   offsetof(PartyMemberBlock, follower) == 0x2B8 && offsetof(PartyMemberBlock, displayByte) == 0x2BD &&
                   offsetof(PartyMemberBlock, flags) == MEMBER_FLAGS && offsetof(PartyMemberBlock, items) == MEMBER_ITEMS &&
-                  offsetof(PartyMemberBlock, tail) == 0x1C00,
+                  offsetof(PartyMemberBlock, actionButtons) == 0x1FC4,
               "PartyMemberBlock equipment");
 static_assert(sizeof(ItemSpellRecord) == 48 && offsetof(ItemSpellRecord, poolType) == 0x10 &&
                   offsetof(ItemSpellRecord, spawnParam2) == 0x12 && offsetof(ItemSpellRecord, elementCode) == 0x16 &&

@@ -81,6 +81,7 @@ int FirstOfGroup(const ModelHeader *mesh, int group)
 
 void TransformMesh(ModelHeader *mesh, bool depths)
 {
+    assert(3 * mesh->count08 <= SCRATCH_VERTICES);
     if (depths) {
         int16_t flag;
         RotTransPers3N(MeshVertices(mesh), ScreenXY(), ScreenDepths(), &flag, mesh->count08);
@@ -91,6 +92,7 @@ void TransformMesh(ModelHeader *mesh, bool depths)
 
 void ColourMesh(ModelHeader *mesh, bool lit, uint32_t colour)
 {
+    assert(3 * mesh->count0A <= SCRATCH_COLOURS);
     if (lit) {
         GeomColorCode = {(uint8_t)colour, (uint8_t)(colour >> 8), (uint8_t)(colour >> 16), (uint8_t)(colour >> 24)};
         NormalColorCol3Array((void *)(uintptr_t)mesh->array24, LitColours(), mesh->count0A);

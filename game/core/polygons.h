@@ -11,6 +11,12 @@ inline int32_t *ScreenDepths() { return (int32_t *)GameMemory(MEM_SCREEN_DEPTH);
 inline uint32_t *LitColours() { return (uint32_t *)GameMemory(MEM_LIT_COLOURS); }
 inline GeomMatrix *JointMatrices() { return (GeomMatrix *)GameMemory(MEM_JOINT_MATRICES); }
 
+// What the scratch arrays hold: a mesh's vertices and normals must fit.
+enum {
+    SCRATCH_VERTICES = (MEM_SCREEN_DEPTH - MEM_SCREEN_XY) / 4,
+    SCRATCH_COLOURS = (MEM_JOINT_MATRICES - MEM_LIT_COLOURS) / 4,
+};
+
 enum { SORT_NEAREST = 320, SORT_FARTHEST = 4095 };
 
 // Where a pass links its polygons: with depths, each at table + its

@@ -62,23 +62,29 @@ static MeshBuilder Box(int size, int group, uint32_t renderWord)
     return b;
 }
 
-// A floor of two quads a cell over the 32 x 32 cells, listed by cell.
+// A floor of two quads a cell over the 32 x 32 cells, on a shared grid of
+// vertices, listed by cell.
 static MeshBuilder Room()
 {
     MeshBuilder room;
     room.recordSize = sizeof(RoomPolygon);
     room.Normal(0, -4096, 0);
+    const int columns = 2 * ROOM_CELLS + 1;
+    for (int z = 0; z <= ROOM_CELLS; z++) {
+        for (int x = 0; x < columns; x++) {
+            room.Vertex((x - ROOM_CELLS) * 32, 100, (z - ROOM_CELLS / 2) * 64);
+        }
+    }
     int number = 0;
     for (int z = 0; z < ROOM_CELLS; z++) {
         for (int x = 0; x < ROOM_CELLS; x++) {
             MeshBuilder::Cell cell;
             cell.index = z * ROOM_CELLS + x;
             for (int half = 0; half < 2; half++) {
-                int wx = (x - 16) * 64 + 32 * half, wz = (z - 16) * 64;
-                int a = room.Vertex(wx, 100, wz + 64), b = room.Vertex(wx, 100, wz), c = room.Vertex(wx + 32, 100, wz + 64),
-                    d = room.Vertex(wx + 32, 100, wz);
+                int column = 2 * x + half;
                 RoomPolygon p = {};
-                p.vertex[0] = (uint16_t)a, p.vertex[1] = (uint16_t)b, p.vertex[2] = (uint16_t)c, p.vertex[3] = (uint16_t)d;
+                p.vertex[0] = (uint16_t)((z + 1) * columns + column), p.vertex[1] = (uint16_t)(z * columns + column);
+                p.vertex[2] = (uint16_t)((z + 1) * columns + column + 1), p.vertex[3] = (uint16_t)(z * columns + column + 1);
                 p.clut = 0x7240, p.page = 8;
                 p.attribute = 0x2C000000u;
                 room.RoomPolygonRecord(GROUP_FLAT_QUADS, p);
@@ -144,20 +150,30 @@ int main()
 
     uint32_t *table = (uint32_t *)(MainMem + 0x1C7000);
     uint8_t *packets = MainMem + 0x1E4000;
-    int emitted = 0;
+    // Primitives that went out: room layers, characters, static models, sprites.
+    int emitted[4];
     auto build = [&]() {
         ClearOTagR(table, ORDERING_ENTRIES);
         PacketBudget = FRAME_PACKET_BUDGET;
+        memset(emitted, 0, sizeof emitted);
         uint8_t *packet = packets;
+        int left = PacketBudget;
+        auto count = [&](int kind) {
+            emitted[kind] += left - PacketBudget;
+            left = PacketBudget;
+        };
         packet = DrawRoomLayerSorted(table, packet, room, &view);
         packet = DrawRoomLayerFlat(&table[1000], packet, room, &view);
         packet = DrawModelLayerFlat(&table[1001], packet, room, &view);
+        count(0);
         for (int i = 0; i < OBJECTS; i++) {
             packet = DrawCharacterModel(table, packet, motionRecord, parts, &characters[i], 0, 0);
+            count(1);
             packet = DrawModel(table, packet, box, &statics[i], -10);
+            count(2);
             packet = DrawWorldSprite(table, packet, &sprites[i], 0, 0);
+            count(3);
         }
-        emitted = FRAME_PACKET_BUDGET - PacketBudget;
         return packet;
     };
 
@@ -172,10 +188,11 @@ int main()
     }
     double cpu = (ThreadSeconds() - cpuStart) / frames;
     std::sort(times.begin(), times.end());
-    printf("field frame: %d primitives went out of the budget of %d (%u bytes of packets); built in %.3f ms "
-           "(median of %d, best %.3f ms), %.3f ms of thread CPU a frame\n",
-           emitted, FRAME_PACKET_BUDGET, (unsigned)(end - packets), 1000 * times[frames / 2], frames,
-           1000 * times[0], 1000 * cpu);
+    printf("field frame: %d primitives went out of the budget of %d (room layers %d, character models %d, "
+           "static models %d, sprites %d; %u bytes of packets); built in %.3f ms (median of %d, best %.3f ms), "
+           "%.3f ms of thread CPU a frame\n",
+           FRAME_PACKET_BUDGET - PacketBudget, FRAME_PACKET_BUDGET, emitted[0], emitted[1], emitted[2], emitted[3],
+           (unsigned)(end - packets), 1000 * times[frames / 2], frames, 1000 * times[0], 1000 * cpu);
 
     DrawOTag(table + ORDERING_ENTRIES - 1);  // the first draw converts the textures
     std::vector<double> draws;

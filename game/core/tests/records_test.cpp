@@ -186,7 +186,7 @@ TEST_F(MemberRecords, BytesTheRecordsDoNotNameSurviveARecomputation)
     const struct {
         int from, to;
     } unnamed[] = {{0x000, 0x100}, {0x220, 0x26C}, {0x270, 0x280}, {0x2AE, 0x2B0}, {0x2B6, 0x2B8},
-                   {0x2B9, 0x2BD}, {0x2BE, 0x2E0}, {0x1C00, 0x2000}};
+                   {0x2B9, 0x2BD}, {0x2BE, 0x2E0}, {0x1C00, 0x2000}};  // 0x1FC4 is the party update's
     for (const auto &range : unnamed) {
         for (int i = range.from; i < range.to; i++) {
             bytes[i] = (uint8_t)(i * 7 + 1);
