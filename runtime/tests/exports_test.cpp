@@ -207,7 +207,10 @@ TEST(ExportTable, EveryAliasedEntryPopsItsDecoratedSize)
         EXPECT_EQ(BytesPopped(Entry(number), bytes / 4, &answer), bytes) << line;
         checked++;
     }
-    EXPECT_GT(checked, 500);
+    // The shared bodies of the export table and nothing else: the entries
+    // without a PC meaning (378), the empty bodies among the object
+    // library's entries (25) and the clip entries (13).
+    EXPECT_EQ(checked, 416);
 }
 
 // --- Load failure -----------------------------------------------------------------
