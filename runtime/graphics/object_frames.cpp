@@ -53,16 +53,10 @@ extern "C" void TESSEL_API GsGetLs(LocalFrame *frame, GeomMatrix *out)
     frame->flag = FRAME_USED;
 }
 
-// The 32-bit sum of three products, shifted down.
-static int32_t Dot12(const LongVector &a, int32_t x, int32_t y, int32_t z)
-{
-    uint32_t sum = (uint32_t)a.x * (uint32_t)x + (uint32_t)a.y * (uint32_t)y + (uint32_t)a.z * (uint32_t)z;
-    return (int32_t)sum >> 12;
-}
-
 // The view: the rows of the rotation are the viewer's x, y and z axes in
 // world space, so that a point ahead of the viewpoint lands ahead on the
-// screen axis.
+// screen axis; the roll turns the x and y axes about z.  The translation
+// moves the viewpoint to the origin along the final axes.
 extern "C" int32_t TESSEL_API GsSetRefView2(ViewRecord *view)
 {
     LongVector d = {view->referenceX - view->viewX, view->referenceY - view->viewY,
@@ -75,13 +69,19 @@ extern "C" int32_t TESSEL_API GsSetRefView2(ViewRecord *view)
     VectorNormal(&y, &y);
     const LongVector *axes[3] = {&x, &y, &z};
     for (int row = 0; row < 3; row++) {
-        for (int column = 0; column < 3; column++) {
-            WorldScreenMatrix.m[row][column] = (int16_t)(&axes[row]->x)[column];
-        }
-        WorldScreenMatrix.t[row] = -Dot12(*axes[row], view->viewX, view->viewY, view->viewZ);
+        WorldScreenMatrix.m[row][0] = (int16_t)axes[row]->x;
+        WorldScreenMatrix.m[row][1] = (int16_t)axes[row]->y;
+        WorldScreenMatrix.m[row][2] = (int16_t)axes[row]->z;
     }
     if (view->roll != 0) {
         RotMatrixZ(-view->roll, &WorldScreenMatrix);
+    }
+    // Each a 32-bit sum of three products, shifted down.
+    for (int row = 0; row < 3; row++) {
+        const int16_t *axis = WorldScreenMatrix.m[row];
+        uint32_t sum = (uint32_t)axis[0] * (uint32_t)view->viewX + (uint32_t)axis[1] * (uint32_t)view->viewY +
+                       (uint32_t)axis[2] * (uint32_t)view->viewZ;
+        WorldScreenMatrix.t[row] = -((int32_t)sum >> 12);
     }
     return 0;
 }
