@@ -14,7 +14,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "graphics.h"  /* first: it chooses how tessel3d's entries are imported */
-#include "geometry.h"
+#include "geometry_records.h"
 #include "packets.h"
 
 #pragma pack(push, 4)
