@@ -50,7 +50,10 @@ static_assert(offsetof(DeviceBatch, commands) == 8, "commands from word 2");
 inline DeviceBatch *BatchAt(uint32_t address) { return (DeviceBatch *)(uintptr_t)address; }
 inline uint32_t AddressOf(const void *p) { return (uint32_t)(uintptr_t)p; }
 
-// The builder: one batch at a time, for n primitives (or a mesh of n vertices).
+// The builder: one batch at a time, with room for this many commands and
+// vertices; or for n primitives (or a mesh of n vertices) whatever their
+// states.
+DeviceBatch *BeginBatch(int commands, int vertices);
 DeviceBatch *BeginBatch(int n);
 // Leaves the renderers' drawing state unknown: building moved it.
 void EndBatch();

@@ -30,20 +30,18 @@ struct BatchBuildState {
 };
 static BatchBuildState Build;
 
-DeviceBatch *BeginBatch(int n)
+DeviceBatch *BeginBatch(int commands, int vertices)
 {
-    if (n < 0) {
-        n = 0;
-    }
-    int commandRoom = COMMANDS_PER_PRIMITIVE * n + 1;  // and the end word
-    size_t commandBytes = (offsetof(DeviceBatch, commands) + sizeof(BatchCommand) * commandRoom + 31) & ~31u;
-    size_t vertexBytes = (size_t)VERTICES_PER_PRIMITIVE * VERTEX_BYTES * n;
+    commands = commands < 0 ? 0 : commands;
+    vertices = vertices < 0 ? 0 : vertices;
+    // The commands and their end word, then the vertices.
+    size_t commandBytes = (offsetof(DeviceBatch, commands) + sizeof(BatchCommand) * (commands + 1) + 31) & ~31u;
+    size_t vertexBytes = (size_t)VERTEX_BYTES * vertices;
     DeviceBatch *batch = (DeviceBatch *)Malloc(commandBytes + vertexBytes);
-    memset(batch, 0, commandBytes);
     batch->commands[0].code = BATCH_END;
     Build.batch = batch;
     Build.command = 0;
-    Build.commandRoom = commandRoom - 1;
+    Build.commandRoom = commands;
     Build.vertex = (uint8_t *)batch + commandBytes;
     Build.vertexEnd = Build.vertex + vertexBytes;
     Build.red = Build.green = Build.blue = 65535;
@@ -54,6 +52,11 @@ DeviceBatch *BeginBatch(int n)
     ForgetSelection();
     ModeState = MODE_UNSET;
     return batch;
+}
+
+DeviceBatch *BeginBatch(int n)
+{
+    return BeginBatch(COMMANDS_PER_PRIMITIVE * n, VERTICES_PER_PRIMITIVE * n);
 }
 
 void EndBatch()
@@ -71,7 +74,7 @@ static BatchCommand *LastCommand()
 static void AppendCommand(int32_t code, int32_t a1, int32_t a2, int32_t a3)
 {
     if (Build.command >= Build.commandRoom) {
-        return;  // cannot happen: the area holds the most a primitive writes
+        return;  // cannot happen: the area is sized for the most the primitives write
     }
     Build.batch->commands[Build.command++] = BatchCommand{code, a1, a2, a3};
     Build.batch->commands[Build.command].code = BATCH_END;
@@ -215,29 +218,34 @@ void ConvertPrimitive(uint32_t kind, const TmdPrimitive &p)
     WriteDraw(line ? BATCH_LINES : quad ? BATCH_FAN : BATCH_TRIANGLES, unlit ? VERTEX_COLOURED : VERTEX_LIT, count);
 }
 
-// The state a primitive leaves, which later primitives must share to join
-// its group.
-static bool SharesState(uint32_t kind, const TmdPrimitive &p, uint32_t seedKind, const TmdPrimitive &seed)
+static int VerticesOfKind(uint32_t kind)
 {
-    int mode = ModeOfKind(kind);
-    if (mode != ModeOfKind(seedKind)) {
+    return kind >= 0x40 ? 2 : kind & 8 ? 4 : 3;
+}
+
+// What grouping needs of a primitive; it is decoded again to be converted.
+struct PendingPrimitive {
+    const uint8_t *at;
+    uint32_t kind;
+    TmdRgb colour;
+    uint16_t page, clut;
+    bool done;
+};
+
+static bool SharesState(const PendingPrimitive &p, const PendingPrimitive &seed)
+{
+    int mode = ModeOfKind(p.kind);
+    if (mode != ModeOfKind(seed.kind)) {
         return false;
     }
     if (mode & MODE_LIT_TEXTURED) {
         return p.page == seed.page && p.clut == seed.clut;
     }
     if (mode < 4) {
-        return p.colour[0].r == seed.colour[0].r && p.colour[0].g == seed.colour[0].g &&
-               p.colour[0].b == seed.colour[0].b;
+        return p.colour.r == seed.colour.r && p.colour.g == seed.colour.g && p.colour.b == seed.colour.b;
     }
     return true;
 }
-
-struct PendingPrimitive {
-    TmdPrimitive record;
-    uint32_t kind;
-    bool done;
-};
 
 extern "C" void TESSEL_API BuildTMDObj4(DisplayObject *object)
 {
@@ -249,42 +257,59 @@ extern "C" void TESSEL_API BuildTMDObj4(DisplayObject *object)
     ReadObjectTables(header, &tables);
     SelectReadingObject(tables);
     int n = (int)tables.primitiveCount;
-    DeviceBatch *batch = BeginBatch(n);
-    batch->saved[0] = header->vertexTable;
-    batch->saved[1] = header->vertexCount;
-    header->vertexCount = 0xFFFFFFFF;
-    header->vertexTable = AddressOf(batch);
+    if (n < 0) {
+        n = 0;
+    }
 
-    // Decode every primitive once.  A kind outside the builder's table has
-    // no size, so it and every primitive after it are skipped; so is a
+    // Walk the primitives once.  A kind outside the builder's table has no
+    // size, so it and every primitive after it are skipped; so is a
     // primitive that names an index beyond its tables.
-    PendingPrimitive *pending = (PendingPrimitive *)Malloc(sizeof(PendingPrimitive) * (n > 0 ? n : 1));
+    PendingPrimitive *pending = (PendingPrimitive *)Malloc((sizeof(PendingPrimitive) + sizeof(int)) * n + 1);
+    int *order = (int *)(pending + n);
     const uint8_t *at = tables.primitives;
     bool stopped = false;
     for (int i = 0; i < n; i++) {
         PendingPrimitive &p = pending[i];
+        p.at = at;
         p.kind = stopped ? 0 : TMD_KIND(at[3]);
         stopped = stopped || !IsBuilderKind(p.kind);
-        p.done = stopped || !DecodeTmdPrimitive(at, tables, &p.record);
+        TmdPrimitive record = {};
+        p.done = stopped || !DecodeTmdPrimitive(at, tables, &record);
+        p.colour = record.colour[0];
+        p.page = record.page;
+        p.clut = record.clut;
         if (!stopped) {
             at += TmdPrimitiveSize(p.kind);
         }
     }
-    // Each group: the first primitive not done and every later one that
-    // shares its state.
+    // The groups: the first primitive not done and every later one that
+    // shares its state, in turn.  Each group needs its state commands once.
+    int count = 0, groups = 0, vertices = 0;
     for (int seed = 0; seed < n; seed++) {
         if (pending[seed].done) {
             continue;
         }
-        const PendingPrimitive &s = pending[seed];
+        groups++;
         for (int i = seed; i < n; i++) {
             PendingPrimitive &p = pending[i];
-            if (!p.done && (i == seed || SharesState(p.kind, p.record, s.kind, s.record))) {
-                ConvertPrimitive(p.kind, p.record);
+            if (!p.done && (i == seed || SharesState(p, pending[seed]))) {
                 p.done = true;
+                order[count++] = i;
+                vertices += VerticesOfKind(p.kind);
             }
         }
     }
+
+    DeviceBatch *batch = BeginBatch(count + 3 * groups, vertices);
+    batch->saved[0] = header->vertexTable;
+    batch->saved[1] = header->vertexCount;
+    for (int k = 0; k < count; k++) {
+        TmdPrimitive record;
+        DecodeTmdPrimitive(pending[order[k]].at, tables, &record);
+        ConvertPrimitive(pending[order[k]].kind, record);
+    }
+    header->vertexCount = 0xFFFFFFFF;
+    header->vertexTable = AddressOf(batch);
     Free(pending);
     EndBatch();
 }
@@ -356,9 +381,10 @@ extern "C" void TESSEL_API BuildPrimitiveGp(uint32_t *group, uint32_t vertices, 
         return;
     }
     int count = GROUP_COUNT(header);
-    DeviceBatch *batch = BeginBatch(count);
-    batch->saved[0] = header;
     const GroupLayout &layout = GroupLayouts[type & 7];
+    // Every group primitive may open a state group of its own.
+    DeviceBatch *batch = BeginBatch(COMMANDS_PER_PRIMITIVE * count, layout.points * count);
+    batch->saved[0] = header;
     const ShortVector *shared = type >= 8 ? (const ShortVector *)(uintptr_t)vertices : nullptr;
     const uint8_t *at = (const uint8_t *)(group + 1);
     for (int i = 0; i < count; i++) {
