@@ -1,7 +1,7 @@
 // A virtual desktop of the calling thread's own.
 #include "tessel_test.h"
 
-bool UseOwnDesktop(const char *name)
+void DeclareVirtualDesktop(const char *name)
 {
     // Wine makes a named desktop a virtual one when it has a size.
     HKEY key;
@@ -10,6 +10,11 @@ bool UseOwnDesktop(const char *name)
         RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)"1024x768", 9);
         RegCloseKey(key);
     }
+}
+
+bool UseOwnDesktop(const char *name)
+{
+    DeclareVirtualDesktop(name);
     HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
     return desktop && SetThreadDesktop(desktop);
 }

@@ -15,19 +15,25 @@ std::string ThisProgramFolder()
     return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process)
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
+                  const char *desktop)
 {
     STARTUPINFOA startup = {sizeof startup};
+    std::string desktopName = desktop ? desktop : "";
+    if (desktop) {
+        DeclareVirtualDesktop(desktop);
+        startup.lpDesktop = &desktopName[0];
+    }
     process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
     return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process);
 }
 
-int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs)
+int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs, const char *desktop)
 {
     PROCESS_INFORMATION process;
-    if (!StartProgram(commandLine, folder, process)) {
+    if (!StartProgram(commandLine, folder, process, desktop)) {
         return -1;
     }
     DWORD code = (DWORD)-1;

@@ -22,10 +22,13 @@ bool RegisterChild(const char *name, ChildRoutine routine);
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
 int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
-// Starts a command line in `folder` (null: the current one).
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process);
+// Starts a command line in `folder` (null: the current one), on the
+// virtual desktop `desktop` when one is named (see UseOwnDesktop).
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
+                  const char *desktop = nullptr);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
-int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
+int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000,
+               const char *desktop = nullptr);
 // The full path of this test program and the folder it lives in (with '\').
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
@@ -70,6 +73,8 @@ private:
 // virtual desktop `name`.  Windows of other programs cannot take the focus
 // there, so a full-screen display mode stays set.
 bool UseOwnDesktop(const char *name);
+// Makes `name` a 1024x768 virtual desktop when a thread or program joins it.
+void DeclareVirtualDesktop(const char *name);
 
 // --- Scratch files ---------------------------------------------------------
 // A fresh folder under the temporary folder, removed with its contents.
