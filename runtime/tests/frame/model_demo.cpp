@@ -3,7 +3,8 @@
 // uploads the texture, links object 1 of the model, sets the ambient light,
 // the view and a frame, and for 30 frames turns the frame and draws the
 // model and a box.  Three drawn frames are saved as "frameNN.bmp" (NN the
-// frame number) before they are shown.
+// frame number) before they are shown.  (Frames are never skipped: the
+// timing waits without catching up.)
 //
 // Exit codes: 0 all well; 2 a file could not be read; 3 a frame could not
 // be saved; 4 fewer than three frames were drawn.
@@ -159,6 +160,8 @@ int main()
 {
     InitGraphDevice(0, 2);
     SetShift(0, 0, 11, 0);
+    // Paced, but every frame drawn: the three saved frames are frames 9, 19 and 29.
+    SetTimingMode(TIMING_WAIT);
     int result = Run();
     ResetGraph(-2);
     fflush(stdout);

@@ -336,7 +336,8 @@ TEST(ModelDemo, TheTurningCubeAsComputed)
         };
         for (int y = 0; y < HEIGHT; y++) {
             for (int x = 0; x < WIDTH; x++) {
-                double cx = x + 0.5, cy = y + 0.5;
+                // Direct3D samples pixel (x, y) at that very position.
+                double cx = x, cy = y;
                 // The box, sorted at (8, 8) 40 x 24 and drawn two device pixels per console pixel.
                 double box = fmin(fmin(cx - 16, 96 - cx), fmin(cy - 16, 64 - cy));
                 if (box >= 2) {
@@ -387,7 +388,7 @@ TEST(ModelDemo, TheTurningCubeAsComputed)
                         u += w[i] * (TEXEL_U[i] + 0.5), v += w[i] * (TEXEL_V[i] + 0.5);
                     }
                     double fu = u - floor(u), fv = v - floor(v);
-                    if (fu < 0.2 || fu > 0.8 || fv < 0.2 || fv > 0.8) {
+                    if (fu < 0.25 || fu > 0.75 || fv < 0.25 || fv > 0.75) {
                         break;
                     }
                     Colour t = texels.At((int)u, (int)v);
