@@ -391,3 +391,56 @@ TEST_F(BatchDrawing, ABatchStartsUntexturedWhateverCameBefore)
     EXPECT_EQ(Selection.page, SELECT_UNKNOWN);
     EXPECT_EQ(ModeState, MODE_UNSET);
 }
+
+// Primitive groups drawn from the table: compiled on first use, with the
+// packet's transform; a group object draws each group of its table.
+TEST_F(BatchDrawing, GroupsAreCompiledWhenTheTableIsDrawn)
+{
+    // A group model file: one object of two groups at words 7 and 24, the
+    // shared vertices at word 44.
+    uint32_t file[52] = {0, 0, 4 * 44, 1, 2, 4 * 7, 4 * 24};
+    std::vector<uint32_t> first = {1 | 4 << 16}, second = {1 | 13 << 16};
+    AppendGroupPrimitive(first, {0x04000000, 0x20000000 | 0x030201, 0, 0, 0}, {XY(1, 2), 3, XY(4, 5), 6, XY(7, 8), 9});
+    AppendGroupPrimitive(second, {0x05000000, 0x28000000 | 0x060504, 0, 0, 0, 0}, {0, 8, 16, 24});
+    memcpy(&file[7], first.data(), 4 * first.size());
+    memcpy(&file[24], second.data(), 4 * second.size());
+    ShortVector *shared = (ShortVector *)&file[44];
+    for (int i = 0; i < 4; i++) {
+        shared[i] = {(int16_t)(10 * i), 0, 0, 0};
+    }
+    GroupDisplayObject object = {};
+    ASSERT_EQ(GsLinkObject3(file, &object), 1);
+    GeomRotTrans.t[2] = 500;
+    GsSortObject3(&object, &header, 0);
+    uint32_t group = 2 | 4 << 16;
+    std::vector<uint32_t> own = {group};
+    AppendGroupPrimitive(own, {0x04000000, 0x20000000 | 0x090807, 0, 0, 0}, {0, 0, XY(1, 0), 0, XY(0, 1), 0});
+    AppendGroupPrimitive(own, {0x04000000, 0x20000000 | 0x090807, 0, 0, 0}, {0, 0, XY(1, 0), 0, XY(0, 1), 0});
+    RotPMD_F3(own.data(), At(header.origin) + 1, 0, 0, 0);
+    device.ClearCalls();
+
+    GsDrawOt(&header);
+    ASSERT_EQ(Draws().size(), 3u);
+    EXPECT_EQ(ColouredVertices(0)[1].x, 4.0f);           // the first group: own vertices
+    EXPECT_EQ(Draws()[1]->args[0], (uint32_t)D3DPT_TRIANGLEFAN);
+    EXPECT_EQ(ColouredVertices(1)[2].x, 30.0f);          // the second: shared point 3
+    EXPECT_EQ(Draws()[2]->args[3], 6u);                  // RotPMD_F3's two triangles, one list
+    EXPECT_EQ(ColouredVertices(2)[0].color, Opaque(0x070809));
+    EXPECT_EQ(device.Count("SetWorldTransform"), 2u);
+    EXPECT_TRUE(file[7] & COMPILED_BIT);
+    EXPECT_TRUE(file[24] & COMPILED_BIT);
+    EXPECT_TRUE(own[0] & COMPILED_BIT);
+
+    // Drawn again: the same batches, nothing rebuilt.
+    uint32_t batch = own[0];
+    device.ClearCalls();
+    GsClearOt(0, 0, &header);
+    RotPMD_F3(own.data(), At(header.origin) + 1, 0, 0, 0);
+    GsDrawOt(&header);
+    EXPECT_EQ(own[0], batch);
+    EXPECT_EQ(Draws().size(), 1u);
+    for (uint32_t *g : {&file[7], &file[24], &own[0]}) {
+        ReleasePrimitiveGp(g);
+    }
+    EXPECT_EQ(own[0], group);
+}
