@@ -177,27 +177,35 @@ static uint8_t ItemCode(uint8_t code, uint32_t attribute)
     return attribute & OBJECT_SEMI ? code | CODE_SEMI : code;
 }
 
+// A flat line is its first colour and two points; a gradated one carries a
+// colour with each point.
+static void SortLineRecord(const LineRecord *line, OrderingTableHeader *header, int32_t priority, bool gradated)
+{
+    uint8_t code = ItemCode(gradated ? CODE_LINE_G2 : CODE_LINE_F2, line->attribute);
+    LineG2 *packet = (LineG2 *)AllocPacket(code, gradated ? 4 : 3);
+    if (!packet) {
+        return;
+    }
+    packet->c0.r = line->r0, packet->c0.g = line->g0, packet->c0.b = line->b0;
+    packet->p0 = ConsoleXY{line->x0, line->y0};
+    ConsoleXY end = {line->x1, line->y1};
+    if (gradated) {
+        packet->c1 = ConsoleColour{line->r1, line->g1, line->b1, 0};
+        packet->p1 = end;
+    } else {
+        ((LineF2 *)packet)->p1 = end;
+    }
+    AddPrim(PriorityEntry(header, priority), packet);
+}
+
 extern "C" void TESSEL_API GsSortLine(LineRecord *line, OrderingTableHeader *header, int32_t priority)
 {
-    LineF2 *packet = (LineF2 *)AllocPacket(ItemCode(CODE_LINE_F2, line->attribute), 3);
-    if (packet) {
-        packet->c0.r = line->r0, packet->c0.g = line->g0, packet->c0.b = line->b0;
-        packet->p0 = ConsoleXY{line->x0, line->y0};
-        packet->p1 = ConsoleXY{line->x1, line->y1};
-        AddPrim(PriorityEntry(header, priority), packet);
-    }
+    SortLineRecord(line, header, priority, false);
 }
 
 extern "C" void TESSEL_API GsSortGLine(LineRecord *line, OrderingTableHeader *header, int32_t priority)
 {
-    LineG2 *packet = (LineG2 *)AllocPacket(ItemCode(CODE_LINE_G2, line->attribute), 4);
-    if (packet) {
-        packet->c0.r = line->r0, packet->c0.g = line->g0, packet->c0.b = line->b0;
-        packet->p0 = ConsoleXY{line->x0, line->y0};
-        packet->c1 = ConsoleColour{line->r1, line->g1, line->b1, 0};
-        packet->p1 = ConsoleXY{line->x1, line->y1};
-        AddPrim(PriorityEntry(header, priority), packet);
-    }
+    SortLineRecord(line, header, priority, true);
 }
 
 extern "C" void TESSEL_API GsSortBoxFill(BoxRecord *box, OrderingTableHeader *header, int32_t priority)

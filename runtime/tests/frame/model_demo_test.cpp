@@ -78,47 +78,29 @@ std::vector<uint32_t> CubeModel()
         for (int i = 0; i < 4; i++) {
             p[i] = index(f.corners[i]);
         }
-        auto rgb = [](const Colour &c, Prim &prim, int at) { prim.Rgb(at, (uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b); };
-        switch (f.kind) {
-        case TEXTURED: {
-            Prim prim(0x2D, 32);
+        // Each kind's fields at the places of the format's table.
+        static const struct {
+            uint8_t mode, size, colourAt, colours, pointsAt, normalAt;
+        } layouts[] = {{0x2D, 32, 20, 1, 24, 0}, {0x39, 28, 4, 4, 20, 0}, {0x28, 20, 4, 1, 10, 8}, {0x29, 16, 4, 1, 8, 0}};
+        const auto &layout = layouts[f.kind];
+        Prim prim(layout.mode, layout.size);
+        for (int i = 0; i < layout.colours; i++) {
+            const Colour &c = f.colours[i];
+            prim.Rgb(layout.colourAt + 4 * i, (uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b);
+        }
+        for (int i = 0; i < 4; i++) {
+            prim.H(layout.pointsAt + 2 * i, p[i]);
+        }
+        if (layout.normalAt) {
+            prim.H(layout.normalAt, 0);
+        }
+        if (f.kind == TEXTURED) {
             prim.H(6, CLUT).H(10, PAGE);
             for (int i = 0; i < 4; i++) {
-                prim.UV(4 + 4 * i, (uint8_t)TEXEL_U[i], (uint8_t)TEXEL_V[i]).H(24 + 2 * i, p[i]);
+                prim.UV(4 + 4 * i, (uint8_t)TEXEL_U[i], (uint8_t)TEXEL_V[i]);
             }
-            rgb(f.colours[0], prim, 20);
-            primitives.push_back(prim);
-            break;
         }
-        case GOURAUD: {
-            Prim prim(0x39, 28);
-            for (int i = 0; i < 4; i++) {
-                rgb(f.colours[i], prim, 4 + 4 * i);
-                prim.H(20 + 2 * i, p[i]);
-            }
-            primitives.push_back(prim);
-            break;
-        }
-        case LIT: {
-            Prim prim(0x28, 20);
-            rgb(f.colours[0], prim, 4);
-            prim.H(8, 0);
-            for (int i = 0; i < 4; i++) {
-                prim.H(10 + 2 * i, p[i]);
-            }
-            primitives.push_back(prim);
-            break;
-        }
-        case FLAT: {
-            Prim prim(0x29, 16);
-            rgb(f.colours[0], prim, 4);
-            for (int i = 0; i < 4; i++) {
-                prim.H(8 + 2 * i, p[i]);
-            }
-            primitives.push_back(prim);
-            break;
-        }
-        }
+        primitives.push_back(prim);
     }
     TmdObjectData triangle = {{{0, 0, 0, 0}, {99, 0, 0, 0}, {0, 99, 0, 0}}, {},
                               {Prim(0x21, 16).Rgb(4, 255, 255, 255).H(8, 0).H(10, 1).H(12, 2)}};
