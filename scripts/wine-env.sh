@@ -5,7 +5,10 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 
 export WINEPREFIX=$build/wineprefix
-export WINEARCH=win32
+# One prefix layout on every machine: a 64-bit prefix, whose server and
+# helper processes are native programs; our 32-bit programs run beside them
+# (under qemu-i386 where the kernel cannot execute them, see setup.sh).
+export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME=$build/home
@@ -20,6 +23,12 @@ pcm.sinkfile { type file; slave.pcm "null"; file "$TESSEL_SOUND_SINK"; format "w
 ASOUND
 
 wine_env_pids=()
+
+# Wine's own tools run as 64-bit programs: native even where our 32-bit
+# programs are emulated, and they see the 64-bit registry view.
+wine_admin() {
+    /usr/lib/wine/wine64 "$@" </dev/null >/dev/null 2>&1 || true
+}
 
 start_wine_env() {
     # A free X display (another build may be starting one at the same time).
@@ -38,17 +47,24 @@ start_wine_env() {
     done
     export DISPLAY=:$n
 
-    if [ ! -f "$WINEPREFIX/.tessel-ready" ]; then
+    if [ ! -f "$WINEPREFIX/.tessel-ready-win64" ]; then
         echo "wine: creating the prefix in $WINEPREFIX"
-        wineboot -i </dev/null >/dev/null 2>&1 || true
+        rm -rf "$WINEPREFIX"
+        wine_admin wineboot -i
         wineserver -w
         # A virtual desktop: only there are 16-bit display modes offered.
-        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
-        # The test CD: a folder mapped as a CD-ROM drive.
-        wine reg add 'HKLM\Software\Wine\Drives' /v 'r:' /d cdrom /f </dev/null >/dev/null 2>&1
+        wine_admin reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+        wine_admin reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f
+        # The test CD: a folder mapped as a CD-ROM drive (Wine's mount
+        # manager is a 64-bit service and reads the 64-bit view).
+        wine_admin reg add 'HKLM\Software\Wine\Drives' /v 'r:' /d cdrom /f
+        # A crashing program ends at once instead of waiting in the debugger.
+        for view in 32 64; do
+            wine_admin reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+                /v Debugger /d '' /f /reg:$view
+        done
         wineserver -w
-        touch "$WINEPREFIX/.tessel-ready"
+        touch "$WINEPREFIX/.tessel-ready-win64"
     fi
     ln -sfn "$TESSEL_TEST_CD" "$WINEPREFIX/dosdevices/r:"
 
@@ -56,7 +72,7 @@ start_wine_env() {
     # with CTest's pipes in its hands.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    wine_admin cmd /c exit
 }
 
 stop_wine_env() {

@@ -15,25 +15,19 @@ std::string ThisProgramFolder()
     return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
-                  const char *desktop)
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process)
 {
     STARTUPINFOA startup = {sizeof startup};
-    std::string desktopName = desktop ? desktop : "";
-    if (desktop) {
-        DeclareVirtualDesktop(desktop);
-        startup.lpDesktop = &desktopName[0];
-    }
     process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
     return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process);
 }
 
-int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs, const char *desktop)
+int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs)
 {
     PROCESS_INFORMATION process;
-    if (!StartProgram(commandLine, folder, process, desktop)) {
+    if (!StartProgram(commandLine, folder, process)) {
         return -1;
     }
     DWORD code = (DWORD)-1;

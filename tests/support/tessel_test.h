@@ -22,13 +22,10 @@ bool RegisterChild(const char *name, ChildRoutine routine);
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
 int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
-// Starts a command line in `folder` (null: the current one), on the
-// virtual desktop `desktop` when one is named (see UseOwnDesktop).
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
-                  const char *desktop = nullptr);
+// Starts a command line in `folder` (null: the current one).
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
-int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000,
-               const char *desktop = nullptr);
+int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
 // The full path of this test program and the folder it lives in (with '\').
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
@@ -69,12 +66,17 @@ private:
 };
 
 // --- A desktop of one's own --------------------------------------------------
-// Moves the calling thread (before it has any window) to the 1024x768
-// virtual desktop `name`.  Windows of other programs cannot take the focus
-// there, so a full-screen display mode stays set.
-bool UseOwnDesktop(const char *name);
-// Makes `name` a 1024x768 virtual desktop when a thread or program joins it.
-void DeclareVirtualDesktop(const char *name);
+// A test program whose tests set display modes names a 1024x768 virtual
+// desktop of its own once, at file scope:
+//     TESSEL_OWN_DESKTOP("DeviceTests");
+// main then runs the program again on that desktop and answers its exit code.
+// Windows of other programs cannot take the focus there, so a full-screen
+// display mode stays set.
+bool RequestOwnDesktop(const char *name);
+#define TESSEL_OWN_DESKTOP(name) static bool OwnDesktopRequested = RequestOwnDesktop(name)
+// The exit code of the program run again on its own desktop, or -1 when it
+// asked for none or already runs there.
+int RunOnOwnDesktop();
 
 // --- Scratch files ---------------------------------------------------------
 // A fresh folder under the temporary folder, removed with its contents.
@@ -108,6 +110,12 @@ struct SinkSound {
 std::string SoundSinkPath();      // Windows path, empty when no sink is set
 void ClearSoundSink();
 bool ReadSoundSink(SinkSound &sound);
+// What sounded: the frames from the first to the last frame louder than
+// `threshold`, without the stretches of digital silence (every channel 0 for
+// at least 64 frames) between them.  Wine writes whole device periods of
+// silence when its mixer falls behind (on a busy or emulated machine); the
+// sound itself goes on after them where it stopped.  `gaps` counts them.
+SinkSound SoundingPart(const SinkSound &sink, int threshold = 1000, int *gaps = nullptr);
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
 

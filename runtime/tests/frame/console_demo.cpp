@@ -13,8 +13,6 @@
 #include "tessel3d/system.h"
 #include "quit.h"
 
-TESSEL3D_EXTERN int32_t TESSEL_API DrawSync(int32_t mode);
-
 enum { FRAMES = 60, OT_LENGTH = 8 };
 
 struct FrameBuffers {
