@@ -146,6 +146,15 @@ static TmdTables Reading;
 static const uint8_t *NextPrimitive;
 static uint32_t NextIndex;
 
+// The builder opens objects through the same state, so compiling one
+// between OpenTMD and the last ReadTMD ends the reading of the first.
+void SelectReadingObject(const TmdTables &tables)
+{
+    Reading = tables;
+    NextPrimitive = tables.primitives;
+    NextIndex = 0;
+}
+
 extern "C" void TESSEL_API GsMapModelingData(uint32_t *flags)
 {
     if (*flags == TMD_MAPPED) {
@@ -174,10 +183,10 @@ extern "C" int32_t TESSEL_API OpenTMD(void *tmd, int32_t object)
         GsMapModelingData(&file->flags);
         header = &file->objects[object];
     }
-    ReadObjectTables(header, &Reading);
-    NextPrimitive = Reading.primitives;
-    NextIndex = 0;
-    return (int32_t)Reading.primitiveCount;
+    TmdTables tables;
+    ReadObjectTables(header, &tables);
+    SelectReadingObject(tables);
+    return (int32_t)tables.primitiveCount;
 }
 
 extern "C" TmdPrimitive *TESSEL_API ReadTMD(TmdPrimitive *primitive)
@@ -190,13 +199,4 @@ extern "C" TmdPrimitive *TESSEL_API ReadTMD(TmdPrimitive *primitive)
     NextPrimitive += TmdPrimitiveSize(TMD_KIND(NextPrimitive[3]));
     NextIndex++;
     return primitive;
-}
-
-// The builder opens objects through the same state, so compiling one
-// between OpenTMD and the last ReadTMD ends the reading of the first.
-void SelectReadingObject(const TmdTables &tables)
-{
-    Reading = tables;
-    NextPrimitive = tables.primitives;
-    NextIndex = 0;
 }

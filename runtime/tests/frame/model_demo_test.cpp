@@ -8,10 +8,6 @@
 #include <fstream>
 #include <map>
 
-// The programs these tests start set the display mode: they run on a
-// desktop of their own, which they share with this program.
-TESSEL_OWN_DESKTOP("DemoTests");
-
 namespace {
 
 const int S = 400;                  // half the cube's edge, model units
@@ -281,7 +277,8 @@ TEST(ModelDemo, TheTurningCubeAsComputed)
     ASSERT_EQ(texels.rgba.size(), 64u * 32 * 4);
 
     std::string demo = "\"" + ThisProgramFolder() + "model_demo.exe\"";
-    ASSERT_EQ(0, RunProgram(demo, folder.Path().c_str(), 240000));
+    // The program sets the display mode: it runs on a desktop of its own.
+    ASSERT_EQ(0, RunProgram(demo, folder.Path().c_str(), 240000, "ModelDemo"));
 
     std::map<std::string, int> checked;
     int frames = 0;
