@@ -97,4 +97,8 @@ void WriteEscapedText(HANDLE file, const char *text);
 // The shared zero and identity matrices, filled at process attach.
 void InitMatrices();
 
+// The script engine's random generator (script/random.cpp), seeded once
+// at process attach.
+void SeedRandom(uint32_t seed);
+
 #endif

@@ -260,6 +260,47 @@ void AssignDouble(const NumericTarget &target, double value)
     AssignInt(target, integer);
 }
 
+int32_t TargetValue(const NumericTarget &target)
+{
+    return target.kind == TARGET_BYTE ? *(uint8_t *)target.address : *(int32_t *)target.address;
+}
+
+void StoreResult(Par *par, int32_t result)
+{
+    if (ReadArrow(par, false)) {
+        AssignInt(ReadNumericTarget(par), result);
+    }
+}
+
+int32_t NextInt(Par *par)
+{
+    ReadComma(par, true);
+    return EvalInt(par);
+}
+
+int32_t OptionalInt(Par *par, int32_t value) { return ReadComma(par, false) ? EvalInt(par) : value; }
+
+MemoryBlock *ReadMemoryBlock(Par *par)
+{
+    int32_t handle = EvalInt(par);
+    MemoryBlock *block = (MemoryBlock *)(intptr_t)handle;
+    if (!isMemoryBlock(block)) {
+        RaiseScriptError(1, "%08X: invalid memory block handle", handle);
+    }
+    return block;
+}
+
+MemoryBlock *ReadSource(Par *par, char *name)
+{
+    if (ReadStar(par)) {
+        return ReadMemoryBlock(par);
+    }
+    ReadStringArgument(par, name, false);
+    return nullptr;
+}
+
+void StoreText(char *variable, const char *text) { lstrcpynA(variable, text, StringCapacity(variable) + 1); }
+
 char *ReadStringVariable(Par *par)
 {
     SkipBlanks(par);

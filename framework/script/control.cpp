@@ -474,11 +474,7 @@ static Par *LoadCallTarget(Par *par, char *label)
     MemoryBlock *block = nullptr;
     char name[TEXT_ARGUMENT];
     if (ReadStar(par)) {
-        int32_t handle = EvalInt(par);
-        block = (MemoryBlock *)(intptr_t)handle;
-        if (!isMemoryBlock(block)) {
-            RaiseScriptError(1, "%08X: invalid memory block handle", handle);
-        }
+        block = ReadMemoryBlock(par);
         lstrcpynA(name, memoryGetFileName(block), sizeof name);
     } else {
         ReadStringArgument(par, name, false);

@@ -31,10 +31,26 @@ void ReadWord(Par *par, char *word) { par->cursor = ReadWordAt(par->cursor, word
 
 extern const KeywordTable ControlKeywords;
 extern const KeywordTable ValueKeywords;
+extern const KeywordTable ArithmeticKeywords;
+extern const KeywordTable BitKeywords;
+extern const KeywordTable StringKeywords;
+extern const KeywordTable MemoryKeywords;
+extern const KeywordTable BufferKeywords;
+extern const KeywordTable ArrayKeywords;
+extern const KeywordTable FileKeywords;
+extern const KeywordTable RegistryKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
     &ValueKeywords,
+    &ArithmeticKeywords,
+    &BitKeywords,
+    &StringKeywords,
+    &MemoryKeywords,
+    &BufferKeywords,
+    &ArrayKeywords,
+    &FileKeywords,
+    &RegistryKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

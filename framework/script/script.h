@@ -150,8 +150,26 @@ int32_t *ReadIntegerOnly(Par *par);
 double *ReadDoubleOnly(Par *par);
 void AssignInt(const NumericTarget &target, int32_t value);
 void AssignDouble(const NumericTarget &target, double value);
+// An integer or byte target's value (a string element as its unsigned byte).
+int32_t TargetValue(const NumericTarget &target);
+// The optional "-> target" of a statement's result (any numeric kind).
+void StoreResult(Par *par, int32_t result);
+// The integer behind a required comma.
+int32_t NextInt(Par *par);
+// The integer behind an optional comma, or `value` when no comma follows.
+int32_t OptionalInt(Par *par, int32_t value);
+// A source of bytes or lines: "*" and a framework memory block, or a file
+// name (into `name`, and the answer is null).
+MemoryBlock *ReadSource(Par *par, char *name);
+// A framework memory block named by an integer value, checked
+// ("%08X: invalid memory block handle").
+MemoryBlock *ReadMemoryBlock(Par *par);
 char *ReadStringVariable(Par *par);
 void ReadStringArgument(Par *par, char *buffer, bool pad);
+// Stores a text into a string variable, cut to its capacity.
+void StoreText(char *variable, const char *text);
+// "string$, format [, values ...]": SSET and the string form of SET.
+void AssignFormattedText(Par *par);
 void FormatScriptText(Par *par, char *buffer);
 void ReportBadPage(Task *task, const char *name, int32_t page);
 int ShowScriptError(Par *par, const ErrorDescription &error, bool faultForm);
@@ -202,6 +220,35 @@ void StatementSubroutine(Par *par);
 int32_t FindLabel(Par *par, const char *label, bool report);
 int32_t FindLabelByName(Par *par, const char *label, bool report);
 
+// --- Numbered memory blocks and arrays, random numbers ---------------------------
+// One of a task's 21 numbered memory blocks: `length` usable bytes in a
+// buffer of length + 1 (none while the length is 0 and nothing was made).
+struct ScriptBlock {
+    void *data;
+    uint32_t length;
+};
+// A block number 0 to 20 ("Illegal memory block number %d") and its block.
+int32_t ReadBlockNumber(Par *par);
+ScriptBlock &ReadBlock(Par *par);
+// Gives the block `length` usable bytes, keeping its first bytes; false
+// (after the kernel's report) leaves it as it was.
+bool GrowBlock(ScriptBlock &block, uint32_t length);
+// An array number 0 to 20 ("Invalid array: %d").
+int32_t ReadArrayNumber(Par *par);
+
+// A framework memory block loaded by FLO, kept in the task's list.
+struct LoadedBlock {
+    LoadedBlock *next;
+    MemoryBlock *block;
+    int32_t marked;
+};
+// Frees every block of the task's list and the list.
+void FreeLoadedBlocks(Task *task);
+
+// The next number 0 to 32767 of the engine's random generator.
+int32_t NextRandom();
+void SeedRandom(uint32_t seed);
+
 // --- Task ----------------------------------------------------------------------
 struct PageWindow {
     int32_t check;  // PAGE_WINDOW_CHECK while it lives
@@ -217,10 +264,7 @@ struct NameNode {
 
 struct Task {
     int32_t check;
-    struct {
-        void *data;
-        uint32_t length;
-    } memory[SCRIPT_SLOTS];
+    ScriptBlock memory[SCRIPT_SLOTS];
     Array *arrays[SCRIPT_SLOTS];
     PageWindow pages[20];  // 1..10 at 0..9, -1..-10 at 10..19
     Par *library;
@@ -257,6 +301,15 @@ struct Task {
     NameNode *countedFiles;
     int32_t ended;  // a tsEnd caught at a window-procedure boundary
     int32_t endValue;
+    LoadedBlock *loadedBlocks;  // newest first
+};
+
+// Sets the task's modal flag while a box or dialog of a statement is open
+// (the windows raise no events meanwhile).
+struct ModalDialog {
+    explicit ModalDialog(Task *task) : task(task) { task->modal = 1; }
+    ~ModalDialog() { task->modal = 0; }
+    Task *task;
 };
 
 inline bool TaskAlive(const Task *task)

@@ -108,6 +108,15 @@ void TaskDestroy(Task *task)
     SetErrorHandler(task->previousErrorHandler);
     task->check = 0;
     TaskLibrariesEnd();
+    // The task's numbered blocks and arrays, and the framework memory
+    // blocks its scripts loaded.
+    for (int i = 0; i < SCRIPT_SLOTS; i++) {
+        Free(task->memory[i].data);
+        task->memory[i] = {};
+        DeleteArray(task->arrays[i]);
+        task->arrays[i] = nullptr;
+    }
+    FreeLoadedBlocks(task);
     while (NameNode *node = task->countedFiles) {
         task->countedFiles = node->next;
         Free(node);

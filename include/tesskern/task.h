@@ -65,5 +65,8 @@ TESSKERN_EXTERN LRESULT TESSEL_API TesselProc(HWND window, UINT message, WPARAM 
 /* Replaces the engine's message boxes (error reports and notices); null
    restores them.  Returns the previous procedure. */
 TESSKERN_EXTERN TesselBoxProc TESSEL_API TesselSetBoxProc(TesselBoxProc proc);
+/* Sets the state of the engine's random generator (seeded from the tick
+   count when the library loads); returns the previous state. */
+TESSKERN_EXTERN uint32_t TESSEL_API TesselSetRandomState(uint32_t state);
 
 #endif

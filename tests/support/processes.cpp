@@ -100,6 +100,28 @@ static void RemoveTree(const std::string &folder)
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
+void CopyTree(const std::string &from, const std::string &to, const char *pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((from + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CreateDirectoryA((to + name).c_str(), nullptr);
+            CopyTree(from + name + "\\", to + name + "\\");
+        } else {
+            CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 void ScratchFolder::Write(const std::string &name, const void *data, size_t size) const
 {
     FILE *file = fopen(File(name).c_str(), "wb");

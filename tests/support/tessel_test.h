@@ -98,6 +98,9 @@ private:
     std::string path_;
 };
 std::vector<uint8_t> ReadWholeFile(const std::string &path);
+// Copies the entries of folder `from` that match `pattern` into folder `to`
+// (both ending in '\\'), sub-folders with all they hold.
+void CopyTree(const std::string &from, const std::string &to, const char *pattern = "*");
 
 // --- The test CD drive --------------------------------------------------------
 // The test command maps a writable folder as CD-ROM drive R:.

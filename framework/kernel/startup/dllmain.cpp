@@ -1,6 +1,5 @@
 // Library entry of the framework kernel: process-wide and per-thread state.
 #include "kernel.h"
-#include <stdlib.h>
 
 HINSTANCE KernelModule;
 BOOL PaletteDevice;
@@ -69,7 +68,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
         HDC screen = GetDC(nullptr);
         PaletteDevice = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
         ReleaseDC(nullptr, screen);
-        srand(GetTickCount());
+        SeedRandom(GetTickCount());
         ThreadStarts();
         InitializeCriticalSection(&UnpackLock);
         InitMatrices();

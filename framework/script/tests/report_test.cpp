@@ -9,7 +9,7 @@ TEST(Reports, StatementErrors)
     };
     const Case cases[] = {
         {"FOO", "Interpreter: Unknown command 'FOO'"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXY", "Interpreter: Unknown command 'ABCDEFGHIJKLMNOPQRS'"},
+        {"QBCDEFGHIJKLMNOPQRSTUVWXY", "Interpreter: Unknown command 'QBCDEFGHIJKLMNOPQRS'"},
         {"IF 0", "Interpreter: 'IF' without 'END'"},
         {"FOR N, 1, 2", "Interpreter: 'FOR' without 'NEXT'"},
         {"SWITCH 1", "Interpreter: 'SWITCH' without 'ENDSWITCH'"},

@@ -1,4 +1,5 @@
 #include "script_fixture.h"
+#include <stdio.h>
 
 Reports *CurrentReports;
 
@@ -106,5 +107,65 @@ ScriptRun::ScriptRun(const std::string &main, const std::string &declarations,
 {
     if (app.Start()) {
         app.Event(EV_INIT);
+    }
+}
+
+SnippetTask::SnippetTask(const std::string &declarations, std::map<std::string, std::string> files)
+    : app([&] {
+          files["DATA\\VAR.INF"] = declarations;
+          return files;
+      }())
+{
+    app.Start();
+}
+
+std::vector<std::string> SnippetTask::Run(const std::string &lines)
+{
+    std::string text;
+    for (char c : lines) {
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    text += "\r\n";
+    const char *name = "SNIPPET.PAR";
+    FILE *file = fopen(name, "wb");
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+    app.reports.boxes.clear();
+    if (Par *par = TesselLoadPar(app.task, name, 0)) {
+        TesselInterpreter(par, 1);
+        TesselFreePar(par);
+    }
+    DeleteFileA(name);
+    std::vector<std::string> reports;
+    for (const std::string &box : app.reports.boxes) {
+        reports.push_back(box.substr(0, box.find(" in file ")));
+    }
+    return reports;
+}
+
+std::string SnippetTask::Value(const std::string &name)
+{
+    switch (name.back()) {
+    case '$': return app.Text(name.c_str());
+    case '@': {
+        char text[64];
+        snprintf(text, sizeof text, "%g", app.Float(name.c_str()));
+        return text;
+    }
+    default: return std::to_string(app.Int(name.c_str()));
+    }
+}
+
+void RunStatementTable(SnippetTask &task, const std::vector<StatementCase> &cases)
+{
+    for (const StatementCase &c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<std::string> reports = task.Run(c.script);
+        if (!c.name) {
+            EXPECT_EQ(reports.empty() ? "" : reports[0], c.expected);
+            continue;
+        }
+        EXPECT_TRUE(reports.empty()) << reports[0];
+        EXPECT_EQ(task.Value(c.name), c.expected);
     }
 }

@@ -54,4 +54,28 @@ struct ScriptRun {
     ScriptApp app;
 };
 
+// One task that runs script snippets one after another; variables,
+// arrays and memory blocks carry over from snippet to snippet.
+class SnippetTask {
+public:
+    explicit SnippetTask(const std::string &declarations, std::map<std::string, std::string> files = {});
+    // Runs the lines (separated by '\n') as a file of their own and answers
+    // the reports they showed, each without its " in file ..." tail.
+    std::vector<std::string> Run(const std::string &lines);
+    // A variable's value as text; doubles written with "%g".
+    std::string Value(const std::string &name);
+    std::string Path(const std::string &name) const { return app.Folder() + name; }
+
+    ScriptApp app;
+};
+
+// One row of a statement table: a snippet, then the value of a variable,
+// or with no name the snippet's first report ("" for none).
+struct StatementCase {
+    const char *script;
+    const char *name;
+    const char *expected;
+};
+void RunStatementTable(SnippetTask &task, const std::vector<StatementCase> &cases);
+
 #endif

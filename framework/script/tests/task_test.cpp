@@ -132,13 +132,13 @@ TEST(TaskInterface, ExecuteRunsOneFile)
 {
     ScriptApp app({{"RUN.PAR", Lines({"SET CENTER, 1"})},
                    {"STOPS.PAR", Lines({"STOP"})},
-                   {"FAILS.PAR", Lines({"NOSUCH", "SET CENTER, 2"})}});
+                   {"FAILS.PAR", Lines({"QUERY", "SET CENTER, 2"})}});
     EXPECT_EQ(TesselExecute("RUN", 0), 1);        // ".par" appended
     EXPECT_EQ(TesselExecute("STOPS.PAR", 0), 0);
     EXPECT_EQ(TesselExecute("FAILS.PAR", 0), 1);  // reported and ignored
     EXPECT_EQ(TesselExecute("FAILS.PAR", 1), 0);  // console: the report ends it
     const std::vector<std::string> expected = {
-        "Interpreter: Unknown command 'NOSUCH' in file FAILS.PAR,line 1"};
+        "Interpreter: Unknown command 'QUERY' in file FAILS.PAR,line 1"};
     EXPECT_EQ(app.reports.boxes, expected);
 }
 

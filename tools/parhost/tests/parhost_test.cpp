@@ -4,28 +4,6 @@
 
 namespace {
 
-void CopyTree(const std::string &from, const std::string &to, const char *pattern = "*")
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((from + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CreateDirectoryA((to + name).c_str(), nullptr);
-            CopyTree(from + name + "\\", to + name + "\\");
-        } else {
-            CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
 // parhost, the kernel and the sample application in a folder of their own
 // (the library file lives beside the kernel).
 struct Stage {
