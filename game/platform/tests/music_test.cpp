@@ -266,11 +266,15 @@ long ExpectHeardAsReference(const SinkSound &heard, const std::vector<int16_t> &
         for (long i = 0; i < 1024; i++) error += differs(probe + i, tryShift, 0) + differs(probe + i, tryShift, 1);
         if (error < best) best = error, shift = tryShift;
     }
-    long compared = 0, differing = 0;
+    long compared = 0, differing = 0, run = 0, outOfStep = -1;
     for (long s = probe; s + shift < referenceFrames && s < heardFrames; s++, compared++) {
-        differing += differs(s, shift, 0) > 1200 || differs(s, shift, 1) > 1200;
+        bool differ = differs(s, shift, 0) > 1200 || differs(s, shift, 1) > 1200;
+        differing += differ;
+        run = differ ? run + 1 : 0;
+        if (run == 100 && outOfStep < 0) outOfStep = s - 99;
     }
-    EXPECT_LT(differing, compared / 1000 + 1) << "of " << compared << " frames compared";
+    EXPECT_LT(differing, compared / 1000 + 1)
+        << "of " << compared << " frames compared; out of step from " << outOfStep / 44100.0 << " s";
     return compared;
 }
 

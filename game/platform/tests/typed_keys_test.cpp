@@ -105,14 +105,28 @@ struct TypingSession {
     }
     // Waits until the log's frames satisfy `done`; the frames read.
     template <typename Done>
-    std::vector<LoggedFrame> WaitFor(Done done, DWORD timeoutMs = 60000)
+    std::vector<LoggedFrame> WaitFor(Done done, DWORD timeoutMs = 60000, bool mustHappen = true)
     {
         std::vector<LoggedFrame> frames;
         for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
             frames = ReadLog(log);
             if (done(frames)) return frames;
         }
-        ADD_FAILURE() << "the log never showed it; " << frames.size() << " frames";
+        if (mustHappen) ADD_FAILURE() << "the log never showed it; " << frames.size() << " frames";
+        return frames;
+    }
+    // Types until the log shows `done`: a window of another test program
+    // may have had the front for a moment and taken the keys.
+    template <typename Done>
+    std::vector<LoggedFrame> TypeUntil(const std::string &keys, Done done)
+    {
+        std::vector<LoggedFrame> frames;
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Type(keys)) break;
+            frames = WaitFor(done, 15000, false);
+            if (done(frames)) return frames;
+        }
+        ADD_FAILURE() << keys << ": the log never showed it; " << frames.size() << " frames";
         return frames;
     }
     // xdotool on the Wine desktop's X window: the keys go where the X focus is.
@@ -161,9 +175,8 @@ TEST(TypedKeys, ReachThePads)
 
     // Enter, then numeric-pad Enter: the square button (0x8000) of pad 0.
     for (const char *key : {"Return", "KP_Enter"}) {
-        ASSERT_TRUE(session.Type(std::string("xdotool key --delay 200 ") + key));
         auto pressed = [&](const LoggedFrame &f) { return (f.pads[0].pressed & 0x8000) != 0; };
-        frames = session.WaitFor([&](const std::vector<LoggedFrame> &f) {
+        frames = session.TypeUntil(std::string("xdotool key --delay 200 ") + key, [&](const std::vector<LoggedFrame> &f) {
             int at = Find(f, mark, pressed);
             return at >= 0 && Find(f, f[at].number, [](const LoggedFrame &g) { return !(g.pads[0].held & 0x8000); }) >= 0;
         });
@@ -176,9 +189,8 @@ TEST(TypedKeys, ReachThePads)
 
     // Cursor right held: repeats on its first frame, 12 frames on, then every
     // second frame.
-    ASSERT_TRUE(session.Type("xdotool keydown Right"));
     auto rightDown = [](const LoggedFrame &f) { return (f.pads[0].pressed & 0x20) != 0; };
-    frames = session.WaitFor([&](const std::vector<LoggedFrame> &f) {
+    frames = session.TypeUntil("xdotool keyup Right; xdotool keydown Right", [&](const std::vector<LoggedFrame> &f) {
         int at = Find(f, mark, rightDown);
         return at >= 0 && (int)f.size() > at + 20;
     });
@@ -201,8 +213,8 @@ TEST(TypedKeys, ReachThePads)
     mark = LastFrame(frames);
 
     // F4 held: every pad absent at once, back when it is up.
-    ASSERT_TRUE(session.Type("xdotool keydown F4"));
-    frames = session.WaitFor([&](const std::vector<LoggedFrame> &f) { return Find(f, mark, AnyAbsent) >= 0; });
+    frames = session.TypeUntil("xdotool keyup F4; xdotool keydown F4",
+                               [&](const std::vector<LoggedFrame> &f) { return Find(f, mark, AnyAbsent) >= 0; });
     ASSERT_TRUE(session.Type("xdotool keyup F4"));
     int gone = Find(frames, mark, AnyAbsent);
     ASSERT_GE(gone, 1);
