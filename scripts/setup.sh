@@ -10,6 +10,9 @@ SUDO=""
 packages=(
     g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 googletest cmake make
     wine wine32:i386 wine64 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+    # X extensions Wine's 32-bit side loads when present; without XComposite
+    # it draws OpenGL into GLX pixmaps, which Mesa's X server errors end.
+    libxcomposite1:i386 libxrender1:i386 libxrandr2:i386 libxinerama1:i386 libxi6:i386 libxcursor1:i386
     xvfb xauth x11-utils
     sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg fonts-dejavu-core unifont
 )

@@ -5,6 +5,10 @@
 #include "devpick.h"
 #include <string.h>
 
+// Losing the focus to another program's window would give the display mode
+// back to the desktop.
+TESSEL_OWN_DESKTOP("DeviceTests");
+
 namespace {
 
 struct Rgb8 {
@@ -66,10 +70,6 @@ class Display : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Losing the focus to another program's window would give the
-        // display mode back to the desktop.
-        static bool ownDesktop = UseOwnDesktop("DeviceTests");
-        ASSERT_TRUE(ownDesktop);
         device = (D3DDevice *)Create3DDevice();
         ASSERT_NE(nullptr, device);
         device->CreateDeviceWindow(&window);

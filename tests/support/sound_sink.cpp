@@ -1,5 +1,6 @@
 // Reads what the sound devices played from the ALSA file sink.
 #include "tessel_test.h"
+#include <stdlib.h>
 #include <string.h>
 
 std::string SoundSinkPath()
@@ -42,4 +43,54 @@ bool ReadSoundSink(SinkSound &sound)
         at += 8 + size + (size & 1);
     }
     return false;
+}
+
+SinkSound SoundingPart(const SinkSound &sink, int threshold, int *gaps)
+{
+    SinkSound part;
+    part.rate = sink.rate;
+    part.channels = sink.channels;
+    int found = 0;
+    const size_t channels = sink.channels, frames = channels ? sink.samples.size() / channels : 0;
+    auto frame = [&](size_t i) { return &sink.samples[i * channels]; };
+    auto loud = [&](size_t i) {
+        for (size_t c = 0; c < channels; c++) {
+            if (abs(frame(i)[c]) > threshold) return true;
+        }
+        return false;
+    };
+    auto silent = [&](size_t i) {
+        for (size_t c = 0; c < channels; c++) {
+            if (frame(i)[c] != 0) return false;
+        }
+        return true;
+    };
+    // Silence comes in whole 10 ms device periods.  A period may begin part of
+    // the way into a frame, which then comes out split over the frames on both
+    // sides of it: a run one frame short of whole periods is closed by adding
+    // those two back together.
+    const size_t period = sink.rate / 100;
+    size_t first = 0, last = frames;
+    while (first < frames && !loud(first)) first++;
+    while (last > first && !loud(last - 1)) last--;
+    bool split = false;
+    for (size_t i = first; i < last;) {
+        size_t run = 0;
+        while (i + run < last && silent(i + run)) run++;
+        if (run >= 64) {
+            found++;
+            split = period && (run + 1) % period == 0;
+            i += run;
+        } else if (split && !part.samples.empty()) {
+            int16_t *joined = &part.samples[part.samples.size() - channels];
+            for (size_t c = 0; c < channels; c++) joined[c] = (int16_t)(joined[c] + frame(i)[c]);
+            split = false;
+            i++;
+        } else {
+            part.samples.insert(part.samples.end(), frame(i), frame(i) + channels);
+            i++;
+        }
+    }
+    if (gaps) *gaps = found;
+    return part;
 }

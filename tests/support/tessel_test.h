@@ -66,10 +66,17 @@ private:
 };
 
 // --- A desktop of one's own --------------------------------------------------
-// Moves the calling thread (before it has any window) to the 1024x768
-// virtual desktop `name`.  Windows of other programs cannot take the focus
-// there, so a full-screen display mode stays set.
-bool UseOwnDesktop(const char *name);
+// A test program whose tests set display modes names a 1024x768 virtual
+// desktop of its own once, at file scope:
+//     TESSEL_OWN_DESKTOP("DeviceTests");
+// main then runs the program again on that desktop and answers its exit code.
+// Windows of other programs cannot take the focus there, so a full-screen
+// display mode stays set.
+bool RequestOwnDesktop(const char *name);
+#define TESSEL_OWN_DESKTOP(name) static bool OwnDesktopRequested = RequestOwnDesktop(name)
+// The exit code of the program run again on its own desktop, or -1 when it
+// asked for none or already runs there.
+int RunOnOwnDesktop();
 
 // --- Scratch files ---------------------------------------------------------
 // A fresh folder under the temporary folder, removed with its contents.
@@ -106,6 +113,12 @@ struct SinkSound {
 std::string SoundSinkPath();      // Windows path, empty when no sink is set
 void ClearSoundSink();
 bool ReadSoundSink(SinkSound &sound);
+// What sounded: the frames from the first to the last frame louder than
+// `threshold`, without the stretches of digital silence (every channel 0 for
+// at least 64 frames) between them.  Wine writes whole device periods of
+// silence when its mixer falls behind (on a busy or emulated machine); the
+// sound itself goes on after them where it stopped.  `gaps` counts them.
+SinkSound SoundingPart(const SinkSound &sink, int threshold = 1000, int *gaps = nullptr);
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
 

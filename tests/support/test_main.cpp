@@ -25,6 +25,10 @@ int main(int argc, char **argv)
         }
         return found->second();
     }
+    int onOwnDesktop = RunOnOwnDesktop();
+    if (onOwnDesktop != -1) {
+        return onOwnDesktop;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 #include "tesskern.h"
 #include "sound_fixtures.h"
 #include <limits.h>
+#include <math.h>
 #include <string.h>
 
 namespace {
@@ -48,6 +49,22 @@ LPARAM WaitForMessage(UINT message, DWORD timeoutMs)
     }
     return 0;
 }
+
+// Waits until the buffer has stopped playing (true) or `timeoutMs` passed,
+// then gives the device a moment to hand its last periods to the sink.  The
+// play position moves with the mixer, which a busy machine slows down.
+bool WaitUntilStopped(DSBuffer *sound, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (DSGetStatus(sound) & DSBSTATUS_PLAYING) {
+        if (GetTickCount() - start > timeoutMs) {
+            return false;
+        }
+        Sleep(20);
+    }
+    Sleep(300);
+    return true;
+}
 }  // namespace
 
 TEST(DSBuffers, PlaysTheWholeSoundOnce)
@@ -64,8 +81,7 @@ TEST(DSBuffers, PlaysTheWholeSoundOnce)
     DSPlayBufferEx(sound, 0, 12345);  // the third value means nothing
     EXPECT_EQ(sound->playing, 1);
     EXPECT_EQ(DSGetStatus(sound) & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), (DWORD)DSBSTATUS_PLAYING);
-    Sleep(1000);
-    EXPECT_EQ(DSGetStatus(sound) & DSBSTATUS_PLAYING, 0u);
+    EXPECT_TRUE(WaitUntilStopped(sound, 10000));  // once, not looping
     DSDeleteBuffer(sound);
     device.Close();
 
@@ -80,7 +96,7 @@ TEST(DSBuffers, PlaysAResource)
     ASSERT_NE(sound->buffer, nullptr);
     EXPECT_EQ(sound->fileName, nullptr);  // nothing to reload a lost buffer from
     DSPlayBuffer(sound, 0);
-    Sleep(800);
+    EXPECT_TRUE(WaitUntilStopped(sound, 10000));
     DSDeleteBuffer(sound);
     device.Close();
     ExpectHeard440(0.4);
@@ -171,7 +187,7 @@ TEST(WaveStreams, ShortFilePlaysOnceAndTellsTheWindow)
     SoundDevice device;
     WaveStream *stream = DSPlayWaveFile(device.window, device.directSound, path.c_str());
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(WaitForMessage(WM_WAVESTREAM_DONE, 5000), (LPARAM)stream);
+    EXPECT_EQ(WaitForMessage(WM_WAVESTREAM_DONE, 20000), (LPARAM)stream);
     DSCloseWaveFile(stream);  // at once: the whole sound must have played
     device.Close();
 
@@ -185,7 +201,7 @@ TEST(WaveStreams, LongFileComesOutWhole)
     SoundDevice device;
     WaveStream *stream = DSPlayWaveFile(device.window, device.directSound, path.c_str());
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(WaitForMessage(WM_WAVESTREAM_DONE, 8000), (LPARAM)stream);
+    EXPECT_EQ(WaitForMessage(WM_WAVESTREAM_DONE, 30000), (LPARAM)stream);
     DSCloseWaveFile(stream);  // at once: the end must have played
     device.Close();
 
@@ -193,36 +209,37 @@ TEST(WaveStreams, LongFileComesOutWhole)
     ASSERT_TRUE(ReadSoundSink(sink));
     ASSERT_EQ(sink.rate, 44100);
     HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, 3.0, 0.05);
+    EXPECT_NEAR(heard.seconds, 3.0, 0.005) << heard.gaps << " silent periods left out";
     EXPECT_NEAR(heard.hertz, 440, 5);
 
-    // The sink holds the file's samples frame for frame, refills included.
+    // What sounded is the file's samples frame for frame, refills included.
     // The sound's first loud frames in both give the alignment, fine-tuned
     // a little way in (the device shapes the very start); the device path
-    // resamples a little, so samples agree only closely, but a gap or a
+    // resamples a little, so samples agree only closely, but a lost or a
     // repeated stretch would put everything after it out of step.
     uint32_t size, frames;
     WAVEFORMATEX *format;
     uint8_t *data;
     ASSERT_EQ(WaveLoadFile(path.c_str(), &size, &frames, &format, &data), 0);
     const int16_t *file = (const int16_t *)data;
-    const long fileFrames = size / 4, sinkFrames = (long)sink.samples.size() / 2;
+    const std::vector<int16_t> &heardSamples = heard.sound.samples;
+    const long fileFrames = size / 4, heardFrames = (long)heardSamples.size() / 2;
     long fileFirst = 0;
     while (abs(file[fileFirst * 2]) <= 1000) {
         fileFirst++;
     }
-    auto differs = [&](long sinkFrame, long shift, int c) {
-        return abs(file[(sinkFrame + shift) * 2 + c] - sink.samples[sinkFrame * 2 + c]);
+    auto differs = [&](long heardFrame, long shift, int c) {
+        return abs(file[(heardFrame + shift) * 2 + c] - heardSamples[heardFrame * 2 + c]);
     };
-    const long probe = (long)heard.firstFrame + 2205;
-    long shift = fileFirst - (long)heard.firstFrame, best = LONG_MAX, bestShift = shift;
+    const long probe = 2205;
+    long shift = fileFirst, best = LONG_MAX, bestShift = shift;
     for (long tryShift = shift - 64; tryShift <= shift + 64; tryShift++) {
         long error = 0;
         for (long i = 0; i < 1024; i++) error += differs(probe + i, tryShift, 0);
         if (error < best) best = error, bestShift = tryShift;
     }
     long compared = 0, differing = 0;
-    for (long s = probe; s + bestShift < fileFrames && s < sinkFrames; s++, compared++) {
+    for (long s = probe; s + bestShift < fileFrames && s < heardFrames; s++, compared++) {
         differing += differs(s, bestShift, 0) > 1200 || differs(s, bestShift, 1) > 1200;
     }
     EXPECT_GT(compared, fileFrames - 4410);
@@ -261,4 +278,65 @@ TEST(WaveStreams, ClosingEarlyIsSafe)
         Sleep(60);
         Free(reuse);
     }
+}
+
+// The measure itself: the silence Wine writes when its mixer falls behind is
+// left out, and what a fault in the sound path does still shows.
+TEST(SinkMeasure, LeavesOutSilentPeriodsButNotFaults)
+{
+    const int rate = 44100, period = rate / 100;
+    SinkSound tone;
+    tone.rate = rate;
+    tone.channels = 2;
+    auto addFrames = [](SinkSound &sound, int count, double hertz, int from) {
+        for (int i = from; i < from + count; i++) {
+            sound.samples.push_back((int16_t)lround(20000 * sin(2 * M_PI * hertz * i / 44100)));
+            sound.samples.push_back((int16_t)lround(20000 * sin(2 * M_PI * hertz * 1.5 * i / 44100)));
+        }
+    };
+    auto addSilence = [](SinkSound &sound, int count) { sound.samples.insert(sound.samples.end(), 2 * count, 0); };
+    // `lose` frames of the sound are skipped after the first silence (played
+    // twice when negative).
+    auto played = [&](int lose, double hertz, bool split) {
+        SinkSound sink = tone;
+        addSilence(sink, 1000);
+        addFrames(sink, 5000, hertz, 0);
+        addSilence(sink, 2 * period);  // whole periods
+        addFrames(sink, 4000, hertz, 5000 + lose);
+        if (split) {  // a period starting half-way into frame 9000
+            size_t at = sink.samples.size();
+            addFrames(sink, 1, hertz, 9000 + lose);
+            int16_t left = sink.samples[at] / 2, right = sink.samples[at + 1] / 2;
+            sink.samples[at] -= left, sink.samples[at + 1] -= right;
+            addSilence(sink, period - 1);
+            sink.samples.push_back(left), sink.samples.push_back(right);
+        } else {
+            addFrames(sink, 1, hertz, 9000 + lose);
+        }
+        addFrames(sink, 13049 - lose, hertz, 9001 + lose);
+        addSilence(sink, 1000);
+        return MeasureSink(sink);
+    };
+    SinkSound whole = tone;
+    addFrames(whole, 22050, 440, 0);
+
+    HeardTone clean = played(0, 440, false), gapped = played(0, 440, true);
+    EXPECT_EQ(clean.gaps, 1);
+    EXPECT_EQ(gapped.gaps, 2);
+    for (const HeardTone &heard : {clean, gapped}) {
+        EXPECT_NEAR(heard.seconds, 0.5, 0.001);
+        EXPECT_NEAR(heard.hertz, 440, 3);
+        ASSERT_EQ(heard.sound.samples.size(), whole.samples.size() - 2);  // from the first loud frame
+        long off = 0;
+        for (size_t i = 0; i < heard.sound.samples.size(); i++) {
+            off += abs(heard.sound.samples[i] - whole.samples[i + 2]) > 1;
+        }
+        EXPECT_EQ(off, 0);
+    }
+    EXPECT_GT(fabs(played(period, 440, true).seconds - 0.5), 0.005);  // a lost period
+    EXPECT_GT(fabs(played(-period, 440, true).seconds - 0.5), 0.005);  // one played twice
+    EXPECT_GT(fabs(played(0, 400, true).hertz - 440), 10);             // a wrong pitch
+    SinkSound silence = tone;
+    addSilence(silence, 30000);
+    EXPECT_EQ(MeasureSink(silence).seconds, 0);
 }

@@ -35,33 +35,30 @@ inline std::vector<uint8_t> SoxRawSamples(const ScratchFolder &folder, const std
 }
 
 // What came out of the sound sink: how long it sounded and, on the first
-// channel, at what frequency.
+// channel, at what frequency, measured over the sounding part only (see
+// SoundingPart), so that a late mixer's silent periods change neither; a lost
+// or repeated stretch, a wrong pitch or silence still shows.
 struct HeardTone {
+    SinkSound sound;  // the sounding part
+    int gaps = 0;     // silent periods removed from it
     double seconds = 0;
     double hertz = 0;
-    size_t firstFrame = 0;  // of the sound, in the sink
 };
-inline HeardTone MeasureSink(const SinkSound &sink, int threshold = 1000)
+inline HeardTone MeasureSink(const SinkSound &sink)
 {
     HeardTone heard;
-    size_t frames = sink.channels ? sink.samples.size() / sink.channels : 0;
-    size_t first = frames, last = 0;
-    for (size_t i = 0; i < frames; i++) {
-        if (abs(sink.samples[i * sink.channels]) > threshold) {
-            first = first < i ? first : i;
-            last = i;
-        }
-    }
-    if (first >= frames) {
+    heard.sound = SoundingPart(sink, 1000, &heard.gaps);
+    const SinkSound &sound = heard.sound;
+    size_t frames = sound.channels ? sound.samples.size() / sound.channels : 0;
+    if (frames == 0) {
         return heard;
     }
     int rises = 0;
-    for (size_t i = first + 1; i <= last; i++) {
-        rises += sink.samples[(i - 1) * sink.channels] < 0 && sink.samples[i * sink.channels] >= 0;
+    for (size_t i = 1; i < frames; i++) {
+        rises += sound.samples[(i - 1) * sound.channels] < 0 && sound.samples[i * sound.channels] >= 0;
     }
-    heard.seconds = double(last - first + 1) / sink.rate;
+    heard.seconds = double(frames) / sound.rate;
     heard.hertz = rises / heard.seconds;
-    heard.firstFrame = first;
     return heard;
 }
 
@@ -71,7 +68,8 @@ inline void ExpectHeard440(double seconds)
     SinkSound sink;
     ASSERT_TRUE(ReadSoundSink(sink));
     HeardTone heard = MeasureSink(sink);
-    EXPECT_NEAR(heard.seconds, seconds, 0.05);
+    // Within half a device period: a lost or a repeated period shows.
+    EXPECT_NEAR(heard.seconds, seconds, 0.005) << heard.gaps << " silent periods left out";
     EXPECT_NEAR(heard.hertz, 440, 10);
 }
 
