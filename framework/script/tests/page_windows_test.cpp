@@ -94,9 +94,9 @@ TEST(PageWindows, PicturesBringTheirHotMaps)
     CreateDirectoryA(pics.c_str(), nullptr);
     std::string python = "/usr/bin/python3 " + HostPath(ThisProgramFolder() + "page_pictures.py");
     std::string output;
-    ASSERT_EQ(RunHostCommand(python + " picture " + HostPath(pics + "ROOM.BMP") + " 40 20 && cp " +
+    ASSERT_EQ(RunHostCommand(python + " picture " + HostPath(pics + "ROOM.BMP") + " 200 60 && cp " +
                                  HostPath(pics + "ROOM.BMP") + " " + HostPath(pics + "ROOM") + " && " + python +
-                                 " regions " + HostPath(pics + "ROOM.hot") + " 40 20 3 4",
+                                 " regions " + HostPath(pics + "ROOM.hot") + " 200 60 3 4",
                              &output),
               0)
         << output;
@@ -105,17 +105,17 @@ TEST(PageWindows, PicturesBringTheirHotMaps)
         SCOPED_TRACE(name);
         PageWindow *record = FindPage(w.task, 2);
         LoadPagePicture(record, name, nullptr, true);
-        ASSERT_EQ(PageWidth(record->page), 40);
+        ASSERT_EQ(PageWidth(record->page), 200);
         EXPECT_EQ(PageHot(record, 5, 5), 3);
-        EXPECT_EQ(PageHot(record, 39, 19), 4);
-        RECT client;
+        EXPECT_EQ(PageHot(record, 199, 59), 4);
+        RECT client;  // sized to the picture
         GetClientRect(record->window, &client);
-        EXPECT_EQ(client.right, 40);
-        EXPECT_EQ(client.bottom, 20);
+        EXPECT_EQ(client.right, 200);
+        EXPECT_EQ(client.bottom, 60);
         ClosePageWindow(record);
         EXPECT_EQ(record->page->bitmap, nullptr);
         EXPECT_EQ(PageHot(record, 5, 5), -1);
-        OpenPage(record, 40, 20, TestPalette());
+        OpenPage(record, 200, 60, TestPalette());
         EXPECT_EQ(PageHot(record, 5, 5), -1);
         EXPECT_EQ(w.app.Int("PAGE"), 2);
         ClosePageWindow(record);

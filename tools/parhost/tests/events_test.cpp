@@ -1,0 +1,93 @@
+// "Events": a script application that logs every event it receives, run by
+// parhost with the scaling 1 2 1 2.  The X server's own input (xdotool)
+// moves the pointer, clicks and types into page 1's window; the logs are
+// compared with what the window procedure must make of that input, worked
+// out by hand.  Timer events are counted, never timed.
+#include "tessel_test.h"
+#include <string>
+
+namespace {
+
+std::string Text(const std::string &path)
+{
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int Lines(const std::string &path)
+{
+    std::string text = Text(path);
+    int count = 0;
+    for (char c : text) {
+        count += c == '\n';
+    }
+    return count;
+}
+
+// Polls until `done` holds or the time is up.
+template <typename Done>
+bool WaitFor(Done done, DWORD timeoutMs = 120000)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+        if (done()) {
+            return true;
+        }
+        Sleep(100);
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST(EventLog, InputAndTimersUnderParhost)
+{
+    ScratchFolder folder;
+    std::string bin = ThisProgramFolder();
+    ASSERT_TRUE(CopyFileA((bin + "parhost.exe").c_str(), folder.File("EVT.EXE").c_str(), FALSE));
+    CopyTree(bin, folder.Path(), "*.dll");
+    CopyTree(bin + "events\\app\\", folder.Path());
+
+    // The pointer waits away from where the window shows.
+    ASSERT_EQ(RunHostCommand("xdotool mousemove 1020 760"), 0);
+    PROCESS_INFORMATION process;
+    ASSERT_TRUE(StartProgram("\"" + folder.File("EVT.EXE") + "\"", folder.Path().c_str(), process));
+    HWND window = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        window = FindWindowA("xTesselWindow", "window.1");
+        return window && IsWindowVisible(window);
+    }));
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    ASSERT_FALSE(frame.right > 1020 && frame.bottom > 760) << "the window lies under the waiting pointer";
+
+    // Client positions (40, 30) and (60, 45): script positions twice those.
+    auto at = [&](int x, int y) { return std::to_string(origin.x + x) + " " + std::to_string(origin.y + y); };
+    std::string output;
+    EXPECT_EQ(RunHostCommand("xdotool mousemove " + at(40, 30) + " sleep 0.5 click 1 sleep 0.5 mousemove " +
+                                 at(60, 45) + " sleep 0.5 click 3 sleep 0.5 key a sleep 0.3 key shift+F1 sleep 0.3 "
+                                 "key ctrl+shift+Home",
+                             &output),
+              0)
+        << output;
+    // The input has gone through once its ten lines are seen; the timer
+    // has fired ten times once its log exists.
+    EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= 10; })) << Text(folder.File("SEEN.LOG"));
+    EXPECT_TRUE(WaitFor([&] { return GetFileAttributesA(folder.File("TIMER.LOG").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+
+    // The first close is refused: the window stays; the second ends it.
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= 11; }));
+    EXPECT_TRUE(IsWindow(window));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    EXPECT_EQ(Text(folder.File("EVENTS.LOG")), Text(bin + "events\\EVENTS.LOG"));
+    EXPECT_EQ(Text(folder.File("TIMER.LOG")), Text(bin + "events\\TIMER.LOG"));
+}
