@@ -8,5 +8,19 @@ trap stop_wine_env EXIT
 start_wine_env
 cd "$build"
 # Display tests share one X server with Wine and Mesa, which now and then
-# drop a client on an X error; a failed test gets two more tries.
-ctest -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:3 "$@"
+# drop a client on an X error; a failed test gets two more tries, and the
+# tests that needed one are named at the end.
+log=$build/ctest-output.log
+set +e
+ctest -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:3 "$@" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+retried=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*Passed' "$log" | sed -n 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/p' |
+          while read -r name; do
+              [ "$(grep -cE "Test +#[0-9]+: $name .*\*\*\*(Failed|Timeout|Exception)" "$log")" -gt 0 ] && echo "$name"
+          done || true)
+if [ -n "$retried" ]; then
+    echo "Passed only after another try:"
+    echo "$retried" | sed 's/^/    /'
+fi
+exit "$status"

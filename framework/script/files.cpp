@@ -27,7 +27,7 @@ static void FolderOf(const char *path, char *folder)
 // folder nor a temporary file; path is the pattern's folder and the name.
 template <typename Each> static void ForEachFile(const char *pattern, Each each)
 {
-    char folder[TEXT_ARGUMENT];
+    char folder[MAX_PATH];
     FolderOf(pattern, folder);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
@@ -286,13 +286,6 @@ static void StatementFileCopy(Par *par)
 }
 
 // --- Dialogs ---------------------------------------------------------------------------
-
-// The task's modal flag while a dialog is open.
-struct ModalDialog {
-    explicit ModalDialog(Task *task) : task(task) { task->modal = 1; }
-    ~ModalDialog() { task->modal = 0; }
-    Task *task;
-};
 
 // DIRD folder [, caption [, OK [, cancel]]] -> string$, target
 static void StatementChooseFolder(Par *par)

@@ -317,6 +317,14 @@ struct Task {
     int32_t reportMoves;  // every move is an EV_MMOVE (MOUSE statement)
 };
 
+// Sets the task's modal flag while a box or dialog of a statement is open
+// (the windows raise no events meanwhile).
+struct ModalDialog {
+    explicit ModalDialog(Task *task) : task(task) { task->modal = 1; }
+    ~ModalDialog() { task->modal = 0; }
+    Task *task;
+};
+
 inline bool TaskAlive(const Task *task)
 {
     return IsReadableMemory(task, sizeof(int32_t)) && task->check == TASK_ALIVE;

@@ -81,6 +81,7 @@ TESSEL3D_EXTERN int32_t TESSEL_API LoadClut(const void *colours, int32_t x, int3
 TESSEL3D_EXTERN int32_t TESSEL_API LoadClut2(const void *colours, int32_t x, int32_t y);
 TESSEL3D_EXTERN int32_t TESSEL_API LoadTPage(const void *pixels, int32_t mode, int32_t blend, int32_t x, int32_t y,
                                              int32_t w, int32_t h);
+TESSEL3D_EXTERN int32_t TESSEL_API DrawSync(int32_t mode);  /* export 667: drawing is never pending */
 TESSEL3D_EXTERN int32_t TESSEL_API DrawSyncCallback(DrawSyncHandler handler);
 TESSEL3D_EXTERN void TESSEL_API ClearOTag(uint32_t *table, int32_t n);
 TESSEL3D_EXTERN uint32_t *TESSEL_API ClearOTagR(uint32_t *table, int32_t n);

@@ -78,6 +78,11 @@ TESSEL3D_EXTERN int32_t TESSEL_API _card_read(int32_t channel, int32_t block, ui
 TESSEL3D_EXTERN void   *TESSEL_API CdSearchFile(void *fileRecord, const char *name);
 TESSEL3D_EXTERN const char *TESSEL_API CdComstr(uint32_t command);
 TESSEL3D_EXTERN int32_t TESSEL_API CdControl(uint32_t command, uint8_t *parameter, uint8_t *result);
+TESSEL3D_EXTERN int32_t TESSEL_API CdControlB(uint32_t command, uint8_t *parameter, uint8_t *result);  /* empty */
+
+/* --- Sound ----------------------------------------------------------------- */
+/* Export 762: takes the console sound attribute record; an empty entry. */
+TESSEL3D_EXTERN void TESSEL_API UnnamedEntry762(void *attributes);
 
 /* --- Console file calls ------------------------------------------------------ */
 #define CONSOLE_OPEN_READ   0x001u

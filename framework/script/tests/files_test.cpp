@@ -145,6 +145,7 @@ TEST(Files, EscapeCharacter)
     });
 }
 
+// A visible dialog of this process, or null.
 static BOOL CALLBACK FindDialog(HWND window, LPARAM found)
 {
     DWORD process;
@@ -152,9 +153,17 @@ static BOOL CALLBACK FindDialog(HWND window, LPARAM found)
     char name[64];
     if (process == GetCurrentProcessId() && IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
         strcmp(name, "#32770") == 0) {
-        *(bool *)found = true;
+        *(HWND *)found = window;
+        return FALSE;
     }
     return TRUE;
+}
+
+static HWND OpenDialog()
+{
+    HWND found = nullptr;
+    EnumWindows(FindDialog, (LPARAM)&found);
+    return found;
 }
 
 TEST(Files, DialogsCancelled)
@@ -174,9 +183,56 @@ TEST(Files, DialogsCancelled)
     EXPECT_EQ(seen[0].caption, "Pick a file");
     EXPECT_EQ(seen[1].caption, "Save a file");
     EXPECT_EQ(seen[2].caption, "Pick a folder");
-    bool open = false;
-    EnumWindows(FindDialog, (LPARAM)&open);
-    EXPECT_FALSE(open);
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+// While a dialog is open a click on page 1 raises no event; afterwards it
+// does.
+static LONG Clicks;
+
+static int32_t TESSEL_API CountClicks(TesselEvent *event)
+{
+    if (event->event == EV_LBUTDN) {
+        InterlockedIncrement(&Clicks);
+    }
+    return 0;
+}
+
+static DWORD WINAPI ClickThenCancel(void *page)
+{
+    HWND dialog = nullptr;
+    for (int i = 0; i < 1000 && !(dialog = OpenDialog()); i++) {
+        Sleep(20);
+    }
+    PostMessageA((HWND)page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Sleep(300);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+}
+
+TEST(Files, DialogsHoldTheTasksEvents)
+{
+    SnippetTask task(Declarations);
+    ASSERT_TRUE(task.Run("SET N, _HWND(1)").empty());
+    HWND page = (HWND)(intptr_t)task.app.Int("N");
+    ASSERT_TRUE(IsWindow(page));
+    TesselSetUserProc(task.app.task, CountClicks);
+    for (const char *dialog : {"FILE S \"Save\", \"\", \"\", 0, \"\" -> S$", "DIRD \"C:\\\\\" -> S$, N"}) {
+        SCOPED_TRACE(dialog);
+        Clicks = 0;
+        HANDLE thread = CreateThread(nullptr, 0, ClickThenCancel, page, 0, nullptr);
+        EXPECT_TRUE(task.Run(dialog).empty());
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        EXPECT_EQ(Clicks, 0);
+        PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        MSG message;
+        while (PeekMessageA(&message, page, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&message);
+        }
+        EXPECT_EQ(Clicks, 1);
+    }
+    TesselSetUserProc(task.app.task, nullptr);
 }
 
 TEST(Registry, WrittenAndReadBack)

@@ -13,8 +13,6 @@
 #include "tessel3d/system.h"
 #include "quit.h"
 
-TESSEL3D_EXTERN int32_t TESSEL_API DrawSync(int32_t mode);
-
 enum { FRAMES = 60, OT_LENGTH = 8 };
 
 struct FrameBuffers {
@@ -158,8 +156,10 @@ static int RunFrames()
     uint32_t page = GetTPage(image.mode, 0, image.pixelRect->x, image.pixelRect->y);
     uint16_t clut = (uint16_t)GetClut(image.clutRect->x, image.clutRect->y);
 
-    int checked = 0;
-    for (int frame = 0; frame < FRAMES; frame++) {
+    // A frame that comes too late is not drawn (VSyncDelayed); on a slow
+    // machine the run goes on past FRAMES until three drawn frames were seen.
+    int checked = 0, frame;
+    for (frame = 0; frame < FRAMES || (checked < 3 && frame < 20 * FRAMES); frame++) {
         FrameBuffers &f = frames[frame & 1];
         BuildFrame(f, frame, page, clut);
         FntPrint("FRAME %d", frame);
@@ -175,7 +175,7 @@ static int RunFrames()
             checked++;
         }
     }
-    Check(checked == 3, 6, "three frames drawn and checked", FRAMES);
+    Check(checked == 3, 6, "three frames drawn and checked", frame);
     return Failed;
 }
 

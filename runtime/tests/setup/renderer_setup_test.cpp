@@ -132,12 +132,17 @@ private:
         if (chosen >= 0 && chosen < (int)seen_.resolutions.size()) {
             seen_.resolution = seen_.resolutions[chosen];
         }
+        // The logo shows once the dialog's thread has painted it: look until
+        // it is there (red) or a while has passed.
         HWND logo = GetDlgItem(dialog, 1004);
         RECT area;
         GetClientRect(logo, &area);
-        HDC dc = GetDC(logo);
-        seen_.logoCentre = GetPixel(dc, area.right / 2, area.bottom / 2);
-        ReleaseDC(logo, dc);
+        for (int i = 0; i < 500 && seen_.logoCentre != RGB(255, 0, 0); i++) {
+            HDC dc = GetDC(logo);
+            seen_.logoCentre = GetPixel(dc, area.right / 2, area.bottom / 2);
+            ReleaseDC(logo, dc);
+            if (seen_.logoCentre != RGB(255, 0, 0)) Sleep(20);
+        }
         if (act_) {
             act_(dialog);
         }

@@ -1,0 +1,54 @@
+// Relocation of loaded data blocks and the block chain.
+#include "core/data_block.h"
+#include "core/archive.h"
+#include "core/textures.h"
+
+uint8_t *BlockChain[BLOCK_LEVELS + 1];
+
+const FixUp FixUpTable[FIXUP_COUNT + 1] = {
+    {0, 8},  {1, 8},  {2, 8},  {3, 8},  {4, 8},  {5, 8},  {6, 8},  {7, 8},  {8, 4},  {9, 4},
+    {10, 4}, {11, 20}, {14, 4}, {16, 4}, {17, 4}, {20, 4}, {21, 8}, {23, 4}, {24, 4}, {25, 4},
+    {27, 4}, {28, 4}, {29, 8}, {30, 4}, {31, 4}, {33, 4}, {35, 4}, {37, 4}, {38, 4}, {39, 8},
+    {40, 4}, {42, 4}, {43, 4}, {45, 4}, {47, 4}, {48, 4}, {49, 4}, {0, 0},
+};
+
+static uint32_t Address(const uint8_t *p) { return (uint32_t)(uintptr_t)p; }
+
+void RelocateDataBlock(DataBlock *block)
+{
+    uint8_t *data = (uint8_t *)block + block->dataOffset;
+    for (uint32_t &slot : block->slots) {
+        slot += Address(data);
+    }
+    uint32_t list = Address(data + block->listOffset);
+    for (int i = 0; i < FIXUP_COUNT; i++) {
+        uint8_t *entry = (uint8_t *)(uintptr_t)block->slots[FixUpTable[i].slot];
+        for (; *(uint32_t *)entry != 0; entry += FixUpTable[i].stride) {
+            *(uint32_t *)entry += list;
+        }
+    }
+}
+
+int ListLength(const DataBlock *block, uint32_t slotOffset, int stride)
+{
+    const uint8_t *entry = BlockSlot(block, slotOffset);
+    int n = 0;
+    while (*(const uint32_t *)(entry + n * stride) != 0) {
+        n++;
+    }
+    return n;
+}
+
+DataBlock *LoadDataBlock(int level, const ArchiveEntry *entry)
+{
+    uint8_t *start = BlockChain[level];
+    uint8_t *end = ReadArchiveEntry(entry, start);
+    if (entry->size < sizeof(DataBlock)) {
+        DataError(ArchivePath());
+    }
+    DataBlock *block = (DataBlock *)start;
+    RelocateDataBlock(block);
+    UploadTextureList(block, LevelTextureWords[level]);
+    BlockChain[level + 1] = end;
+    return block;
+}

@@ -1,0 +1,39 @@
+#include "core/module_switch.h"
+#include "core/archive.h"
+#include "core/objects.h"
+
+static void NoReset() {}
+
+ModuleReset MapObjectModuleResets[MAP_OBJECT_MODULE_RESETS] = {
+    NoReset, NoReset, NoReset, NoReset, NoReset, NoReset, NoReset, NoReset, NoReset, NoReset, NoReset,
+};
+
+int32_t SwitchMapHandlers(uint8_t *destination)
+{
+    uintptr_t module = (uintptr_t)destination;
+    if (module == STATE_MODULE) {
+        return 1;
+    }
+    ResetNullObjectRecord();
+    if (module == AREA_MODULE) {
+        SwitchAreaHooks();
+        return 1;
+    }
+    if (module == MAP_MODULE) {
+        SwitchMapSetTables();
+        return 1;
+    }
+    return 0;
+}
+
+// The per-area hook tables come with the field state.
+void SwitchAreaHooks() {}
+
+// The map sets' tables come with the field state; the module resets are
+// called whatever the map set.
+void SwitchMapSetTables()
+{
+    for (ModuleReset reset : MapObjectModuleResets) {
+        reset();
+    }
+}
