@@ -22,7 +22,11 @@ void PollMediaEnds(Task *) {}
 HWND EditField(Task *) { return nullptr; }
 bool EditFieldKeepsFocus(Task *) { return false; }
 
-HCURSOR CursorOfSlot(Task *, int) { return LoadCursorA(nullptr, IDC_ARROW); }
+HCURSOR CursorOfSlot(Task *, int)
+{
+    static HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    return arrow;
+}
 bool SoftCursorShownOn(Task *, PageWindow *) { return false; }
 void HideSoftCursor(Task *) {}
 void CheckSoftCursor(Task *) {}

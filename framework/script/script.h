@@ -315,6 +315,7 @@ struct Task {
     int32_t lastHot, lastWindow;
     int32_t pressHot[3], pressWindow[3];
     int32_t reportMoves;  // every move is an EV_MMOVE (MOUSE statement)
+    HCURSOR shownCursor;  // the cursor the last pointer move set
 };
 
 // Sets the task's modal flag while a box or dialog of a statement is open

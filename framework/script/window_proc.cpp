@@ -182,15 +182,21 @@ static void ButtonUp(Task *task, PageWindow *record, int button, LPARAM position
     Deliver(task, event);
 }
 
-// The pointer's shape follows the cursor code of the hot region under it.
-static void ShowPointerShape(Task *task, HWND window, PageWindow *record, const PointerAt &at)
+// The pointer's shape follows the cursor code of the hot region under it;
+// within one region of one window it is set again only when it changed.
+static void ShowPointerShape(Task *task, HWND window, PageWindow *record, const PointerAt &at, bool inside)
 {
     int code = record->cursors[at.hot + 1];
     if (code < 128) {
-        SetCursor(CursorOfSlot(task, code));
+        HCURSOR cursor = CursorOfSlot(task, code);
+        if (!inside || cursor != task->shownCursor) {
+            SetCursor(cursor);
+            task->shownCursor = cursor;
+        }
         HideSoftCursor(task);
         return;
     }
+    task->shownCursor = nullptr;
     HWND focus = GetFocus(), edit = EditField(task);
     if (at.hot != -1 && (focus == window || (edit && focus == edit && IsChild(window, edit)))) {
         DrawSoftCursor(task, record, at.page.x, at.page.y, code - 128);
@@ -203,11 +209,14 @@ static void ShowPointerShape(Task *task, HWND window, PageWindow *record, const 
 static void PointerMove(Task *task, HWND window, PageWindow *record, LPARAM position)
 {
     PointerAt at = Locate(record, position);
-    ShowPointerShape(task, window, record, at);
+    bool inside = record->number == task->lastWindow && at.hot == task->lastHot;
+    ShowPointerShape(task, window, record, at, inside);
     if (task->modal) {
         return;
     }
-    bool inside = record->number == task->lastWindow && at.hot == task->lastHot;
+    if (inside && !task->reportMoves && !task->userProc) {
+        return;  // offered to no one: no script runs for it
+    }
     TesselEvent event = PointerEvent(record, inside ? (int32_t)EV_INSIDE_REGION : (int32_t)EV_MMOVE, at);
     if (!inside) {
         event.oldHot = VarGetInt(task, "OLDHOT");
