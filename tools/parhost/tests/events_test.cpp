@@ -2,7 +2,10 @@
 // parhost with the scaling 1 2 1 2.  The X server's own input (xdotool)
 // moves the pointer, clicks and types into page 1's window; the logs are
 // compared with what the window procedure must make of that input, worked
-// out by hand.  Timer events are counted, never timed.
+// out by hand.  Timer events are counted, never timed.  Each input step
+// waits until the application has logged it, and the window is brought to
+// the front before each, so that a window of another test that took the
+// focus meanwhile gets none of the input.
 #include "tessel_test.h"
 #include <string>
 
@@ -64,16 +67,22 @@ TEST(EventLog, InputAndTimersUnderParhost)
 
     // Client positions (40, 30) and (60, 45): script positions twice those.
     auto at = [&](int x, int y) { return std::to_string(origin.x + x) + " " + std::to_string(origin.y + y); };
-    std::string output;
-    EXPECT_EQ(RunHostCommand("xdotool mousemove " + at(40, 30) + " sleep 0.5 click 1 sleep 0.5 mousemove " +
-                                 at(60, 45) + " sleep 0.5 click 3 sleep 0.5 key a sleep 0.3 key shift+F1 sleep 0.3 "
-                                 "key ctrl+shift+Home",
-                             &output),
-              0)
-        << output;
-    // The input has gone through once its ten lines are seen; the timer
-    // has fired ten times once its log exists.
-    EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= 10; })) << Text(folder.File("SEEN.LOG"));
+    struct Step {
+        std::string input;
+        int lines;  // logged once the step went through
+    };
+    const Step steps[] = {
+        {"mousemove " + at(40, 30), 1},  {"click 1", 3}, {"mousemove " + at(60, 45) + " click 3", 5},
+        {"key a", 6}, {"key shift+F1", 8}, {"key ctrl+shift+Home", 10},
+    };
+    for (const Step &step : steps) {
+        SetForegroundWindow(window);
+        std::string output;
+        EXPECT_EQ(RunHostCommand("xdotool " + step.input, &output), 0) << output;
+        EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= step.lines; }, 60000))
+            << step.input << "\n" << Text(folder.File("SEEN.LOG"));
+    }
+    // The timer has fired ten times once its log exists.
     EXPECT_TRUE(WaitFor([&] { return GetFileAttributesA(folder.File("TIMER.LOG").c_str()) != INVALID_FILE_ATTRIBUTES; }));
 
     // The first close is refused: the window stays; the second ends it.
