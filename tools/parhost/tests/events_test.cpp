@@ -17,14 +17,26 @@ std::string Text(const std::string &path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-int Lines(const std::string &path)
+// The size of a file, asked without opening it: the application rewrites
+// the file at every event and must never find it open.
+uint64_t SizeOf(const std::string &path)
 {
-    std::string text = Text(path);
-    int count = 0;
-    for (char c : text) {
-        count += c == '\n';
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
     }
-    return count;
+    return (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+}
+
+// The size of the first `lines` lines of a text.
+uint64_t PrefixSize(const std::string &text, int lines)
+{
+    size_t end = 0;
+    for (int i = 0; i < lines && end != std::string::npos; i++) {
+        end = text.find('\n', end);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    return end == std::string::npos ? text.size() : end;
 }
 
 // Polls until `done` holds or the time is up.
@@ -75,19 +87,23 @@ TEST(EventLog, InputAndTimersUnderParhost)
         {"mousemove " + at(40, 30), 1},  {"click 1", 3}, {"mousemove " + at(60, 45) + " click 3", 5},
         {"key a", 6}, {"key shift+F1", 8}, {"key ctrl+shift+Home", 10},
     };
+    // SEEN.LOG holds the input lines so far: once it is as long as that many
+    // lines of the expected log, the step went through.
+    std::string expected = Text(bin + "events\\EVENTS.LOG");
+    std::string seen = folder.File("SEEN.LOG");
     for (const Step &step : steps) {
         SetForegroundWindow(window);
         std::string output;
         EXPECT_EQ(RunHostCommand("xdotool " + step.input, &output), 0) << output;
-        EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= step.lines; }, 60000))
-            << step.input << "\n" << Text(folder.File("SEEN.LOG"));
+        EXPECT_TRUE(WaitFor([&] { return SizeOf(seen) >= PrefixSize(expected, step.lines); }, 60000))
+            << step.input << "\n" << Text(seen);
     }
     // The timer has fired ten times once its log exists.
     EXPECT_TRUE(WaitFor([&] { return GetFileAttributesA(folder.File("TIMER.LOG").c_str()) != INVALID_FILE_ATTRIBUTES; }));
 
     // The first close is refused: the window stays; the second ends it.
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return Lines(folder.File("SEEN.LOG")) >= 11; }));
+    EXPECT_TRUE(WaitFor([&] { return SizeOf(seen) >= PrefixSize(expected, 11); }));
     EXPECT_TRUE(IsWindow(window));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
@@ -97,6 +113,6 @@ TEST(EventLog, InputAndTimersUnderParhost)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 
-    EXPECT_EQ(Text(folder.File("EVENTS.LOG")), Text(bin + "events\\EVENTS.LOG"));
+    EXPECT_EQ(Text(folder.File("EVENTS.LOG")), expected);
     EXPECT_EQ(Text(folder.File("TIMER.LOG")), Text(bin + "events\\TIMER.LOG"));
 }
