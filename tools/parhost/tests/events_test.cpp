@@ -62,15 +62,45 @@ TEST(EventLog, InputAndTimersUnderParhost)
     CopyTree(bin, folder.Path(), "*.dll");
     CopyTree(bin + "events\\app\\", folder.Path());
 
-    // The pointer waits away from where the window shows.
+    // Page 1's window (the program's first) shows at a place of the test's
+    // choosing, and the pointer waits away from it.
     ASSERT_EQ(RunHostCommand("xdotool mousemove 1020 760"), 0);
+    STARTUPINFOA startup = {sizeof startup};
+    startup.dwFlags = STARTF_USEPOSITION | STARTF_USESIZE;
+    startup.dwX = 100;
+    startup.dwY = 80;
+    startup.dwXSize = 400;
+    startup.dwYSize = 300;
+    std::string command = "\"" + folder.File("EVT.EXE") + "\"";
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
     PROCESS_INFORMATION process;
-    ASSERT_TRUE(StartProgram("\"" + folder.File("EVT.EXE") + "\"", folder.Path().c_str(), process));
-    HWND window = nullptr;
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.Path().c_str(),
+                               &startup, &process));
+    // Other test programs have windows of that class and caption too.
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search = {process.dwProcessId, nullptr};
     EXPECT_TRUE(WaitFor([&] {
-        window = FindWindowA("xTesselWindow", "window.1");
-        return window && IsWindowVisible(window);
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                Search *search = (Search *)data;
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                char caption[16] = "";
+                GetWindowTextA(window, caption, sizeof caption);
+                if (owner == search->process && strcmp(caption, "window.1") == 0 && IsWindowVisible(window)) {
+                    search->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&search);
+        return search.found != nullptr;
     }));
+    HWND window = search.found;
+    ASSERT_NE(window, nullptr);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
     RECT frame;
