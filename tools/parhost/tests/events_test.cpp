@@ -7,6 +7,7 @@
 // the front before each, so that a window of another test that took the
 // focus meanwhile gets none of the input.
 #include "tessel_test.h"
+#include <string.h>
 #include <string>
 
 namespace {
@@ -52,6 +53,26 @@ bool WaitFor(Done done, DWORD timeoutMs = 120000)
     return done();
 }
 
+// Page 1's visible window among one process's windows.
+struct Search {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindPage1(HWND window, LPARAM data)
+{
+    Search *search = (Search *)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char caption[16] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner == search->process && strcmp(caption, "window.1") == 0 && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 TEST(EventLog, InputAndTimersUnderParhost)
@@ -78,25 +99,9 @@ TEST(EventLog, InputAndTimersUnderParhost)
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.Path().c_str(),
                                &startup, &process));
     // Other test programs have windows of that class and caption too.
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search = {process.dwProcessId, nullptr};
+    Search search = {process.dwProcessId, nullptr};
     EXPECT_TRUE(WaitFor([&] {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                Search *search = (Search *)data;
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char caption[16] = "";
-                GetWindowTextA(window, caption, sizeof caption);
-                if (owner == search->process && strcmp(caption, "window.1") == 0 && IsWindowVisible(window)) {
-                    search->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            (LPARAM)&search);
+        EnumWindows(FindPage1, (LPARAM)&search);
         return search.found != nullptr;
     }));
     HWND window = search.found;
