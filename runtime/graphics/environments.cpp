@@ -30,6 +30,10 @@ uint8_t *AllocPacket(uint8_t code, int words)
     if (!PacketCurrent) {
         ResetPacketArea();
     }
+    uint8_t *end = MainMem + PACKET_AREA_OFFSET + PacketHalf + PACKET_HALF_SIZE;
+    if (words < 0 || 4 + 4 * words > end - PacketCurrent) {
+        return nullptr;
+    }
     uint8_t *packet = PacketCurrent;
     packet[3] = (uint8_t)words;
     packet[7] = code;

@@ -21,7 +21,8 @@ extern uint8_t *PacketStart;
 extern uint8_t *PacketCurrent;
 void ResetPacketArea();              // first half, both pointers at its start
 void FlipPacketArea();
-// A packet of the runtime area: length byte = words, code byte = code.
+// A packet of the runtime area: length byte = words, code byte = code;
+// null when this frame's half has no room for it.
 uint8_t *AllocPacket(uint8_t code, int words);
 
 // Reads a TIM from its flag word on.

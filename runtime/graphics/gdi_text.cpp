@@ -76,6 +76,9 @@ extern "C" int32_t TESSEL_API WinDrawText(int32_t slot, int32_t deferred, int32_
     if (deferred) {
         // Lives in this frame's packet half, until DrawOTag flips it.
         TextRecord *record = (TextRecord *)AllocPacket(0, 5 + length / 4);
+        if (!record) {
+            return 0;  // no room left in this frame
+        }
         *record = {nullptr, slot, x, y, length, {}};
         memcpy(record->text, text, length + 1);
         if (DeferredTail) {

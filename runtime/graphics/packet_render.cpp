@@ -1,12 +1,13 @@
 // The packet interpreter: walks the commands of one packet and hands each
 // to its renderer, or to the runtime's own packet routines.
-#include "render.h"
+#include "batch.h"
 #include "tessel3d/system.h"
 #include "tessel3d/setup.h"
 
 uint32_t CurrentTexturePage;
 TextureWindow DrawWindow;
-DeferredDrawRoutines DeferredDraw;
+DeferredDrawRoutines DeferredDraw = {RunDisplayObject, RunGroupObject, RunPrimitiveGroup, ExecuteBatch,
+                                     PrepareDeferred};
 SavedShift ShiftPacketSave;
 
 void ReadTextureWindow(TextureWindow *window, uint32_t word)

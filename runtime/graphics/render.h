@@ -70,12 +70,14 @@ typedef void (*PrimitiveRenderer)(uint8_t *command);
 PrimitiveRenderer RendererFor(PrimitiveCode code);
 
 // The deferred 3D packets hand their records to the model batches; a null
-// routine draws nothing.
+// routine draws nothing.  `prepare` is the texture cache's first pass over
+// such a packet.
 struct DeferredDrawRoutines {
     void (*displayObject)(uint8_t *object);                           // 0xE3, 0xE4
     void (*groupObject)(uint8_t *object);                             // 0xF9
     void (*primitiveGroup)(uint32_t group, uint32_t vertices, uint32_t type); // 0xE6
     void (*batch)(uint32_t batch);                                    // 0xE7
+    void (*prepare)(uint8_t *packet);
 };
 extern DeferredDrawRoutines DeferredDraw;
 

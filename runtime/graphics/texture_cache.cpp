@@ -331,6 +331,12 @@ void PrepareTextures(const uint8_t *packet)
             PreparationPage = *(const uint32_t *)(p + 4) & 0xFFFFFF;
         } else if (code == CODE_TEXTURE_WINDOW) {
             ReadTextureWindow(&PreparationWindow, *(const uint32_t *)(p + 4));
+        } else if (code == CODE_MODEL || code == CODE_MODEL2 || code == CODE_GROUP || code == CODE_BATCH ||
+                   code == CODE_GROUP_OBJECT) {
+            if (DeferredDraw.prepare) {
+                DeferredDraw.prepare((uint8_t *)p);
+            }
+            return;
         } else if (code == CODE_SPRITE) {
             const SpriteRecord *record = (const SpriteRecord *)(p + 8);
             if (record->w && record->h && !(record->attribute & SPRITE_HIDDEN)) {

@@ -1,5 +1,6 @@
 #include "tessel_test.h"
 #include "tessel3d/system.h"
+#include "console/models.h"
 #include "runtime.h"
 #include "tesskern.h"
 #include <fstream>
@@ -207,7 +208,61 @@ TEST(ExportTable, EveryAliasedEntryPopsItsDecoratedSize)
         EXPECT_EQ(BytesPopped(Entry(number), bytes / 4, &answer), bytes) << line;
         checked++;
     }
-    EXPECT_GT(checked, 500);
+    // The shared bodies of the export table and nothing else: the entries
+    // without a PC meaning (378), the empty bodies among the object
+    // library's entries (25) and the clip entries (13).
+    EXPECT_EQ(checked, 416);
+}
+
+// The model, mesh and object-library entries, each at its number; second
+// numbers of one routine lead to the same code.
+TEST(ExportTable, ModelAndObjectEntriesByNumber)
+{
+    // Addresses taken in code: an imported routine's address in constant
+    // data would be its import thunk in this program.
+    auto at = [](int number, FARPROC entry) { EXPECT_EQ(Entry(number), entry) << number; };
+    at(458, (FARPROC)RotPMD_F3); at(466, (FARPROC)RotPMD_SV_F3); at(508, (FARPROC)RotSMD_F3);
+    at(516, (FARPROC)RotSMD_SV_F3); at(459, (FARPROC)RotPMD_G3); at(467, (FARPROC)RotPMD_SV_G3);
+    at(509, (FARPROC)RotSMD_G3); at(517, (FARPROC)RotSMD_SV_G3); at(460, (FARPROC)RotPMD_FT3);
+    at(468, (FARPROC)RotPMD_SV_FT3); at(510, (FARPROC)RotSMD_FT3); at(518, (FARPROC)RotSMD_SV_FT3);
+    at(461, (FARPROC)RotPMD_GT3); at(469, (FARPROC)RotPMD_SV_GT3); at(511, (FARPROC)RotSMD_GT3);
+    at(519, (FARPROC)RotSMD_SV_GT3); at(462, (FARPROC)RotPMD_F4); at(470, (FARPROC)RotPMD_SV_F4);
+    at(512, (FARPROC)RotSMD_F4); at(520, (FARPROC)RotSMD_SV_F4); at(463, (FARPROC)RotPMD_G4);
+    at(471, (FARPROC)RotPMD_SV_G4); at(513, (FARPROC)RotSMD_G4); at(521, (FARPROC)RotSMD_SV_G4);
+    at(464, (FARPROC)RotPMD_FT4); at(472, (FARPROC)RotPMD_SV_FT4); at(514, (FARPROC)RotSMD_FT4);
+    at(522, (FARPROC)RotSMD_SV_FT4); at(465, (FARPROC)RotPMD_GT4); at(473, (FARPROC)RotPMD_SV_GT4);
+    at(515, (FARPROC)RotSMD_GT4); at(523, (FARPROC)RotSMD_SV_GT4); at(540, (FARPROC)RotMeshPrimS_F3);
+    at(549, (FARPROC)RotMeshPrimR_F3); at(541, (FARPROC)RotMeshPrimS_G3); at(550, (FARPROC)RotMeshPrimR_G3);
+    at(542, (FARPROC)RotMeshPrimS_FC3); at(551, (FARPROC)RotMeshPrimR_FC3); at(543, (FARPROC)RotMeshPrimS_GC3);
+    at(552, (FARPROC)RotMeshPrimR_GC3); at(544, (FARPROC)RotMeshPrimS_FT3); at(553, (FARPROC)RotMeshPrimR_FT3);
+    at(545, (FARPROC)RotMeshPrimS_GT3); at(554, (FARPROC)RotMeshPrimR_GT3); at(546, (FARPROC)RotMeshPrimS_FCT3);
+    at(555, (FARPROC)RotMeshPrimR_FCT3); at(547, (FARPROC)RotMeshPrimS_GCT3); at(556, (FARPROC)RotMeshPrimR_GCT3);
+    at(548, (FARPROC)RotMeshPrimS_T3); at(557, (FARPROC)RotMeshPrimR_T3); at(561, (FARPROC)GsInitGraph);
+    at(563, (FARPROC)GsMapModelingData); at(565, (FARPROC)GsSetFlatLight); at(566, (FARPROC)GsSetLightMode);
+    at(568, (FARPROC)GsSetAmbient); at(569, (FARPROC)GsDrawOt); at(571, (FARPROC)GsSortObject3);
+    at(572, (FARPROC)GsSortObject4); at(573, (FARPROC)GsSortObject5); at(575, (FARPROC)GsSortSprite);
+    at(576, (FARPROC)GsSortFastSprite); at(577, (FARPROC)GsSortFlipSprite); at(585, (FARPROC)GsSortBg);
+    at(586, (FARPROC)GsSortFastBg); at(588, (FARPROC)GsSortFixBg16); at(591, (FARPROC)GsSortLine);
+    at(592, (FARPROC)GsSortGLine); at(593, (FARPROC)GsSortBoxFill); at(594, (FARPROC)GsSortPoly);
+    at(595, (FARPROC)GsClearOt); at(596, (FARPROC)GsSortOt); at(597, (FARPROC)GsCutOt);
+    at(599, (FARPROC)GsSortClear); at(600, (FARPROC)GsGetTimInfo); at(601, (FARPROC)GsSwapDispBuff);
+    at(602, (FARPROC)GsGetActiveBuff); at(618, (FARPROC)GsInitCoordinate2); at(623, (FARPROC)GsGetLw);
+    at(624, (FARPROC)GsGetLs); at(626, (FARPROC)GsLinkObject3); at(627, (FARPROC)GsLinkObject4);
+    at(633, (FARPROC)GsSetRefView2); at(636, (FARPROC)GsSetLsMatrix); at(638, (FARPROC)GsInitVcount);
+    at(639, (FARPROC)GsGetVcount); at(642, (FARPROC)GsDrawOtIO); at(643, (FARPROC)GsGetWorkBase);
+    at(650, (FARPROC)GsPresetObject); at(663, (FARPROC)ReadTMD); at(678, (FARPROC)OpenTMD);
+    at(752, (FARPROC)BuildPrimitiveGp); at(753, (FARPROC)ReleasePrimitiveGp); at(754, (FARPROC)ReleaseTMDObj4);
+    at(755, (FARPROC)BuildTMDObj4);
+    for (int k = 0; k < 8; k++) {
+        EXPECT_EQ(Entry(524 + k), Entry(508 + k)) << k;  // RotRMD: the RotSMD routines
+        EXPECT_EQ(Entry(532 + k), Entry(516 + k)) << k;
+    }
+    const int same[][2] = {{574, 573}, {645, 572}, {590, 588}, {628, 627}, {634, 633}, {640, 638}};
+    for (const auto &pair : same) {
+        EXPECT_EQ(Entry(pair[0]), Entry(pair[1])) << pair[0];
+    }
+    // The PC additions carry their names.
+    EXPECT_EQ(GetProcAddress(Runtime(), "BuildTMDObj4"), Entry(755));
 }
 
 // --- Load failure -----------------------------------------------------------------

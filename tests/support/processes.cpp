@@ -15,19 +15,28 @@ std::string ThisProgramFolder()
     return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process)
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
+                  const char *desktop)
 {
     STARTUPINFOA startup = {sizeof startup};
+    // The process must belong to its desktop from its start: Wine's X11
+    // driver places a process's windows in its first desktop's window, which
+    // goes away when that desktop has no thread left.
+    std::string desktopPath = std::string("WinSta0\\") + (desktop ? desktop : "");
+    if (desktop) {
+        DeclareVirtualDesktop(desktop);
+        startup.lpDesktop = &desktopPath[0];
+    }
     process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
     return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process);
 }
 
-int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs)
+int RunProgram(const std::string &commandLine, const char *folder, DWORD timeoutMs, const char *desktop)
 {
     PROCESS_INFORMATION process;
-    if (!StartProgram(commandLine, folder, process)) {
+    if (!StartProgram(commandLine, folder, process, desktop)) {
         return -1;
     }
     DWORD code = (DWORD)-1;

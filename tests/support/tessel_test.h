@@ -22,10 +22,13 @@ bool RegisterChild(const char *name, ChildRoutine routine);
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
 int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
-// Starts a command line in `folder` (null: the current one).
-bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process);
+// Starts a command line in `folder` (null: the current one), on the
+// 1024x768 virtual desktop `desktop` when one is named.
+bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
+                  const char *desktop = nullptr);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
-int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000);
+int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000,
+               const char *desktop = nullptr);
 // The full path of this test program and the folder it lives in (with '\').
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
@@ -77,6 +80,8 @@ bool RequestOwnDesktop(const char *name);
 // The exit code of the program run again on its own desktop, or -1 when it
 // asked for none or already runs there.
 int RunOnOwnDesktop();
+// Makes `name` a 1024x768 virtual desktop for the programs that join it.
+void DeclareVirtualDesktop(const char *name);
 
 // --- Scratch files ---------------------------------------------------------
 // A fresh folder under the temporary folder, removed with its contents.

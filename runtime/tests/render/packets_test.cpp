@@ -140,6 +140,7 @@ static uint8_t *lastObject;
 
 TEST_F(Packets, DeferredPacketsSetTheModelTransformAndCallTheBatches)
 {
+    DeferredDrawRoutines batches = DeferredDraw;
     DeferredDraw.displayObject = [](uint8_t *object) { deferredCalls.push_back("object"); lastObject = object; };
     DeferredDraw.groupObject = [](uint8_t *object) { deferredCalls.push_back("group object"); lastObject = object; };
     DeferredDraw.primitiveGroup = [](uint32_t g, uint32_t v, uint32_t t) {
@@ -192,5 +193,5 @@ TEST_F(Packets, DeferredPacketsSetTheModelTransformAndCallTheBatches)
     EXPECT_EQ(deferredCalls, (std::vector<std::string>{"object", "object", "group object",
                                                        "group 11 22 33", "batch 4660"}));
     EXPECT_EQ(device.Count("SetWorldTransform"), 1u);
-    DeferredDraw = {};
+    DeferredDraw = batches;
 }
