@@ -123,6 +123,12 @@ struct SinkSound {
 std::string SoundSinkPath();      // Windows path, empty when no sink is set
 void ClearSoundSink();
 bool ReadSoundSink(SinkSound &sound);
+// Waits until the sink is complete (the file writer fills in the lengths in
+// its header when the sound device closes) and reads it; false when that
+// does not happen within the time.
+bool ReadClosedSoundSink(SinkSound &sound, DWORD timeoutMs = 10000);
+// Writes sound as a 16-bit WAV file, for outside tools to measure.
+void WriteWaveFile(const std::string &path, const SinkSound &sound);
 // What sounded: the frames from the first to the last frame louder than
 // `threshold`, without the stretches of digital silence (every channel 0 for
 // at least 64 frames) between them.  Wine writes whole device periods of
