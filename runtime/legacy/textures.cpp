@@ -50,7 +50,8 @@ older::D3DTexture *CreatePageTexture(uint32_t page, int w, int h)
     // 1024 pixels across.
     int texelsPerPixel = 16 / bits;
     int room = (VRAM_WIDTH - 64 * column) * texelsPerPixel;
-    w = w > 256 ? 256 : w > room ? room : w;
+    w = w > 256 ? 256 : w;
+    w = w > room ? room : w;
     h = h > 256 ? 256 : h;
     if (w <= 0 || h <= 0 || !BackEndDevice) {
         return nullptr;

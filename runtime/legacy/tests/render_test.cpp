@@ -93,11 +93,11 @@ TEST_F(WithOlderRuntime, TilesAndSprites)
         int count;
     };
     const Case cases[] = {
+        {0x68, {XY(3, 4)}, 6, 8, 8, 10, 3},
         {0x60, {XY(10, 20), XY(30, 5)}, 20, 40, 80, 50, 4},
         {0x64, {XY(10, 20), UV(0, 0, 4160), XY(16, 16)}, 20, 40, 52, 72, 4},
         {0x70, {XY(1, 2)}, 2, 4, 18, 20, 4},
         {0x7C, {XY(1, 2), UV(0, 0, 4160)}, 2, 4, 34, 36, 4},
-        {0x68, {XY(3, 4)}, 6, 8, 8, 10, 3},
     };
     for (const Case &c : cases) {
         PacketWords p;
@@ -117,7 +117,8 @@ TEST_F(WithOlderRuntime, TilesAndSprites)
         EXPECT_EQ(c.count == 3 ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLEFAN, (int)Draws()[0]->args[0]);
         EXPECT_EQ(Rgb(9, 8, 7), v[0].color);
     }
-    // Sprites took the environment's page and their packet's colour table.
+    // The last sprite took the environment's page and its packet's colour table
+    // (an untextured primitive leaves no page current).
     EXPECT_EQ(5u, CurrentPage);
     EXPECT_EQ(4160u, CurrentClut);
 }

@@ -23,7 +23,8 @@ TEST_F(WithOlderRuntime, ClutPalettesAreSharedAndReleasedTogether)
     EXPECT_EQ(30721, LoadClut2(colours, 16, 480));
     older::D3DPalette *own = ClutPalettes[30721].palette;
     ASSERT_TRUE(own);
-    EXPECT_NE(shared, own);
+    // A palette of its own, of 16 entries (the shared one's block may be reused).
+    EXPECT_EQ(0, own->entries[20].peRed);
     EXPECT_EQ(2, ClutPalettes[30721].key);
     for (int word : {30720, 30722, 30735}) {
         EXPECT_EQ(nullptr, ClutPalettes[word].palette) << word;
