@@ -14,7 +14,7 @@ packages=(
     # it draws OpenGL into GLX pixmaps, which Mesa's X server errors end.
     libxcomposite1:i386 libxrender1:i386 libxrandr2:i386 libxinerama1:i386 libxi6:i386 libxcursor1:i386
     xvfb xauth x11-utils
-    sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg fonts-dejavu-core unifont
+    sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg icoutils fonts-dejavu-core unifont
 )
 
 installed() {

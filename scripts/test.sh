@@ -17,7 +17,7 @@ set +e
 ctest -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 600 --repeat until-pass:3 "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
-retried=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*Passed' "$log" | sed -n 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/p' |
+retried=$(grep -E 'Test +#[0-9]+: .* Passed' "$log" | sed -n 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/p' |
           while read -r name; do
               [ "$(grep -cE "Test +#[0-9]+: $name .*\*\*\*(Failed|Timeout|Exception)" "$log")" -gt 0 ] && echo "$name"
           done || true)

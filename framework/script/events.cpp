@@ -1,20 +1,25 @@
-// The event dispatch and the page windows' procedure.  Only the messages a
-// bare application needs are turned into events here: close requests,
-// mouse buttons and characters.
+// The event dispatch: the host's user procedure first, else the event's
+// words into the script variables and the global and main scripts; the
+// pointer fields of events that no pointer message raised; and the wait
+// for chosen events.
 #include "script.h"
-#include <windowsx.h>
+
+enum { NOT_HANDLED = 0x7FFFFFFF, EV_INSIDE_REGION = 64 };
+
+static bool PointerEvent(int32_t code) { return (code >= 1 && code <= 5) || (code >= 7 && code <= 10) || code == 16; }
 
 int32_t DispatchEvent(Task *task, TesselEvent *event)
 {
     if (task->userProc) {
         int32_t answer = task->userProc(event);
-        if (answer != 0x7FFFFFFF) {
+        FlushAllPages(task);
+        if (answer != NOT_HANDLED) {
             return answer;
         }
     }
     int32_t code = event->event;
-    if (code == 64) {
-        return 0x7FFFFFFF;
+    if (code == EV_INSIDE_REGION) {
+        return NOT_HANDLED;
     }
     VarSetInt(task, "BUTTON", event->button);
     VarSetInt(task, "EVENT", code);
@@ -25,10 +30,12 @@ int32_t DispatchEvent(Task *task, TesselEvent *event)
     case EV_XSAMPLE: VarSetInt(task, "XSAMPLE", event->key); break;
     case EV_KEYDN: case EV_KEYUP: VarSetInt(task, "KEY", event->key); break;
     }
-    if ((code >= 1 && code <= 5) || (code >= 7 && code <= 10) || code == 16) {
+    if (PointerEvent(code)) {
+        int32_t x = event->mouseX, y = event->mouseY;
+        ScaleToScript(task, &x, &y);
         VarSetInt(task, "HOT", event->hot);
-        VarSetInt(task, "MOUSE_X", event->mouseX);
-        VarSetInt(task, "MOUSE_Y", event->mouseY);
+        VarSetInt(task, "MOUSE_X", x);
+        VarSetInt(task, "MOUSE_Y", y);
         VarSetInt(task, "VALID", event->valid);
     }
     if ((code >= 1 && code <= 10) || code == 16) {
@@ -48,96 +55,80 @@ void UpdatePageWindows(Task *task)
     }
 }
 
-// The page-window record of a live task's window, or null.
-static PageWindow *PageOfWindow(HWND window)
+// The page window of pages 1 to 10 that is `window`, or null.
+static PageWindow *MainPageOf(Task *task, HWND window)
 {
-    if (GetWindowLongA(window, 0) != WINDOW_CHECK) {
-        return nullptr;
+    for (int i = 0; i < 10; i++) {
+        if (window && task->pages[i].window == window) {
+            return &task->pages[i];
+        }
     }
-    PageWindow *record = (PageWindow *)(intptr_t)GetWindowLongA(window, 4);
-    if (!IsReadableMemory(record, sizeof *record) || record->check != PAGE_WINDOW_CHECK ||
-        !TaskAlive(record->task)) {
-        return nullptr;
-    }
-    return record;
+    return nullptr;
 }
 
-static int32_t Deliver(Task *task, TesselEvent &event)
+void FillMouseFields(Task *task, HWND window, int32_t number, TesselEvent *event)
 {
-    int32_t result = DispatchEvent(task, &event);
-    UpdatePageWindows(task);
-    return result;
+    POINT pointer;
+    GetCursorPos(&pointer);
+    HWND under = GetCapture();
+    if (!under) {
+        under = WindowFromPoint(pointer);
+    }
+    PageWindow *record = MainPageOf(task, under);
+    if (record) {
+        event->window = record->number;
+    } else {
+        event->window = number;
+        record = PageOfWindow(window);
+        under = window;
+    }
+    ScreenToClient(under, &pointer);
+    POINT at = record ? ClientToPage(record, pointer.x, pointer.y) : pointer;
+    int width = record ? PageWidth(record->page) : 0, height = record ? PageHeight(record->page) : 0;
+    event->valid = at.x >= 0 && at.x <= width && at.y >= 0 && at.y <= height;
+    event->hot = event->valid && record ? PageHot(record, at.x, at.y) : -1;
+    event->mouseX = at.x;
+    event->mouseY = at.y;
 }
 
-static LRESULT Handle(PageWindow *record, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Task *task = record->task;
-    TesselEvent event = {};
-    switch (message) {
-    case WM_CLOSE:
-        event.event = EV_CLOSE;
-        if (task->modal || !Deliver(task, event)) {
-            PostQuitMessage(0);
-        }
-        return 0;
-    case WM_DESTROY:
-        if (record->page == 1) {
-            PostQuitMessage(0);
-        }
-        break;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
-        if (task->modal) {
-            return 0;
-        }
-        switch (message) {
-        case WM_LBUTTONDOWN: event.event = EV_LBUTDN; event.button = 1; break;
-        case WM_RBUTTONDOWN: event.event = EV_RBUTDN; event.button = 2; break;
-        case WM_MBUTTONDOWN: event.event = EV_MBUTDN; event.button = 3; break;
-        case WM_LBUTTONUP: event.event = EV_LBUTUP; break;
-        case WM_RBUTTONUP: event.event = EV_RBUTUP; break;
-        default: event.event = EV_MBUTUP; break;
-        }
-        event.window = record->page;
-        event.mouseX = GET_X_LPARAM(lParam);
-        event.mouseY = GET_Y_LPARAM(lParam);
-        event.hot = -1;
-        event.valid = 1;
-        Deliver(task, event);
-        return 0;
-    case WM_CHAR:
-        if (task->modal) {
-            return 0;
-        }
-        event.event = EV_KEYDN;
-        event.key = (int32_t)wParam;
-        event.window = record->page;
-        for (int i = 0; i < (LOWORD(lParam) ? LOWORD(lParam) : 1); i++) {
-            Deliver(task, event);
-        }
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+// --- Waiting for events -----------------------------------------------------------------
+// A user procedure of the wait notes each event's code (moves inside a
+// region excepted) and answers 0, so that no script runs meanwhile.
+static int32_t WaitRecorded = -1;
 
-// A script that ends inside a window procedure cannot unwind through the
-// system's frames: the end is noted in the task and the message loop that
-// dispatched the message returns it.
-extern "C" LRESULT TESSEL_API TesselProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static int32_t TESSEL_API RecordWaitedEvent(TesselEvent *event)
 {
-    PageWindow *record = PageOfWindow(window);
-    if (!record) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    Task *task = record->task;
-    try {
-        return Handle(record, window, message, wParam, lParam);
-    } catch (const TsEnd &end) {
-        task->ended = 1;
-        task->endValue = end.value;
-    } catch (...) {
-        task->ended = 1;
-        task->endValue = 3;
+    if (event->event != EV_INSIDE_REGION) {
+        WaitRecorded = event->event;
     }
     return 0;
+}
+
+void WaitForEvents(Task *task, const int32_t *codes, int count)
+{
+    TesselUserProc saved = task->userProc;
+    task->userProc = RecordWaitedEvent;
+    WaitRecorded = -1;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        if (task->ended) {
+            // A script ended in a window procedure: its end goes on outwards.
+            task->userProc = saved;
+            throw TsEnd{task->endValue};
+        }
+        int32_t recorded = WaitRecorded;
+        WaitRecorded = -1;
+        for (int i = 0; recorded >= 0 && i < count; i++) {
+            if (codes[i] == recorded) {
+                VarSetInt(task, "WAITEVENT", recorded);
+                task->userProc = saved;
+                return;
+            }
+        }
+    }
+    // The quit message: the application is ending; the task's noted end
+    // takes it to the outer message loop.
+    TesselErrorHandler();
 }

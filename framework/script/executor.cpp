@@ -39,6 +39,7 @@ extern const KeywordTable BufferKeywords;
 extern const KeywordTable ArrayKeywords;
 extern const KeywordTable FileKeywords;
 extern const KeywordTable RegistryKeywords;
+extern const KeywordTable TimeKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -51,6 +52,7 @@ static const KeywordTable *const Families[] = {
     &ArrayKeywords,
     &FileKeywords,
     &RegistryKeywords,
+    &TimeKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

@@ -516,14 +516,15 @@ Value FnArray()
 }
 Value FnHot()
 {
-    IntegerArgument();
-    NeedTask();
-    return Int(0);  // pages carry no hot-region maps yet
+    int32_t page = IntegerArgument();
+    PageWindow *record = FindPage(NeedTask(), page);
+    return Int(record ? (int32_t)(intptr_t)record->hot : 0);
 }
 Value FnPage()
 {
     int32_t page = IntegerArgument();
-    return Int((int32_t)(intptr_t)FindPage(NeedTask(), page));
+    PageWindow *record = FindPage(NeedTask(), page);
+    return Int(record ? (int32_t)(intptr_t)record->page : 0);
 }
 Value FnTessel() { return Int((int32_t)(intptr_t)CurTask); }
 Value FnWindow()

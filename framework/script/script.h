@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include "tesskern.h"
 #include "tesskern/task.h"
+#include "page.h"
 
 struct Task;
 struct Par;
@@ -250,11 +251,11 @@ int32_t NextRandom();
 void SeedRandom(uint32_t seed);
 
 // --- Task ----------------------------------------------------------------------
-struct PageWindow {
-    int32_t check;  // PAGE_WINDOW_CHECK while it lives
-    Task *task;
-    HWND window;
-    int32_t page;
+// A script timer: fires every `period` ticks of 50 ms while active.
+struct ScriptTimer {
+    int32_t period;
+    int32_t count;
+    int32_t active;
 };
 
 struct NameNode {
@@ -267,6 +268,7 @@ struct Task {
     ScriptBlock memory[SCRIPT_SLOTS];
     Array *arrays[SCRIPT_SLOTS];
     PageWindow pages[20];  // 1..10 at 0..9, -1..-10 at 10..19
+    ScriptTimer timers[5];
     Par *library;
     Par *global;
     Par *main;
@@ -291,6 +293,7 @@ struct Task {
     char *commandLine;
     int32_t scaling[4];
     int32_t fullscreen;
+    int32_t fullWindow;  // page 1's window covers the screen
     int32_t paletteFlag;
     int32_t fade[5];
     DWORD savedVolume[5];
@@ -302,6 +305,17 @@ struct Task {
     int32_t ended;  // a tsEnd caught at a window-procedure boundary
     int32_t endValue;
     LoadedBlock *loadedBlocks;  // newest first
+    // Page windows: the palette all windows realise, the full-screen backdrop.
+    HPALETTE palette;
+    HBITMAP backdrop;
+    HPALETTE backdropPalette;
+    int32_t backdropTile, backdropX, backdropY;
+    // The pointer: hot region and page of the last pointer message and of
+    // the last press of each button (left, right, middle).
+    int32_t lastHot, lastWindow;
+    int32_t pressHot[3], pressWindow[3];
+    int32_t reportMoves;  // every move is an EV_MMOVE (MOUSE statement)
+    HCURSOR shownCursor;  // the cursor the last pointer move set
 };
 
 // Sets the task's modal flag while a box or dialog of a statement is open
@@ -317,7 +331,6 @@ inline bool TaskAlive(const Task *task)
     return IsReadableMemory(task, sizeof(int32_t)) && task->check == TASK_ALIVE;
 }
 inline Task *CheckedTask(void *task) { return TaskAlive((Task *)task) ? (Task *)task : nullptr; }
-PageWindow *FindPage(Task *task, int32_t page);  // 0: the page in PAGE
 int ScriptBox(Task *task, const char *text, UINT flags);
 int TESSEL_API ScriptByteCounter(const char *text, int32_t length, Task *task, const char *fileName);
 void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, const char *script,
@@ -331,6 +344,10 @@ void SetSystemVariables(Task *task);
 void LogoDownsample(const uint8_t *mix, const uint8_t *source, uint8_t *target);
 int32_t DispatchEvent(Task *task, TesselEvent *event);
 void UpdatePageWindows(Task *task);
+void FillMouseFields(Task *task, HWND window, int32_t number, TesselEvent *event);
+// Dispatches messages until an event of the list arrives (WAITEVENT); no
+// script runs meanwhile.
+void WaitForEvents(Task *task, const int32_t *codes, int count);
 // Reads a whole file through the kernel's loader, with a CR and a NUL
 // behind the data; null when it cannot be read.
 char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length);

@@ -66,13 +66,15 @@ void TaskDestroy(Task *task)
             KillTimer(main, timer);
         }
     }
-    for (int i = 1; i < 20; i++) {
-        PageWindow *record = &task->pages[i];
-        if (record->window) {
-            SetWindowLongA(record->window, 0, 0);
-            DestroyWindow(record->window);
+    FreeBackdrop(task);
+    if (main) {
+        InvalidateRect(main, nullptr, TRUE);
+        UpdateWindow(main);
+    }
+    for (int i = 19; i >= 1; i--) {
+        if (task->pages[i].check == PAGE_WINDOW_CHECK) {
+            PageWindowDestroy(&task->pages[i]);
         }
-        memset(record, 0, sizeof *record);
     }
     if (LogoWanted(task)) {
         ShowExitLogo(task);
@@ -90,10 +92,9 @@ void TaskDestroy(Task *task)
         Free(task->library);
     }
     task->main = task->global = task->library = nullptr;
-    if (main) {
-        SetWindowLongA(main, 0, 0);
+    if (task->pages[0].check == PAGE_WINDOW_CHECK) {
+        PageWindowDestroy(&task->pages[0]);
     }
-    memset(&task->pages[0], 0, sizeof task->pages[0]);
 
     if (task->variables.records) {
         DestroyVariableStore(&task->variables);

@@ -17,10 +17,21 @@ set(SCRIPT_SOURCES
     ../script/arrays.cpp
     ../script/files.cpp
     ../script/registry.cpp
+    ../script/time.cpp
     ../script/random.cpp
     ../script/startup.cpp
     ../script/shutdown.cpp
+    ../script/palettes.cpp
+    ../script/page.cpp
+    ../script/page_draw.cpp
+    ../script/page_copy.cpp
+    ../script/colour.cpp
+    ../script/cursor_file.cpp
+    ../script/page_windows.cpp
+    ../script/dissolve.cpp
+    ../script/page_hooks.cpp
     ../script/events.cpp
+    ../script/window_proc.cpp
     ../script/exports.cpp
     ../script/libraries.cpp)
 set(SCRIPT_LIBS shell32 advapi32)

@@ -36,62 +36,12 @@ void SettingsPathOf(const char *program, char *out)
     strcpy(dot ? dot : name + strlen(name), ".ini");
 }
 
-static void CreatePageWindows(Task *task, const TesselWindowEntry *entries, bool fullscreen, HWND *windows)
-{
-    TesselWindowEntry table[10];
-    memcpy(table, entries, sizeof table);
-    table[0].owned = 0;
-    table[0].present = 1;
-    for (int i = 0; i < 10; i++) {
-        windows[i] = nullptr;
-        if (fullscreen) {
-            if (i == 0) {
-                windows[0] = CreateWindowExA(0, table[0].className, "#", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                             nullptr, nullptr, task->instance, nullptr);
-            } else {
-                windows[i] = CreateWindowExA(0, table[i].className, "#", table[i].style, CW_USEDEFAULT,
-                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, windows[0],
-                                             nullptr, task->instance, nullptr);
-            }
-            continue;
-        }
-        if (!table[i].present) {
-            continue;
-        }
-        windows[i] = CreateWindowExA(0, table[i].className, "#", table[i].style & ~WS_VISIBLE, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     table[i].owned ? windows[0] : nullptr, nullptr, task->instance, nullptr);
-    }
-}
-
+// Pages 1 to 10 with the host's windows, -1 to -10 without.
 static void BindPages(Task *task, HWND *windows)
 {
     for (int i = 0; i < 20; i++) {
-        PageWindow *record = &task->pages[i];
-        record->check = PAGE_WINDOW_CHECK;
-        record->task = task;
-        record->page = i < 10 ? i + 1 : 9 - i;
-        record->window = i < 10 ? windows[i] : nullptr;
-        if (record->window) {
-            SetWindowLongA(record->window, 0, WINDOW_CHECK);
-            SetWindowLongA(record->window, 4, (LONG)(intptr_t)record);
-        }
+        PageWindowInit(&task->pages[i], task, i < 10 ? i + 1 : 9 - i, i < 10 ? windows[i] : nullptr);
     }
-}
-
-PageWindow *FindPage(Task *task, int32_t page)
-{
-    if (page == 0) {
-        page = *(int32_t *)VarFind(task, "PAGE");
-    }
-    if (page >= 1 && page <= 10) {
-        return &task->pages[page - 1];
-    }
-    if (page <= -1 && page >= -10) {
-        return &task->pages[9 - page];
-    }
-    return nullptr;
 }
 
 static void FindCdDrive(char *path)
@@ -330,11 +280,11 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
 
     // 4, 5. Windows and page records.
     task->fullscreen = ReadNumber(task, "startup", "fullscreen", 0);
-    bool fullWindow = task->fullscreen == 1 || task->fullscreen >= 3;
+    task->fullWindow = task->fullscreen == 1 || task->fullscreen >= 3;
     task->paletteFlag = task->fullscreen == 1 || task->fullscreen == 2 || task->fullscreen >= 4;
     HWND created[10] = {};
     if (windows) {
-        CreatePageWindows(task, windows, fullWindow, created);
+        CreatePageWindows(task, windows, task->fullWindow, created);
     }
     BindPages(task, created);
 

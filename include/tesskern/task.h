@@ -34,6 +34,7 @@ typedef int (TESSEL_API *TesselBoxProc)(const char *text, const char *caption, U
 
 typedef struct Task Task;
 typedef struct Par Par;
+typedef struct Page Page;
 
 TESSKERN_EXTERN Task *TESSEL_API TesselInitTask(HINSTANCE instance, const TesselWindowEntry *windows, Task **out);
 TESSKERN_EXTERN int32_t TESSEL_API TesselMessageLoop(Task *task, int32_t show);
@@ -68,5 +69,12 @@ TESSKERN_EXTERN TesselBoxProc TESSEL_API TesselSetBoxProc(TesselBoxProc proc);
 /* Sets the state of the engine's random generator (seeded from the tick
    count when the library loads); returns the previous state. */
 TESSKERN_EXTERN uint32_t TESSEL_API TesselSetRandomState(uint32_t state);
+/* A page's memory device context with its picture, font and palette
+   selected; nested calls share one context and each release undoes one.
+   The page's palette and picture.  A page is a `_HPAGE` handle. */
+TESSKERN_EXTERN HDC TESSEL_API pageGetDC(Page *page);
+TESSKERN_EXTERN void TESSEL_API pageReleaseDC(Page *page, HDC dc);
+TESSKERN_EXTERN HPALETTE TESSEL_API pageGetPalette(Page *page);
+TESSKERN_EXTERN HBITMAP TESSEL_API pageGetBitmap(Page *page);
 
 #endif

@@ -93,28 +93,37 @@ static BOOL RuntimeAttach(HINSTANCE module)
     return TRUE;
 }
 
-static void RuntimeDetach()
+// When the process ends (`ending`), its other threads, the timer's among them,
+// have been stopped wherever they were, perhaps holding a lock the timer or
+// the heap calls would wait for: then only the log is written.
+static void RuntimeDetach(bool ending)
 {
-    StopFrameTickAtUnload();
+    if (!ending) {
+        StopFrameTickAtUnload();
+    }
 #ifdef CONSOLRT_BUILD
     // No timing log; main memory is freed with the video memory, after the
     // tick that might still touch them is killed.
-    Free(MainMem);
-    MainMem = nullptr;
+    if (!ending) {
+        Free(MainMem);
+        MainMem = nullptr;
+    }
 #else
     WriteTimingLog();
 #endif
-    Free(EmulatedVram);
-    EmulatedVram = nullptr;
+    if (!ending) {
+        Free(EmulatedVram);
+        EmulatedVram = nullptr;
+    }
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         return RuntimeAttach(module);
     case DLL_PROCESS_DETACH:
-        RuntimeDetach();
+        RuntimeDetach(reserved != nullptr);
         break;
     }
     return TRUE;

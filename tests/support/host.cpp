@@ -34,8 +34,13 @@ int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs)
     if (!StartProgram(line, nullptr, process)) {
         return -1;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine starts a Unix program without a process of its own: it answers no
+    // process handle, and the thread handle it leaves beside it is not ours
+    // (closing it closes whatever handle now has that number).
+    if (process.hProcess) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
         FILE *file = fopen(folder.File("exit-code").c_str(), "r");
         if (file) {

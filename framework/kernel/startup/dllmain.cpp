@@ -56,7 +56,7 @@ static void ThreadEnds()
     FreeThreadState();
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
     case DLL_PROCESS_ATTACH: {
@@ -81,6 +81,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
         ThreadEnds();
         break;
     case DLL_PROCESS_DETACH:
+        // When the process ends, its other threads have been stopped wherever
+        // they were, perhaps inside GDI holding its lock: leave the freeing to
+        // the system.  Only an unload frees what this thread holds.
+        if (reserved) {
+            break;
+        }
         ThreadEnds();
         DeleteCriticalSection(&UnpackLock);
         TlsFree(ThreadStateSlot);

@@ -1,0 +1,107 @@
+// Page drawing speed on 640 x 480 mode-1 pages in a shown window: 64 x 64
+// boxes, lines, rectangle copies and keyed copies, each marked, flushed and
+// painted; and pointer moves inside one hot region (no script runs).
+// Targets: 200 boxes with their flushes in 16 ms of CPU on one core; a move
+// inside a region under 50 microseconds.
+#include "tessel_test.h"
+#include "script.h"
+#include <stdio.h>
+
+static double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto value = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
+    return value(kernel) + value(user);
+}
+
+static LOGPALETTE *GreyPalette()
+{
+    LOGPALETTE *colours = (LOGPALETTE *)Malloc(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+    colours->palVersion = 0x300;
+    colours->palNumEntries = 256;
+    for (int i = 0; i < 256; i++) {
+        colours->palPalEntry[i] = {(BYTE)i, (BYTE)i, (BYTE)i, 0};
+    }
+    return colours;
+}
+
+// Runs `draw` 200 times at spread positions, each followed by its flush
+// and the window's paint; answers the best CPU time of five rounds.
+template <typename Draw>
+static double Round(PageWindow *record, Draw draw)
+{
+    double best = 1e30;
+    for (int round = 0; round < 5; round++) {
+        double start = ThreadSeconds();
+        for (int i = 0; i < 200; i++) {
+            int x = (i * 37) % (640 - 64), y = (i * 53) % (480 - 64);
+            draw(x, y);
+            FlushPageDrawing(record);
+            UpdateWindow(record->window);
+        }
+        double took = ThreadSeconds() - start;
+        best = took < best ? took : best;
+    }
+    return best;
+}
+
+int main()
+{
+    ScratchFolder folder;
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    CreateDirectoryA(folder.File("PAR").c_str(), nullptr);
+    CreateDirectoryA(folder.File("DATA").c_str(), nullptr);
+    folder.Write("DATA\\VAR.INF", "");
+    folder.Write("PAR\\GLOBAL.PAR", "RETURN 0\r\n");
+    folder.Write("PAR\\MAIN.PAR", "RETURN 0\r\n");
+    SetCurrentDirectoryA(folder.Path().c_str());
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = TesselProc;
+    windowClass.cbWndExtra = 8;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "xTesselWindow";
+    RegisterClassA(&windowClass);
+    TesselWindowEntry windows[10];
+    for (TesselWindowEntry &entry : windows) {
+        entry = {"xTesselWindow", WS_OVERLAPPEDWINDOW, 0, 1};
+    }
+    Task *task = nullptr;
+    TesselInitTask(GetModuleHandleA(nullptr), windows, &task);
+    if (!task) {
+        printf("no task\n");
+        return 1;
+    }
+    PageWindow *main = FindPage(task, 1), *hidden = FindPage(task, -1);
+    PageSetMode(main->page, 1);
+    PageSetMode(hidden->page, 1);
+    OpenPage(main, 640, 480, GreyPalette());
+    OpenPage(hidden, 640, 480, GreyPalette());
+    PageFill(hidden->page, RGB(255, 255, 255));
+    PageBox(hidden->page, 100, 100, 300, 300, 0);
+    ShowWindow(main->window, SW_SHOW);
+    UpdateWindow(main->window);
+    Page *page = main->page;
+    page->colour = RGB(128, 128, 128);
+
+    printf("200 operations on a 640 x 480 mode-1 page, each flushed and painted (CPU ms, target 16 for boxes):\n");
+    printf("  boxes 64 x 64      %8.2f\n", 1000 * Round(main, [&](int x, int y) { PageBox(page, x, y, x + 64, y + 64, 0); }));
+    printf("  lines              %8.2f\n", 1000 * Round(main, [&](int x, int y) { PageLine(page, x, y, x + 64, y + 64, 0); }));
+    printf("  rectangle copies   %8.2f\n",
+           1000 * Round(main, [&](int x, int y) { PageCopyRect(page, x, y, 64, 64, hidden->page, y, x); }));
+    printf("  keyed copies       %8.2f\n",
+           1000 * Round(main, [&](int x, int y) { PageTransparentCopy(page, x, y, 64, 64, hidden->page, y, x, 1); }));
+
+    // Moves inside one region of one window: no script runs (code 64).
+    const int moves = 20000;
+    SendMessageA(main->window, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    double start = ThreadSeconds();
+    for (int i = 0; i < moves; i++) {
+        SendMessageA(main->window, WM_MOUSEMOVE, 0, MAKELPARAM(10 + i % 200, 10 + i % 100));
+    }
+    double perMove = (ThreadSeconds() - start) / moves;
+    printf("pointer move inside a region: %.2f microseconds of CPU (target under 50)\n", perMove * 1e6);
+
+    TesselDeleteTaskEx(task, 0);
+    return 0;
+}
