@@ -167,6 +167,10 @@ TESSEL3D_EXTERN int32_t TESSEL_API PollMessages(void);
 TESSEL3D_EXTERN void *TESSEL_API GetD3DDevice(void);
 /* consolrt's drawing material (older_device.h); tessel3d answers 0. */
 TESSEL3D_EXTERN void *TESSEL_API GetD3DMaterial(void);
+/* consolrt only: its main and video memory (heap blocks), and the link of
+   packet p to any address q (through a relay packet when q is far). */
+TESSEL3D_EXTERN void TESSEL_API IxaGetMemoryBases(uint8_t **mainBase, uint16_t **videoBase);
+TESSEL3D_EXTERN void TESSEL_API SetAddr(void *p, const void *q);
 TESSEL3D_EXTERN void *TESSEL_API GetD3DDC(void);
 TESSEL3D_EXTERN int32_t TESSEL_API Release3DDC(void *dc);
 TESSEL3D_EXTERN int32_t TESSEL_API EnableKBInput(int32_t enable);
