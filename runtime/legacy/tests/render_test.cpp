@@ -272,6 +272,8 @@ TEST_F(WithOlderRuntime, CodesWithoutARendererDrawNothing)
         Render((p << Code((uint8_t)code, 1, 2, 3) << 0 << 0).Finish());
     }
     EXPECT_TRUE(Draws().empty());
+    // 0xE2 this short is a texture window, not a model list: no matrix read.
+    EXPECT_EQ(0u, device.Count("SetWorldTransform"));
 }
 
 TEST_F(WithOlderRuntime, VertexRecordsDrawAs3DVertices)

@@ -61,6 +61,18 @@ TEST_F(WithOlderLoad, ResetGraphMakesTheDeviceMaterialsLightsAndTransforms)
     EXPECT_EQ(DrawMaterial, GetD3DMaterial());
 }
 
+// (console/geometry.h and the kernel's matrix header both name ScaleMatrix.)
+extern "C" void TESSEL_API SetGeomScreen(int32_t h);
+
+TEST_F(WithOlderRuntime, SetGeomScreenSetsTheDevicesProjection)
+{
+    for (int32_t h : {500, 1000, 250}) {
+        SetGeomScreen(h);
+        ExpectMatrix(ProjectionMatrix(1.0f, 20480000.0f, (float)(2 * atan(160.0 / h))),
+                     MatrixOf(device.Last("SetProjectionTransform")), "projection");
+    }
+}
+
 TEST_F(WithOlderLoad, ResetGraphOnlyInModeZero)
 {
     for (int mode : {1, 3, -1, -2}) {
