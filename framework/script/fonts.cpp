@@ -39,20 +39,24 @@ HFONT CreateScriptFont(const char *face, int32_t width, int32_t height, int32_t 
     return font;
 }
 
+void ReadFontArguments(Par *par, FontArguments &font)
+{
+    ReadStringArgument(par, font.face, false);
+    font.width = NextInt(par);
+    font.height = NextInt(par);
+    font.step = NextInt(par);
+    font.italic = NextInt(par);
+    font.underline = NextInt(par);
+}
+
 // FONT SE face, width, height, weight, italic, underline
 static void StatementFontSet(Par *par)
 {
     Page *page = ActivePage(par);
-    char face[TEXT_ARGUMENT];
-    ReadStringArgument(par, face, false);
-    int32_t width = NextInt(par);
-    int32_t height = NextInt(par);
-    int32_t weight = NextInt(par);
-    int32_t italic = NextInt(par);
-    int32_t underline = NextInt(par);
-    ScaleToPage(par->task, &width, &height);
-    HFONT font = CreateScriptFont(face, width, height, weight, italic, underline);
-    ReplaceFont(page, font);
+    FontArguments f;
+    ReadFontArguments(par, f);
+    ScaleToPage(par->task, &f.width, &f.height);
+    ReplaceFont(page, CreateScriptFont(f.face, f.width, f.height, f.step, f.italic, f.underline));
 }
 
 static void StatementFontFixed(Par *par) { ReplaceFont(ActivePage(par), (HFONT)GetStockObject(SYSTEM_FIXED_FONT)); }

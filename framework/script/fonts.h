@@ -11,4 +11,11 @@
 HFONT CreateScriptFont(const char *face, int32_t width, int32_t height, int32_t step, int32_t italic,
                        int32_t underline);
 
+// The arguments "face, width, height, weight step, italic, underline".
+struct FontArguments {
+    char face[TEXT_ARGUMENT];
+    int32_t width, height, step, italic, underline;
+};
+void ReadFontArguments(Par *par, FontArguments &font);
+
 #endif

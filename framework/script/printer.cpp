@@ -451,18 +451,13 @@ static void StatementPrinterColour(Par *par)
 // PRINTER FO face, width, height, weight step, italic, underline
 static void StatementPrinterFont(Par *par)
 {
-    char face[TEXT_ARGUMENT];
-    ReadStringArgument(par, face, false);
-    int32_t width = NextInt(par);
-    int32_t height = NextInt(par);
-    int32_t step = NextInt(par);
-    int32_t italic = NextInt(par);
-    int32_t underline = NextInt(par);
+    FontArguments f;
+    ReadFontArguments(par, f);
     PrinterJob *job = par->task->printerJob;
     if (!job) {
         return;
     }
-    HFONT font = CreateScriptFont(face, width, height, step, italic, underline);
+    HFONT font = CreateScriptFont(f.face, f.width, f.height, f.step, f.italic, f.underline);
     DeleteObject(job->font);
     job->font = font;
 }

@@ -156,13 +156,14 @@ TEST(EditField, ShownMovedAndFrozenIntoThePage)
     memcpy(t->scaling, scaling, sizeof scaling);
     ASSERT_EQ(task.Run("EDIT OPEN 20, 20, 100, 60, 1"), std::vector<std::string>());
     EXPECT_FALSE(GetWindowLongA(t->editField, GWL_STYLE) & WS_VSCROLL);
-    RECT rect;
-    GetWindowRect(t->editField, &rect);
-    MapWindowPoints(nullptr, record->window, (POINT *)&rect, 2);
-    EXPECT_EQ(rect.left, 10);
-    EXPECT_EQ(rect.top, 10);
-    EXPECT_EQ(rect.right - rect.left, 50);
-    EXPECT_EQ(rect.bottom - rect.top, 30);
+    // Where the field stands in its page window: left, top, width, height.
+    auto place = [&] {
+        RECT rect;
+        GetWindowRect(t->editField, &rect);
+        MapWindowPoints(nullptr, record->window, (POINT *)&rect, 2);
+        return std::vector<LONG>{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    };
+    EXPECT_EQ(place(), (std::vector<LONG>{10, 10, 50, 30}));
 
     // Hidden: CO does nothing.
     ASSERT_EQ(task.Run("EDIT CO"), std::vector<std::string>());
@@ -171,16 +172,9 @@ TEST(EditField, ShownMovedAndFrozenIntoThePage)
     ASSERT_EQ(task.Run("EDIT SHOW 40, 40, 200, 100"), std::vector<std::string>());
     EXPECT_TRUE(IsWindowVisible(t->editField));
     EXPECT_EQ(t->editShown, 1);
-    GetWindowRect(t->editField, &rect);
-    MapWindowPoints(nullptr, record->window, (POINT *)&rect, 2);
-    EXPECT_EQ(rect.left, 20);
-    EXPECT_EQ(rect.top, 20);
-    EXPECT_EQ(rect.right - rect.left, 100);
-    EXPECT_EQ(rect.bottom - rect.top, 50);
+    EXPECT_EQ(place(), (std::vector<LONG>{20, 20, 100, 50}));
     ASSERT_EQ(task.Run("EDIT SHOW -1, 0"), std::vector<std::string>());
-    GetWindowRect(t->editField, &rect);
-    MapWindowPoints(nullptr, record->window, (POINT *)&rect, 2);
-    EXPECT_EQ(rect.left, 20);
+    EXPECT_EQ(place(), (std::vector<LONG>{20, 20, 100, 50}));
 
     // The field's white face lands in the page; outside it stays black.
     ASSERT_EQ(task.Run("EDIT CO"), std::vector<std::string>());
