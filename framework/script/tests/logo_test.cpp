@@ -3,6 +3,7 @@
 // while a watcher thread looks at page 1 and ends it.
 #include "page_fixture.h"
 #include "script_fixture.h"
+#include <stdlib.h>
 
 namespace {
 
@@ -10,6 +11,7 @@ struct Seen {
     volatile LONG shown = 0;
     uint8_t centre = 0xAA, corners[4] = {0xAA, 0xAA, 0xAA, 0xAA};
     RECT window = {};
+    DWORD keyAt = 0;  // when the watcher was done looking (and began pressing a key)
 };
 
 struct Watcher {
@@ -30,16 +32,28 @@ struct Watcher {
                 for (int i = 0; i < 150 && at(200, 200) == 0; i++) {
                     Sleep(20);  // until the first drawing is done
                 }
-                Sleep(100);
+                // Until the window stands in the middle of the screen.
+                int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+                for (int i = 0; i < 150; i++) {
+                    GetWindowRect(w->window, &w->seen.window);
+                    RECT &r = w->seen.window;
+                    if (abs((r.left + r.right) / 2 - screenX / 2) <= 1 && abs((r.top + r.bottom) / 2 - screenY / 2) <= 1) {
+                        break;
+                    }
+                    Sleep(20);
+                }
                 w->seen.centre = at(200, 200);
                 w->seen.corners[0] = at(0, 0);
                 w->seen.corners[1] = at(399, 0);
                 w->seen.corners[2] = at(0, 399);
                 w->seen.corners[3] = at(399, 399);
-                GetWindowRect(w->window, &w->seen.window);
                 InterlockedExchange(&w->seen.shown, 1);
-                if (w->pressKey) {
+                w->seen.keyAt = GetTickCount();
+                // Waiting messages are discarded as the loop starts: the key
+                // is pressed again until the loop has ended.
+                while (w->pressKey && !w->stop) {
                     PostMessageA(w->window, WM_KEYDOWN, 'A', 1);
+                    Sleep(100);
                 }
                 return 0;
             }
@@ -63,15 +77,18 @@ std::string LogoLibrary() { return ThisProgramFolder() + "logo\\TESSLOGO.DLL"; }
 
 // An application that ends with the exit flag set; answers how long the
 // shut-down took in milliseconds.
-DWORD EndApplication(ScriptApp &app, bool pressKey, Seen &seen)
+DWORD EndApplication(ScriptApp &app, bool pressKey, Seen &seen, DWORD *start = nullptr)
 {
     ShowWindow(app.task->pages[0].window, SW_SHOW);
-    DWORD start = GetTickCount();
+    DWORD begin = GetTickCount();
+    if (start) {
+        *start = begin;
+    }
     {
         Watcher watcher(app.task, pressKey);
         TesselDeleteTaskEx(app.task, 1);
         app.task = nullptr;
-        DWORD elapsed = GetTickCount() - start;
+        DWORD elapsed = GetTickCount() - begin;
         InterlockedExchange(&watcher.stop, 1);
         WaitForSingleObject(watcher.thread, 10000);
         seen = watcher.seen;
@@ -90,7 +107,8 @@ TEST(ExitLogo, ShownUntilAKeyOrTheTimer)
         ASSERT_NE(app.Start(), nullptr);
         app.Event(EV_INIT);
         Seen seen;
-        DWORD elapsed = EndApplication(app, key, seen);
+        DWORD start = 0;
+        DWORD elapsed = EndApplication(app, key, seen, &start);
         ASSERT_TRUE(seen.shown);
         // The block's colour in the middle, black (entry 0) at the corners.
         EXPECT_EQ(seen.centre, 7);
@@ -102,7 +120,12 @@ TEST(ExitLogo, ShownUntilAKeyOrTheTimer)
         EXPECT_NEAR((seen.window.left + seen.window.right) / 2, screenX / 2, 1);
         EXPECT_NEAR((seen.window.top + seen.window.bottom) / 2, screenY / 2, 1);
         if (key) {
-            EXPECT_LT(elapsed, 4500u);
+            // The key ends the loop at once; the timer could not have fired
+            // yet when the key came well within its 5 seconds.
+            EXPECT_LT(start + elapsed - seen.keyAt, 2000u);
+            if (seen.keyAt - start < 3000) {
+                EXPECT_LT(elapsed, 4900u);
+            }
         } else {
             EXPECT_GE(elapsed, 4900u);
         }
