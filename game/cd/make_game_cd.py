@@ -15,12 +15,14 @@ writes OUTPUT/plain and OUTPUT/strict, two CD folders with the same content:
   items in descending sectors and sizes that are not multiples of 4, so
   that such faults show.
 
-and OUTPUT/<profile>.manifest, one line per archive item and per text.
+and OUTPUT/<profile>.manifest, one line per archive item, per text and per
+music file ("music NAME BLOCKS CHANNELS RATE BLOCKALIGN", or "pcm").
 
 Each CD folder holds the marker "Orvel&Tamry", FRENCH/ORVEL.ALL (2048-byte
 sectors, sector 0 zero, items named only by the 8-byte {sector, size}
 entries inside the blocks), FRENCH/SYSTEM.INI (the base data block),
-FRENCH/DATA/Font.bmp and snd/Base.snd (60 tones made by sox).
+FRENCH/DATA/Font.bmp, snd/Base.snd (60 tones made by sox) and Music/ (two
+Microsoft ADPCM tracks of whole blocks and a plain PCM file, made by sox).
 
 The output is the same on every run.  The rules the game's reader relies
 on are asserted on the finished bytes (check_block)."""
@@ -28,6 +30,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 
 SECTOR = 2048
 HEADER_SIZE = 0x100          # two offsets, 8 unread bytes, 60 slots
@@ -338,13 +341,77 @@ def base_bank():
     return table + b''.join(samples)
 
 
+# --- Music ------------------------------------------------------------------------------
+
+STANDARD_COEFFICIENTS = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
+
+# (file, channels, rate, blocks, tones): Mel00_01 is track 0, Title01 track
+# 6, Menu track 37 (plain PCM, which the music refuses).  Rising tones: no
+# block of a track sounds like another.
+MUSIC = [
+    ('Mel00_01.WAV', 2, 22050, 85, ['sine', '300-900', 'sine', '500-1400']),
+    ('Title01.WAV', 1, 11025, 40, ['sine', '400-1000']),
+]
+PLAIN_PCM_MUSIC = 'Menu.WAV'
+
+
+def adpcm_samples_per_block(block_align, channels):
+    return (block_align - 7 * channels) * 2 // channels + 2
+
+
+def music_file(channels, rate, blocks, tones):
+    """A Microsoft ADPCM file of sox's making, exactly `blocks` blocks long;
+    returns the file and its block size."""
+    def make(samples):
+        return sox_wav(['-r', str(rate), '-c', str(channels), '-e', 'ms-adpcm'],
+                       ['synth', '%ds' % samples] + tones + ['gain', '-3'])
+    probe = make(1)
+    block_align = struct.unpack_from('<H', probe, 32)[0]
+    image = make(blocks * adpcm_samples_per_block(block_align, channels))
+    check_music(image, channels, rate, blocks)
+    return image, block_align
+
+
+def check_music(image, channels, rate, blocks):
+    """What the music stream accepts: RIFF WAVE, "fmt " first, Microsoft
+    ADPCM of 4 bits with the seven standard coefficient pairs, and a data
+    chunk of whole blocks that hold their samples."""
+    assert image[:4] == b'RIFF' and image[8:16] == b'WAVEfmt '
+    size, tag, chans, file_rate = struct.unpack_from('<IHHI', image, 16)
+    block_align, bits, extra, per_block, count = struct.unpack_from('<HHHHH', image, 32)
+    assert (tag, chans, file_rate, bits, count) == (2, channels, rate, 4, 7)
+    assert size >= 50 and extra >= 32
+    assert [struct.unpack_from('<hh', image, 42 + 4 * i) for i in range(7)] == STANDARD_COEFFICIENTS
+    assert per_block == adpcm_samples_per_block(block_align, channels)
+    at = 12
+    while image[at:at + 4] != b'data':
+        at += 8 + struct.unpack_from('<I', image, at + 4)[0]
+    assert struct.unpack_from('<I', image, at + 4)[0] == blocks * block_align
+    assert at + 8 + blocks * block_align == len(image)
+
+
+def sox_wav(format_options, effects):
+    """A WAV file made by sox, synthesised at the file's own rate (written to
+    a file: sox fills in the lengths only where it can seek)."""
+    rate_and_channels = format_options[:4]
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'made.wav')
+        subprocess.run(['sox', '-D'] + rate_and_channels + ['-n'] + format_options + [path] + effects, check=True)
+        with open(path, 'rb') as f:
+            return f.read()
+
+
+def plain_pcm_music():
+    return sox_wav(['-r', '22050', '-c', '2', '-b', '16'], ['synth', '0.2', 'sine', '440'])
+
+
 def write(path, payload):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
         f.write(payload)
 
 
-def make_cd(folder, strict, bank, font):
+def make_cd(folder, strict, bank, font, music):
     system, state = build_system_block(strict), build_state_block(strict)
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)]
@@ -372,18 +439,26 @@ def make_cd(folder, strict, bank, font):
     write(os.path.join(folder, 'FRENCH', 'SYSTEM.INI'), system_bytes)
     write(os.path.join(folder, 'FRENCH', 'DATA', 'Font.bmp'), font)
     write(os.path.join(folder, 'snd', 'Base.snd'), bank)
+    for name, image, _ in music:
+        write(os.path.join(folder, 'Music', name), image)
 
     lines = ['item %s %d %d' % (name, *layout[name]) for name, _ in items]
     lines += ['block SYSTEM.INI %d' % len(system_bytes), 'block state %d' % len(state_bytes)]
     lines += ['text system %d %s' % (i, t.hex()) for i, t in enumerate(SYSTEM_TEXTS)]
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS)]
+    lines += ['music %s %s' % (name, description) for name, _, description in music]
     return '\n'.join(lines) + '\n'
 
 
 def main(output):
     bank, font = base_bank(), font_bitmap()
+    music = []
+    for name, channels, rate, blocks, tones in MUSIC:
+        image, block_align = music_file(channels, rate, blocks, tones)
+        music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
+    music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
     for profile in ('plain', 'strict'):
-        manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font)
+        manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())
 
 

@@ -20,6 +20,7 @@ SoundBankEntry SoundBankTable[BASE_BANK_ENTRIES + MAP_BANK_ENTRIES];
 uint8_t *BaseBankBuffer;
 uint8_t *MapBankBuffer;
 int32_t BaseBankBytes;
+int32_t MapBankBytes;
 
 enum { HOST_READ = 0, SEEK_FROM_START = 0, SEEK_FROM_END = 2 };
 

@@ -66,6 +66,7 @@ extern SoundBankEntry SoundBankTable[BASE_BANK_ENTRIES + MAP_BANK_ENTRIES];
 extern uint8_t *BaseBankBuffer;
 extern uint8_t *MapBankBuffer;
 extern int32_t BaseBankBytes;        // sample bytes read into BaseBankBuffer
+extern int32_t MapBankBytes;         // sample bytes read into MapBankBuffer
 
 // --- Data errors ----------------------------------------------------------------------
 // A box naming the file, then the quit path (QuitException).  The game

@@ -70,6 +70,10 @@ TESSEL3D_EXTERN const uint16_t *TESSEL_API Krom2RawAdd(uint32_t shiftJis);
 TESSEL3D_EXTERN const uint16_t *TESSEL_API Krom2RawAdd2(uint32_t shiftJis);
 
 /* --- Memory card and CD-ROM -------------------------------------------------- */
+TESSEL3D_EXTERN void    TESSEL_API InitCARD(int32_t shared);        /* empty */
+TESSEL3D_EXTERN int32_t TESSEL_API StartCARD(void);                /* answers 0 */
+TESSEL3D_EXTERN void    TESSEL_API _bu_init(void);                 /* empty */
+TESSEL3D_EXTERN int32_t TESSEL_API _card_status(int32_t port);     /* answers 0 */
 TESSEL3D_EXTERN int32_t TESSEL_API _card_info(int32_t channel);
 TESSEL3D_EXTERN int32_t TESSEL_API _card_clear(int32_t channel);
 TESSEL3D_EXTERN int32_t TESSEL_API _card_load(int32_t channel);

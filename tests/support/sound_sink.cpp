@@ -1,5 +1,6 @@
 // Reads what the sound devices played from the ALSA file sink.
 #include "tessel_test.h"
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -43,6 +44,46 @@ bool ReadSoundSink(SinkSound &sound)
         at += 8 + size + (size & 1);
     }
     return false;
+}
+
+bool ReadClosedSoundSink(SinkSound &sound, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount();; Sleep(20)) {
+        std::vector<uint8_t> file = ReadWholeFile(SoundSinkPath());
+        if (file.size() >= 12 && Word32(&file[4]) == file.size() - 8) {
+            break;
+        }
+        if (GetTickCount() - start > timeoutMs) {
+            return false;
+        }
+    }
+    return ReadSoundSink(sound);
+}
+
+void WriteWaveFile(const std::string &path, const SinkSound &sound)
+{
+    uint32_t data = (uint32_t)sound.samples.size() * 2, rate = (uint32_t)sound.rate;
+    uint16_t channels = (uint16_t)sound.channels, align = (uint16_t)(2 * channels), bits = 16, pcm = 1;
+    uint32_t riff = 36 + data, formatSize = 16, bytesPerSecond = rate * align;
+    std::string file = "RIFF";
+    auto put = [&](const void *p, size_t n) { file.append((const char *)p, n); };
+    put(&riff, 4);
+    file += "WAVEfmt ";
+    put(&formatSize, 4);
+    put(&pcm, 2);
+    put(&channels, 2);
+    put(&rate, 4);
+    put(&bytesPerSecond, 4);
+    put(&align, 2);
+    put(&bits, 2);
+    file += "data";
+    put(&data, 4);
+    put(sound.samples.data(), data);
+    FILE *out = fopen(path.c_str(), "wb");
+    if (out) {
+        fwrite(file.data(), 1, file.size(), out);
+        fclose(out);
+    }
 }
 
 SinkSound SoundingPart(const SinkSound &sink, int threshold, int *gaps)

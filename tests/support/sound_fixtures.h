@@ -1,8 +1,10 @@
-// Sound files made by sox for the media tests.
-#ifndef KERNEL_TESTS_SOUND_FIXTURES_H
-#define KERNEL_TESTS_SOUND_FIXTURES_H
+// Sound files made by sox, and what the sound sink heard, for the tests that
+// play sound.
+#ifndef TESSEL_SOUND_FIXTURES_H
+#define TESSEL_SOUND_FIXTURES_H
 
 #include "tessel_test.h"
+#include <stdlib.h>
 #include <string>
 
 // Makes `name` in the folder with sox: a quarter second of two tones (one per
@@ -60,6 +62,29 @@ inline HeardTone MeasureSink(const SinkSound &sink)
     heard.seconds = double(frames) / sound.rate;
     heard.hertz = rises / heard.seconds;
     return heard;
+}
+
+// sox's own measure of a sound (its first channel): "stat"'s length and
+// rough frequency.
+struct SoxStatistics {
+    double seconds = 0;
+    double hertz = 0;
+};
+inline SoxStatistics SoxStat(const ScratchFolder &folder, const SinkSound &sound)
+{
+    std::string path = folder.File("measured.wav");
+    WriteWaveFile(path, sound);
+    std::string output;
+    EXPECT_EQ(RunHostCommand("sox '" + WineToUnixPath(path) + "' -n remix 1 stat", &output), 0) << output;
+    SoxStatistics statistics;
+    auto number = [&](const char *label) {
+        size_t at = output.find(label);
+        return at == std::string::npos ? 0.0 : atof(output.c_str() + output.find(':', at) + 1);
+    };
+    statistics.seconds = number("Length (seconds)");
+    statistics.hertz = number("Rough   frequency");
+    DeleteFileA(path.c_str());
+    return statistics;
 }
 
 // The sink holds `seconds` of the 440 Hz tone of MakeTone.

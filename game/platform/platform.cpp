@@ -1,0 +1,4 @@
+#include "platform/platform.h"
+
+HWND GameWindow;
+char TitlePath[] = "@:\\Orvel&Tamry";
