@@ -205,6 +205,10 @@ TEST(Execute, ScriptErrors)
         {"SET N, 5\nEXE \"MISSING.PAR\", 4 -> N", nullptr, "Error: MISSING.PAR: File not found"},
     });
     EXPECT_EQ(task.Value("N"), "5");
+    // Outside the main file LOAD runs its file as EXE does.
+    RunStatementTable(task, {
+        {"SET N, 5\nLOAD \"SUB.PAR\", 9 -> N", "N", "9"},
+    });
 }
 
 TESSEL_CHILD(WriteCommandLine)
