@@ -105,7 +105,7 @@ TEST(Parhost, ClosingTheWindowEndsWithTheQuitCode)
 
 // Quit as an application does it: a DL call posts WM_CLOSE to page 1's
 // window; EV_CLOSE writes its log and lets the window go.
-TEST(Parhost, QuitThroughADllCall)
+TEST(ParhostQuit, ThroughADllCall)
 {
     Stage stage;
     stage.folder.Write("PAR\\MAIN.PAR", "IF EVENT = EV_INIT\r\n"
