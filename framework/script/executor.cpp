@@ -40,6 +40,12 @@ extern const KeywordTable ArrayKeywords;
 extern const KeywordTable FileKeywords;
 extern const KeywordTable RegistryKeywords;
 extern const KeywordTable TimeKeywords;
+// Programs, libraries and settings.
+extern const KeywordTable ProgramKeywords;
+extern const KeywordTable SettingKeywords;
+extern const KeywordTable FontKeywords;
+extern const KeywordTable EditKeywords;
+extern const KeywordTable PrinterKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -53,6 +59,11 @@ static const KeywordTable *const Families[] = {
     &FileKeywords,
     &RegistryKeywords,
     &TimeKeywords,
+    &ProgramKeywords,
+    &SettingKeywords,
+    &FontKeywords,
+    &EditKeywords,
+    &PrinterKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

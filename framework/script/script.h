@@ -316,6 +316,21 @@ struct Task {
     int32_t pressHot[3], pressWindow[3];
     int32_t reportMoves;  // every move is an EV_MMOVE (MOUSE statement)
     HCURSOR shownCursor;  // the cursor the last pointer move set
+    // Libraries the DL statement loaded, newest first; unloaded at shut-down.
+    struct LibraryNode *libraries;
+    // Antialiased text: on flag, scale factor and shadows (FONT A..).
+    struct TextSmoothing {
+        int32_t on;
+        double factor;
+        struct TextShadow *shadows;
+    } smoothing;
+    // The edit field (EDIT): its window, shown flag and font.
+    HWND editField;
+    int32_t editShown;
+    HFONT editFont;
+    // The printer job (PRINTER) and the printer's device context.
+    struct PrinterJob *printerJob;
+    HDC printerDC;
 };
 
 // Sets the task's modal flag while a box or dialog of a statement is open
@@ -351,5 +366,41 @@ void WaitForEvents(Task *task, const int32_t *codes, int count);
 // Reads a whole file through the kernel's loader, with a CR and a NUL
 // behind the data; null when it cannot be read.
 char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length);
+
+// --- Fonts (fonts.cpp) ------------------------------------------------------------
+// One shadow of antialiased text: an offset and a colour 0xRRGGBB.
+struct TextShadow {
+    TextShadow *next;
+    int32_t x, y;
+    COLORREF colour;
+};
+typedef Task::TextSmoothing TextSmoothing;
+void FreeTextShadows(TextSmoothing &smoothing);
+
+// --- The edit field (edit.cpp) -------------------------------------------------------
+// Destroys the edit field with its font.
+void CloseEditField(Task *task);
+
+// --- Programs, scripts and libraries started by statements (programs.cpp,
+// dll_call.cpp) ------------------------------------------------------------------
+struct LibraryNode {
+    LibraryNode *next;
+    HMODULE module;
+};
+// A library already in the process, or loaded (without the box for a
+// missing file) and put in the task's list; 0 when it cannot be loaded.
+HMODULE DllLoadOnce(Par *par, const char *name);
+// Calls an export of a library (named, or by its module handle) with
+// twenty 32-bit words; answers its 32-bit result.
+uint32_t DllCall(Par *par, const char *library, HMODULE module, const char *function, const uint32_t words[20]);
+void UnloadTaskLibraries(Task *task);
+// EXE (and LOAD outside the main file).
+void StatementExecute(Par *par);
+// A CALL, LOAD or EXE target: "*" and a memory block, or a file name whose
+// ":label" (at the third character or later) goes to `label`.
+MemoryBlock *ReadCallTarget(Par *par, char *name, char *label);
+// Loads the target with the global file appended and gives it the
+// statement's arguments; null when the file could not be read.
+Par *LoadCalledPar(Par *par, const char *name, MemoryBlock *block);
 
 #endif

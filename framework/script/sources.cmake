@@ -33,5 +33,11 @@ set(SCRIPT_SOURCES
     ../script/events.cpp
     ../script/window_proc.cpp
     ../script/exports.cpp
-    ../script/libraries.cpp)
+    ../script/libraries.cpp
+    ../script/dll_call.cpp
+    ../script/programs.cpp
+    ../script/settings.cpp
+    ../script/fonts.cpp
+    ../script/edit.cpp
+    ../script/printer.cpp)
 set(SCRIPT_LIBS shell32 advapi32)
