@@ -144,10 +144,11 @@ TEST(DllCalls, LibrariesLoadedOnceAndFreedAtTheEnd)
     EXPECT_EQ(GetModuleHandleA("CALLTWO.DLL"), nullptr);
 }
 
-// A fault inside the foreign function ends in the executor's report.
+// An access violation raised inside the foreign function ends in the
+// executor's report.
 TEST(DllCalls, AFaultIsReported)
 {
-    ScriptRun run(Lines({"SET N, 1", "DL \"CALLTEST.DLL\", \"WriteNull\", 5 -> N", "SET N, 2"}), "N\r\n");
+    ScriptRun run(Lines({"SET N, 1", "DL \"CALLTEST.DLL\", \"RaiseFault\", 5 -> N", "SET N, 2"}), "N\r\n");
     ASSERT_FALSE(run.app.reports.boxes.empty());
     EXPECT_EQ(run.app.reports.boxes[0].substr(0, 37), "Fatal error: General protection fault");
     EXPECT_EQ(run.app.Int("N"), 1);

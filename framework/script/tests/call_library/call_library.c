@@ -61,10 +61,11 @@ uint32_t __stdcall SpoilControlWord(void)
     return 1;
 }
 
-/* Writes through a null pointer. */
-uint32_t __stdcall WriteNull(uint32_t value)
+/* Raises the exception a stray write would raise, without making one: a
+   real memory fault cannot be recovered from on machines that emulate 32-bit
+   code, so the tests never cause one. */
+uint32_t __stdcall RaiseFault(uint32_t value)
 {
-    volatile uint32_t *volatile target = 0;
-    *target = value;
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, NULL);
     return value;
 }
