@@ -40,6 +40,11 @@ extern const KeywordTable ArrayKeywords;
 extern const KeywordTable FileKeywords;
 extern const KeywordTable RegistryKeywords;
 extern const KeywordTable TimeKeywords;
+extern const KeywordTable DrawKeywords;
+extern const KeywordTable PageKeywords;
+extern const KeywordTable PrintKeywords;
+extern const KeywordTable HotKeywords;
+extern const KeywordTable MenuKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -53,6 +58,11 @@ static const KeywordTable *const Families[] = {
     &FileKeywords,
     &RegistryKeywords,
     &TimeKeywords,
+    &DrawKeywords,
+    &PageKeywords,
+    &PrintKeywords,
+    &HotKeywords,
+    &MenuKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

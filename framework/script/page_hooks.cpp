@@ -5,8 +5,6 @@
 // ends, there is no edit field, and every cursor is the standard arrow.
 #include "script.h"
 
-void ConsoleFlush(Page *) {}
-
 void StopWindowAnimations(Task *, PageWindow *) {}
 bool StepAnimations(Task *) { return false; }
 bool WinGPlayOn(Task *, PageWindow *, HDC) { return false; }
@@ -21,15 +19,3 @@ void PollMediaEnds(Task *) {}
 
 HWND EditField(Task *) { return nullptr; }
 bool EditFieldKeepsFocus(Task *) { return false; }
-
-HCURSOR CursorOfSlot(Task *, int)
-{
-    static HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    return arrow;
-}
-bool SoftCursorShownOn(Task *, PageWindow *) { return false; }
-void HideSoftCursor(Task *) {}
-void CheckSoftCursor(Task *) {}
-void ProtectSoftCursor(Task *, PageWindow *) {}
-void RedrawSoftCursor(Task *, PageWindow *) {}
-void DrawSoftCursor(Task *, PageWindow *, int, int, int) { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }

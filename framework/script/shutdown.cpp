@@ -67,6 +67,10 @@ void TaskDestroy(Task *task)
         }
     }
     FreeBackdrop(task);
+    HideSoftCursor(task);
+    if (task->pages[0].check == PAGE_WINDOW_CHECK && main) {
+        HideMenuBar(&task->pages[0]);
+    }
     if (main) {
         InvalidateRect(main, nullptr, TRUE);
         UpdateWindow(main);
@@ -99,6 +103,8 @@ void TaskDestroy(Task *task)
     if (task->variables.records) {
         DestroyVariableStore(&task->variables);
     }
+    DestroyCursorTable(task);
+    FreeShadowList(task->shadows);
     if (task->ixa32) {
         FreeLibrary(task->ixa32);
         task->ixa32 = nullptr;
