@@ -35,7 +35,7 @@ static void StatementPrint(Par *par)
     Page *page = record->page;
     char option = 0;
     bool hotFlag = false;
-    if (*par->cursor != ' ') {
+    if (*par->cursor != ' ' && !IsLineEnd(*par->cursor)) {
         char word[20];
         ReadWord(par, word);
         if (isalpha((uint8_t)word[0])) {

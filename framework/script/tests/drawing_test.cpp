@@ -166,6 +166,12 @@ TEST(CursorStatements, CodesAndSlots)
     Task *task = d.app.task;
     HCURSOR arrow = task->cursorTable[DEFAULT_CURSOR];
     EXPECT_EQ(task->cursorTable[38], arrow);
+    // The kernel's own cursors stand in their slots: the open hand (H),
+    // the cross-hair (K), the pen (P), the question mark (Q).
+    for (int slot : {17, 20, 22, 25, 26, 27}) {
+        EXPECT_NE(task->cursorTable[slot], arrow) << slot;
+    }
+    EXPECT_NE(LoadCursorA(task->resourceModule, MAKEINTRESOURCEA(10)), nullptr);
     d.Run("PAGE SET 1\nCOL 255, 255, 255\nFRE 0, 0, 32, 32, 0\nCURSOR 12, 1, 0, 0, 5, 5");
     EXPECT_NE(task->cursorTable[38], arrow);
     EXPECT_NE(task->cursorTable[38], nullptr);

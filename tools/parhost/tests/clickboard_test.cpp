@@ -126,7 +126,7 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
             SetForegroundWindow(window);
             EXPECT_EQ(RunHostCommand("xdotool " + step.input, &output), 0) << output;
         }
-        EXPECT_TRUE(WaitFor([&] { return Exists(folder.File("OUT\\" + step.done)); }, 60000)) << step.input;
+        EXPECT_TRUE(WaitFor([&] { return Exists(folder.File("OUT\\" + step.done)); }, 30000)) << step.input;
     }
     SetForegroundWindow(window);
     EXPECT_EQ(RunHostCommand("xdotool key q", &output), 0) << output;
