@@ -273,8 +273,11 @@ TEST(TimeStatements, DateTicksAndFlush)
     PostMessageA(window, WM_TIMER, 77, 0);
     PostMessageA(window, WM_KEYDOWN, 'A', 0);
     d.Run("FLU 2048");
+    // (The task's own timers go on posting theirs.)
     MSG message;
-    EXPECT_FALSE(PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+    while (PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        EXPECT_NE(message.wParam, 77u);
+    }
     EXPECT_TRUE(PeekMessageA(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
 }
 

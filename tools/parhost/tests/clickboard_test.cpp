@@ -117,18 +117,22 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
         {"key shift+F1", "STEP9"},
         {"key Home", "STEP11"},
         {"", "TICKS"},
-        {"key alt+b m", "ANSWERED"},
-        {"key alt+b w", "STEP13"},
+        {"key alt+b sleep 1 key m", "ANSWERED"},
+        {"key alt+b sleep 1 key w", "STEP13"},
         {"key x", "WOKE"},
     };
     for (const Step &step : steps) {
         if (!step.input.empty()) {
+            // The keys go to the active window: make the board that, on the
+            // X server's side too.
             SetForegroundWindow(window);
+            RunHostCommand("xdotool search --name '^ClickBoard$' windowactivate --sync", &output, 20000);
             EXPECT_EQ(RunHostCommand("xdotool " + step.input, &output), 0) << output;
         }
         EXPECT_TRUE(WaitFor([&] { return Exists(folder.File("OUT\\" + step.done)); }, 30000)) << step.input;
     }
     SetForegroundWindow(window);
+    RunHostCommand("xdotool search --name '^ClickBoard$' windowactivate --sync", &output, 20000);
     EXPECT_EQ(RunHostCommand("xdotool key q", &output), 0) << output;
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
     DWORD code = 99;
