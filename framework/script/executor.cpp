@@ -46,6 +46,11 @@ extern const KeywordTable SettingKeywords;
 extern const KeywordTable FontKeywords;
 extern const KeywordTable EditKeywords;
 extern const KeywordTable PrinterKeywords;
+extern const KeywordTable DrawKeywords;
+extern const KeywordTable PageKeywords;
+extern const KeywordTable PrintKeywords;
+extern const KeywordTable HotKeywords;
+extern const KeywordTable MenuKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -64,6 +69,11 @@ static const KeywordTable *const Families[] = {
     &FontKeywords,
     &EditKeywords,
     &PrinterKeywords,
+    &DrawKeywords,
+    &PageKeywords,
+    &PrintKeywords,
+    &HotKeywords,
+    &MenuKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

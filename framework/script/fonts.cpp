@@ -64,12 +64,14 @@ static void StatementFontSystem(Par *par) { ReplaceFont(ActivePage(par), (HFONT)
 
 // --- Antialiased text -----------------------------------------------------------
 
-void FreeTextShadows(TextSmoothing &smoothing)
+// Switches antialiased text on with `factor` and `shadows` (taken over), or
+// off; the old shadows are freed.
+static void SetTextSmoothing(Task *task, bool on, double factor, ShadowEntry *shadows)
 {
-    while (TextShadow *shadow = smoothing.shadows) {
-        smoothing.shadows = shadow->next;
-        Free(shadow);
-    }
+    FreeShadowList(task->shadows);
+    task->antialias = on;
+    task->antialiasScale = factor;
+    task->shadows = shadows;
 }
 
 // FONT A [(factor)] [, x, y, colour [, x, y, colour ...]], or FONT A value
@@ -77,12 +79,9 @@ void FreeTextShadows(TextSmoothing &smoothing)
 static void StatementFontSmoothing(Par *par)
 {
     ActivePage(par);
-    TextSmoothing &smoothing = par->task->smoothing;
     double factor = 2.0;
     if (!MoreArguments(par)) {
-        FreeTextShadows(smoothing);
-        smoothing.on = 1;
-        smoothing.factor = factor;
+        SetTextSmoothing(par->task, true, factor, nullptr);
         return;
     }
     if (ReadOpenParen(par)) {
@@ -90,26 +89,22 @@ static void StatementFontSmoothing(Par *par)
         factor = factor < 1.0 ? 1.0 : factor > 2.0 ? 2.0 : factor;
         ReadCloseParen(par);
         if (!ReadComma(par, false)) {
-            FreeTextShadows(smoothing);
-            smoothing.on = 1;
-            smoothing.factor = factor;
+            SetTextSmoothing(par->task, true, factor, nullptr);
             return;
         }
     }
     int32_t x = EvalInt(par);
     if (!ReadComma(par, false)) {
-        FreeTextShadows(smoothing);
-        smoothing.on = 0;
-        smoothing.factor = 2.0;
+        SetTextSmoothing(par->task, false, 2.0, nullptr);
         return;
     }
-    TextShadow *list = nullptr;
+    ShadowEntry *list = nullptr;
     try {
         for (;;) {
             int32_t y = EvalInt(par);
             int32_t colour = NextInt(par);
-            TextShadow *shadow = (TextShadow *)Malloc(sizeof(TextShadow));
-            *shadow = {list, x, y, (COLORREF)colour};
+            ShadowEntry *shadow = (ShadowEntry *)Malloc(sizeof(ShadowEntry));
+            *shadow = {x, y, (COLORREF)colour, list};
             list = shadow;
             if (!ReadComma(par, false)) {
                 break;
@@ -118,14 +113,10 @@ static void StatementFontSmoothing(Par *par)
             ReadComma(par, true);
         }
     } catch (...) {
-        TextSmoothing partial = {0, 0, list};
-        FreeTextShadows(partial);
+        FreeShadowList(list);
         throw;
     }
-    FreeTextShadows(smoothing);
-    smoothing.on = 1;
-    smoothing.factor = factor;
-    smoothing.shadows = list;
+    SetTextSmoothing(par->task, true, factor, list);
 }
 
 // --- Colour-mix maps ------------------------------------------------------------------

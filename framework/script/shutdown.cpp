@@ -268,6 +268,10 @@ void TaskDestroy(Task *task)
     // The edit field goes with its font (its window would go with page 1's).
     CloseEditField(task);
     FreeBackdrop(task);
+    HideSoftCursor(task);
+    if (task->pages[0].check == PAGE_WINDOW_CHECK && main) {
+        HideMenuBar(&task->pages[0]);
+    }
     if (main) {
         InvalidateRect(main, nullptr, TRUE);
         UpdateWindow(main);
@@ -297,11 +301,12 @@ void TaskDestroy(Task *task)
         PageWindowDestroy(&task->pages[0]);
     }
 
-    FreeTextShadows(task->smoothing);
     if (task->variables.records) {
         DestroyVariableStore(&task->variables);
     }
     UnloadTaskLibraries(task);
+    DestroyCursorTable(task);
+    FreeShadowList(task->shadows);
     if (task->ixa32) {
         FreeLibrary(task->ixa32);
         task->ixa32 = nullptr;

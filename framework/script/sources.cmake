@@ -18,6 +18,14 @@ set(SCRIPT_SOURCES
     ../script/files.cpp
     ../script/registry.cpp
     ../script/time.cpp
+    ../script/draw_statements.cpp
+    ../script/page_statements.cpp
+    ../script/console.cpp
+    ../script/print.cpp
+    ../script/packed_dib.cpp
+    ../script/cursors.cpp
+    ../script/hot_statements.cpp
+    ../script/menus.cpp
     ../script/random.cpp
     ../script/startup.cpp
     ../script/shutdown.cpp

@@ -260,8 +260,9 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     task->logoMode = -1;
     static const int32_t Fades[5] = {4, 4, 5, 5, 40};
     memcpy(task->fade, Fades, sizeof Fades);
+    InitCursorTable(task);
+    task->antialiasScale = 2.0;
     task->escape = '\\';
-    task->smoothing.factor = 2.0;
     strcpy(task->appName, "Tessel-Application");
     UINT devices = MultimediaPresent() ? Winmm().waveOutGetNumDevs() : 0;
     for (UINT i = 0; i < devices && i < 5; i++) {

@@ -161,10 +161,10 @@ TEST(Fonts, AntialiasingSettings)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
         ASSERT_EQ(task.Run(c.script), std::vector<std::string>());
-        EXPECT_EQ(t->smoothing.on, c.on);
-        EXPECT_EQ(t->smoothing.factor, c.factor);
+        EXPECT_EQ(t->antialias, c.on);
+        EXPECT_EQ(t->antialiasScale, c.factor);
         std::vector<std::vector<int32_t>> shadows;
-        for (TextShadow *s = t->smoothing.shadows; s; s = s->next) {
+        for (ShadowEntry *s = t->shadows; s; s = s->next) {
             shadows.push_back({s->x, s->y, (int32_t)s->colour});
         }
         EXPECT_EQ(shadows, c.shadows);
