@@ -144,7 +144,7 @@ TEST(DllCalls, LibrariesLoadedOnceAndFreedAtTheEnd)
     EXPECT_EQ(GetModuleHandleA("CALLTWO.DLL"), nullptr);
 }
 
-// An access violation raised inside the foreign function ends in the
+// An error-class exception raised inside the foreign function ends in the
 // executor's report.
 TEST(DllCalls, AFaultIsReported)
 {

@@ -61,11 +61,10 @@ uint32_t __stdcall SpoilControlWord(void)
     return 1;
 }
 
-/* Raises the exception a stray write would raise, without making one: a
-   real memory fault cannot be recovered from on machines that emulate 32-bit
-   code, so the tests never cause one. */
+/* Raises an error-class software exception of its own, the kind a foreign
+   function's failure ends in; no memory is touched. */
 uint32_t __stdcall RaiseFault(uint32_t value)
 {
-    RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, NULL);
+    RaiseException(0xC0DE0001, 0, 0, NULL);
     return value;
 }
