@@ -51,6 +51,10 @@ extern const KeywordTable PageKeywords;
 extern const KeywordTable PrintKeywords;
 extern const KeywordTable HotKeywords;
 extern const KeywordTable MenuKeywords;
+extern const KeywordTable AnimationKeywords;
+extern const KeywordTable SpriteKeywords;
+extern const KeywordTable SoundKeywords;
+extern const KeywordTable VideoKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -74,6 +78,10 @@ static const KeywordTable *const Families[] = {
     &PrintKeywords,
     &HotKeywords,
     &MenuKeywords,
+    &AnimationKeywords,
+    &SpriteKeywords,
+    &SoundKeywords,
+    &VideoKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

@@ -24,6 +24,13 @@ void TaskLibrariesStart()
     }
 }
 
+HRESULT CreateComObject(REFCLSID objectClass, REFIID objectInterface, void **object)
+{
+    HRESULT(WINAPI * create)(REFCLSID, IUnknown *, DWORD, REFIID, void **);
+    Bind(Ole32, create, "CoCreateInstance");
+    return create ? create(objectClass, nullptr, CLSCTX_ALL, objectInterface, object) : E_FAIL;
+}
+
 void TaskLibrariesEnd()
 {
     void(WINAPI * end)();

@@ -320,6 +320,54 @@ void DrawShadows(const ShadowEntry *list, HDC dc, int x, int y, const char *text
 int AntialiasedTextOut(HDC dc, int x, int y, const char *text, int length, const ShadowEntry *shadows,
                        int32_t paletteSlot, double scale);
 
+// --- Sprite animations (sprite_animation.cpp) --------------------------------------------
+enum { ANIMATIONS = 5, MAX_RANDOM_FRAMES = 1000, SEQUENCE_SYNC = 0x40000000 };
+// One of a task's five animations: frames of a source page copied one at
+// a time onto a place of a visible page at the ticks of timer 2.
+struct AnimationRecord {
+    Task *task;
+    int32_t running;  // 0 stopped
+    int32_t number;   // 0 to 4
+    int32_t sourcePage, destinationPage;
+    PageWindow *destinationWindow, *sourceWindow;
+    int32_t mode;  // without bit 7; ping-pong flips bit 1
+    int32_t sourceX, sourceY;
+    int32_t destX, destY;
+    int32_t height, width;
+    int32_t stepX, stepY;
+    int32_t frameCount;
+    int32_t period;
+    int32_t frame;
+    int32_t tick;
+    int32_t shownCount;
+    uint8_t usedFrames[MAX_RANDOM_FRAMES / 8];
+    int32_t *sequence;
+    int32_t sequenceLength;  // -1: none
+};
+// Turns a frame-sequence text into values from the base frame; answers
+// the count (the list is a kernel block, null for none).
+int32_t ParseFrameSequence(const char *text, int32_t base, int32_t **list);
+void StartAnimation(Task *task, int32_t destination, int32_t number, int32_t x, int32_t y, int32_t source,
+                    int32_t sourceX, int32_t sourceY, int32_t height, int32_t width, int32_t frames, int32_t start,
+                    int32_t speed, int32_t mode, const char *sequence);
+void StopAnimation(AnimationRecord *record);
+bool StepAnimation(AnimationRecord *record);
+void FreeAnimations(Task *task);
+
+// --- Media: samples, songs, extra samples, video (sound_statements.cpp,
+// video_statements.cpp) ---------------------------------------------------------------
+enum { EXTRA_SAMPLES = 100 };
+// Closes the sample's MCI device and stops the system's simple sound.
+void StopSampleOutput(Task *task, bool simpleSound);
+void CloseVideo(Task *task);
+void ApplyWaveVolume(Task *task);
+// TaskDestroy's media steps: the video, then every sound and device.
+void CloseTaskMedia(Task *task);
+// The system's simple sound call, bound at first use.
+BOOL PlaySimpleSound(const char *file, UINT flags);
+// Empty sample slots and no wave volume for a new task.
+void InitTaskMedia(Task *task);
+
 // --- Task ----------------------------------------------------------------------
 // A script timer: fires every `period` ticks of 50 ms while active.
 struct ScriptTimer {
@@ -405,6 +453,18 @@ struct Task {
     // The wait script of WA with event numbers: its condition line and lines.
     char waitCondition[256];
     char *waitLines[5];
+    // Sprite animations and the frame-animation player.
+    AnimationRecord animations[ANIMATIONS];
+    struct FrameAniPlayer *frameAni;
+    // Media: the MCI devices of the sample and the song, DirectSound with
+    // the main sample and the extra samples, the video and the wave volume.
+    MCIDEVICEID sampleDevice, songDevice;
+    IDirectSound *directSound;
+    DSBuffer mainSample;
+    DSBuffer extraSamples[EXTRA_SAMPLES];
+    Movie *video;
+    int32_t deferVideo, notifyVideo;
+    int32_t waveVolume;  // -1 until VO sets it
 };
 
 // Sets the task's modal flag while a box or dialog of a statement is open
@@ -438,6 +498,9 @@ void TaskDestroy(Task *task);
 // multimedia library is bound by the kernel at first use (winmm.h).
 void TaskLibrariesStart();
 void TaskLibrariesEnd();
+// CoCreateInstance for an in-process or any server (an error while OLE32
+// is not loaded).
+HRESULT CreateComObject(REFCLSID objectClass, REFIID objectInterface, void **object);
 void SetSystemVariables(Task *task);
 void LogoDownsample(const uint8_t *mix, const uint8_t *source, uint8_t *target);
 int32_t DispatchEvent(Task *task, TesselEvent *event);

@@ -1,6 +1,7 @@
 // Task shut-down, the exit logo decision and the script byte counter.
 #include "script.h"
 #include "winmm.h"
+#include "frame_ani.h"
 #include <string.h>
 
 enum { LOGO_THRESHOLD = 40000 };
@@ -265,8 +266,12 @@ void TaskDestroy(Task *task)
             KillTimer(main, timer);
         }
     }
-    // The edit field goes with its font (its window would go with page 1's).
+    // The video, the edit field (with its font: its window would go with
+    // page 1's), then every sound and multimedia device.
+    CloseVideo(task);
     CloseEditField(task);
+    FrameAniDestroy(task);
+    CloseTaskMedia(task);
     FreeBackdrop(task);
     HideSoftCursor(task);
     if (task->pages[0].check == PAGE_WINDOW_CHECK && main) {
@@ -307,6 +312,7 @@ void TaskDestroy(Task *task)
     UnloadTaskLibraries(task);
     DestroyCursorTable(task);
     FreeShadowList(task->shadows);
+    FreeAnimations(task);
     if (task->ixa32) {
         FreeLibrary(task->ixa32);
         task->ixa32 = nullptr;

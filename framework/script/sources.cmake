@@ -38,6 +38,12 @@ set(SCRIPT_SOURCES
     ../script/page_windows.cpp
     ../script/dissolve.cpp
     ../script/page_hooks.cpp
+    ../script/sprite_animation.cpp
+    ../script/frame_ani.cpp
+    ../script/animation_statements.cpp
+    ../script/sprite_statements.cpp
+    ../script/sound_statements.cpp
+    ../script/video_statements.cpp
     ../script/events.cpp
     ../script/window_proc.cpp
     ../script/exports.cpp

@@ -261,6 +261,7 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     static const int32_t Fades[5] = {4, 4, 5, 5, 40};
     memcpy(task->fade, Fades, sizeof Fades);
     InitCursorTable(task);
+    InitTaskMedia(task);
     task->antialiasScale = 2.0;
     task->escape = '\\';
     strcpy(task->appName, "Tessel-Application");
