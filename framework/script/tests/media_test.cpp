@@ -161,14 +161,20 @@ TEST(SampleStatement, EachRouteIsHeard)
     EXPECT_EQ(m.Value("SAMPLETIME"), "-1");
     EXPECT_EQ(m.app.task->sampleDevice, 0u);
     Sleep(300);
-    ExpectHeard440(0.4);
+    {
+        SCOPED_TRACE("MCI with notice");
+        ExpectHeard440(0.4);
+    }
 
     // MCI, waiting: no SAMPLETIME change, no event.
     ClearSoundSink();
     Events.clear();
     m.Run("SAMPLE \"BEEP.WAV\", 4");
     Sleep(300);
-    ExpectHeard440(0.4);
+    {
+        SCOPED_TRACE("MCI waiting");
+        ExpectHeard440(0.4);
+    }
     m.Pump(300);
     EXPECT_EQ(Count(EV_SAMPLE), 0);
 
@@ -178,7 +184,10 @@ TEST(SampleStatement, EachRouteIsHeard)
     m.Run("SAMPLE \"BEEP.WAV\", 1");
     ASSERT_TRUE(m.WaitFor(EV_SAMPLE));
     Sleep(300);
-    ExpectHeard440(0.4);
+    {
+        SCOPED_TRACE("simple sound");
+        ExpectHeard440(0.4);
+    }
 
     // A second SAMPLE before the first ends drops the first's event.
     Events.clear();
@@ -190,13 +199,17 @@ TEST(SampleStatement, EachRouteIsHeard)
 
     // DirectSound once XSAMPLE has switched it on: mode 0 returns after
     // the sound, with no event and SAMPLETIME left alone.
+    // (DirectSound keeps the device open: the sink is cleared before.)
+    ClearSoundSink();
     m.Run("XSAMPLE ON -> R");
     ASSERT_EQ(m.Value("R"), "1");
-    ClearSoundSink();
     Events.clear();
     m.Run("SAMPLE \"BEEP.WAV\", 0");
     Sleep(300);
-    ExpectHeard440(0.4);
+    {
+        SCOPED_TRACE("DirectSound");
+        ExpectHeard440(0.4);
+    }
     EXPECT_EQ(m.Value("SAMPLETIME"), "-1");
     m.Pump(400);
     EXPECT_EQ(Count(EV_SAMPLE), 0);
