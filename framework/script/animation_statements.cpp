@@ -60,11 +60,16 @@ static void StatementFrameInit(Par *par)
     char fileName[TEXT_ARGUMENT + 4] = "";
     bool named = false;
     if (ReadStar(par)) {
-        picture.block = ReadMemoryBlock(par);
-        if (!picture.block) {
+        // A handle of 0 ends the statement; any other must be a block.
+        int32_t handle = EvalInt(par);
+        if (!handle) {
             return;
         }
-        FrameAniLoadBackground(player, nullptr, picture.block);
+        MemoryBlock *block = (MemoryBlock *)(intptr_t)handle;
+        if (!isMemoryBlock(block)) {
+            RaiseScriptError(1, "%08X: invalid memory block handle", handle);
+        }
+        FrameAniLoadBackground(player, nullptr, block);
     } else {
         ReadStringArgument(par, picture.name, false);
         if (!picture.name[0]) {

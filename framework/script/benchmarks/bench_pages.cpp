@@ -1,10 +1,14 @@
 // Page drawing speed on 640 x 480 mode-1 pages in a shown window: 64 x 64
 // boxes, lines, rectangle copies and keyed copies, each marked, flushed and
-// painted; and pointer moves inside one hot region (no script runs).
+// painted; pointer moves inside one hot region (no script runs); and a
+// 640 x 480 frame animation whose every tile changes at every frame.
 // Targets: 200 boxes with their flushes in 16 ms of CPU on one core; a move
-// inside a region under 50 microseconds.
+// inside a region under 50 microseconds; a frame under 33 ms (half of a
+// 15 fps frame).
 #include "tessel_test.h"
 #include "script.h"
+#include "frame_ani.h"
+#include "tests/fra_writer.h"
 #include <stdio.h>
 
 static double ThreadSeconds()
@@ -101,6 +105,37 @@ int main()
     }
     double perMove = (ThreadSeconds() - start) / moves;
     printf("pointer move inside a region: %.2f microseconds of CPU (target under 50)\n", perMove * 1e6);
+
+    // Frames of 16 x 12 tiles, every tile new in every frame (full frames
+    // alternating with deltas), over a background of the page's size.
+    std::vector<std::vector<uint8_t>> frames;
+    for (int f = 0; f < 8; f++) {
+        std::vector<TileSpec> tiles;
+        for (int y = 0; y < 480; y += 40) {
+            for (int x = 0; x < 640; x += 40) {
+                tiles.push_back({x, y, (uint8_t)(1 + (f * 31 + x / 40 + y / 40) % 250)});
+            }
+        }
+        frames.push_back(FraFrameBytes(f % 2 ? "DELT" : "FRAM", tiles));
+    }
+    std::vector<uint8_t> file = FraFile(16, 12, frames);
+    folder.Write("BENCH.FRA", file.data(), file.size());
+    PageSaveFile(main->page, 0, 0, 640, 480, "BENCH.BMP");
+    FrameAniPlayer *player = FrameAni(task);
+    FrameAniLoadBackground(player, "BENCH.BMP", nullptr);
+    FrameAniOpen(player, "BENCH.FRA", 1);
+    double best = 1e30;
+    for (int round = 0; round < 5; round++) {
+        double start = ThreadSeconds();
+        for (int f = 0; f < 8; f++) {
+            FrameAniShow(player, main, 0, 0, f, true, false);
+            UpdateWindow(main->window);
+        }
+        double took = (ThreadSeconds() - start) / 8;
+        best = took < best ? took : best;
+    }
+    printf("640 x 480 frame animation, every tile changed: %.2f ms of CPU per frame (target under 33)\n",
+           best * 1000);
 
     TesselDeleteTaskEx(task, 0);
     return 0;

@@ -145,6 +145,17 @@ int MakeMovie(const std::string &path)
     return atoi(output.c_str());
 }
 
+// The routes that close the wave device when their sound ends: the sink is
+// read once it is closed (the system's players may start late).
+void ExpectClosedSink440(double seconds)
+{
+    SinkSound sink;
+    ASSERT_TRUE(ReadClosedSoundSink(sink, WAIT_MS));
+    HeardTone heard = MeasureSink(sink);
+    EXPECT_NEAR(heard.seconds, seconds, 0.005) << heard.gaps << " silent periods left out";
+    EXPECT_NEAR(heard.hertz, 440, 10);
+}
+
 }  // namespace
 
 TEST(SampleStatement, EachRouteIsHeard)
@@ -160,20 +171,18 @@ TEST(SampleStatement, EachRouteIsHeard)
     ASSERT_TRUE(m.WaitFor(EV_SAMPLE));
     EXPECT_EQ(m.Value("SAMPLETIME"), "-1");
     EXPECT_EQ(m.app.task->sampleDevice, 0u);
-    Sleep(300);
     {
         SCOPED_TRACE("MCI with notice");
-        ExpectHeard440(0.4);
+        ExpectClosedSink440(0.4);
     }
 
     // MCI, waiting: no SAMPLETIME change, no event.
     ClearSoundSink();
     Events.clear();
     m.Run("SAMPLE \"BEEP.WAV\", 4");
-    Sleep(300);
     {
         SCOPED_TRACE("MCI waiting");
-        ExpectHeard440(0.4);
+        ExpectClosedSink440(0.4);
     }
     m.Pump(300);
     EXPECT_EQ(Count(EV_SAMPLE), 0);
@@ -183,10 +192,9 @@ TEST(SampleStatement, EachRouteIsHeard)
     Events.clear();
     m.Run("SAMPLE \"BEEP.WAV\", 1");
     ASSERT_TRUE(m.WaitFor(EV_SAMPLE));
-    Sleep(300);
     {
         SCOPED_TRACE("simple sound");
-        ExpectHeard440(0.4);
+        ExpectClosedSink440(0.4);
     }
 
     // A second SAMPLE before the first ends drops the first's event.
