@@ -2,6 +2,9 @@
 // file or a memory block into the current page (plain, mirrored, turned)
 // and reports their sizes and hot spots.
 #include "script.h"
+#include <string.h>
+
+enum { SPRITE_GUARD = 16, SPRITE_END = 0x08 };
 
 // A sprite named by the statement: a memory block's data used in place, or
 // a file read whole and freed when the statement ends (also on an error).
@@ -19,7 +22,14 @@ static void ReadSprite(Par *par, SpriteSource &source)
         return;
     }
     uint32_t size = 0;
-    source.owned = source.data = LoadFile(name, 2, &size);
+    uint8_t *data = (uint8_t *)LoadFile(name, 2, &size);
+    if (data) {
+        // End-of-sprite operations behind the file, so that a damaged
+        // stream stops at its end.
+        data = (uint8_t *)Realloc(data, size + SPRITE_GUARD);
+        memset(data + size, SPRITE_END, SPRITE_GUARD);
+    }
+    source.owned = source.data = data;
 }
 
 enum DrawKind { DRAW_PLAIN, DRAW_TURNED, DRAW_ROTATED };
