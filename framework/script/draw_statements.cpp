@@ -298,31 +298,36 @@ static void StatementExchange(Par *par)
     PageMessage(result, ExchangeMessages);
 }
 
-static void StatementTransparentExchange(Par *par)
+typedef int (*KeyedTransfer)(Page *page, int dx, int dy, int width, int height, Page *other, int sx, int sy,
+                             int whiteKey);
+
+// Two pages, the white key and an area: a keyed copy into the first page,
+// or a keyed exchange that changes both.
+static void KeyedStatement(Par *par, const char *name, KeyedTransfer transfer, bool bothChange,
+                           const char *const messages[8])
 {
     PageWindow *first, *second;
-    ReadTwoPages(par, "XSPRITE", first, second);
+    ReadTwoPages(par, name, first, second);
     int32_t whiteKey = NextInt(par);
     ReadComma(par, true);
     Area area = ReadArea(par);
-    int result = PageTransparentExchange(first->page, area.x, area.y, area.width, area.height, second->page, area.x2,
-                                         area.y2, whiteKey);
+    int result = transfer(first->page, area.x, area.y, area.width, area.height, second->page, area.x2, area.y2,
+                          whiteKey);
     FlushPageDrawing(first);
-    FlushPageDrawing(second);
-    PageMessage(result, ExchangeMessages);
+    if (bothChange) {
+        FlushPageDrawing(second);
+    }
+    PageMessage(result, messages);
+}
+
+static void StatementTransparentExchange(Par *par)
+{
+    KeyedStatement(par, "XSPRITE", PageTransparentExchange, true, ExchangeMessages);
 }
 
 static void StatementSprite(Par *par)
 {
-    PageWindow *target, *source;
-    ReadTwoPages(par, "SPRITE", target, source);
-    int32_t whiteKey = NextInt(par);
-    ReadComma(par, true);
-    Area area = ReadArea(par);
-    int result = PageTransparentCopy(target->page, area.x, area.y, area.width, area.height, source->page, area.x2,
-                                     area.y2, whiteKey);
-    FlushPageDrawing(target);
-    PageMessage(result, SpriteMessages);
+    KeyedStatement(par, "SPRITE", PageTransparentCopy, false, SpriteMessages);
 }
 
 // --- Windows: title, centring, dissolve, backdrop -----------------------------------------

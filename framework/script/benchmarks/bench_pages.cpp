@@ -3,17 +3,9 @@
 // painted; and pointer moves inside one hot region (no script runs).
 // Targets: 200 boxes with their flushes in 16 ms of CPU on one core; a move
 // inside a region under 50 microseconds.
-#include "tessel_test.h"
-#include "script.h"
+#include "bench_task.h"
+#include "bench_clock.h"
 #include <stdio.h>
-
-static double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto value = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return value(kernel) + value(user);
-}
 
 static LOGPALETTE *GreyPalette()
 {
@@ -31,43 +23,21 @@ static LOGPALETTE *GreyPalette()
 template <typename Draw>
 static double Round(PageWindow *record, Draw draw)
 {
-    double best = 1e30;
-    for (int round = 0; round < 5; round++) {
-        double start = ThreadSeconds();
+    return BestOfFive([&] {
         for (int i = 0; i < 200; i++) {
             int x = (i * 37) % (640 - 64), y = (i * 53) % (480 - 64);
             draw(x, y);
             FlushPageDrawing(record);
             UpdateWindow(record->window);
         }
-        double took = ThreadSeconds() - start;
-        best = took < best ? took : best;
-    }
-    return best;
+    });
 }
 
 int main()
 {
     ScratchFolder folder;
     setvbuf(stdout, nullptr, _IONBF, 0);
-    CreateDirectoryA(folder.File("PAR").c_str(), nullptr);
-    CreateDirectoryA(folder.File("DATA").c_str(), nullptr);
-    folder.Write("DATA\\VAR.INF", "");
-    folder.Write("PAR\\GLOBAL.PAR", "RETURN 0\r\n");
-    folder.Write("PAR\\MAIN.PAR", "RETURN 0\r\n");
-    SetCurrentDirectoryA(folder.Path().c_str());
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = TesselProc;
-    windowClass.cbWndExtra = 8;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "xTesselWindow";
-    RegisterClassA(&windowClass);
-    TesselWindowEntry windows[10];
-    for (TesselWindowEntry &entry : windows) {
-        entry = {"xTesselWindow", WS_OVERLAPPEDWINDOW, 0, 1};
-    }
-    Task *task = nullptr;
-    TesselInitTask(GetModuleHandleA(nullptr), windows, &task);
+    Task *task = StartBenchTask(folder, "", "RETURN 0\r\n");
     if (!task) {
         printf("no task\n");
         return 1;
