@@ -38,6 +38,10 @@ TEST(PageStatements, PageNumbersAreChecked)
         {"SPRITE 12, 1, 1, 0, 0, 10, 10", "SPRITE", 12},
         {"CENTER 12", "CENTER", 12},
         {"XCURSOR 0, 11, 0, 0, 0, 8, 8", "XCURSOR", 11},
+        {"PAGE HIDE -1", "PAGE HIDE", -1},  // a page without a window
+        {"PAGE MAX 11", "PAGE MAX", 11},
+        {"PAGE NORM -2", "PAGE NORM", -2},
+        {"PAGE POS -3 -> A1, A2, A3, A4", "PAGE POS", -3},
         {"TIT 11, \"X\"", nullptr, 11},
         {"DEF 11, 0, \"A\"", nullptr, 11},
     };
@@ -58,6 +62,7 @@ TEST(DrawStatements, ErrorMessages)
         {"PAGE XYZ", nullptr, "Interpreter: Unknown command 'PAGE XYZ'"},
         {"PAGE SET 3", nullptr, "Error: 3: page does not exist"},
         {"PAGE SIZE 1, A1", nullptr, "Interpreter: '->' expected"},
+        {"PAGE POS 2, A1", nullptr, "Interpreter: '->' expected"},
         {"PE 21, 0 -> A1", nullptr, "Error: Illegal memory block number 21"},
         {"COPY 2, -5", nullptr, "Error: Source page does not exist"},
         {"EXCHANGE 1, 1, 0, 0, 20, 20, 10, 10", nullptr, "Error: Overlapping exchange-areas"},

@@ -19,6 +19,28 @@ int PictureAt(const PackedDib &picture, int x, int y)
     return ((const uint8_t *)picture.pixels)[(picture.height - 1 - y) * row + x];
 }
 
+// Draws with `draw` on a white mode-1 page of the test palette; answers how
+// many pixels differ from the pattern at (x - dx, y - dy) inside `area` and
+// from white outside it.
+template <typename Draw>
+int WrongAfterDrawing(int width, int height, RECT area, int dx, int dy, Draw draw)
+{
+    TestPage target(1, width, height);
+    target.Fill([](int, int) { return 255u; });
+    HDC dc = PageGetDC(&target.page);
+    draw(dc);
+    PageReleaseDC(&target.page, dc);
+    GdiFlush();
+    int wrong = 0;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+            wrong += target.At(x, y) != (inside ? (uint32_t)Pattern(x - dx, y - dy) : 255u);
+        }
+    }
+    return wrong;
+}
+
 }  // namespace
 
 TEST(DrawStatements, ClipRectangleBoundsDrawing)
@@ -166,13 +188,6 @@ TEST(PageStatements, WindowsShowHideAndPlace)
     EXPECT_EQ(d.app.Int("A2"), (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     EXPECT_EQ(d.app.Int("A3") - d.app.Int("A1"), width);
     EXPECT_EQ(d.app.Int("A4") - d.app.Int("A2"), height);
-    RunStatementTable(d, {
-        {"PAGE POS 2, A1", nullptr, "Interpreter: '->' expected"},
-        {"PAGE HIDE -1", nullptr, "Error: PAGE HIDE: Illegal page number -1"},
-        {"PAGE MAX 11", nullptr, "Error: PAGE MAX: Illegal page number 11"},
-        {"PAGE NORM -2", nullptr, "Error: PAGE NORM: Illegal page number -2"},
-        {"PAGE POS -3 -> A1, A2, A3, A4", nullptr, "Error: PAGE POS: Illegal page number -3"},
-    });
 }
 
 // A software cursor is drawn over the window from its source page, its
@@ -256,20 +271,12 @@ TEST(PackedDibs, LoadDrawAndMapToPalette)
     DibFree(&copy);
 
     // Drawn: the area (2, 1, 6 x 4), counted from the top, lands at (5, 3).
-    TestPage target(1, 40, 20);
-    target.Fill([](int, int) { return 255u; });
-    HDC dc = PageGetDC(&target.page);
-    PackedDibDraw(&picture, dc, 5, 3, 6, 4, 2, 1);
-    PackedDibDraw(&picture, dc, 30, 3, 0, 4, 0, 0);  // no width: nothing
-    PageReleaseDC(&target.page, dc);
-    GdiFlush();
-    for (int y = 0; y < 20; y++) {
-        for (int x = 0; x < 40; x++) {
-            bool drawn = x >= 5 && x < 11 && y >= 3 && y < 7;
-            wrong += target.At(x, y) != (drawn ? (uint32_t)Pattern(x - 3, y - 2) : 255u);
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(WrongAfterDrawing(40, 20, {5, 3, 11, 7}, 3, 2,
+                                [&](HDC dc) {
+                                    PackedDibDraw(&picture, dc, 5, 3, 6, 4, 2, 1);
+                                    PackedDibDraw(&picture, dc, 30, 3, 0, 4, 0, 0);  // no width: nothing
+                                }),
+              0);
 
     // Mapped to the test palette reversed, index i becomes 255 - i.
     LOGPALETTE *reversed = TestPalette();
@@ -340,21 +347,13 @@ TEST(PackedDibs, OffScreenBuffersBlitTheirArea)
         for (int x = 0; x < 10; x++) ((uint8_t *)buffer.pixels)[(5 - y) * 12 + x] = (uint8_t)Pattern(x, y);
     }
     GdiFlush();
-    TestPage target(1, 30, 20);
-    target.Fill([](int, int) { return 255u; });
-    HDC dc = PageGetDC(&target.page);
-    PackedDibBlitWinG(&buffer, dc, 3, 2, 4, 3, 1, 1);
-    PackedDibBlitWinG(&buffer, dc, 20, 2, 4, 0, 0, 0);  // no height: nothing
-    PageReleaseDC(&target.page, dc);
-    GdiFlush();
-    int wrong = 0;
-    for (int y = 0; y < 20; y++) {
-        for (int x = 0; x < 30; x++) {
-            bool drawn = x >= 3 && x < 7 && y >= 2 && y < 5;
-            wrong += target.At(x, y) != (drawn ? (uint32_t)Pattern(x - 2, y - 1) : 255u);
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    // The area (1, 1, 4 x 3) lands at (3, 2).
+    EXPECT_EQ(WrongAfterDrawing(30, 20, {3, 2, 7, 5}, 2, 1,
+                                [&](HDC dc) {
+                                    PackedDibBlitWinG(&buffer, dc, 3, 2, 4, 3, 1, 1);
+                                    PackedDibBlitWinG(&buffer, dc, 20, 2, 4, 0, 0, 0);  // no height: nothing
+                                }),
+              0);
 
     HBITMAP first = buffer.bitmap;
     PackedDibCreateWinG(&buffer, 4, 4, colours);
