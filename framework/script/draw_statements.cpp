@@ -263,39 +263,46 @@ static Area ReadArea(Par *par)
     return area;
 }
 
-static void StatementCopy(Par *par)
+// A copy or an exchange between two pages: whole pages (the windows then
+// take their new pictures' sizes) or, after a comma, an area.  A copy
+// changes the first page only, an exchange both.
+struct Transfer {
+    const char *name;
+    int (*whole)(Page *page, Page *other);
+    int (*area)(Page *page, int dx, int dy, int width, int height, Page *other, int sx, int sy);
+    bool bothChange;
+    const char *const *messages;
+};
+static void TransferStatement(Par *par, const Transfer &transfer)
 {
-    PageWindow *target, *source;
-    ReadTwoPages(par, "COPY", target, source);
+    PageWindow *first, *second;
+    ReadTwoPages(par, transfer.name, first, second);
     int result;
     if (ReadComma(par, false)) {
         Area area = ReadArea(par);
-        result = PageCopyRect(target->page, area.x, area.y, area.width, area.height, source->page, area.x2, area.y2);
+        result = transfer.area(first->page, area.x, area.y, area.width, area.height, second->page, area.x2, area.y2);
     } else {
-        result = PageCopy(target->page, source->page);
-        SizeWindowToPage(target, true);
+        result = transfer.whole(first->page, second->page);
+        SizeWindowToPage(first, true);
+        if (transfer.bothChange) {
+            SizeWindowToPage(second, true);
+        }
     }
-    FlushPageDrawing(target);
-    PageMessage(result, CopyMessages);
+    FlushPageDrawing(first);
+    if (transfer.bothChange) {
+        FlushPageDrawing(second);
+    }
+    PageMessage(result, transfer.messages);
+}
+
+static void StatementCopy(Par *par)
+{
+    TransferStatement(par, {"COPY", PageCopy, PageCopyRect, false, CopyMessages});
 }
 
 static void StatementExchange(Par *par)
 {
-    PageWindow *first, *second;
-    ReadTwoPages(par, "EXCHANGE", first, second);
-    int result;
-    if (ReadComma(par, false)) {
-        Area area = ReadArea(par);
-        result = PageExchangeRect(first->page, area.x, area.y, area.width, area.height, second->page, area.x2,
-                                  area.y2);
-    } else {
-        result = PageExchange(first->page, second->page);
-        SizeWindowToPage(first, true);
-        SizeWindowToPage(second, true);
-    }
-    FlushPageDrawing(first);
-    FlushPageDrawing(second);
-    PageMessage(result, ExchangeMessages);
+    TransferStatement(par, {"EXCHANGE", PageExchange, PageExchangeRect, true, ExchangeMessages});
 }
 
 typedef int (*KeyedTransfer)(Page *page, int dx, int dy, int width, int height, Page *other, int sx, int sy,
