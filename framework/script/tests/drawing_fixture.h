@@ -30,7 +30,7 @@ struct Drawing : SnippetTask {
         uint32_t size = (((uint32_t)page->dibInfo.header.biWidth + 3) & ~3u) * page->dibInfo.header.biHeight;
         return std::vector<uint8_t>(page->dibBits, page->dibBits + size);
     }
-    // The colour page 1's palette gives `index`.
+    // The colour page `number`'s palette gives `index`.
     COLORREF Colour(int number, int index)
     {
         PALETTEENTRY entry = {};
