@@ -78,6 +78,8 @@ function(tessel_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # Every benchmark reads the shared clocks (bench_clock.h).
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     set_property(GLOBAL APPEND PROPERTY TESSEL_BENCHMARKS ${name})
 endfunction()
 

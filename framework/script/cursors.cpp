@@ -298,10 +298,14 @@ void ProtectSoftCursor(Task *task, PageWindow *record)
     ValidateRect(record->window, &rect);
 }
 
+// Inside DrawSoftCursor's own repaint the cursor was just drawn and its
+// area kept out of the paint: nothing to draw again, and the cursor stays
+// shown (clearing the flag there would leave its picture on the window
+// with nothing to take it away).
 void RedrawSoftCursor(Task *task, PageWindow *record)
 {
     SoftCursorState state = task->softCursor;
-    if (!state.shown || state.record != record) {
+    if (DrawingGuard || !state.shown || state.record != record) {
         return;
     }
     const SoftCursor &cursor = task->softCursors[state.number];

@@ -263,66 +263,78 @@ static Area ReadArea(Par *par)
     return area;
 }
 
-static void StatementCopy(Par *par)
+// A copy or an exchange between two pages: whole pages (the windows then
+// take their new pictures' sizes) or, after a comma, an area.  A copy
+// changes the first page only, an exchange both.
+struct Transfer {
+    const char *name;
+    int (*whole)(Page *page, Page *other);
+    int (*area)(Page *page, int dx, int dy, int width, int height, Page *other, int sx, int sy);
+    bool bothChange;
+    const char *const *messages;
+};
+static void TransferStatement(Par *par, const Transfer &transfer)
 {
-    PageWindow *target, *source;
-    ReadTwoPages(par, "COPY", target, source);
+    PageWindow *first, *second;
+    ReadTwoPages(par, transfer.name, first, second);
     int result;
     if (ReadComma(par, false)) {
         Area area = ReadArea(par);
-        result = PageCopyRect(target->page, area.x, area.y, area.width, area.height, source->page, area.x2, area.y2);
+        result = transfer.area(first->page, area.x, area.y, area.width, area.height, second->page, area.x2, area.y2);
     } else {
-        result = PageCopy(target->page, source->page);
-        SizeWindowToPage(target, true);
+        result = transfer.whole(first->page, second->page);
+        SizeWindowToPage(first, true);
+        if (transfer.bothChange) {
+            SizeWindowToPage(second, true);
+        }
     }
-    FlushPageDrawing(target);
-    PageMessage(result, CopyMessages);
+    FlushPageDrawing(first);
+    if (transfer.bothChange) {
+        FlushPageDrawing(second);
+    }
+    PageMessage(result, transfer.messages);
+}
+
+static void StatementCopy(Par *par)
+{
+    TransferStatement(par, {"COPY", PageCopy, PageCopyRect, false, CopyMessages});
 }
 
 static void StatementExchange(Par *par)
 {
+    TransferStatement(par, {"EXCHANGE", PageExchange, PageExchangeRect, true, ExchangeMessages});
+}
+
+typedef int (*KeyedTransfer)(Page *page, int dx, int dy, int width, int height, Page *other, int sx, int sy,
+                             int whiteKey);
+
+// Two pages, the white key and an area: a keyed copy into the first page,
+// or a keyed exchange that changes both.
+static void KeyedStatement(Par *par, const char *name, KeyedTransfer transfer, bool bothChange,
+                           const char *const messages[8])
+{
     PageWindow *first, *second;
-    ReadTwoPages(par, "EXCHANGE", first, second);
-    int result;
-    if (ReadComma(par, false)) {
-        Area area = ReadArea(par);
-        result = PageExchangeRect(first->page, area.x, area.y, area.width, area.height, second->page, area.x2,
-                                  area.y2);
-    } else {
-        result = PageExchange(first->page, second->page);
-        SizeWindowToPage(first, true);
-        SizeWindowToPage(second, true);
-    }
+    ReadTwoPages(par, name, first, second);
+    int32_t whiteKey = NextInt(par);
+    ReadComma(par, true);
+    Area area = ReadArea(par);
+    int result = transfer(first->page, area.x, area.y, area.width, area.height, second->page, area.x2, area.y2,
+                          whiteKey);
     FlushPageDrawing(first);
-    FlushPageDrawing(second);
-    PageMessage(result, ExchangeMessages);
+    if (bothChange) {
+        FlushPageDrawing(second);
+    }
+    PageMessage(result, messages);
 }
 
 static void StatementTransparentExchange(Par *par)
 {
-    PageWindow *first, *second;
-    ReadTwoPages(par, "XSPRITE", first, second);
-    int32_t whiteKey = NextInt(par);
-    ReadComma(par, true);
-    Area area = ReadArea(par);
-    int result = PageTransparentExchange(first->page, area.x, area.y, area.width, area.height, second->page, area.x2,
-                                         area.y2, whiteKey);
-    FlushPageDrawing(first);
-    FlushPageDrawing(second);
-    PageMessage(result, ExchangeMessages);
+    KeyedStatement(par, "XSPRITE", PageTransparentExchange, true, ExchangeMessages);
 }
 
 static void StatementSprite(Par *par)
 {
-    PageWindow *target, *source;
-    ReadTwoPages(par, "SPRITE", target, source);
-    int32_t whiteKey = NextInt(par);
-    ReadComma(par, true);
-    Area area = ReadArea(par);
-    int result = PageTransparentCopy(target->page, area.x, area.y, area.width, area.height, source->page, area.x2,
-                                     area.y2, whiteKey);
-    FlushPageDrawing(target);
-    PageMessage(result, SpriteMessages);
+    KeyedStatement(par, "SPRITE", PageTransparentCopy, false, SpriteMessages);
 }
 
 // --- Windows: title, centring, dissolve, backdrop -----------------------------------------

@@ -8,12 +8,17 @@
 
 enum { DIB_HEADERS = 1078 };
 
+// An off-screen buffer's pixels are its bitmap's: the two go together.
 void DibFree(PackedDib *picture)
 {
     Free(picture->image);
     picture->image = nullptr;
     picture->pixels = nullptr;
     picture->info = nullptr;
+    if (picture->bitmap) {
+        DeleteObject(picture->bitmap);
+        picture->bitmap = nullptr;
+    }
 }
 
 static void FillHeaders(uint8_t *image, int width, int height, uint32_t imageSize, const LOGPALETTE *palette)

@@ -5,19 +5,11 @@
 // Targets: 200 boxes with their flushes in 16 ms of CPU on one core; a move
 // inside a region under 50 microseconds; a frame under 33 ms (half of a
 // 15 fps frame).
-#include "tessel_test.h"
-#include "script.h"
+#include "bench_task.h"
+#include "bench_clock.h"
 #include "frame_ani.h"
 #include "tests/fra_writer.h"
 #include <stdio.h>
-
-static double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto value = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return value(kernel) + value(user);
-}
 
 static LOGPALETTE *GreyPalette()
 {
@@ -35,43 +27,21 @@ static LOGPALETTE *GreyPalette()
 template <typename Draw>
 static double Round(PageWindow *record, Draw draw)
 {
-    double best = 1e30;
-    for (int round = 0; round < 5; round++) {
-        double start = ThreadSeconds();
+    return BestOfFive([&] {
         for (int i = 0; i < 200; i++) {
             int x = (i * 37) % (640 - 64), y = (i * 53) % (480 - 64);
             draw(x, y);
             FlushPageDrawing(record);
             UpdateWindow(record->window);
         }
-        double took = ThreadSeconds() - start;
-        best = took < best ? took : best;
-    }
-    return best;
+    });
 }
 
 int main()
 {
     ScratchFolder folder;
     setvbuf(stdout, nullptr, _IONBF, 0);
-    CreateDirectoryA(folder.File("PAR").c_str(), nullptr);
-    CreateDirectoryA(folder.File("DATA").c_str(), nullptr);
-    folder.Write("DATA\\VAR.INF", "");
-    folder.Write("PAR\\GLOBAL.PAR", "RETURN 0\r\n");
-    folder.Write("PAR\\MAIN.PAR", "RETURN 0\r\n");
-    SetCurrentDirectoryA(folder.Path().c_str());
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = TesselProc;
-    windowClass.cbWndExtra = 8;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "xTesselWindow";
-    RegisterClassA(&windowClass);
-    TesselWindowEntry windows[10];
-    for (TesselWindowEntry &entry : windows) {
-        entry = {"xTesselWindow", WS_OVERLAPPEDWINDOW, 0, 1};
-    }
-    Task *task = nullptr;
-    TesselInitTask(GetModuleHandleA(nullptr), windows, &task);
+    Task *task = StartBenchTask(folder, "", "RETURN 0\r\n");
     if (!task) {
         printf("no task\n");
         return 1;
@@ -124,16 +94,12 @@ int main()
     FrameAniPlayer *player = FrameAni(task);
     FrameAniLoadBackground(player, "BENCH.BMP", nullptr);
     FrameAniOpen(player, "BENCH.FRA", 1);
-    double best = 1e30;
-    for (int round = 0; round < 5; round++) {
-        double start = ThreadSeconds();
+    double best = BestOfFive([&] {
         for (int f = 0; f < 8; f++) {
             FrameAniShow(player, main, 0, 0, f, true, false);
             UpdateWindow(main->window);
         }
-        double took = (ThreadSeconds() - start) / 8;
-        best = took < best ? took : best;
-    }
+    }) / 8;
     printf("640 x 480 frame animation, every tile changed: %.2f ms of CPU per frame (target under 33)\n",
            best * 1000);
 

@@ -4,18 +4,10 @@
 // and drawn by the text console, left-aligned and justified.
 // Targets: each drawing statement under 100 microseconds of CPU on one
 // core; the paragraph under 20 ms.
-#include "tessel_test.h"
-#include "script.h"
+#include "bench_task.h"
+#include "bench_clock.h"
 #include <stdio.h>
 #include <string>
-
-static double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto value = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return value(kernel) + value(user);
-}
 
 // The main file runs the loop that KIND names at every timer event.
 static std::string MainFile()
@@ -47,38 +39,14 @@ static std::string MainFile()
 static double Round(Task *task, int kind)
 {
     TesselSetVal(task, "KIND", kind);
-    double best = 1e30;
-    for (int round = 0; round < 5; round++) {
-        double start = ThreadSeconds();
-        TesselSendEvent(task, EV_TIMER);
-        double took = ThreadSeconds() - start;
-        best = took < best ? took : best;
-    }
-    return best;
+    return BestOfFive([&] { TesselSendEvent(task, EV_TIMER); });
 }
 
 int main()
 {
     ScratchFolder folder;
     setvbuf(stdout, nullptr, _IONBF, 0);
-    CreateDirectoryA(folder.File("PAR").c_str(), nullptr);
-    CreateDirectoryA(folder.File("DATA").c_str(), nullptr);
-    folder.Write("DATA\\VAR.INF", "I\r\nKIND\r\n");
-    folder.Write("PAR\\GLOBAL.PAR", "RETURN 0\r\n");
-    folder.Write("PAR\\MAIN.PAR", MainFile());
-    SetCurrentDirectoryA(folder.Path().c_str());
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = TesselProc;
-    windowClass.cbWndExtra = 8;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "xTesselWindow";
-    RegisterClassA(&windowClass);
-    TesselWindowEntry windows[10];
-    for (TesselWindowEntry &entry : windows) {
-        entry = {"xTesselWindow", WS_OVERLAPPEDWINDOW, 0, 1};
-    }
-    Task *task = nullptr;
-    TesselInitTask(GetModuleHandleA(nullptr), windows, &task);
+    Task *task = StartBenchTask(folder, "I\r\nKIND\r\n", MainFile());
     if (!task) {
         printf("no task\n");
         return 1;

@@ -1,68 +1,85 @@
 // Drawing, page, text, time, cursor, hot-region and menu statements run as
 // snippets on the pages of one task; the text console and antialiased text
 // checked against plain GDI drawing of the same text.
-#include "page_fixture.h"
-#include "script_fixture.h"
+#include "drawing_fixture.h"
 #include <string.h>
 
-namespace {
+TEST(PageStatements, SizesClosingAndBlockBytes)
+{
+    Drawing d;
+    RunStatementTable(d, {
+        {"PAGE SIZE 5 -> A1, A2", "A1", "0"},
+        {"PAGE SIZE 1 -> A1, A2", "A2", "100"},
+        // Closing the current page makes page 1 current.
+        {"PAGE OPEN 3, 10, 10\nPAGE CLOSE 3", "PAGE", "1"},
+        {"PAGE OPEN 3, 10, 10\nPAGE SET 2\nPAGE CLOSE 3", "PAGE", "2"},
+        // PO and PE write and read the bytes of a memory block.
+        {"MAL 3, 4\nPO 3, 0, 1, 2, 3, 4\nPE 3, 3 -> A1, A2", "A1", "4"},
+        {"PE 3, 3 -> A1, A2", "A2", "0"},
+        {"PO 3, 1, 300\nPE 3, 1 -> A1", "A1", "44"},
+        {"PO 3, -1, 9, 8\nPE 3, -1 -> A1, A2", "A2", "8"},
+    });
+}
 
-const char Declarations[] = "N\r\nM\r\nK\r\nA1\r\nA2\r\nA3\r\nA4\r\nA5\r\nF@\r\nS$ 255\r\nT$ 255\r\n";
-
-// Page 1 open in mode 1 at 200 x 100 (scaling off).
-struct Drawing : SnippetTask {
-    Drawing() : SnippetTask(Declarations)
-    {
-        Run("PAGE MODE 1\nPAGE OPEN 2, 200, 100\nPAGE OPEN 1, 200, 100");
+// Each statement that names a page checks the number under its own name;
+// those that draw on a named page check it as the active page.
+TEST(PageStatements, PageNumbersAreChecked)
+{
+    struct Case {
+        const char *script, *name;
+        int number;
+    };
+    const Case cases[] = {
+        {"PAGE SHOW 11", "PAGE SHOW", 11},
+        {"PAGE CLOSE -11", "PAGE CLOSE", -11},
+        {"PIC 11, \"NONE.BMP\"", "PIC", 11},
+        {"PSAVE 11, \"X.BMP\"", "PSAVE", 11},
+        {"COPY 11, 1", "COPY", 11},
+        {"SPRITE 12, 1, 1, 0, 0, 10, 10", "SPRITE", 12},
+        {"CENTER 12", "CENTER", 12},
+        {"XCURSOR 0, 11, 0, 0, 0, 8, 8", "XCURSOR", 11},
+        {"PAGE HIDE -1", "PAGE HIDE", -1},  // a page without a window
+        {"PAGE MAX 11", "PAGE MAX", 11},
+        {"PAGE NORM -2", "PAGE NORM", -2},
+        {"PAGE POS -3 -> A1, A2, A3, A4", "PAGE POS", -3},
+        {"TIT 11, \"X\"", nullptr, 11},
+        {"DEF 11, 0, \"A\"", nullptr, 11},
+    };
+    Drawing d;
+    for (const Case &c : cases) {
+        std::string number = std::to_string(c.number);
+        std::string message = c.name ? std::string("Error: ") + c.name + ": Illegal page number " + number
+                                     : "Error: Illegal active page " + number;
+        std::vector<std::string> reports = d.Run(c.script);
+        EXPECT_EQ(reports.empty() ? "" : reports[0], message) << c.script;
     }
-    Page *PageOf(int number) { return FindPage(app.task, number)->page; }
-    uint8_t At(int number, int x, int y)
-    {
-        GdiFlush();
-        Page *page = PageOf(number);
-        uint32_t row = ((uint32_t)page->dibInfo.header.biWidth + 3) & ~3u;
-        return page->dibBits[(page->dibInfo.header.biHeight - 1 - y) * row + x];
-    }
-    std::vector<uint8_t> Pixels(int number)
-    {
-        GdiFlush();
-        Page *page = PageOf(number);
-        uint32_t size = (((uint32_t)page->dibInfo.header.biWidth + 3) & ~3u) * page->dibInfo.header.biHeight;
-        return std::vector<uint8_t>(page->dibBits, page->dibBits + size);
-    }
-};
+}
 
-}  // namespace
-
-TEST(PageStatements, ErrorsAndPages)
+TEST(DrawStatements, ErrorMessages)
 {
     Drawing d;
     RunStatementTable(d, {
         {"PAGE XYZ", nullptr, "Interpreter: Unknown command 'PAGE XYZ'"},
         {"PAGE SET 3", nullptr, "Error: 3: page does not exist"},
-        {"PAGE SHOW 11", nullptr, "Error: PAGE SHOW: Illegal page number 11"},
-        {"PAGE CLOSE -11", nullptr, "Error: PAGE CLOSE: Illegal page number -11"},
-        {"PAGE SIZE 5 -> A1, A2", "A1", "0"},
-        {"PAGE SIZE 1 -> A1, A2", "A2", "100"},
         {"PAGE SIZE 1, A1", nullptr, "Interpreter: '->' expected"},
-        // Closing the current page makes page 1 current.
-        {"PAGE OPEN 3, 10, 10\nPAGE CLOSE 3", "PAGE", "1"},
-        {"PAGE OPEN 3, 10, 10\nPAGE SET 2\nPAGE CLOSE 3", "PAGE", "2"},
-        {"PIC 11, \"NONE.BMP\"", nullptr, "Error: PIC: Illegal page number 11"},
-        {"PSAVE 11, \"X.BMP\"", nullptr, "Error: PSAVE: Illegal page number 11"},
-        {"PAGE SET 1\nSET PAGE, 0\nPL 1, 1", nullptr, "Error: Illegal active page 0"},
-    });
-}
-
-TEST(PageStatements, BytesOfMemoryBlocks)
-{
-    Drawing d;
-    RunStatementTable(d, {
-        {"MAL 3, 4\nPO 3, 0, 1, 2, 3, 4\nPE 3, 3 -> A1, A2", "A1", "4"},
-        {"PE 3, 3 -> A1, A2", "A2", "0"},
-        {"PO 3, 1, 300\nPE 3, 1 -> A1", "A1", "44"},
-        {"PO 3, -1, 9, 8\nPE 3, -1 -> A1, A2", "A2", "8"},
+        {"PAGE POS 2, A1", nullptr, "Interpreter: '->' expected"},
         {"PE 21, 0 -> A1", nullptr, "Error: Illegal memory block number 21"},
+        {"COPY 2, -5", nullptr, "Error: Source page does not exist"},
+        {"EXCHANGE 1, 1, 0, 0, 20, 20, 10, 10", nullptr, "Error: Overlapping exchange-areas"},
+        {"EXCHANGE 1, 2, 190, 0, 20, 20", nullptr, "Error: Exchange-area out of bounds"},
+        {"EXCHANGE 1, -5, 0, 0, 20, 20", nullptr, "Error: Two existing pages expected"},
+        {"SPRITE 2, -6, 1, 0, 0, 10, 10", nullptr, "Error: Source page does not exist"},
+        // A first region below -1 would write before the table.
+        {"DEF -2, \"CCCC\"", nullptr, "Error: Illegal hot region -2"},
+        {"XCURSOR 5, 1, 0, 0, 0, 8, 8", nullptr, "Error: Illegal XCURSOR 5"},
+        {"MBAR XYZ", nullptr, "Interpreter: Unknown command 'MBAR XYZ'"},
+        {"?X", nullptr, "Interpreter: Unknown command '?X'"},
+        {"TA 40", nullptr, "EvalExpression: Expression missing"},
+        {"?A 25, 1,", nullptr, "Error: Invalid array: 25"},
+        {"ARRAY S 1, 3\n?A 1, 7,", nullptr, "Error: Array 1: Illegal index 7"},
+        {"?A 1, 0", nullptr, "Interpreter: ',' expected"},
+        // Last: it leaves no current page.
+        {"PAGE SET 1\nSET PAGE, 0\nPL 1, 1", nullptr, "Error: Illegal active page 0"},
     });
 }
 
@@ -108,20 +125,11 @@ TEST(DrawStatements, ScalingFadeAndMessages)
         {"FAD -> A1, A2, A3, A4, A5", "A3", "5"},
         {"FAD -> A1, A2, A3, A4, A5", "A5", "40"},
         {"FAD 1, 2, 3, 4, 5\nFAD -> A1, A2, A3, A4, A5", "A4", "4"},
-        {"COPY 2, -5", nullptr, "Error: Source page does not exist"},
-        {"COPY 11, 1", nullptr, "Error: COPY: Illegal page number 11"},
         {"COPY 2, 1, 0, 0, 10, 10", nullptr, ""},
-        {"EXCHANGE 1, 1, 0, 0, 20, 20, 10, 10", nullptr, "Error: Overlapping exchange-areas"},
-        {"EXCHANGE 1, 2, 190, 0, 20, 20", nullptr, "Error: Exchange-area out of bounds"},
-        {"EXCHANGE 1, -5, 0, 0, 20, 20", nullptr, "Error: Two existing pages expected"},
         {"XCS 1, 2, 1, 0, 0, 20, 20, 50, 50", nullptr, ""},
-        {"SPRITE 2, -6, 1, 0, 0, 10, 10", nullptr, "Error: Source page does not exist"},
         {"SPRITE 2, 1, 1, 0, 0, 10, 10", nullptr, ""},
-        {"SPRITE 12, 1, 1, 0, 0, 10, 10", nullptr, "Error: SPRITE: Illegal page number 12"},
         {"SIZE -5 -> A1, A2", "A1", "0"},
         {"SIZE 1 -> A1, A2", "A2", "100"},
-        {"TIT 11, \"X\"", nullptr, "Error: Illegal active page 11"},
-        {"CENTER 12", nullptr, "Error: CENTER: Illegal page number 12"},
     });
     // With scaling 2, 1, 2, 1 a text 40 pixels wide measures 20.
     d.Run("SCALING 2, 1, 2, 1\nSDIM \"MMMM\" -> A1, A2\nSCALING 0, 0, 0, 0\nSDIM \"MMMM\" -> A3, A4");
@@ -153,12 +161,7 @@ TEST(CursorStatements, CodesAndSlots)
         {"DEF 0, \"a!#,>\"\nGE 1, 0, 5, T$", "T$", "AA#,>"},
         {"DEF 2, 3, \"ABC\"\nGE 2, 3, 6, T$", "T$", "ABC"},
         {"DEF -1, \"C\"\nGE 1, -1, 0, T$", "T$", "C"},
-        // A first region below -1 would write before the table.
-        {"DEF -2, \"CCCC\"", nullptr, "Error: Illegal hot region -2"},
-        {"DEF 11, 0, \"A\"", nullptr, "Error: Illegal active page 11"},
         {"CURSOR 20, \"NONE.CUR\"", nullptr, ""},
-        {"XCURSOR 5, 1, 0, 0, 0, 8, 8", nullptr, "Error: Illegal XCURSOR 5"},
-        {"XCURSOR 0, 11, 0, 0, 0, 8, 8", nullptr, "Error: XCURSOR: Illegal page number 11"},
     });
     EXPECT_EQ(d.app.task->pages[0].cursors[0], 12);  // region -1: the cross
     d.Run("GE T$");
@@ -210,7 +213,6 @@ TEST(MenuStatements, OrderStatesAndErrors)
         {"MEN 11, \"X\"", nullptr, ""},
         {"MEN 2, 100, \"X\"", nullptr, ""},
         {"MBAR SHOW", nullptr, ""},
-        {"MBAR XYZ", nullptr, "Interpreter: Unknown command 'MBAR XYZ'"},
     });
     PageWindow *record = &d.app.task->pages[0];
     EXPECT_EQ(record->popups[3], nullptr);
@@ -458,14 +460,7 @@ TEST(TextConsole, LongPrintsGrowThePendingText)
 TEST(PrintStatements, OptionsAndHitValues)
 {
     Drawing d;
-    RunStatementTable(d, {
-        {"?X", nullptr, "Interpreter: Unknown command '?X'"},
-        {"?5", nullptr, ""},
-        {"TA 40", nullptr, "EvalExpression: Expression missing"},
-        {"?A 25, 1,", nullptr, "Error: Invalid array: 25"},
-        {"ARRAY S 1, 3\n?A 1, 7,", nullptr, "Error: Array 1: Illegal index 7"},
-        {"?A 1, 0", nullptr, "Interpreter: ',' expected"},
-    });
+    EXPECT_TRUE(d.Run("?5").empty());
     Page *page = d.PageOf(1);
     d.Run("TA 40, 100, 200");
     int32_t stops[10];

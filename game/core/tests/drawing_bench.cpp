@@ -6,6 +6,7 @@
 #include "render.h"
 #include "fake_device.h"
 #include "linked_runtime.h"
+#include "bench_clock.h"
 #include "mesh_builder.h"
 #include "core/rotation.h"
 #include "tessel3d/setup.h"
@@ -22,22 +23,6 @@ extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { retur
 alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
 
 enum { OBJECTS = 100, PARTS = 6, ROOM_CELLS = 32 };
-
-static double Now()
-{
-    LARGE_INTEGER c, f;
-    QueryPerformanceCounter(&c);
-    QueryPerformanceFrequency(&f);
-    return (double)c.QuadPart / (double)f.QuadPart;
-}
-
-static double ThreadSeconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-    auto seconds = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return seconds(kernel) + seconds(user);
-}
 
 // A box of six flat quads as a mesh of the given group.
 static MeshBuilder Box(int size, int group, uint32_t renderWord)

@@ -95,4 +95,25 @@ inline bool WaitForEffects(DWORD timeoutMs = 30000)
     return false;
 }
 
+// Waits until the sink has heard `seconds` of sound (its sounding part, as
+// SoundingPart finds it); false after the time.  DirectSound reports an
+// effect done once it has mixed the last of it, while the last periods are
+// still on their way to the device: closing the device at that point loses
+// them, the more so on a busy or emulated machine.  A test that measures a
+// whole sound waits for the least length it accepts before it closes; a
+// sound really cut short never gets there.
+inline bool WaitForHeard(double seconds, DWORD timeoutMs = 10000)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
+        SinkSound sink;
+        if (ReadSoundSink(sink)) {
+            SinkSound part = SoundingPart(sink);
+            if (part.channels && part.rate && (double)part.samples.size() / part.channels / part.rate >= seconds) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 #endif

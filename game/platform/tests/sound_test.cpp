@@ -7,6 +7,10 @@
 
 namespace {
 
+// A heard length within half a device period of the sample's: a lost or a
+// repeated period shows.
+const double LENGTH_TOLERANCE = 0.005;
+
 int UsedSlots()
 {
     int used = 0;
@@ -58,11 +62,13 @@ TEST(SoundEffects, PitchesSoundAsTheirBands)
         GameSound sound;
         PlaySoundEffect(0, c.pitch, FULL_VOLUME, FULL_VOLUME);
         ASSERT_TRUE(WaitForEffects());
+        const double seconds = sampleSeconds * c.lengthFactor;
+        WaitForHeard(seconds - LENGTH_TOLERANCE);
         int gaps = 0;
         SinkSound heard = SoundingPart(sound.Close(), 1000, &gaps);
         SoxStatistics measured = SoxStat(folder, heard);
         EXPECT_NEAR(measured.hertz, c.hertz, c.hertz * 0.02) << "pitch " << c.pitch;
-        EXPECT_NEAR(measured.seconds, sampleSeconds * c.lengthFactor, 0.005)
+        EXPECT_NEAR(measured.seconds, seconds, LENGTH_TOLERANCE)
             << "pitch " << c.pitch << ", " << gaps << " silent periods left out";
     }
 }
@@ -85,9 +91,11 @@ TEST(SoundEffects, AWindowMadeAgainStillSounds)
     ASSERT_NE(DirectSoundObject, nullptr);
     PlaySoundEffect(3, PITCH_OWN_RATE, FULL_VOLUME, FULL_VOLUME);
     ASSERT_TRUE(WaitForEffects());
+    const double seconds = (0.4 * 11025 - 4) / 11025;
+    WaitForHeard(seconds - LENGTH_TOLERANCE);
     SoxStatistics measured = SoxStat(folder, SoundingPart(sound.Close()));
     EXPECT_NEAR(measured.hertz, 1000, 20);
-    EXPECT_NEAR(measured.seconds, (0.4 * 11025 - 4) / 11025, 0.005);
+    EXPECT_NEAR(measured.seconds, seconds, LENGTH_TOLERANCE);
 }
 
 // The buffer holds the resampled frames with the halved volumes, then

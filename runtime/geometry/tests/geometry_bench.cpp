@@ -3,14 +3,7 @@
 #include "geometry_internal.h"
 #include <stdio.h>
 #include <windows.h>
-
-static double Now()
-{
-    LARGE_INTEGER c, f;
-    QueryPerformanceCounter(&c);
-    QueryPerformanceFrequency(&f);
-    return (double)c.QuadPart / (double)f.QuadPart;
-}
+#include "bench_clock.h"
 
 // Runs the body in rounds until half a second has passed; answers calls per second.
 template <typename Body>

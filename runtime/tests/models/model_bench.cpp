@@ -8,6 +8,7 @@
 #include "fake_device.h"
 #include "quiet_device.h"
 #include "linked_runtime.h"
+#include "bench_clock.h"
 #include "geometry_internal.h"
 #include "tesskern/memory.h"
 #include <stdio.h>
@@ -20,22 +21,6 @@ enum { MODELS = 200, POLYGONS = 500, VERTICES = 256, NORMALS = 16, TABLE_LENGTH 
 alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
 static uint32_t RawTable[1 << TABLE_LENGTH];
 static uint8_t RawPackets[MODELS * POLYGONS * sizeof(PolyG4)];
-
-static double Now()
-{
-    LARGE_INTEGER c, f;
-    QueryPerformanceCounter(&c);
-    QueryPerformanceFrequency(&f);
-    return (double)c.QuadPart / (double)f.QuadPart;
-}
-
-static double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME &t) { return (((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime) * 1e-7; };
-    return seconds(kernel) + seconds(user);
-}
 
 // One model's data, mapped: header, vertices, normals, primitives.
 struct Model {

@@ -4,6 +4,7 @@
 #include "fake_device.h"
 #include "quiet_device.h"
 #include "linked_runtime.h"
+#include "bench_clock.h"
 #include "tessel3d/setup.h"
 #include <stdio.h>
 #include <string.h>
@@ -13,14 +14,6 @@ enum { TABLE_SIZE = 1024, PACKETS = 4000, AREA_WORDS = 64 * 1024 };
 static uint32_t Table[TABLE_SIZE];
 static uint32_t Area[AREA_WORDS];
 static int areaUsed;
-
-static double Now()
-{
-    LARGE_INTEGER c, f;
-    QueryPerformanceCounter(&c);
-    QueryPerformanceFrequency(&f);
-    return (double)c.QuadPart / (double)f.QuadPart;
-}
 
 static uint32_t Address(const void *p) { return (uint32_t)(uintptr_t)p & 0xFFFFFF; }
 
