@@ -41,3 +41,51 @@ if [ $# -eq 0 ]; then
     set -e
     echo "parhost ended with exit code $code (3: the application ended its scripts)"
 fi
+
+# ORVEL.EXE: the game from a folder of its own, the generated CD on R:; the
+# renderer dialog is answered, a screenshot of the title menu is saved to
+# build/title-menu.png, and "Quitter" (the fifth entry) ends the game.
+if [ "${1:-}" = ORVEL.EXE ]; then
+    game=$build/game-run
+    rm -rf "$game"
+    mkdir -p "$game"
+    cp "$build/bin/ORVEL.EXE" "$game/"
+    find "$build/bin" -maxdepth 1 -iname '*.dll' -exec cp {} "$game/" \;
+    source "$top/scripts/wine-env.sh"
+    trap stop_wine_env EXIT
+    rm -rf "${TESSEL_TEST_CD:?}"/*
+    cp -r "$build/game-cd/plain/." "$TESSEL_TEST_CD/"
+    start_wine_env
+    shot=$build/title-menu.png
+    rm -f "$shot"
+    (
+        # The renderer dialog: OK is its default button.
+        for _ in $(seq 300); do
+            desktop=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -1 || true)
+            [ -n "$desktop" ] && break
+            sleep 0.5
+        done
+        sleep 8
+        xdotool windowfocus "$desktop" key Return 2>/dev/null
+        # The title menu: its top left quarter is red.
+        for _ in $(seq 120); do
+            sleep 2
+            import -window "$desktop" "$shot" 2>/dev/null || continue
+            red=$(convert "$shot" -fuzz 15% -fill black +opaque 'rgb(248,24,24)' -fill white -opaque 'rgb(248,24,24)' \
+                  -colorspace gray -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+            if awk "BEGIN { exit !($red > 0.03) }"; then
+                sleep 2
+                import -window "$desktop" "$shot"
+                echo "title menu saved to $shot"
+                xdotool windowfocus "$desktop" key --delay 300 Down Down Down Down Return
+                break
+            fi
+        done
+    ) &
+    set +e
+    (cd "$game" && timeout 600 wine ORVEL.EXE)
+    code=$?
+    set -e
+    echo "ORVEL.EXE ended with exit code $code (0: \"Quitter\" chosen in the title menu)"
+fi
+

@@ -8,6 +8,7 @@
 #include <math.h>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 TESSEL_OWN_DESKTOP("Orvel");
@@ -93,6 +94,70 @@ std::string Show(const Rgb &c)
     return text.str();
 }
 
+// Answers the dialogs and message boxes of one process (known by its id)
+// in turn, recording each one's caption and longest text.  Polled from the
+// test's own thread while it waits.
+class ProcessBoxes {
+public:
+    ProcessBoxes(DWORD process, std::vector<int> answers) : process_(process), answers_(answers) {}
+    const std::vector<SeenBox> &Seen() const { return seen_; }
+    void Poll()
+    {
+        Search search = {process_, nullptr, ""};
+        EnumWindows(FindBox, (LPARAM)&search);
+        if (!search.box) {
+            answered_ = nullptr;
+            return;
+        }
+        if (search.box == answered_) {
+            return;  // still closing
+        }
+        Sleep(1000);  // the dialog fills its lists first
+        EnumChildWindows(search.box, LongestText, (LPARAM)&search);
+        char caption[256] = "";
+        GetWindowTextA(search.box, caption, sizeof caption);
+        seen_.push_back({caption, search.text});
+        int answer = answers_[std::min(next_++, answers_.size() - 1)];
+        PostMessageA(GetDlgItem(search.box, answer), BM_CLICK, 0, 0);
+        answered_ = search.box;
+    }
+
+private:
+    struct Search {
+        DWORD process;
+        HWND box;
+        std::string text;
+    };
+    static BOOL CALLBACK FindBox(HWND window, LPARAM param)
+    {
+        Search *search = (Search *)param;
+        DWORD process = 0;
+        char name[64];
+        GetWindowThreadProcessId(window, &process);
+        if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+            strcmp(name, "#32770") == 0) {
+            search->box = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK LongestText(HWND child, LPARAM param)
+    {
+        char name[64], text[1024];
+        Search *search = (Search *)param;
+        if (GetClassNameA(child, name, sizeof name) && _stricmp(name, "Static") == 0 &&
+            GetWindowTextA(child, text, sizeof text) > (int)search->text.size()) {
+            search->text = text;
+        }
+        return TRUE;
+    }
+    DWORD process_;
+    std::vector<int> answers_;
+    std::vector<SeenBox> seen_;
+    size_t next_ = 0;
+    HWND answered_ = nullptr;
+};
+
 class OrvelStart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,15 +166,23 @@ protected:
             CopyTree(ThisProgramFolder(), folder.Path(), pattern);
         }
     }
-    bool Start()
+    // Starts the game with its boxes answered in turn.
+    bool Start(std::vector<int> answers)
     {
-        return StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process);
+        if (!StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, "Orvel")) {
+            return false;
+        }
+        boxes.reset(new ProcessBoxes(process.dwProcessId, answers));
+        return true;
     }
     // The exit code once the process has ended (-1 when it did not in time).
     int Wait(DWORD ms)
     {
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, ms) != WAIT_OBJECT_0) {
+        DWORD code = (DWORD)-1, start = GetTickCount();
+        while (WaitForSingleObject(process.hProcess, 200) == WAIT_TIMEOUT && GetTickCount() - start < ms) {
+            boxes->Poll();
+        }
+        if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
             TerminateProcess(process.hProcess, 99);
             WaitForSingleObject(process.hProcess, 10000);
             code = (DWORD)-1;
@@ -127,7 +200,8 @@ protected:
     {
         for (int tries = 0; tries < 240; tries++) {
             Sleep(500);
-            HWND window = FindWindowA(nullptr, GameTitle);
+            boxes->Poll();
+            HWND window = GameWindow();
             if (window && IsWindowVisible(window) && screen.Take(window, folder.Path()) &&
                 Near(screen.Mean(10, 10, 60, 60), 31, 3, 3) && Near(screen.Mean(260, 10, 310, 60), 3, 31, 3) &&
                 Near(screen.Mean(10, 180, 60, 230), 3, 3, 31) && Near(screen.Mean(260, 180, 310, 230), 31, 31, 3)) {
@@ -135,6 +209,30 @@ protected:
             }
         }
         return nullptr;
+    }
+    // The game's own window: titled by the game, not a dialog.
+    struct WindowSearch {
+        DWORD process;
+        HWND found;
+    };
+    static BOOL CALLBACK IsGameWindow(HWND window, LPARAM param)
+    {
+        WindowSearch *search = (WindowSearch *)param;
+        DWORD owner = 0;
+        char name[64], title[64];
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search->process && GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") &&
+            GetWindowTextA(window, title, sizeof title) && strcmp(title, GameTitle) == 0) {
+            search->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    HWND GameWindow() const
+    {
+        WindowSearch search = {process.dwProcessId, nullptr};
+        EnumWindows(IsGameWindow, (LPARAM)&search);
+        return search.found;
     }
     bool Type(const std::string &keys)
     {
@@ -152,6 +250,7 @@ protected:
 
     ScratchFolder folder;
     PROCESS_INFORMATION process = {};
+    std::unique_ptr<ProcessBoxes> boxes;
 };
 
 int KeysIn(const std::string &config, const char *section)
@@ -176,9 +275,8 @@ TEST_F(OrvelStart, TitleMenuThenQuitter)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    BoxAnswerer boxes({IDOK}, true);
     ClearSoundSink();
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start({IDOK}));
     Screen screen;
     HWND window = WaitForTitleMenu(screen);
     ASSERT_TRUE(window) << "top left " << Show(screen.Mean(10, 10, 60, 60)) << ", top right "
@@ -195,7 +293,7 @@ TEST_F(OrvelStart, TitleMenuThenQuitter)
     // "Quitter" is the fifth line.
     Type("xdotool key --delay 300 Down Down Down Down; sleep 1; xdotool key Return");
     EXPECT_EQ(Wait(60000), 0);
-    auto seen = boxes.Seen();
+    auto seen = boxes->Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, GameTitle);
     EXPECT_EQ(Config().find("SoundVol"), std::string::npos);
@@ -218,8 +316,7 @@ TEST_F(OrvelStart, ClosingTheWindowRunsTheQuitPath)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    BoxAnswerer boxes({IDOK}, true);
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start({IDOK}));
     Screen screen;
     HWND window = WaitForTitleMenu(screen);
     ASSERT_TRUE(window);
@@ -237,10 +334,9 @@ TEST_F(OrvelStart, WithoutTheCd)
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(cd.Remove("Orvel&Tamry"));
-    BoxAnswerer boxes({IDCANCEL}, true);
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start({IDCANCEL}));
     EXPECT_EQ(Wait(60000), 1);
-    auto seen = boxes.Seen();
+    auto seen = boxes->Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Erreur");
     EXPECT_EQ(seen[0].text, "Please insert Orvel & Tamry CD!");
