@@ -752,13 +752,14 @@ def base_bank():
 
 STANDARD_COEFFICIENTS = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
 
-# (file, channels, rate, blocks, tones): Mel00_01 is track 0, Title01 track
-# 6, Menu track 37 (plain PCM, which the music refuses).
+# (file, channels, rate, blocks, tones): Mel00_01 is track 0, Mel00_c track
+# 5, Title01 track 6, GameOver track 38, Menu track 37 (plain PCM, which the music refuses).  Rising tones: no
+# block of a track sounds like another.
 MUSIC = [
-    ('Mel00_01.WAV', 2, 22050, 85, ['sine', '440', 'sine', '660']),
-    ('Title01.WAV', 1, 11025, 40, ['sine', '523']),
-    ('Mel00_c.WAV', 1, 11025, 20, ['sine', '392']),
-    ('GameOver.WAV', 1, 11025, 20, ['sine', '262']),
+    ('Mel00_01.WAV', 2, 22050, 85, ['sine', '300-900', 'sine', '500-1400']),
+    ('Title01.WAV', 1, 11025, 40, ['sine', '400-1000']),
+    ('Mel00_c.WAV', 1, 11025, 20, ['sine', '300-700']),
+    ('GameOver.WAV', 1, 11025, 20, ['sine', '200-500']),
 ]
 PLAIN_PCM_MUSIC = 'Menu.WAV'
 

@@ -14,6 +14,10 @@ void ExecuteBatch(uint32_t address)
         GraphicsDevice->SetTexture(nullptr);
     }
     ResetBlend(1);
+    // A model batch leaves its back faces (counter-clockwise on the screen)
+    // to the device; console primitives come in either winding and are
+    // never culled, so culling is off again after the batch.
+    GraphicsDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
     for (const BatchCommand *c = batch->commands; c->code != BATCH_END; c++) {
         switch (c->code) {
         case BATCH_TEXTURE_OFF:
@@ -33,6 +37,7 @@ void ExecuteBatch(uint32_t address)
             break;
         }
     }
+    GraphicsDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     // The renderers' remembered texture and shade mode no longer hold.
     ForgetSelection();
     ModeState = MODE_UNSET;

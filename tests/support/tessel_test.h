@@ -18,16 +18,21 @@ bool RegisterChild(const char *name, ChildRoutine routine);
     static bool ChildRegistered_##name = RegisterChild(#name, Child_##name); \
     static int Child_##name()
 
+// How long a child program or host command may take before it counts as hung:
+// generous, since a loaded machine running 32-bit code through an emulator
+// can take a minute to start one.
+constexpr DWORD ChildTimeoutMs = 180000;
+
 // Runs this test program again as a child running routine `name`
 // (extra arguments after it); answers its exit code, or -1 when it could not
 // start or did not end within the timeout.
-int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = 60000);
+int RunSelfChild(const char *name, const std::string &extraArguments = "", DWORD timeoutMs = ChildTimeoutMs);
 // Starts a command line in `folder` (null: the current one), on the
 // 1024x768 virtual desktop `desktop` when one is named.
 bool StartProgram(const std::string &commandLine, const char *folder, PROCESS_INFORMATION &process,
                   const char *desktop = nullptr);
 // Runs a command line in `folder` (null: the current one); exit code or -1.
-int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = 60000,
+int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWORD timeoutMs = ChildTimeoutMs,
                const char *desktop = nullptr);
 // The full path of this test program and the folder it lives in (with '\').
 std::string ThisProgramPath();
@@ -36,9 +41,9 @@ std::string ThisProgramFolder();
 // --- Host tools -------------------------------------------------------------
 // Runs a /bin/sh command line on the host (outside Wine) and answers its exit
 // code, or -1.  The command must not contain double quotes.
-int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = 60000);
+int RunHostCommand(const std::string &shellCommand, DWORD timeoutMs = ChildTimeoutMs);
 // The same, with the command's standard output and error in *output.
-int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs = 60000);
+int RunHostCommand(const std::string &shellCommand, std::string *output, DWORD timeoutMs = ChildTimeoutMs);
 // The host path of a Windows path (empty when Wine cannot tell).
 std::string WineToUnixPath(const std::string &path);
 

@@ -14,11 +14,8 @@
 #include <algorithm>
 #include <vector>
 
-// The Windows layer's settings and sounds the linked game code reaches.
-int32_t SmallScreenSetting;
-int32_t PictureSizeSetting = 11;
-void PlayCursorSound() {}
-void PlayConfirmSound() {}
+// Entries tessel3d.dll exports as aliases of its shared empty bodies; the
+// linked objects carry only the bodies.
 extern "C" void TESSEL_API UnnamedEntry762(void *) {}
 extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
 

@@ -7,12 +7,68 @@
 #include "core/party_records.h"
 #include "core/renderers.h"
 #include "core/rotation.h"
+#include "core/archive.h"
+#include "platform/config.h"
+#include "platform/sound.h"
+#include <algorithm>
 #include <string.h>
 
 // The runtime's kanji table (its load locks the "KANJI" resource).
 extern const uint8_t *GlyphTable;
 
 enum { TEST_PACKETS = MEM_PACKETS_A };
+
+namespace {
+
+// The menu sounds' samples in the test's base bank, of different lengths so
+// that the size of the effect buffer a sound asks for tells which it was.
+enum { CONFIRM_SAMPLE = 56, CURSOR_SAMPLE = 58, CONFIRM_LENGTH = 300, CURSOR_LENGTH = 500 };
+uint8_t TestBaseBank[CONFIRM_LENGTH + CURSOR_LENGTH];
+
+// A DirectSound that makes no buffers and keeps the size of each one asked
+// for: the Windows layer's own effect code runs up to the request.
+class CountingSound : public IDirectSound {
+public:
+    std::vector<DWORD> asked;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void **out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE CreateSoundBuffer(LPCDSBUFFERDESC description, LPLPDIRECTSOUNDBUFFER buffer,
+                                                IUnknown *) override
+    {
+        asked.push_back(description->dwBufferBytes);
+        *buffer = nullptr;
+        return DSERR_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE GetCaps(LPDSCAPS) override { return DSERR_UNSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER, LPLPDIRECTSOUNDBUFFER) override
+    {
+        return DSERR_UNSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND, DWORD) override { return DS_OK; }
+    HRESULT STDMETHODCALLTYPE Compact() override { return DS_OK; }
+    HRESULT STDMETHODCALLTYPE GetSpeakerConfig(LPDWORD) override { return DSERR_UNSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE SetSpeakerConfig(DWORD) override { return DSERR_UNSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE Initialize(LPCGUID) override { return DS_OK; }
+};
+CountingSound Sound;
+
+int BuffersAskedFor(int length)
+{
+    DWORD size = (DWORD)EffectFrames(length, PITCH_OWN_RATE) * 2;
+    return (int)std::count(Sound.asked.begin(), Sound.asked.end(), size);
+}
+
+}  // namespace
+
+int CursorSounds() { return BuffersAskedFor(CURSOR_LENGTH); }
+int ConfirmSounds() { return BuffersAskedFor(CONFIRM_LENGTH); }
+void ClearSounds() { Sound.asked.clear(); }
 
 void WithGameDrawing::SetUp()
 {
@@ -52,7 +108,17 @@ void WithGameDrawing::SetUp()
     PartyTakingPart = 1;
     ControlledMember = 0;
     PartySize = 1;
-    CursorSounds = ConfirmSounds = 0;
+    // The Windows layer's picture options as its configuration file's
+    // defaults leave them, and its sound over the counting DirectSound.
+    SmallScreenSetting = 0;
+    PictureSizeSetting = 11;
+    memset(SoundBankTable, 0, sizeof SoundBankTable);
+    SoundBankTable[CONFIRM_SAMPLE] = {0, CONFIRM_LENGTH};
+    SoundBankTable[CURSOR_SAMPLE] = {CONFIRM_LENGTH, CURSOR_LENGTH};
+    BaseBankBuffer = TestBaseBank;
+    BaseBankBytes = sizeof TestBaseBank;
+    DirectSoundObject = &Sound;
+    ClearSounds();
     memset(PadEvents, 0, sizeof PadEvents);
     for (int member = 0; member < 4; member++) {
         MemberControls[member].padNumber = PAD_NONE;
@@ -88,14 +154,6 @@ void WithGameDrawing::DrawTable()
     device.ClearCalls();
     DrawOTag(table + ORDERING_ENTRIES - 1);
 }
-
-// The Windows layer's picture options and menu sounds, which the linked
-// game code reaches: settings of the test's own and counted sounds.
-int32_t SmallScreenSetting;
-int32_t PictureSizeSetting = 11;
-int CursorSounds, ConfirmSounds;
-void PlayCursorSound() { CursorSounds++; }
-void PlayConfirmSound() { ConfirmSounds++; }
 
 // Entries tessel3d.dll exports as aliases of its shared empty bodies; the
 // linked objects carry only the bodies.

@@ -25,9 +25,12 @@ protected:
     uint8_t *packet = nullptr;  // and the next free byte
 };
 
-// The menu sounds the message windows played (counted by the test's own
-// stand-ins for the Windows layer).
-extern int CursorSounds, ConfirmSounds;
+// The menu sounds the message windows played since the test began or the
+// last ClearSounds: the Windows layer's sound code runs over a DirectSound
+// of the test's own, which counts the effect buffers each sound asks for.
+int CursorSounds();
+int ConfirmSounds();
+void ClearSounds();
 
 // The words of a packet after its tag.
 inline uint32_t Word(const uint32_t *packet, int n) { return packet[1 + n]; }

@@ -250,7 +250,7 @@ TEST_F(Messages, ChoicesMoveByColumnsAndLandInTheirVariable)
     for (const auto &c : cases) {
         std::string text = Text("Oui Non\x02\x00\x06\x0E") + std::string(1, (char)c.operand) + "!";
         RunText(text);
-        CursorSounds = ConfirmSounds = 0;
+        ClearSounds();
         EXPECT_TRUE(window->flags & MESSAGE_BUTTON_WAIT);
         for (uint16_t repeat : c.repeats) {
             PadEvents[0].repeat = repeat;
@@ -261,8 +261,8 @@ TEST_F(Messages, ChoicesMoveByColumnsAndLandInTheirVariable)
         TempBlock[c.variable] = 0xEE;
         UpdateMessageWindow(&table[3], packet, window);
         EXPECT_EQ(TempBlock[c.variable], c.value) << std::hex << (int)c.operand;
-        EXPECT_EQ(CursorSounds, c.moves) << std::hex << (int)c.operand;
-        EXPECT_EQ(ConfirmSounds, 1);
+        EXPECT_EQ(CursorSounds(), c.moves) << std::hex << (int)c.operand;
+        EXPECT_EQ(ConfirmSounds(), 1);
         EXPECT_EQ(window->flags & (MESSAGE_BUTTON_WAIT | MESSAGE_TWO_COLUMNS | MESSAGE_THREE_COLUMNS), 0);
     }
     // Input switched off: the cursor does not move and nothing is answered.
@@ -332,8 +332,11 @@ TEST_F(Messages, FreezeOptionsAndPageWait)
     EXPECT_TRUE(window->pageMark & ATTRIBUTE_SHOWN);
     EXPECT_EQ(window->height, 12 * 2 + 6);
     PadEvents[1].pressed = 0x8000;
+    ClearSounds();
     UpdateMessageWindow(&table[3], packet, window);
     EXPECT_FALSE(window->flags & MESSAGE_PAGE_WAIT);
+    EXPECT_EQ(ConfirmSounds(), 1);
+    EXPECT_EQ(CursorSounds(), 0);
     RunMessageText(packet, window);
     EXPECT_EQ(window->text, nullptr);
 }

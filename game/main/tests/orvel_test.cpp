@@ -298,7 +298,7 @@ TEST_F(OrvelStart, TitleMenuThenQuitter)
     EXPECT_EQ(seen[0].caption, GameTitle);
     EXPECT_EQ(Config().find("SoundVol"), std::string::npos);
 
-    // Title01 (a 523 Hz tone) played.
+    // Title01 (a tone rising from 400 to 1000 Hz) played.
     SinkSound sound;
     if (ReadClosedSoundSink(sound)) {
         SinkSound part = SoundingPart(sound);
@@ -308,7 +308,8 @@ TEST_F(OrvelStart, TitleMenuThenQuitter)
             crossings += (part.samples[i - part.channels] < 0) != (part.samples[i] < 0);
         }
         double hertz = crossings / 2.0 * part.rate / (part.samples.size() / part.channels);
-        EXPECT_NEAR(hertz, 523, 60);
+        EXPECT_GT(hertz, 380);
+        EXPECT_LT(hertz, 1020);
     }
 }
 

@@ -20,7 +20,8 @@ int SoxBlockAlign(int rate, int channels)
     return 256 * channels * (factor < 1 ? 1 : factor);
 }
 
-// A Microsoft ADPCM file made by sox, exactly `blocks` blocks long.
+// A Microsoft ADPCM file made by sox, exactly `blocks` blocks long: rising
+// tones, so that no block sounds like another.
 std::string MakeTrack(const ScratchFolder &folder, const std::string &name, int channels, int rate, int blocks,
                       const std::string &encoding = "-e ms-adpcm")
 {
@@ -29,7 +30,7 @@ std::string MakeTrack(const ScratchFolder &folder, const std::string &name, int 
     std::string format = "-r " + std::to_string(rate) + " -c " + std::to_string(channels);
     std::string command = "sox -D " + format + " -n " + format + " " + encoding + " '" + WineToUnixPath(path) +
                           "' synth " + std::to_string(samples) + "s " +
-                          (channels == 2 ? "sine 440 sine 660" : "sine 523") + " gain -3";
+                          (channels == 2 ? "sine 300-900 sine 500-1400" : "sine 400-1000") + " gain -3";
     std::string output;
     EXPECT_EQ(RunHostCommand(command, &output), 0) << command << "\n" << output;
     return path;
@@ -235,10 +236,14 @@ bool PlayBlocks(int blocks, DWORD timeoutMs = 120000)
 }
 
 // What sounded, heard at 44100 frames a second, is the reference at 22050
-// (as the device doubles it, each frame followed by the midpoint to the
-// next) frame for frame from where the sound begins: a lost or a repeated
-// stretch would put everything after it out of step.  Answers the frames
-// compared.
+// frame for frame from where the sound begins.  The device doubles the rate
+// by interpolating, its output a fraction of a frame later than ours (each
+// frame followed by the midpoint to the next): the comparison interpolates
+// the reference at the phase that fits best.  The stream moves in whole
+// blocks (over 2000 frames here), so a lost or a repeated block puts
+// everything after it out of step; the alignment may only creep a few
+// frames from one tenth of a second to the next, which is what a busy
+// machine's sound device does on its own.  Answers the frames compared.
 long ExpectHeardAsReference(const SinkSound &heard, const std::vector<int16_t> &reference22050)
 {
     EXPECT_EQ(heard.rate, 44100);
@@ -250,31 +255,50 @@ long ExpectHeardAsReference(const SinkSound &heard, const std::vector<int16_t> &
         for (int c = 0; c < 2; c++) reference.push_back((int16_t)((reference22050[2 * i + c] + reference22050[2 * i + 2 + c]) / 2));
     }
     const std::vector<int16_t> &sound = heard.samples;
-    const long referenceFrames = (long)reference.size() / 2, heardFrames = (long)sound.size() / 2;
+    const long referenceFrames = (long)reference.size() / 2 - 1, heardFrames = (long)sound.size() / 2;
     long first = 0;
     while (first < referenceFrames && abs(reference[2 * first]) <= 1000 && abs(reference[2 * first + 1]) <= 1000) {
         first++;
     }
-    auto differs = [&](long heardFrame, long shift, int c) {
-        return abs(reference[(heardFrame + shift) * 2 + c] - sound[heardFrame * 2 + c]);
+    // An alignment: whole frames, and tenths of a frame further on.
+    struct Alignment {
+        long shift;
+        int tenths;
+    };
+    auto differs = [&](long heardFrame, Alignment a, int c) {
+        long at = (heardFrame + a.shift) * 2 + c;
+        int expected = (reference[at] * (10 - a.tenths) + reference[at + 2] * a.tenths) / 10;
+        return abs(expected - sound[heardFrame * 2 + c]);
+    };
+    // The alignment that fits a window best, within `reach` frames of `around`.
+    const long window = 4410;
+    auto bestAlignment = [&](long at, long around, long reach) {
+        long best = LONG_MAX;
+        Alignment found = {around, 0};
+        for (long shift = around - reach; shift <= around + reach; shift++) {
+            if (shift < 0 || at + shift + 1024 > referenceFrames || at + 1024 > heardFrames) continue;
+            for (int tenths = 0; tenths < 10; tenths++) {
+                long error = 0;
+                for (long i = 0; i < 1024; i++) {
+                    error += differs(at + i, {shift, tenths}, 0) + differs(at + i, {shift, tenths}, 1);
+                }
+                if (error < best) best = error, found = {shift, tenths};
+            }
+        }
+        return found;
     };
     const long probe = 2205;
-    long best = LONG_MAX, shift = first;
-    for (long tryShift = first - 64; tryShift <= first + 64; tryShift++) {
-        if (tryShift < 0) continue;
-        long error = 0;
-        for (long i = 0; i < 1024; i++) error += differs(probe + i, tryShift, 0) + differs(probe + i, tryShift, 1);
-        if (error < best) best = error, shift = tryShift;
-    }
-    long compared = 0, differing = 0, run = 0, outOfStep = -1;
-    for (long s = probe; s + shift < referenceFrames && s < heardFrames; s++, compared++) {
-        bool differ = differs(s, shift, 0) > 1200 || differs(s, shift, 1) > 1200;
+    Alignment alignment = bestAlignment(probe, first, 64);
+    long compared = 0, differing = 0, outOfStep = -1;
+    for (long s = probe; s + alignment.shift < referenceFrames && s < heardFrames; s++, compared++) {
+        if ((s - probe) % window == 0) alignment = bestAlignment(s, alignment.shift, 8);
+        if (s + alignment.shift >= referenceFrames) break;
+        bool differ = differs(s, alignment, 0) > 1200 || differs(s, alignment, 1) > 1200;
         differing += differ;
-        run = differ ? run + 1 : 0;
-        if (run == 100 && outOfStep < 0) outOfStep = s - 99;
+        if (differ && outOfStep < 0) outOfStep = s;
     }
     EXPECT_LT(differing, compared / 1000 + 1)
-        << "of " << compared << " frames compared; out of step from " << outOfStep / 44100.0 << " s";
+        << "of " << compared << " frames compared; first difference at " << outOfStep / 44100.0 << " s";
     return compared;
 }
 

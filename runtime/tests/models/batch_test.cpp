@@ -377,6 +377,18 @@ TEST_F(BatchDrawing, TheModelIsDrawnWithItsTransformAndItsOwnTexture)
         }
     }
     EXPECT_EQ(between, (std::vector<std::string>{"SetTexture 0", "SetShadeMode 1"}));
+
+    // The model's back faces are culled by the device, the triangle's never.
+    std::vector<DWORD> cullAtDraws;
+    DWORD cull = 0;  // not set
+    for (const FakeCall &call : device.calls) {
+        if (call.name == "SetRenderState" && call.args[0] == D3DRENDERSTATE_CULLMODE) {
+            cull = call.args[1];
+        } else if (call.name == "DrawPrimitive") {
+            cullAtDraws.push_back(cull);
+        }
+    }
+    EXPECT_EQ(cullAtDraws, (std::vector<DWORD>{D3DCULL_CCW, D3DCULL_NONE}));
 }
 
 TEST_F(BatchDrawing, ABatchStartsUntexturedWhateverCameBefore)
