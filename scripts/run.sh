@@ -77,7 +77,11 @@ if [ "${1:-}" = ORVEL.EXE ]; then
                 sleep 2
                 import -window "$desktop" "$shot"
                 echo "title menu saved to $shot"
-                xdotool windowfocus "$desktop" key --delay 300 Down Down Down Down Return
+                # Held over several frames: the pads read the keyboard's state once a frame.
+                xdotool windowfocus "$desktop"
+                for key in Down Down Down Down Return; do
+                    xdotool keydown $key; sleep 0.6; xdotool keyup $key; sleep 0.6
+                done
                 break
             fi
         done

@@ -35,7 +35,7 @@ public:
         width_ = client.right, height_ = client.bottom;
         std::string rgb = WineToUnixPath(folder + "screen.rgb");
         std::ostringstream command;
-        command << "w=$(xdotool search --name 'Orvel' | head -1); "
+        command << "w=$(xdotool search --name 'Orvel - Wine desktop' | head -1); "
                 << "import -window $w -crop " << width_ << "x" << height_ << "+" << origin.x << "+" << origin.y
                 << " +repage -depth 8 rgb:'" << rgb << "'";
         std::string output;
@@ -237,7 +237,7 @@ protected:
     bool Type(const std::string &keys)
     {
         std::string output;
-        int code = RunHostCommand("w=$(xdotool search --name 'Orvel' | head -1); xdotool windowfocus $w; " + keys,
+        int code = RunHostCommand("w=$(xdotool search --name 'Orvel - Wine desktop' | head -1); xdotool windowfocus $w; " + keys,
                                   &output);
         EXPECT_EQ(code, 0) << keys << ": " << output;
         return code == 0;
@@ -290,8 +290,14 @@ TEST_F(OrvelStart, TitleMenuThenQuitter)
     }
     EXPECT_EQ(screen.Ink(96, 132 + 6 + 60 + 4, 232, 132 + 6 + 72), 0);
 
-    // "Quitter" is the fifth line.
-    Type("xdotool key --delay 300 Down Down Down Down; sleep 1; xdotool key Return");
+    // "Quitter" is the fifth line.  Each key is held over several frames:
+    // the pads read the keyboard's state once a frame.
+    SetForegroundWindow(window);
+    std::string keys;
+    for (const char *key : {"Down", "Down", "Down", "Down", "Return"}) {
+        keys += std::string("xdotool keydown ") + key + "; sleep 0.6; xdotool keyup " + key + "; sleep 0.6; ";
+    }
+    Type(keys);
     EXPECT_EQ(Wait(60000), 0);
     auto seen = boxes->Seen();
     ASSERT_EQ(seen.size(), 1u);
