@@ -70,6 +70,7 @@ private:
     std::vector<SeenBox> seen_;
     CRITICAL_SECTION lock_;
     HANDLE thread_;
+    HDESK desktop_;  // the creating thread's, which the watcher joins
     volatile LONG stop_;
 };
 
