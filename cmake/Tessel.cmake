@@ -24,7 +24,11 @@ function(tessel_add_dll name)
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
     set(parts)
     foreach(d ${ARG_DEFS})
-        list(APPEND parts ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+        if(IS_ABSOLUTE ${d})
+            list(APPEND parts ${d})
+        else()
+            list(APPEND parts ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+        endif()
     endforeach()
     add_custom_command(OUTPUT ${def}
         COMMAND ${CMAKE_COMMAND} -DOUT=${def} "-DPARTS=${parts}" -P ${CMAKE_SOURCE_DIR}/cmake/JoinFiles.cmake

@@ -12,7 +12,7 @@
     X(mmioGetInfo) X(mmioSetInfo) X(mmioAdvance) X(mmioCreateChunk) X(mciSendCommandA) X(timeSetEvent)        \
     X(timeKillEvent) X(auxGetNumDevs) X(auxGetVolume) X(auxSetVolume) X(mixerGetLineInfoA)                   \
     X(waveOutGetNumDevs) X(waveOutGetDevCapsA) X(waveOutGetVolume) X(waveOutSetVolume) X(midiOutGetNumDevs)   \
-    X(midiOutGetDevCapsA) X(midiOutGetVolume)
+    X(midiOutGetDevCapsA) X(midiOutGetVolume) X(timeGetTime)
 
 struct WinmmProcs {
 #define WINMM_DECLARE(name) decltype(&::name) name;

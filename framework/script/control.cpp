@@ -466,16 +466,13 @@ static void StatementExit(Par *par)
     throw call;
 }
 
-// Reads a CALL or LOAD target and its arguments into a new Par with the
-// global file appended; null when it could not be read.
-static Par *LoadCallTarget(Par *par, char *label)
+MemoryBlock *ReadCallTarget(Par *par, char *name, char *label)
 {
     label[0] = 0;
     MemoryBlock *block = nullptr;
-    char name[TEXT_ARGUMENT];
     if (ReadStar(par)) {
         block = ReadMemoryBlock(par);
-        lstrcpynA(name, memoryGetFileName(block), sizeof name);
+        lstrcpynA(name, memoryGetFileName(block), TEXT_ARGUMENT);
     } else {
         ReadStringArgument(par, name, false);
     }
@@ -486,8 +483,11 @@ static Par *LoadCallTarget(Par *par, char *label)
             CharUpperA(label);
         }
     }
-    Arguments arguments;
-    ReadArguments(par, arguments);
+    return block;
+}
+
+Par *LoadCalledPar(Par *par, const char *name, MemoryBlock *block)
+{
     Par *called = NewPar();
     try {
         if (block) {
@@ -496,13 +496,24 @@ static Par *LoadCallTarget(Par *par, char *label)
             Free(called);
             return nullptr;
         }
+        Arguments arguments;
+        ReadArguments(par, arguments);
+        GiveArguments(called, arguments);
     } catch (...) {
         ParDestroy(called);
         Free(called);
         throw;
     }
-    GiveArguments(called, arguments);
     return called;
+}
+
+// Reads a CALL or LOAD target and its arguments into a new Par with the
+// global file appended; null when it could not be read.
+static Par *LoadCallTarget(Par *par, char *label)
+{
+    char name[TEXT_ARGUMENT];
+    MemoryBlock *block = ReadCallTarget(par, name, label);
+    return LoadCalledPar(par, name, block);
 }
 
 void StatementCall(Par *par)
@@ -529,11 +540,11 @@ void StatementLoad(Par *par)
         RaiseScriptError(2, "Cannot 'LOAD' in GLOBAL.PAR");
     }
     if (par != task->main) {
-        // Outside the main file LOAD starts a program; that statement
-        // family is not part of the engine core.
+        // Outside the main file LOAD runs its target as EXE does.
         VarSetInt(task, "EVENT", 0);
         VarSetInt(task, "BUTTON", 0);
-        RaiseScriptError(2, "Unknown command '%s'", "EXE");
+        StatementExecute(par);
+        return;
     }
     ParCall call = {1, "", 0};
     Par *loaded = LoadCallTarget(par, call.label);

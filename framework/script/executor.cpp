@@ -40,6 +40,17 @@ extern const KeywordTable ArrayKeywords;
 extern const KeywordTable FileKeywords;
 extern const KeywordTable RegistryKeywords;
 extern const KeywordTable TimeKeywords;
+// Programs, libraries and settings.
+extern const KeywordTable ProgramKeywords;
+extern const KeywordTable SettingKeywords;
+extern const KeywordTable FontKeywords;
+extern const KeywordTable EditKeywords;
+extern const KeywordTable PrinterKeywords;
+extern const KeywordTable DrawKeywords;
+extern const KeywordTable PageKeywords;
+extern const KeywordTable PrintKeywords;
+extern const KeywordTable HotKeywords;
+extern const KeywordTable MenuKeywords;
 
 static const KeywordTable *const Families[] = {
     &ControlKeywords,
@@ -53,6 +64,16 @@ static const KeywordTable *const Families[] = {
     &FileKeywords,
     &RegistryKeywords,
     &TimeKeywords,
+    &ProgramKeywords,
+    &SettingKeywords,
+    &FontKeywords,
+    &EditKeywords,
+    &PrinterKeywords,
+    &DrawKeywords,
+    &PageKeywords,
+    &PrintKeywords,
+    &HotKeywords,
+    &MenuKeywords,
 };
 
 static bool Selects(const char *prefix, const char *word)

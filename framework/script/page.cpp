@@ -14,6 +14,7 @@ void PageInit(Page *page, Task *task)
     page->palette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
     page->colour = 0xFFFFFF;
     page->paletteSlot = -2;
+    ConsoleInit(page);
 }
 
 void PageDestroy(Page *page)
@@ -30,6 +31,7 @@ void PageDestroy(Page *page)
     PaletteRelease(page->paletteSlot);
     page->paletteSlot = -2;
     DeleteIfSet(page->changedRegion);
+    ConsoleDestroy(page);
     page->tag = 0;
 }
 

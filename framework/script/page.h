@@ -87,12 +87,13 @@ struct Page {
     HDC memoryDC;
     uint32_t dcNesting;
     HotRegion *hot;  // the page window's hot regions, or null
+    struct TextConsole *console;
 };
 static_assert(offsetof(Page, paletteSlot) == 44, "Page layout");
 static_assert(offsetof(Page, dibInfo) == 84, "Page layout");
 static_assert(offsetof(Page, dibBits) == 84 + 40 + 1024, "Page layout");
 static_assert(offsetof(Page, memoryDC) == 1168, "Page layout");
-static_assert(sizeof(Page) == 1180, "Page layout");
+static_assert(sizeof(Page) == 1184, "Page layout");
 
 // Called with a picture's info header, pixels and the end of its image
 // before a page takes it.
@@ -235,6 +236,59 @@ struct DissolveClock {
     void (*wait)(DWORD milliseconds);
 };
 extern DissolveClock Dissolve;
+
+// --- Text console (console.cpp) ------------------------------------------------------------
+// Pending text with its changes of font (1), colour (2), hit value (4) and
+// tabs (5), each tied to the pending character it applies to.
+struct ConsoleAttribute {
+    int32_t type;
+    int32_t position;  // the pending character it applies to
+    union {
+        LOGFONTA font;
+        int32_t value;
+    };
+};
+
+struct TextConsole {
+    int32_t drawnFlag;
+    RECT window;
+    int32_t penX, penY;
+    int32_t printEnded;
+    int32_t previousDrawnFlag;
+    int32_t markerCount;
+    char printAlignment;
+    int32_t printHotValue;
+    COLORREF colour;  // last recorded
+    LOGFONTA font;    // last recorded, face name upper case
+    int32_t hotValue;
+    char alignment;
+    int32_t tabWidth;
+    int32_t tabStops[10];
+    // Font, colour and hit value in force at the first pending character.
+    LOGFONTA lineFont;
+    COLORREF lineColour;
+    int32_t lineHot;
+    ConsoleAttribute *attributes;
+    int32_t attributeCount, attributeCapacity;
+    int32_t pendingLength, pendingCapacity;
+    char *pending;
+};
+
+void ConsoleInit(Page *page);
+void ConsoleDestroy(Page *page);
+// Sets the text window: 0 done, 1 outside 0 to 32768, 2 a closed page.
+int ConsoleOpen(Page *page, int32_t x, int32_t y, int32_t width, int32_t height);
+void ConsolePrint(Page *page, const char *text);
+void ConsolePrintAlignment(Page *page, char alignment);
+void ConsolePrintHotValue(Page *page, int32_t value);
+void ConsoleTabTo(Page *page, int32_t stop);
+void ConsoleSetTabs(Page *page, int32_t width, const int32_t *stops);
+int32_t ConsoleTabWidth(Page *page);
+void ConsoleTabStops(Page *page, int32_t *stops, int count);
+int32_t ConsoleHotValue(Page *page);
+// The advance of a tab at x with a stop number (0: a tab character).
+int32_t ConsoleTabDistance(Page *page, int32_t x, int32_t stop);
+char ConsoleAlignment(Page *page);
 
 // --- Parts of other families that the page windows call ---------------------------------
 // The text console, animations, videos, the software cursor and the edit

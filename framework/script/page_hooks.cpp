@@ -1,11 +1,7 @@
-// What the page windows and the window procedure ask of the text console,
-// the animations, videos and sounds, the edit field and the cursors.  Those
-// come with their own statements; until then the requests find nothing to
-// do: no console output is pending, no animation or video runs, no sound
-// ends, there is no edit field, and every cursor is the standard arrow.
+// What the page windows and the window procedure ask of the animations,
+// videos and sounds.  Those come with their own statements; until then the
+// requests find nothing to do: no animation or video runs, no sound ends.
 #include "script.h"
-
-void ConsoleFlush(Page *) {}
 
 void StopWindowAnimations(Task *, PageWindow *) {}
 bool StepAnimations(Task *) { return false; }
@@ -19,17 +15,3 @@ bool HandleVideoMessage(Task *, WPARAM, LPARAM) { return false; }
 bool HandleMediaNotify(Task *, HWND, WPARAM, LPARAM) { return false; }
 void PollMediaEnds(Task *) {}
 
-HWND EditField(Task *) { return nullptr; }
-bool EditFieldKeepsFocus(Task *) { return false; }
-
-HCURSOR CursorOfSlot(Task *, int)
-{
-    static HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    return arrow;
-}
-bool SoftCursorShownOn(Task *, PageWindow *) { return false; }
-void HideSoftCursor(Task *) {}
-void CheckSoftCursor(Task *) {}
-void ProtectSoftCursor(Task *, PageWindow *) {}
-void RedrawSoftCursor(Task *, PageWindow *) {}
-void DrawSoftCursor(Task *, PageWindow *, int, int, int) { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }

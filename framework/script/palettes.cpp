@@ -206,7 +206,7 @@ int MixMapLoadResource(int32_t index, HMODULE module, const char *name)
     }
     uint32_t size = 0;
     uint8_t *map = (uint8_t *)Unpack(data, SizeofResource(module, found), &size);
-    if (!map || size < MIX_MAP_SIZE) {
+    if (!map || size != MIX_MAP_SIZE) {
         Free(map);
         return 0;
     }

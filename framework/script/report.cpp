@@ -13,13 +13,17 @@ extern "C" TesselBoxProc TESSEL_API TesselSetBoxProc(TesselBoxProc proc)
     return previous;
 }
 
-int ScriptBox(Task *task, const char *text, UINT flags)
+int ScriptMessageBox(const char *text, const char *caption, UINT flags)
 {
-    const char *caption = task ? task->appName : "Tessel";
     if (BoxProc) {
-        return BoxProc(text, caption, flags);
+        return BoxProc(text, caption ? caption : "", flags);
     }
     return MessageBoxA(nullptr, text, caption, flags);
+}
+
+int ScriptBox(Task *task, const char *text, UINT flags)
+{
+    return ScriptMessageBox(text, task ? task->appName : "Tessel", flags);
 }
 
 static const char *const Templates[] = {

@@ -250,6 +250,76 @@ void FreeLoadedBlocks(Task *task);
 int32_t NextRandom();
 void SeedRandom(uint32_t seed);
 
+// --- Drawing statements' helpers ------------------------------------------------------
+// The page in PAGE ("Illegal active page %i" when it names none).
+PageWindow *ActivePage(Task *task);
+// The page of a number ("%s: Illegal page number %d" with the name).
+PageWindow *NamedPage(Task *task, const char *name, int32_t number);
+// x, y (or width, height) scaled to page pixels; the second form after a comma.
+void ReadPoint(Par *par, int32_t *x, int32_t *y);
+void ReadNextPoint(Par *par, int32_t *x, int32_t *y);
+// A picture argument: "*" and a memory block (its bitmap image), or a file name.
+struct ScriptPicture {
+    MemoryBlock *block = nullptr;
+    void *image = nullptr;
+    char name[TEXT_ARGUMENT];
+    ScriptPicture() { name[0] = 0; }
+    ~ScriptPicture();
+};
+bool PictureNext(Par *par);  // a "*" or a string comes next
+void ReadPicture(Par *par, ScriptPicture &picture);
+
+// --- Cursors -----------------------------------------------------------------------------
+enum { CURSOR_SLOTS = 46, SOFT_CURSORS = 5 };
+// A software cursor: an area of a page drawn over the window with a
+// transparent colour index (positions in page pixels).
+struct SoftCursor {
+    PageWindow *record;  // null: empty
+    int32_t page, x, y, width, height, hotX, hotY, transparent;
+};
+struct SoftCursorState {
+    int32_t shown;
+    int32_t number;
+    PageWindow *record;
+    int32_t x, y;  // top left in page pixels
+};
+void InitCursorTable(Task *task);
+void DestroyCursorTable(Task *task);
+HCURSOR CursorFromPage(Task *task, PageWindow *record, int slot, int x, int y, int hotX, int hotY);
+HCURSOR CursorFromFile(Task *task, char *fileName, int slot);
+// Answers false when a first region below -1 was refused.
+bool SetHotCursors(PageWindow *record, int32_t first, const char *text, bool apply);
+void GetHotCursors(PageWindow *record, int32_t first, int32_t end, char *buffer);
+int CursorCode(char c);
+char CursorCharacter(int code);
+
+// --- Antialiased text and packed pictures --------------------------------------------------
+struct ShadowEntry {
+    int32_t x, y;
+    COLORREF colour;  // 0xRRGGBB
+    ShadowEntry *next;
+};
+void FreeShadowList(ShadowEntry *&list);
+// An 8-bit picture as one bitmap-file image (an off-screen buffer keeps
+// only the headers; its pixels belong to its bitmap).
+struct PackedDib {
+    uint8_t *image;
+    int32_t height;
+    void *pixels;
+    BITMAPINFOHEADER *info;
+    HBITMAP bitmap;
+};
+void DibFree(PackedDib *picture);
+void PackedDibCreate(PackedDib *picture, int width, int height, const LOGPALETTE *palette);
+PackedDib *PackedDibLoad(PackedDib *picture, const char *fileName, MemoryBlock *block);
+void PackedDibDraw(PackedDib *picture, HDC dc, int x, int y, int width, int height, int sx, int sy);
+void PackedDibMapToPalette(PackedDib *picture, LOGPALETTE *colours);
+void PackedDibCreateWinG(PackedDib *picture, int width, int height, const LOGPALETTE *palette);
+void PackedDibBlitWinG(PackedDib *picture, HDC dc, int x, int y, int width, int height, int sx, int sy);
+void DrawShadows(const ShadowEntry *list, HDC dc, int x, int y, const char *text, int length, bool enlarged);
+int AntialiasedTextOut(HDC dc, int x, int y, const char *text, int length, const ShadowEntry *shadows,
+                       int32_t paletteSlot, double scale);
+
 // --- Task ----------------------------------------------------------------------
 // A script timer: fires every `period` ticks of 50 ms while active.
 struct ScriptTimer {
@@ -316,6 +386,25 @@ struct Task {
     int32_t pressHot[3], pressWindow[3];
     int32_t reportMoves;  // every move is an EV_MMOVE (MOUSE statement)
     HCURSOR shownCursor;  // the cursor the last pointer move set
+    // Libraries the DL statement loaded, newest first; unloaded at shut-down.
+    struct LibraryNode *libraries;
+    // The edit field (EDIT): its window, shown flag and font.
+    HWND editField;
+    int32_t editShown;
+    HFONT editFont;
+    // The printer job (PRINTER) and the printer's device context.
+    struct PrinterJob *printerJob;
+    HDC printerDC;
+    HCURSOR cursorTable[CURSOR_SLOTS];
+    SoftCursor softCursors[SOFT_CURSORS];
+    SoftCursorState softCursor;
+    // Antialiased text (FONT statements): flag, enlargement, shadows.
+    int32_t antialias;
+    double antialiasScale;
+    ShadowEntry *shadows;
+    // The wait script of WA with event numbers: its condition line and lines.
+    char waitCondition[256];
+    char *waitLines[5];
 };
 
 // Sets the task's modal flag while a box or dialog of a statement is open
@@ -332,6 +421,15 @@ inline bool TaskAlive(const Task *task)
 }
 inline Task *CheckedTask(void *task) { return TaskAlive((Task *)task) ? (Task *)task : nullptr; }
 int ScriptBox(Task *task, const char *text, UINT flags);
+// A message box through the box seam when one is set (null caption: the system's).
+int ScriptMessageBox(const char *text, const char *caption, UINT flags);
+// Page 1's menus (menus.cpp).
+int MenuPlace(PageWindow *record, int n);
+void SetPopup(PageWindow *record, int n, const char *title);
+int32_t SetMenuItem(PageWindow *record, int n, int m, const char *text, const int32_t *state);
+void ClearMenuBar(PageWindow *record);
+void ShowMenuBar(PageWindow *record);
+void HideMenuBar(PageWindow *record);
 int TESSEL_API ScriptByteCounter(const char *text, int32_t length, Task *task, const char *fileName);
 void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, const char *script,
               int32_t console);
@@ -351,5 +449,31 @@ void WaitForEvents(Task *task, const int32_t *codes, int count);
 // Reads a whole file through the kernel's loader, with a CR and a NUL
 // behind the data; null when it cannot be read.
 char *ReadScriptFile(const char *name, uint32_t flags, uint32_t *length);
+
+// --- The edit field (edit.cpp) -------------------------------------------------------
+// Destroys the edit field with its font.
+void CloseEditField(Task *task);
+
+// --- Programs, scripts and libraries started by statements (programs.cpp,
+// dll_call.cpp) ------------------------------------------------------------------
+struct LibraryNode {
+    LibraryNode *next;
+    HMODULE module;
+};
+// A library already in the process, or loaded (without the box for a
+// missing file) and put in the task's list; 0 when it cannot be loaded.
+HMODULE DllLoadOnce(Par *par, const char *name);
+// Calls an export of a library (named, or by its module handle) with
+// twenty 32-bit words; answers its 32-bit result.
+uint32_t DllCall(Par *par, const char *library, HMODULE module, const char *function, const uint32_t words[20]);
+void UnloadTaskLibraries(Task *task);
+// EXE (and LOAD outside the main file).
+void StatementExecute(Par *par);
+// A CALL, LOAD or EXE target: "*" and a memory block, or a file name whose
+// ":label" (at the third character or later) goes to `label`.
+MemoryBlock *ReadCallTarget(Par *par, char *name, char *label);
+// Loads the target with the global file appended and gives it the
+// statement's arguments; null when the file could not be read.
+Par *LoadCalledPar(Par *par, const char *name, MemoryBlock *block);
 
 #endif

@@ -18,6 +18,14 @@ set(SCRIPT_SOURCES
     ../script/files.cpp
     ../script/registry.cpp
     ../script/time.cpp
+    ../script/draw_statements.cpp
+    ../script/page_statements.cpp
+    ../script/console.cpp
+    ../script/print.cpp
+    ../script/packed_dib.cpp
+    ../script/cursors.cpp
+    ../script/hot_statements.cpp
+    ../script/menus.cpp
     ../script/random.cpp
     ../script/startup.cpp
     ../script/shutdown.cpp
@@ -33,5 +41,11 @@ set(SCRIPT_SOURCES
     ../script/events.cpp
     ../script/window_proc.cpp
     ../script/exports.cpp
-    ../script/libraries.cpp)
+    ../script/libraries.cpp
+    ../script/dll_call.cpp
+    ../script/programs.cpp
+    ../script/settings.cpp
+    ../script/fonts.cpp
+    ../script/edit.cpp
+    ../script/printer.cpp)
 set(SCRIPT_LIBS shell32 advapi32)

@@ -260,6 +260,8 @@ void TaskInit(Task *task, HINSTANCE instance, const TesselWindowEntry *windows, 
     task->logoMode = -1;
     static const int32_t Fades[5] = {4, 4, 5, 5, 40};
     memcpy(task->fade, Fades, sizeof Fades);
+    InitCursorTable(task);
+    task->antialiasScale = 2.0;
     task->escape = '\\';
     strcpy(task->appName, "Tessel-Application");
     UINT devices = MultimediaPresent() ? Winmm().waveOutGetNumDevs() : 0;

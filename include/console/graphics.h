@@ -83,6 +83,9 @@ TESSEL3D_EXTERN int32_t TESSEL_API LoadTPage(const void *pixels, int32_t mode, i
                                              int32_t w, int32_t h);
 TESSEL3D_EXTERN int32_t TESSEL_API DrawSync(int32_t mode);  /* export 667: drawing is never pending */
 TESSEL3D_EXTERN int32_t TESSEL_API DrawSyncCallback(DrawSyncHandler handler);
+/* Export 747: 0 (tessel3d draws at once); consolrt stops a running DrawOTag walk
+   and answers the packet where it stopped. */
+TESSEL3D_EXTERN int32_t TESSEL_API BreakDraw(void);
 TESSEL3D_EXTERN void TESSEL_API ClearOTag(uint32_t *table, int32_t n);
 TESSEL3D_EXTERN uint32_t *TESSEL_API ClearOTagR(uint32_t *table, int32_t n);
 TESSEL3D_EXTERN void TESSEL_API DrawOTag(uint32_t *first);
@@ -167,6 +170,12 @@ TESSEL3D_EXTERN void TESSEL_API SetWindowCallback(WindowCallback callback);
 TESSEL3D_EXTERN int32_t TESSEL_API PollMessages(void);
 /* The device object (Device3D) and its back buffer's device context (HDC). */
 TESSEL3D_EXTERN void *TESSEL_API GetD3DDevice(void);
+/* consolrt's drawing material (older_device.h); tessel3d answers 0. */
+TESSEL3D_EXTERN void *TESSEL_API GetD3DMaterial(void);
+/* consolrt only: its main and video memory (heap blocks), and the link of
+   packet p to any address q (through a relay packet when q is far). */
+TESSEL3D_EXTERN void TESSEL_API IxaGetMemoryBases(uint8_t **mainBase, uint16_t **videoBase);
+TESSEL3D_EXTERN void TESSEL_API SetAddr(void *p, const void *q);
 TESSEL3D_EXTERN void *TESSEL_API GetD3DDC(void);
 TESSEL3D_EXTERN int32_t TESSEL_API Release3DDC(void *dc);
 TESSEL3D_EXTERN int32_t TESSEL_API EnableKBInput(int32_t enable);

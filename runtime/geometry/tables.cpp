@@ -77,6 +77,8 @@ int32_t TESSEL_API Lzc(int32_t x)
 void TESSEL_API SetGeomScreen(int32_t h)
 {
     GeomScreenH = h;
+#ifndef CONSOLRT_BUILD  // the older build projects on the device only: no table
+
     // h * 4096 in 64 bits: large distances must not wrap.
     int64_t scaled = (int64_t)h * 4096;
     for (int32_t z = -32768; z < 32768; z++) {
@@ -87,6 +89,7 @@ void TESSEL_API SetGeomScreen(int32_t h)
         }
         GeomDivTable[z & 0xFFFF] = value;
     }
+#endif
     if (GeomProjectionHook) GeomProjectionHook(h);
 }
 

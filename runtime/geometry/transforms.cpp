@@ -1,6 +1,12 @@
 // Perspective transforms: rotate and translate by GeomRotTrans, project
-// through GeomDivTable onto packed screen positions.
+// through GeomDivTable onto packed screen positions.  The older build
+// (CONSOLRT_BUILD) does not project: it keeps the rotated and translated
+// point in a vertex record of its back end, whose handle stands where the
+// screen position would, and its RotTransPers answers 1.
 #include "geometry_internal.h"
+#ifdef CONSOLRT_BUILD
+uint32_t MakeVertexRecord(int32_t x, int32_t y, int32_t z);
+#endif
 
 static inline void RotateTranslate(const ShortVector *v, int32_t w[3])
 {
@@ -14,7 +20,12 @@ int32_t GeomProjectPlain(const ShortVector *v, int32_t *sxy)
 {
     int32_t w[3];
     RotateTranslate(v, w);
+#ifdef CONSOLRT_BUILD
+    *sxy = (int32_t)MakeVertexRecord(w[0], w[1], w[2]);
+    return w[2] & 0xFFFF;
+#else
     return GeomProjectPoint(w[0], w[1], w[2], sxy);
+#endif
 }
 
 static inline int32_t ProjectOne(const ShortVector *v, int32_t *sxy, bool packed)
@@ -41,7 +52,11 @@ int32_t TESSEL_API RotTransPers(ShortVector *v, int32_t *sxy, int32_t *p, int32_
     *p = 1;
     *flag = 0;
     GeomSz = ProjectOne(v, sxy, GeomUsePacked());
+#ifdef CONSOLRT_BUILD
+    return 1;
+#else
     return GeomSz / 4;
+#endif
 }
 
 int32_t TESSEL_API RotTransPers3(ShortVector *v0, ShortVector *v1, ShortVector *v2,

@@ -80,12 +80,30 @@ inline uint32_t BatchColour(uint8_t r, uint8_t g, uint8_t b)
 // Converts one decoded primitive of a kind 0x20-0x50 into the batch.
 void ConvertPrimitive(uint32_t kind, const TmdPrimitive &primitive);
 
-// A model's textures cover their whole page, so the texel rows of every
-// model texture are those of a 256-texel texture at texel 0.
-extern const float *const ModelTexelsU;
-extern const float *const ModelTexelsV;
+// The texture position of texel u (v) of a model texture of `page`, one
+// body per build: tessel3d's model textures cover their whole page, so its
+// rows are those of a 256-texel texture at texel 0; consolrt's page
+// textures are as large as the image loaded into the page.
+float ModelTexelU(uint32_t page, int u);
+float ModelTexelV(uint32_t page, int v);
 
 // --- Running ------------------------------------------------------------------------
+// The display object's TMD header, compiled; answers its batch.
+uint32_t CompiledObject(uint8_t *object);
+// The group, compiled when its type allows; answers its batch or 0.
+uint32_t CompiledGroup(uint32_t group, uint32_t vertices, uint32_t type);
+// Calls `visit` on the batch of every group of a group display object.
+template <typename Visit> void ForEachGroup(const uint8_t *object, Visit visit)
+{
+    const GroupDisplayObject *o = (const GroupDisplayObject *)object;
+    const uint32_t *table = (const uint32_t *)(uintptr_t)o->groupTable;
+    for (uint32_t i = 1; i <= table[0]; i++) {
+        uint32_t group = o->base + table[i];
+        uint32_t type = ((const uint8_t *)(uintptr_t)group)[2] & 15;
+        visit(CompiledGroup(group, o->vertices, type));
+    }
+}
+// The build's model executor: runs a batch's commands on the device.
 void ExecuteBatch(uint32_t batch);
 void RunDisplayObject(uint8_t *object);
 void RunGroupObject(uint8_t *object);
@@ -94,8 +112,16 @@ void RunPrimitiveGroup(uint32_t group, uint32_t vertices, uint32_t type);
 // the textures its batches select.
 void PrepareDeferred(uint8_t *packet);
 
-// --- Frames and view -------------------------------------------------------------------
+// --- Frames, view and lights ---------------------------------------------------------
 extern GeomMatrix WorldScreenMatrix;   // set by GsSetRefView2
+
+// GsSetAmbient's device colour of 4.12 components (4096 = 1.0): each held
+// to 0..4095 so that it stays in its byte, then shifted down to 8 bits.
+inline uint32_t AmbientColour(int32_t r, int32_t g, int32_t b)
+{
+    auto clamp = [](int32_t c) { return c < 0 ? 0 : c > 4095 ? 4095 : c; };
+    return (uint32_t)(clamp(r) & ~15) << 12 | (uint32_t)(clamp(g) & ~15) << 4 | (uint32_t)(clamp(b) >> 4);
+}
 
 // --- Deferred packets -----------------------------------------------------------------
 // A packet carrying the GeomRotTrans snapshot and the matrix stamp, linked

@@ -4,9 +4,6 @@
 #include "tesskern/memory.h"
 #include <string.h>
 
-const float *const ModelTexelsU = TexelTableB[0];
-const float *const ModelTexelsV = TexelTableB[0];
-
 enum {
     VERTEX_BYTES = 32,
     // A primitive that opens a new state group writes at most four commands
@@ -153,8 +150,8 @@ void WriteLitVertex(const ShortVector &position, const ShortVector *normal, cons
     v->nx = normal ? normal->x * unit : 0.0f;
     v->ny = normal ? normal->y * unit : 0.0f;
     v->nz = normal ? normal->z * unit : 0.0f;
-    v->tu = uv ? ModelTexelsU[uv->u] : 0.0f;
-    v->tv = uv ? ModelTexelsV[uv->v] : 0.0f;
+    v->tu = uv ? ModelTexelU(Build.page, uv->u) : 0.0f;
+    v->tv = uv ? ModelTexelV(Build.page, uv->v) : 0.0f;
     Build.vertex += VERTEX_BYTES;
 }
 
@@ -168,8 +165,8 @@ void WriteColouredVertex(const ShortVector &position, uint32_t colour, const Con
     v->dwReserved = 0;
     v->color = colour;
     v->specular = 0;
-    v->tu = uv ? ModelTexelsU[uv->u] : 0.0f;
-    v->tv = uv ? ModelTexelsV[uv->v] : 0.0f;
+    v->tu = uv ? ModelTexelU(Build.page, uv->u) : 0.0f;
+    v->tv = uv ? ModelTexelV(Build.page, uv->v) : 0.0f;
     Build.vertex += VERTEX_BYTES;
 }
 

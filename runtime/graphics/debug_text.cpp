@@ -1,7 +1,13 @@
 // The debug font: up to eight text streams drawn over the frame, and a
-// scrolling print console of 30 lines.
+// scrolling print console of 30 lines.  The older build (CONSOLRT_BUILD)
+// draws every character but backspace and line feed, draws the print
+// console at the device's own size, and has no texture cache to register
+// the font with.
 #define CONSOLE_FNTPRINT_DEFINITION
 #include "frame.h"
+#ifdef CONSOLRT_BUILD
+#include "backend.h"
+#endif
 #include "tesskern.h"
 #include <stdarg.h>
 #include <stdio.h>
@@ -168,9 +174,10 @@ extern "C" void TESSEL_API PrintCls(void)
 // --- Drawing ---------------------------------------------------------------------------
 static bool ConsoleEmpty() { return ConsoleFirst == ConsoleLine && ConsoleColumn == 0; }
 
-static void RegisterFont(int clut) { RegisterTexture(FontPage, clut, 0, 0, 255, 127, 0); }
-
 static int StreamClut(const TextStream &s) { return s.background == 1 ? FontClutTransparent : FontClutOpaque; }
+
+#ifndef CONSOLRT_BUILD
+static void RegisterFont(int clut) { RegisterTexture(FontPage, clut, 0, 0, 255, 127, 0); }
 
 void RegisterDebugText()
 {
@@ -183,6 +190,7 @@ void RegisterDebugText()
         RegisterFont(FontClutTransparent);
     }
 }
+#endif
 
 // One glyph as a grey 8 x 16 sprite of the font page.
 static void DrawGlyph(int x, int y, unsigned char c, int clut)
@@ -219,7 +227,12 @@ static void DrawStream(TextStream &s)
             penX = s.x;
             penY += GLYPH_H;
         }
-        if (penY - s.y <= s.h && c > 32) {
+#ifdef CONSOLRT_BUILD
+        bool drawn = true;
+#else
+        bool drawn = c > 32;
+#endif
+        if (penY - s.y <= s.h && drawn) {
             DrawGlyph(glyphX, glyphY, c, clut);
         }
     }
@@ -227,6 +240,33 @@ static void DrawStream(TextStream &s)
     s.flushMark = 0;
     CurrentTexturePage = savedPage;
 }
+
+#ifdef CONSOLRT_BUILD
+// A console character of the older build: a textured quad of 8 x 16 device
+// pixels, its console size shifted down as far as the renderer shifts up.
+static void DrawConsoleGlyph(int column, int line, unsigned char c)
+{
+    int w = GLYPH_W >> DisplayShiftX, h = GLYPH_H >> DisplayShiftY;
+    int x = w * column, y = h * line;
+    int u = GLYPH_W * (c % 32), v = GLYPH_H * ((c / 32) % 8);
+    uint32_t packet[10];
+    packet[0] = 9u << 24 | 0xFFFFFF;
+    packet[1] = 0x2Cu << 24 | 128u << 16 | 128u << 8 | 128u;
+    const int corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; i++) {
+        int cx = corners[i][0], cy = corners[i][1];
+        packet[2 + 2 * i] = (uint32_t)(uint16_t)(y + h * cy) << 16 | (uint16_t)(x + w * cx);
+        uint32_t high = i == 0 ? (uint32_t)FontClutOpaque : i == 1 ? (uint32_t)FontPage : 0;
+        packet[3 + 2 * i] = high << 16 | (uint32_t)(v + GLYPH_H * cy) << 8 | (uint32_t)(u + GLYPH_W * cx);
+    }
+    RenderPacket((uint8_t *)packet);
+}
+#else
+static void DrawConsoleGlyph(int column, int line, unsigned char c)
+{
+    DrawGlyph(GLYPH_W * column, GLYPH_H * line, c, FontClutTransparent);
+}
+#endif
 
 static void DrawConsole()
 {
@@ -237,8 +277,7 @@ static void DrawConsole()
     CurrentTexturePage = FontPage;
     for (int line = ConsoleFirst, k = 0;; line = (line + 1) % CONSOLE_LINES, k++) {
         for (int column = 0; ConsoleText[line][column]; column++) {
-            DrawGlyph(GLYPH_W * column, GLYPH_H * k, (unsigned char)ConsoleText[line][column],
-                      FontClutTransparent);
+            DrawConsoleGlyph(column, k, (unsigned char)ConsoleText[line][column]);
         }
         if (line == ConsoleLine) {
             break;
@@ -257,6 +296,14 @@ void DrawDebugText()
     DrawConsole();
 }
 
+#ifdef CONSOLRT_BUILD
+static void BeginTextScene() { BeginDeviceScene(BackEndDevice); }
+static void EndTextScene() { EndDeviceScene(BackEndDevice); }
+#else
+static void BeginTextScene() { GraphicsDevice->BeginScene(); }
+static void EndTextScene() { GraphicsDevice->EndScene(); }
+#endif
+
 extern "C" int32_t TESSEL_API FntFlush(int32_t stream)
 {
     if (stream != -1) {
@@ -265,6 +312,11 @@ extern "C" int32_t TESSEL_API FntFlush(int32_t stream)
         }
         return 0;
     }
+#ifdef CONSOLRT_BUILD
+    if (!BackEndDevice) {
+        return 0;
+    }
+#else
     if (!GraphicsDevice) {
         return 0;
     }
@@ -275,11 +327,12 @@ extern "C" int32_t TESSEL_API FntFlush(int32_t stream)
         }
     }
     UploadTextures();
+#endif
     for (int i = 0; i < StreamCount; i++) {
         if (Streams[i].used > 0) {
-            GraphicsDevice->BeginScene();
+            BeginTextScene();
             DrawStream(Streams[i]);
-            GraphicsDevice->EndScene();
+            EndTextScene();
         }
     }
     return 0;

@@ -44,14 +44,6 @@ extern "C" void TESSEL_API DrawOTag(uint32_t *first)
     CallDrawSync();
 }
 
-extern "C" void TESSEL_API DrawOTagIO(uint32_t *first) { DrawOTag(first); }
-
-extern "C" void TESSEL_API DrawOTagEnv(uint32_t *first, DrawEnv *env)
-{
-    PutDrawEnv(env);
-    DrawOTag(first);
-}
-
 extern "C" void TESSEL_API DrawPrim(void *packet)
 {
     uint8_t *p = (uint8_t *)packet;

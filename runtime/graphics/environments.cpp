@@ -1,6 +1,7 @@
 // Display and drawing environments, TIM images, ordering tables and the
 // runtime packet area.
 #include "frame.h"
+#include "links.h"
 #include <string.h>
 
 DispEnv CurrentDispEnv = {{0, 0, 320, 240}, {0, 0, 256, 240}, 0, 0, 0, 0};
@@ -115,21 +116,28 @@ extern "C" TimImage *TESSEL_API ReadTIM(TimImage *image)
 }
 
 // --- Ordering tables ---------------------------------------------------------------
+// Each entry empty (word count 0) and linked to its neighbour.
+static void ClearEntry(uint32_t *entry, const uint32_t *next)
+{
+    *entry = 0;
+    SetLink(entry, next);
+}
+
 extern "C" void TESSEL_API ClearOTag(uint32_t *table, int32_t n)
 {
     for (int32_t i = 0; i + 1 < n; i++) {
-        table[i] = (uint32_t)(uintptr_t)&table[i + 1] & 0xFFFFFF;
+        ClearEntry(&table[i], &table[i + 1]);
     }
     if (n >= 1) {
-        table[n - 1] = 0xFFFFFF;
+        table[n - 1] = LINK_END;
     }
 }
 
 extern "C" uint32_t *TESSEL_API ClearOTagR(uint32_t *table, int32_t n)
 {
-    table[0] = 0xFFFFFF;
+    table[0] = LINK_END;
     for (int32_t i = 1; i < n; i++) {
-        table[i] = (uint32_t)(uintptr_t)&table[i - 1] & 0xFFFFFF;
+        ClearEntry(&table[i], &table[i - 1]);
     }
     return &table[n - 1];
 }
@@ -147,24 +155,10 @@ extern "C" int32_t TESSEL_API DrawSyncCallback(DrawSyncHandler handler)
     return 0;
 }
 
-// Shows the frame drawn last: the picture placed for the display width, the
-// vertical blank awaited and the back buffer presented.
-extern "C" int32_t TESSEL_API PutDispEnv(DispEnv *env)
+extern "C" void TESSEL_API DrawOTagIO(uint32_t *first) { DrawOTag(first); }
+
+extern "C" void TESSEL_API DrawOTagEnv(uint32_t *first, DrawEnv *env)
 {
-    CurrentDispEnv = *env;
-    DisplayAreaWidth = env->disp.w;
-    if (env->disp.w <= 320) {
-        SetAbsShift((320 - env->disp.w) >> 1, (240 - env->disp.h) >> 1);
-    } else {
-        // A wide console picture: no size or shift, x at factor 1.0, y at 2.0.
-        ShiftSize = ShiftX = ShiftY = DeviceShiftX = DeviceShiftY = 0;
-        ScaleRowX = ScreenRow(1);
-        ScaleRowY = ScreenRow(11);
-    }
-    if (!VSyncDelayed && GraphicsDevice) {
-        GraphicsDevice->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        GraphicsDevice->Present();
-    }
-    PollPads(1);
-    return 0;
+    PutDrawEnv(env);
+    DrawOTag(first);
 }

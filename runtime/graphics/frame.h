@@ -31,8 +31,21 @@ void ParseTim(const uint32_t *flagWord, TimImage *image);
 // --- Video memory ---------------------------------------------------------------------
 enum { VRAM_WIDTH = 1024, VRAM_HEIGHT = 512 };
 inline uint16_t *VramAt(int x, int y) { return EmulatedVram + y * VRAM_WIDTH + x; }
-// Drops the cached textures that a write into the rectangle makes stale.
+// Drops the textures and palettes that a write into the rectangle makes
+// stale: the palettes of every colour-table cell of each row it touches and
+// the texture of every page, through the two releases of each build.
 void DropCachedArea(int x, int y, int w, int h);
+void ReleasePaletteCells(uint32_t firstCell, int cells);
+void ReleasePageTexture(int page);
+// The transfers' work, clipped to the video memory (vram.cpp); `drop` runs
+// DropCachedArea over what is written first.
+void CopyIntoVram(const Rect16 &rect, const void *pixels, bool drop);
+void CopyOutOfVram(const Rect16 &rect, void *buffer);
+void MoveWithinVram(const Rect16 &rect, int x, int y, bool drop);
+void FillVram(const Rect16 &rect, uint16_t pixel, bool drop);  // pairs: an odd last column stays
+uint16_t VramColour(int32_t r, int32_t g, int32_t b);          // ClearImage's pixel
+// The video-memory rectangle of an image of w x h texels at colour mode `mode`.
+Rect16 TexelRect(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // --- Debug text ------------------------------------------------------------------------
 void RegisterDebugText();            // DrawOTag, pass 1

@@ -17,6 +17,9 @@ extern "C" int32_t TESSEL_API PollMessages(void);
 extern Device3D *GraphicsDevice;      // null while graphics are down
 extern int ResolutionIndex;           // 0..4: 320x240 .. 1024x768
 extern int DisplayAreaWidth;          // width of the last display environment
+// Loads the device's projection transform from the planes and the angle of
+// view, one body per build; 0 while there is no device.
+int32_t LoadDeviceProjection(float nearPlane, float farPlane, float angle);
 extern int RendererGlide;             // the driver "GLIDE" was chosen
 extern int RendererSoftware;          // the driver "SOFTWARE" was chosen
 

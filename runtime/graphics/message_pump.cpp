@@ -1,14 +1,30 @@
 // The message pump that every wait of the runtime runs.
 #include "frame.h"
 #include "quit.h"
+#ifdef CONSOLRT_BUILD
+#include "backend.h"
+#endif
 
 // The game window was closed: graphics go down, then the quit exception
 // goes to the game's guard (exit code 1 when nothing catches it).
 [[noreturn]] static void Quit()
 {
+#ifdef CONSOLRT_BUILD
+    TearDownBackEnd();
+#else
     ResetGraph(-2);
+#endif
     RaiseQuitException();
 }
+
+#ifdef CONSOLRT_BUILD
+// The older build polls the pads in its tick, not here.
+static bool WindowInactive() { return BackEndDevice && !BackEndDevice->IsActive(); }
+static int32_t AfterMessages() { return 0; }
+#else
+static bool WindowInactive() { return GraphicsDevice && !GraphicsDevice->IsActive(); }
+static int32_t AfterMessages() { return PollPads(1); }
+#endif
 
 extern "C" int32_t TESSEL_API PollMessages(void)
 {
@@ -23,10 +39,10 @@ extern "C" int32_t TESSEL_API PollMessages(void)
             continue;
         }
         // While the game window is inactive the game stands still.
-        if (GraphicsDevice && !GraphicsDevice->IsActive()) {
+        if (WindowInactive()) {
             WaitMessage();
             continue;
         }
-        return PollPads(1);
+        return AfterMessages();
     }
 }

@@ -1,7 +1,8 @@
-// The object library's frames, view and lights: local-to-world and
-// local-to-screen matrices in the geometry library's fixed point, the
-// world-to-screen view, loading the local-to-screen matrix (which stamps
-// the deferred packets) and the light entries the device stands in for.
+// The object library's frames and view: local-to-world and local-to-screen
+// matrices in the geometry library's fixed point, the world-to-screen view
+// and loading the local-to-screen matrix (which stamps the deferred
+// packets).  The light entries drive each build's device (lights.cpp,
+// legacy/lights.cpp).
 #include "batch.h"
 #include "geometry_internal.h"
 #include <string.h>
@@ -90,23 +91,4 @@ extern "C" void TESSEL_API GsSetLsMatrix(GeomMatrix *m)
 {
     GeomRotTrans = *m;
     GeomMatrixStamp++;
-}
-
-// --- Lights ------------------------------------------------------------------------------------
-extern "C" int32_t TESSEL_API GsSetFlatLight(int32_t, void *)
-{
-    return 1;
-}
-
-extern "C" int32_t TESSEL_API GsSetLightMode(int32_t mode)
-{
-    return GraphicsDevice ? GraphicsDevice->SetRenderState(D3DRENDERSTATE_FOGENABLE, mode & 1) : 0;
-}
-
-// 4.12 components (4096 = 1.0), each held to 0..4095 so that it stays in its byte.
-extern "C" int32_t TESSEL_API GsSetAmbient(int32_t r, int32_t g, int32_t b)
-{
-    auto clamp = [](int32_t c) { return c < 0 ? 0 : c > 4095 ? 4095 : c; };
-    uint32_t colour = (uint32_t)(clamp(r) & ~15) << 12 | (uint32_t)(clamp(g) & ~15) << 4 | (uint32_t)(clamp(b) >> 4);
-    return GraphicsDevice ? GraphicsDevice->SetAmbientLight(colour) : 0;
 }

@@ -3,6 +3,7 @@
 // console or runtime packets in the runtime's packet area.
 #include "batch.h"
 #include "frame.h"
+#include "links.h"
 #include <string.h>
 
 static uint32_t *Entry(uint32_t address) { return (uint32_t *)(uintptr_t)address; }
@@ -21,8 +22,9 @@ extern "C" void TESSEL_API GsSortOt(OrderingTableHeader *source, OrderingTableHe
 {
     uint32_t *last = Entry(source->tag) + TableEntries(source) - 1;
     uint32_t *target = Entry(destination->tag);
-    *last = (*last & 0xFF000000) | (*target & 0xFFFFFF);
-    *target = (*target & 0xFF000000) | (source->tag & 0xFFFFFF);
+    if (CopyLink(last, target)) {
+        SetLink(target, Entry(source->tag));
+    }
 }
 
 extern "C" OrderingTableHeader *TESSEL_API GsCutOt(OrderingTableHeader *source, OrderingTableHeader *destination)
@@ -236,14 +238,6 @@ extern "C" int32_t TESSEL_API GsInitGraph(int32_t width, int32_t height, int32_t
     DispEnv env = {{0, 0, (int16_t)width, (int16_t)height}, {0, 0, 256, 240},
                    (uint8_t)(interlace & 1), (uint8_t)colour24, 0, 0};
     return PutDispEnv(&env);
-}
-
-extern "C" void TESSEL_API GsSwapDispBuff(void)
-{
-    if (GraphicsDevice && !VSyncDelayed) {
-        GraphicsDevice->Present();
-    }
-    PollPads(1);
 }
 
 extern "C" int32_t TESSEL_API GsGetActiveBuff(void)

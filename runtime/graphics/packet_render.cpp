@@ -55,27 +55,14 @@ static void RenderShiftPacket(const ShiftPacket *packet)
     SetShift(packet->shiftX, packet->shiftY, packet->size, 1);
 }
 
-// The model transform of a deferred 3D record: the transposed rotation
-// (4.12) and the translation as the last row.
-static void SetModelTransform(const uint8_t *packet, int rotation, int translation, int stamp)
+// The model transform of a deferred 3D record, unless its stamp keeps the
+// transform loaded.
+static void SetModelTransform(const uint8_t *packet, int matrix, int stamp)
 {
-    if (*(const uint32_t *)(packet + stamp) == 0xFFFFFFFF) {
+    if (*(const uint32_t *)(packet + stamp) == STAMP_KEEP_TRANSFORM) {
         return;
     }
-    const int16_t *r = (const int16_t *)(packet + rotation);
-    const int32_t *t = (const int32_t *)(packet + translation);
-    D3DMATRIX m;
-    float *cell = &m._11;
-    for (int i = 0; i < 3; i++) {
-        for (int j = 0; j < 3; j++) {
-            cell[4 * i + j] = r[3 * j + i] / 4096.0f;
-        }
-        cell[4 * i + 3] = 0.0f;
-    }
-    m._41 = (float)t[0];
-    m._42 = (float)t[1];
-    m._43 = (float)t[2];
-    m._44 = 1.0f;
+    D3DMATRIX m = ModelTransform(*(const GeomMatrix *)(packet + matrix));
     GraphicsDevice->SetWorldTransform(&m);
 }
 
@@ -83,9 +70,9 @@ static void RenderDeferred(uint8_t *packet, PrimitiveCode code)
 {
     bool object = code == CODE_MODEL || code == CODE_MODEL2 || code == CODE_GROUP_OBJECT;
     if (object) {
-        SetModelTransform(packet, 32, 52, 64);
+        SetModelTransform(packet, offsetof(ModelDrawPacket, matrix), offsetof(ModelDrawPacket, stamp));
     } else {
-        SetModelTransform(packet, 20, 40, 52);
+        SetModelTransform(packet, offsetof(GroupDrawPacket, matrix), offsetof(GroupDrawPacket, stamp));
     }
     const uint32_t *words = (const uint32_t *)packet;
     switch (code) {

@@ -1,13 +1,13 @@
 // The console's primitive builders and ordering-table links.  A packet's
-// first word is its tag: address of the next packet in bits 0-23, the length
-// byte on top; byte 7 is the code byte of the first command.
+// first word is its tag: the link to the next packet in bits 0-23 (links.h),
+// the length byte on top; byte 7 is the code byte of the first command.
 #include "frame.h"
+#include "links.h"
 #include <string.h>
 
 typedef uint32_t Word;
 
 static inline Word *Words(void *p) { return (Word *)p; }
-static inline uint32_t AddressOf(const void *p) { return (uint32_t)(uintptr_t)p & 0xFFFFFF; }
 
 static inline void SetLength(void *p, int words) { ((uint8_t *)p)[3] = (uint8_t)words; }
 static inline void SetCode(void *p, uint8_t code) { ((uint8_t *)p)[7] = code; }
@@ -122,23 +122,23 @@ static void SetCodeBit(void *p, uint8_t bit, int32_t on)
 extern "C" void TESSEL_API SetSemiTrans(void *p, int32_t on) { SetCodeBit(p, 2, on); }
 extern "C" void TESSEL_API SetShadeTex(void *p, int32_t on) { SetCodeBit(p, 1, on); }
 
-static inline void SetNext(void *p, uint32_t address) { Words(p)[0] = (Words(p)[0] & 0xFF000000) | address; }
-static inline uint32_t NextOf(void *p) { return Words(p)[0] & 0xFFFFFF; }
+extern "C" void TESSEL_API TermPrim(void *p) { SetLink(p, nullptr); }
+extern "C" int32_t TESSEL_API IsEndPrim(void *p) { return IsEndLink(p); }
+extern "C" uint32_t TESSEL_API NextPrim(void *p) { return NextPrimOf(p); }
 
-extern "C" void TESSEL_API TermPrim(void *p) { SetNext(p, 0xFFFFFF); }
-extern "C" int32_t TESSEL_API IsEndPrim(void *p) { return NextOf(p) == 0xFFFFFF; }
-extern "C" uint32_t TESSEL_API NextPrim(void *p) { return NextOf(p) | 0x80000000u; }
-
+// A packet whose own link cannot be set is left out of the chain.
 extern "C" void TESSEL_API AddPrim(void *entry, void *p)
 {
-    SetNext(p, NextOf(entry));
-    SetNext(entry, AddressOf(p));
+    if (CopyLink(p, entry)) {
+        SetLink(entry, p);
+    }
 }
 
 extern "C" void TESSEL_API AddPrims(void *entry, void *first, void *last)
 {
-    SetNext(last, NextOf(entry));
-    SetNext(entry, AddressOf(first));
+    if (CopyLink(last, entry)) {
+        SetLink(entry, first);
+    }
 }
 
-extern "C" void TESSEL_API CatPrim(void *p0, void *p1) { SetNext(p0, AddressOf(p1)); }
+extern "C" void TESSEL_API CatPrim(void *p0, void *p1) { SetLink(p0, p1); }

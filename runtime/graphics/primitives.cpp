@@ -54,58 +54,6 @@ uint32_t ConsoleToDevice(const ConsoleColour &c, uint32_t alpha)
     return alpha << 24 | r << 16 | g << 8 | b;
 }
 
-// --- The family table ----------------------------------------------------------------
-// Each group of four codes: its words, its points, how they are laid out
-// and how they are drawn.
-enum Shape { POLYGON, LINE, RECTANGLE, PIXEL };
-
-struct Family {
-    uint8_t words;
-    uint8_t shape;
-    uint8_t points;         // polygons and lines
-    uint8_t stride;         // bytes from one point to the next
-    uint8_t gouraud;
-    uint8_t textured;
-    uint8_t size;           // rectangles: 0 = given size, else w = h = size
-};
-
-static const Family Families[24] = {
-    {4, POLYGON, 3, 4, 0, 0, 0},    // 0x20 PolyF3
-    {7, POLYGON, 3, 8, 0, 1, 0},    // 0x24 PolyFT3
-    {5, POLYGON, 4, 4, 0, 0, 0},    // 0x28 PolyF4
-    {9, POLYGON, 4, 8, 0, 1, 0},    // 0x2C PolyFT4
-    {6, POLYGON, 3, 8, 1, 0, 0},    // 0x30 PolyG3
-    {9, POLYGON, 3, 12, 1, 1, 0},   // 0x34 PolyGT3
-    {8, POLYGON, 4, 8, 1, 0, 0},    // 0x38 PolyG4
-    {12, POLYGON, 4, 12, 1, 1, 0},  // 0x3C PolyGT4
-    {3, LINE, 2, 4, 0, 0, 0},       // 0x40 LineF2
-    {3, LINE, 2, 4, 0, 0, 0},       // 0x44 LineF2
-    {5, LINE, 3, 4, 0, 0, 0},       // 0x48 LineF3
-    {6, LINE, 4, 4, 0, 0, 0},       // 0x4C LineF4
-    {4, LINE, 2, 8, 1, 0, 0},       // 0x50 LineG2
-    {4, LINE, 2, 8, 1, 0, 0},       // 0x54 LineG2
-    {7, LINE, 3, 8, 1, 0, 0},       // 0x58 LineG3
-    {9, LINE, 4, 8, 1, 0, 0},       // 0x5C LineG4
-    {3, RECTANGLE, 0, 0, 0, 0, 0},  // 0x60 Tile
-    {4, RECTANGLE, 0, 0, 0, 1, 0},  // 0x64 Sprt
-    {2, PIXEL, 0, 0, 0, 0, 1},      // 0x68 Tile1
-    {2, PIXEL, 0, 0, 0, 0, 1},      // 0x6C Tile1
-    {2, RECTANGLE, 0, 0, 0, 0, 8},  // 0x70 Tile8
-    {3, RECTANGLE, 0, 0, 0, 1, 8},  // 0x74 Sprt8
-    {2, RECTANGLE, 0, 0, 0, 0, 16}, // 0x78 Tile16
-    {3, RECTANGLE, 0, 0, 0, 1, 16}, // 0x7C Sprt16
-};
-
-static const Family &FamilyOf(PrimitiveCode code)
-{
-    return Families[(code - 0x20) >> 2];
-}
-
-int PrimitiveWords(PrimitiveCode code)
-{
-    return FamilyOf(code).words;
-}
-
 static uint16_t Half(const uint8_t *p, int offset)
 {
     return (uint16_t)(p[offset] | p[offset + 1] << 8);
@@ -166,7 +114,7 @@ static PrimitiveCode DrawnCode(const uint8_t *p)
 
 // What the steps before the vertices decided for one primitive.
 struct Drawing {
-    const Family *family;
+    const PrimitiveFamily *family;
     bool textured, raw;
     uint32_t alpha;         // vertex alpha
     D3DTLVERTEX *buffer;
@@ -202,7 +150,7 @@ static void RenderPoints(uint8_t *p)
     if (!BeginDrawing(p, false, &d)) {
         return;
     }
-    const Family &family = *d.family;
+    const PrimitiveFamily &family = *d.family;
     static const int QuadOrder[4] = {0, 1, 3, 2};  // the quadrilateral as a fan
     bool quad = family.shape == POLYGON && family.points == 4;
     for (int i = 0; i < family.points; i++) {

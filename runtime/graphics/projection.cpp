@@ -1,7 +1,6 @@
 // The device's projection from the console's near and far planes and its
-// projection distance H.
+// projection distance H: the angle that shows the display width at H.
 #include "graphics.h"
-#include "tesskern.h"
 #include <math.h>
 
 static int32_t NearPlane = 1;
@@ -12,9 +11,7 @@ static int32_t SetDeviceProjection()
 {
     float half = (float)(DisplayAreaWidth / 2);
     float angle = (float)(2 * atan(half / (double)Distance));
-    D3DMATRIX projection = ProjectionMatrix((float)NearPlane, (float)FarPlane, angle);
-    // Before graphics start there is no device; the values wait for it.
-    return GraphicsDevice ? GraphicsDevice->SetProjectionTransform(&projection) : 0;
+    return LoadDeviceProjection((float)NearPlane, (float)FarPlane, angle);
 }
 
 extern "C" int32_t TESSEL_API GsSetNearClip(int32_t nearPlane)
@@ -34,4 +31,3 @@ extern "C" int32_t TESSEL_API GsSetProjection(int32_t distance)
     Distance = distance;
     return SetDeviceProjection();
 }
-

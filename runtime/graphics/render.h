@@ -6,6 +6,7 @@
 
 #include "graphics.h"
 #include "console/packets.h"
+#include "console/geometry_records.h"
 
 // --- Interpreter state ---------------------------------------------------------
 // The texture-page field of the current drawing environment: draw-mode
@@ -62,9 +63,42 @@ inline float Texel(const float *row, int texel)
 uint32_t ConsoleToDevice(const ConsoleColour &c, uint32_t alpha);
 
 // --- Packets --------------------------------------------------------------------
+// Each build's packet interpreter.
 void RenderPacket(uint8_t *packet);
-// Words a primitive command occupies (codes 0x20-0x7F), its code word included.
+
+// The primitives 0x20-0x7F by groups of four codes: their words, their
+// points, how they are laid out (primitive_layouts.cpp).
+enum PrimitiveShape { POLYGON, LINE, RECTANGLE, PIXEL };
+struct PrimitiveFamily {
+    uint8_t words;          // the code word included
+    uint8_t shape;
+    uint8_t points;         // polygons and lines
+    uint8_t stride;         // bytes from one point to the next
+    uint8_t gouraud;
+    uint8_t textured;
+    uint8_t size;           // rectangles: 0 = given size, else w = h = size
+};
+const PrimitiveFamily &FamilyOf(PrimitiveCode code);
 int PrimitiveWords(PrimitiveCode code);
+
+// The model transform of a console matrix: its 3 x 3 part (4.12)
+// transposed, the translation as the last row.
+inline D3DMATRIX ModelTransform(const GeomMatrix &g)
+{
+    D3DMATRIX m;
+    float *cell = &m._11;
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 3; j++) {
+            cell[4 * i + j] = g.m[j][i] / 4096.0f;
+        }
+        cell[4 * i + 3] = 0.0f;
+    }
+    m._41 = (float)g.t[0];
+    m._42 = (float)g.t[1];
+    m._43 = (float)g.t[2];
+    m._44 = 1.0f;
+    return m;
+}
 // Renderer of a primitive command (codes 0x20-0x7F).
 typedef void (*PrimitiveRenderer)(uint8_t *command);
 PrimitiveRenderer RendererFor(PrimitiveCode code);

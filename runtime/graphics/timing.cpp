@@ -1,6 +1,11 @@
 // Frame pacing by the performance counter, the 17 ms tick that stands in for
-// the vertical blank, and the timing log written at unload.
+// the vertical blank, and the timing log written at unload.  The older
+// build (CONSOLRT_BUILD) does not pace and keeps no log; its tick also
+// signals the vertical-sync event and polls the pads.
 #include "graphics.h"
+#ifdef CONSOLRT_BUILD
+#include "backend.h"
+#endif
 #include "tesskern.h"
 #include <mmsystem.h>
 
@@ -44,8 +49,10 @@ static struct TimingAtLoad {
     TimingAtLoad()
     {
         SetTicksPerSync(CounterFrequency());
+#ifndef CONSOLRT_BUILD
         TimingLog = (TimingRecord *)VirtualAlloc(nullptr, TIMING_LOG_SIZE * sizeof(TimingRecord),
                                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+#endif
     }
 } timingAtLoad;
 
@@ -80,6 +87,22 @@ static int64_t ReadAndCount()
     return reading;
 }
 
+#ifdef CONSOLRT_BUILD
+// The older build counts as the shipped one but never waits: one pump of
+// the messages for every n but 1.
+extern "C" int32_t TESSEL_API VSync(int32_t n)
+{
+    ReadAndCount();
+    if (n < 0) {
+        return VSyncCounter;
+    }
+    if (n == 1) {
+        return 239;
+    }
+    Clock.Pump();
+    return 1;
+}
+#else
 // Pumps messages until the due time; answers the last reading.
 static int64_t WaitUntilDue(int64_t reading)
 {
@@ -163,6 +186,7 @@ extern "C" int32_t TESSEL_API VSync(int32_t n)
     }
     return SyncAnswer(n);
 }
+#endif
 
 extern "C" int32_t TESSEL_API SetTimingMode(int32_t mode)
 {
@@ -199,6 +223,10 @@ static void CALLBACK FrameTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
     // so no tick starts after a stop.
     if (FrameTickOn) {
         VSyncCounter++;
+#ifdef CONSOLRT_BUILD
+        SetEvent(VSyncEvent);
+        PollPads(0);
+#endif
         TickRootCounter();
         if (SyncHandler) {
             SyncHandler();

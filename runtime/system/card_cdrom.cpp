@@ -9,14 +9,21 @@ static int32_t CardDone(uint32_t eventClass)
     return 1;
 }
 
+// The older build reports these two in the hardware class as well.
+#ifdef CONSOLRT_BUILD
+enum : uint32_t { CARD_INFO_CLASS = CARD_CLASS_HW };
+#else
+enum : uint32_t { CARD_INFO_CLASS = CARD_CLASS_SW };
+#endif
+
 extern "C" int32_t TESSEL_API _card_info(int32_t)
 {
-    return CardDone(CARD_CLASS_SW);
+    return CardDone(CARD_INFO_CLASS);
 }
 
 extern "C" int32_t TESSEL_API _card_load(int32_t)
 {
-    return CardDone(CARD_CLASS_SW);
+    return CardDone(CARD_INFO_CLASS);
 }
 
 extern "C" int32_t TESSEL_API _card_clear(int32_t)
@@ -35,12 +42,17 @@ extern "C" int32_t TESSEL_API _card_read(int32_t, int32_t, uint8_t *)
 }
 
 // Nothing is searched: the game reads its CD through the host file calls.
+// The older build answers no file record at all.
+#ifdef CONSOLRT_BUILD
+extern "C" void *TESSEL_API CdSearchFile(void *, const char *) { return nullptr; }
+#else
 static uint8_t EmptyFileRecord[24];
 
 extern "C" void *TESSEL_API CdSearchFile(void *, const char *)
 {
     return EmptyFileRecord;
 }
+#endif
 
 extern "C" const char *TESSEL_API CdComstr(uint32_t command)
 {

@@ -124,14 +124,18 @@ extern "C" int32_t TESSEL_API erase(const char *name)
 
 static HANDLE Search = INVALID_HANDLE_VALUE;
 
+// The name after a device part "bu00~" or "bu10~"; the older build keeps
+// the whole name.
 static DirEntry *FillEntry(DirEntry *entry, const WIN32_FIND_DATAA &found)
 {
     const char *name = found.cFileName;
+#ifndef CONSOLRT_BUILD
     if (name[0] && name[1] && name[2] && name[3] && name[4] == '~') {
         name += 5;
     } else if (name[0] && name[1] && name[2] && name[3] && name[4] && name[5] == '~') {
         name += 6;
     }
+#endif
     size_t length = strnlen(name, sizeof entry->name - 1);
     memcpy(entry->name, name, length);
     entry->name[length] = 0;

@@ -10,6 +10,11 @@ static const uint16_t SubstituteGlyph[16] = {
 
 extern "C" const uint16_t *TESSEL_API Krom2RawAdd(uint32_t shiftJis)
 {
+#ifdef CONSOLRT_BUILD
+    // The older build reads no glyphs: every code answers -1.
+    (void)shiftJis;
+    return (const uint16_t *)(intptr_t)-1;
+#endif
     if (shiftJis < GLYPH_FIRST_CODE || shiftJis >= GLYPH_FIRST_CODE + GLYPH_CODE_COUNT) {
         return SubstituteGlyph;
     }

@@ -4,6 +4,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#ifdef CONSOLRT_BUILD
+// The older build has no host file server: every call does nothing and
+// answers 0.
+extern "C" int32_t TESSEL_API PCopen(const char *, int32_t, int32_t) { return 0; }
+extern "C" int32_t TESSEL_API PCcreat(const char *, int32_t) { return 0; }
+extern "C" int32_t TESSEL_API PClseek(int32_t, int32_t, int32_t) { return 0; }
+extern "C" int32_t TESSEL_API PCread(int32_t, void *, int32_t) { return 0; }
+extern "C" int32_t TESSEL_API PCwrite(int32_t, const void *, int32_t) { return 0; }
+extern "C" int32_t TESSEL_API PCclose(int32_t) { return 0; }
+#else
 enum { HOST_NAME_SIZE = 256 };
 
 // Drops one leading '\' and the CD version suffix (";1"); false when the
@@ -73,6 +83,7 @@ extern "C" int32_t TESSEL_API PCclose(int32_t handle)
     CloseHandle(AsHandle(handle));
     return 0;
 }
+#endif
 
 // 256 rows of 256 bytes of the page's column, from video-memory row 0 on.
 extern "C" void TESSEL_API PCsaveTexture(int32_t page)

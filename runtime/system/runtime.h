@@ -29,6 +29,10 @@ extern float TexelTableA[TEXEL_ROWS][TEXEL_COLUMNS];  // u + 0.1: texel corners
 extern float TexelTableB[TEXEL_ROWS][TEXEL_COLUMNS];  // u + 0.5: texel centres
 void BuildTexelTableA();
 void BuildTexelTableB();
+// consolrt's tables instead: rows for page textures 256, 128, 64 and 32
+// texels across, texel u at (u + 0.1) / width.
+extern float PageTexels[4][256];
+void BuildPageTexels();
 
 // Moves a file pointer (console and host calls alike): new position or -1.
 int32_t SeekFile(int32_t handle, int32_t offset, int32_t origin);

@@ -1,5 +1,7 @@
 // Library entry of the console runtime: emulated memories, lock, built-in
-// resources and the data exports with their initial values.
+// resources and the data exports with their initial values.  The older
+// build (CONSOLRT_BUILD) keeps both memories on the heap and exports no
+// data; its links are offsets from the main-memory base.
 #include "runtime.h"
 // Only the kernel families used here: the kernel's float ScaleMatrix and the
 // console's ScaleMatrix cannot share one file.
@@ -8,10 +10,18 @@
 #include "geometry_internal.h"
 #include "graphics.h"
 
+#ifdef CONSOLRT_BUILD
+#define RUNTIME_NAME "consolrt"
+#else
+#define RUNTIME_NAME "tessel3d"
+#endif
+
+#ifndef CONSOLRT_BUILD
 // The game's 2 MB and the runtime's two packet halves.  Packet tags hold
 // 24-bit addresses, so this must lie below 16 MB: the library is linked to
 // load at a fixed low address and keeps the area in its own data.
 alignas(16) static uint8_t MainMemoryArea[MAIN_MEMORY_SIZE];
+#endif
 
 extern "C" {
 uint8_t *MainMem;
@@ -39,7 +49,7 @@ static const uint8_t *LockBuiltInResource(HINSTANCE module, const char *type, in
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const uint8_t *data = loaded ? (const uint8_t *)LockResource(loaded) : nullptr;
     if (!data || SizeofResource(module, found) < size) {
-        ErrorMessage("tessel3d: the built-in resource \"%s\" %d is missing or damaged.", type, number);
+        ErrorMessage(RUNTIME_NAME ": the built-in resource \"%s\" %d is missing or damaged.", type, number);
         return nullptr;
     }
     return data;
@@ -47,11 +57,21 @@ static const uint8_t *LockBuiltInResource(HINSTANCE module, const char *type, in
 
 static BOOL RuntimeAttach(HINSTANCE module)
 {
+#ifdef CONSOLRT_BUILD
+    BuildPageTexels();
+    InitializeCriticalSection(&RuntimeLock);
+    EmulatedVram = (uint16_t *)Malloc(VIDEO_MEMORY_SIZE);
+    MainMem = (uint8_t *)Malloc(MAIN_MEMORY_SIZE);
+    if (!EmulatedVram || !MainMem) {
+        return FALSE;
+    }
+#else
     BuildTexelTableA();
     GeomPackedSwitch = &MMXInstalled;  // the geometry's packed paths follow it
     InitializeCriticalSection(&RuntimeLock);
     EmulatedVram = (uint16_t *)Malloc(VIDEO_MEMORY_SIZE);
     MainMem = MainMemoryArea;
+#endif
     FontImage = LockBuiltInResource(module, "TIM", 101, FONT_IMAGE_SIZE);
     if (!FontImage) {
         return FALSE;
@@ -61,6 +81,7 @@ static BOOL RuntimeAttach(HINSTANCE module)
         return FALSE;
     }
     RuntimeModule = module;
+#ifndef CONSOLRT_BUILD
     if ((uintptr_t)MainMem + MAIN_MEMORY_SIZE > 0x1000000) {
         // Moved away from its fixed address (something else sat there):
         // packets in MainMem could not be addressed.
@@ -68,6 +89,7 @@ static BOOL RuntimeAttach(HINSTANCE module)
                      (void *)MainMem);
         return FALSE;
     }
+#endif
     return TRUE;
 }
 
@@ -79,7 +101,16 @@ static void RuntimeDetach(bool ending)
     if (!ending) {
         StopFrameTickAtUnload();
     }
+#ifdef CONSOLRT_BUILD
+    // No timing log; main memory is freed with the video memory, after the
+    // tick that might still touch them is killed.
+    if (!ending) {
+        Free(MainMem);
+        MainMem = nullptr;
+    }
+#else
     WriteTimingLog();
+#endif
     if (!ending) {
         Free(EmulatedVram);
         EmulatedVram = nullptr;

@@ -1,6 +1,22 @@
 // Texel-coordinate tables: texture coordinates looked up instead of divided.
 #include "runtime.h"
 
+#ifdef CONSOLRT_BUILD
+// The older build's tables: one per page-texture width, texel u at its
+// corner, (u + 0.1) / width.
+float PageTexels[4][256];
+
+void BuildPageTexels()
+{
+    for (int row = 0; row < 4; row++) {
+        int width = 256 >> row;
+        for (int u = 0; u < 256; u++) {
+            PageTexels[row][u] = (float)((u + 0.1) / width);
+        }
+    }
+}
+#else
+
 float TexelTableA[TEXEL_ROWS][TEXEL_COLUMNS];
 float TexelTableB[TEXEL_ROWS][TEXEL_COLUMNS];
 
@@ -42,3 +58,4 @@ void BuildTexelTableB()
 {
     BuildTable(TexelTableB, 0.5, false);
 }
+#endif

@@ -139,4 +139,25 @@ SinkSound SoundingPart(const SinkSound &sink, int threshold = 1000, int *gaps = 
 // Converts a path from the test environment (a Unix path) to Wine's form.
 std::string UnixToWinePath(const std::string &path);
 
+// --- A stand-in Program Manager ---------------------------------------------------
+// Serves DDE conversations with "PROGMAN" while the object lives, records
+// every command it is sent and accepts them unless `accept` is false.
+class ProgmanStandIn {
+public:
+    ProgmanStandIn();
+    ~ProgmanStandIn();
+    std::vector<std::string> Commands();
+    void Clear();
+    volatile bool accept = true;
+
+    CRITICAL_SECTION lock_;
+    std::vector<std::string> commands_;
+
+private:
+    static DWORD WINAPI Serve(void *self);
+    HANDLE ready_;
+    HANDLE thread_;
+    DWORD threadId_;
+};
+
 #endif

@@ -167,50 +167,9 @@ TEST(FolderChooser, CancelAndWrongSizes)
 }
 
 // --- Program Manager commands, answered by a stand-in server ---------------
-namespace {
-std::vector<std::string> executed;
-bool acceptCommands = true;
-DWORD serverInstance;
-
-HDDEDATA CALLBACK ProgmanServer(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA data, ULONG_PTR, ULONG_PTR)
-{
-    if (type == XTYP_CONNECT) {
-        return (HDDEDATA)TRUE;
-    }
-    if (type == XTYP_EXECUTE) {
-        char text[512] = "";
-        DdeGetData(data, (LPBYTE)text, sizeof text - 1, 0);
-        executed.push_back(text);
-        return (HDDEDATA)(acceptCommands ? DDE_FACK : DDE_FNOTPROCESSED);
-    }
-    return nullptr;
-}
-
-DWORD WINAPI ServeProgman(void *ready)
-{
-    DdeInitializeA(&serverInstance, ProgmanServer, APPCLASS_STANDARD, 0);
-    HSZ name = DdeCreateStringHandleA(serverInstance, "PROGMAN", CP_WINANSI);
-    DdeNameService(serverInstance, name, nullptr, DNS_REGISTER);
-    SetEvent((HANDLE)ready);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        DispatchMessageA(&msg);
-    }
-    DdeNameService(serverInstance, name, nullptr, DNS_UNREGISTER);
-    DdeFreeStringHandle(serverInstance, name);
-    DdeUninitialize(serverInstance);
-    return 0;
-}
-}  // namespace
-
 TEST(ProgramManager, SendsCommandsAndReportsTheAnswer)
 {
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    DWORD serverThread;
-    HANDLE thread = CreateThread(nullptr, 0, ServeProgman, ready, 0, &serverThread);
-    WaitForSingleObject(ready, 5000);
-
-    executed.clear();
+    ProgmanStandIn server;
     EXPECT_EQ(pmCreateGroup("Games", ""), 1);
     EXPECT_EQ(pmCreateGroup("Games", "GAMES.GRP"), 1);
     EXPECT_EQ(pmShowGroup("Games", 0x10003), 1);
@@ -229,29 +188,24 @@ TEST(ProgramManager, SendsCommandsAndReportsTheAnswer)
         "[DeleteItem(Orvel)]", "[ReplaceItem(Orvel)]", "[ReloadGroup(Games)]", "[DeleteGroup(Games)]",
         "[DeleteGroup(\"Games (old)\")]", "[DeleteGroup(\"x)][DeleteGroup(Main\")]",
     };
+    std::vector<std::string> executed = server.Commands();
     ASSERT_EQ(executed.size(), sizeof expected / sizeof *expected);
     for (size_t i = 0; i < executed.size(); i++) {
         EXPECT_EQ(executed[i], expected[i]);
     }
 
     // Refused without sending: empty names, and names that cannot be quoted.
-    executed.clear();
+    server.Clear();
     EXPECT_EQ(pmDeleteGroup(""), 0);
     EXPECT_EQ(pmDeleteGroup(nullptr), 0);
     EXPECT_EQ(pmShowGroup("", 1), 0);
     EXPECT_EQ(pmDeleteItem(""), 0);
     EXPECT_EQ(pmDeleteGroup("a\")][DeleteGroup(\"Main"), 0);
-    EXPECT_TRUE(executed.empty());
+    EXPECT_TRUE(server.Commands().empty());
 
     // A command Program Manager turns down answers 0.
-    acceptCommands = false;
+    server.accept = false;
     EXPECT_EQ(pmReload("Games"), 0);
-    acceptCommands = true;
-
-    PostThreadMessageA(serverThread, WM_QUIT, 0, 0);
-    WaitForSingleObject(thread, 5000);
-    CloseHandle(thread);
-    CloseHandle(ready);
 }
 
 // --- Cursors, messages, windows, printers -----------------------------------

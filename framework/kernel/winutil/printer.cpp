@@ -18,6 +18,9 @@ extern "C" void TESSEL_API SetPrinterProcs(PrintDialogProc dialog, PrinterContex
     PrinterContext = context ? context : SystemPrinterContext;
 }
 
+// The print dialog, or what stands in for it.
+BOOL RunPrintDialog(PRINTDLGA *dialog) { return PrintDialog(dialog); }
+
 static HDC OpenDefaultPrinter(int create, int32_t orientation)
 {
     PRINTDLGA dialog = {};

@@ -2,6 +2,9 @@
 // at 640 x 480, uploads a 4-bit TIM, draws 60 double-buffered frames of polygons,
 // a sprite and debug text paced by VSync, reads pixels back at a few frames,
 // then closes its window and waits for the quit exception in its own guard.
+// Built twice: for tessel3d, and with OLDER_RUNTIME for consolrt, which keeps
+// its main memory on the heap, draws colours as they are (no doubling) and
+// whose device is read back through the older device classes.
 //
 // Exit codes: 0 all well; 10 + n the n-th check failed; 20 the quit never came.
 #include <windows.h>
@@ -12,6 +15,9 @@
 #include "tessel3d/setup.h"
 #include "tessel3d/system.h"
 #include "quit.h"
+#ifdef OLDER_RUNTIME
+#include "older_device.h"
+#endif
 
 enum { FRAMES = 60, OT_LENGTH = 8 };
 
@@ -25,7 +31,30 @@ struct FrameBuffers {
 };
 
 static HWND GameWindow;
-static void TESSEL_API OnWindowCreated(void *window) { GameWindow = (HWND)window; }
+
+static BOOL CALLBACK TakeVisibleWindow(HWND window, LPARAM)
+{
+    if (IsWindowVisible(window)) {
+        GameWindow = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The device's window: the one this thread shows.
+static void FindGameWindow() { EnumThreadWindows(GetCurrentThreadId(), TakeVisibleWindow, 0); }
+
+static uint8_t *MainMemory()
+{
+#ifdef OLDER_RUNTIME
+    uint8_t *main = nullptr;
+    uint16_t *video = nullptr;
+    IxaGetMemoryBases(&main, &video);
+    return main;
+#else
+    return MainMem;
+#endif
+}
 
 // A 32 x 32 4-bit TIM with its colour table: green on the left half, blue
 // on the right.
@@ -60,11 +89,23 @@ struct Rgb {
 static Rgb ReadPixel(int x, int y)
 {
     Rgb colour = {-1, -1, -1};
+#ifdef OLDER_RUNTIME
+    Device3D *device = ((older::D3DDevice *)GetD3DDevice())->device;
+    HDC dc = nullptr;
+    if (device->GetBackDC(&dc) != 0) {
+        dc = nullptr;
+    }
+#else
     HDC dc = (HDC)GetD3DDC();
+#endif
     if (dc) {
         COLORREF c = GetPixel(dc, 2 * x + 1, 2 * y + 1);
         colour = {GetRValue(c), GetGValue(c), GetBValue(c)};
+#ifdef OLDER_RUNTIME
+        device->ReleaseBackDC(dc);
+#else
         Release3DDC(dc);
+#endif
     }
     return colour;
 }
@@ -94,10 +135,22 @@ static void Check(bool ok, int number, const char *what, int frame)
 static void CheckFrame(int frame)
 {
     Rgb quad = ReadPixel(60, 60);
-    Check(quad.r > 200 && quad.g < 60 && quad.b < 60, 1, "red quad", frame);
     Rgb left = ReadPixel(224, 36), right = ReadPixel(244, 36);
+#ifdef OLDER_RUNTIME
+    // Colour 128 as it is; the sprite's texels plus its grey (the additive
+    // blend), or the texels alone (decal) where the device refuses it.
+    printf("frame %d: quad %d %d %d, sprite %d %d %d and %d %d %d\n", frame, quad.r, quad.g, quad.b, left.r,
+           left.g, left.b, right.r, right.g, right.b);
+    Check(quad.r > 100 && quad.r < 160 && quad.g < 40 && quad.b < 40, 1, "red quad", frame);
+    Check(left.g > 200 && left.r < 170 && left.b < 170 && left.g - left.r > 60, 2, "green half of the sprite",
+          frame);
+    Check(right.b > 200 && right.r < 170 && right.g < 170 && right.b - right.r > 60, 3, "blue half of the sprite",
+          frame);
+#else
+    Check(quad.r > 200 && quad.g < 60 && quad.b < 60, 1, "red quad", frame);
     Check(left.g > 200 && left.r < 60 && left.b < 60, 2, "green half of the sprite", frame);
     Check(right.b > 200 && right.r < 60 && right.g < 60, 3, "blue half of the sprite", frame);
+#endif
     Rgb background = ReadPixel(300, 150);
     Check(background.r < 40 && background.g < 40 && background.b < 40, 4, "cleared background", frame);
     Check(AnyBright(0, 0, 64, 16), 5, "debug text", frame);
@@ -137,10 +190,11 @@ static void BuildFrame(FrameBuffers &f, int frame, uint32_t page, uint16_t clut)
     f.draw.texturePage = (uint16_t)page;
 }
 
-static int RunFrames()
+static int RunFrames(int textStream)
 {
     // Packets and tables live in main memory: tags hold 24-bit addresses.
-    FrameBuffers *frames = (FrameBuffers *)(MainMem + 0x100000);
+    uint8_t *memory = MainMemory();
+    FrameBuffers *frames = (FrameBuffers *)(memory + 0x100000);
     memset(frames, 0, 2 * sizeof *frames);
     for (int i = 0; i < 2; i++) {
         SetDefDispEnv(&frames[i].disp, 0, i ? 0 : 240, 320, 240);
@@ -149,12 +203,13 @@ static int RunFrames()
     }
 
     TimImage image;
-    OpenTIM(MakeTim(MainMem + 0x180000));
+    OpenTIM(MakeTim(memory + 0x180000));
     ReadTIM(&image);
-    PS_LoadImage(image.clutRect, image.clut);
-    PS_LoadImage(image.pixelRect, image.pixels);
-    uint32_t page = GetTPage(image.mode, 0, image.pixelRect->x, image.pixelRect->y);
-    uint16_t clut = (uint16_t)GetClut(image.clutRect->x, image.clutRect->y);
+    // consolrt makes the page's texture here.
+    int mode = image.mode & 3;
+    uint16_t clut = (uint16_t)LoadClut2(image.clut, image.clutRect->x, image.clutRect->y);
+    uint32_t page = (uint32_t)LoadTPage(image.pixels, mode, 0, image.pixelRect->x, image.pixelRect->y,
+                                        image.pixelRect->w << (2 - mode), image.pixelRect->h);
 
     // A frame that comes too late is not drawn (VSyncDelayed); on a slow
     // machine the run goes on past FRAMES until three drawn frames were seen.
@@ -162,12 +217,16 @@ static int RunFrames()
     for (frame = 0; frame < FRAMES || (checked < 3 && frame < 20 * FRAMES); frame++) {
         FrameBuffers &f = frames[frame & 1];
         BuildFrame(f, frame, page, clut);
-        FntPrint("FRAME %d", frame);
+        FntPrint((uintptr_t)textStream, "FRAME %d", frame);
         DrawSync(0);
         VSync(0);
         PutDispEnv(&f.disp);
         PutDrawEnv(&f.draw);
+#ifdef OLDER_RUNTIME
+        bool drawn = true;  // its VSync never waits nor skips
+#else
         bool drawn = !VSyncDelayed;
+#endif
         DrawOTag(&f.ot[OT_LENGTH - 1]);
         // A few frames that were drawn, read back before they are shown.
         if (drawn && frame >= 10 + 20 * checked && checked < 3) {
@@ -181,10 +240,13 @@ static int RunFrames()
 
 int main()
 {
-    SetWindowCallback(OnWindowCreated);
-    InitGraphDevice(0, 2);
+    ResetGraph(0);
+#ifndef OLDER_RUNTIME
     SetShift(0, 0, 11, 0);
-    int result = RunFrames();
+#endif
+    FindGameWindow();
+    // A text stream of its own: consolrt opens none at graphics start.
+    int result = RunFrames(FntOpen(0, 0, 320, 240, 1, 80));
 
     // Closing the window ends the game through the quit exception.
     try {

@@ -27,3 +27,29 @@ TEST(FrameDemo, WithoutTheDeviceLibrary)
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ("3D-Graphics initialisation error", seen[0].text);
 }
+
+// The same program built for consolrt, run from its folder beside the
+// stand-in of the older device library.
+static std::string OlderDemo() { return ThisProgramFolder() + "legacy\\console_demo.exe"; }
+
+TEST(FrameDemo, TheOlderBuildDrawsTheSameScene)
+{
+    ScratchFolder folder;
+    EXPECT_EQ(0, RunProgram("\"" + OlderDemo() + "\"", folder.Path().c_str(), 120000));
+    // No timing log in this build.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.File("VS.Log").c_str()));
+}
+
+TEST(FrameDemo, TheOlderBuildWithoutADevice)
+{
+    // The stand-in told to make no device: "Fehler", exit code 3.
+    ScratchFolder folder;
+    SetEnvironmentVariableA("DEVPICK_STANDIN", "fail");
+    BoxAnswerer boxes({IDOK}, true);
+    int code = RunProgram("\"" + OlderDemo() + "\"", folder.Path().c_str());
+    SetEnvironmentVariableA("DEVPICK_STANDIN", nullptr);
+    EXPECT_EQ(3, code);
+    auto seen = boxes.Seen();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ("Fehler", seen[0].text);
+}

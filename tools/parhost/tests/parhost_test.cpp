@@ -102,3 +102,28 @@ TEST(Parhost, ClosingTheWindowEndsWithTheQuitCode)
     CloseHandle(process.hProcess);
     EXPECT_EQ(code, 0u);
 }
+
+// Quit as an application does it: a DL call posts WM_CLOSE to page 1's
+// window; EV_CLOSE writes its log and lets the window go.
+TEST(ParhostQuit, ThroughADllCall)
+{
+    Stage stage;
+    stage.folder.Write("PAR\\MAIN.PAR", "IF EVENT = EV_INIT\r\n"
+                                        "  DL \"USER32.DLL\", \"PostMessageA\", _HWND(1), 16, 0, 0 -> COUNT\r\n"
+                                        "  RETURN 0\r\n"
+                                        "END\r\n"
+                                        "IF EVENT = EV_CLOSE\r\n"
+                                        "  ARRAY S 1, 1\r\n"
+                                        "  SSET NAME$, \"closed after %d\", COUNT\r\n"
+                                        "  V2 1, 0, NAME$\r\n"
+                                        "  AS \"CLOSE.LOG\", 1, 0, 1\r\n"
+                                        "  RETURN 0\r\n"
+                                        "END\r\n"
+                                        "RETURN 0\r\n");
+    BoxAnswerer boxes({IDABORT}, true);
+    EXPECT_EQ(RunProgram(stage.Command(), stage.folder.Path().c_str()), 0);
+    std::vector<SeenBox> seen = boxes.Seen();
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    std::vector<uint8_t> log = ReadWholeFile(stage.folder.File("CLOSE.LOG"));
+    EXPECT_EQ(std::string(log.begin(), log.end()).substr(0, 14), "closed after 1");
+}
