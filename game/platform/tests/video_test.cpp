@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// Disabled for now: the suite did not end under the project's test run (a
-// hang not yet found), so none of its cases count.
-
 namespace {
 
 // Plays until the window gets WM_VIDEO_GRAPH_EVENT; what it was asked is kept.
@@ -43,6 +40,17 @@ bool StandInGraph::refuse;
 
 VideoGraph *MakeStandIn(VideoPlayer *) { return new StandInGraph; }
 
+// The play loops wait for as long as the video or the picture lasts: should
+// a case never end them, this closes the window after a while, and the
+// quit that follows fails the case instead of hanging the program.
+enum { WATCHDOG_MS = 60000 };
+bool WatchdogFired;
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD)
+{
+    WatchdogFired = true;
+    PostMessageA(Video->window, WM_CLOSE, 0, 0);
+}
+
 class VideoPlayback : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,19 +65,24 @@ protected:
         CreateVideoWindow();
         ASSERT_TRUE(Video && Video->window);
         ASSERT_EQ(OpenVideoPlayer(), 1);
+        WatchdogFired = false;
+        watchdog = SetTimer(nullptr, 0, WATCHDOG_MS, Watchdog);
     }
     void TearDown() override
     {
+        KillTimer(nullptr, watchdog);
+        EXPECT_FALSE(WatchdogFired) << "a play loop did not end by itself";
         CloseVideoPlayer();
         DestroyVideoWindow();
         LanguageFolder[0] = '@';
     }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { PostMessageA(Video->window, message, wParam, lParam); }
+    UINT_PTR watchdog = 0;
 };
 
 }  // namespace
 
-TEST_F(VideoPlayback, DISABLED_SkipsAndTheEnd)
+TEST_F(VideoPlayback, SkipsAndTheEnd)
 {
     struct Case {
         const char *what;
@@ -102,14 +115,14 @@ TEST_F(VideoPlayback, DISABLED_SkipsAndTheEnd)
     EXPECT_EQ(StandInGraph::started[0], "R:\\FRENCH\\ZERN.AVI");
 }
 
-TEST_F(VideoPlayback, DISABLED_AVideoThatDoesNotStartCountsAsPlayed)
+TEST_F(VideoPlayback, AVideoThatDoesNotStartCountsAsPlayed)
 {
     StandInGraph::refuse = true;
     EXPECT_EQ(PlayVideo("OPENING.AVI", 3), 0);
     EXPECT_EQ(Video->playing, 0);
 }
 
-TEST_F(VideoPlayback, DISABLED_SwitchingAwayIsASkipAndMinimises)
+TEST_F(VideoPlayback, SwitchingAwayIsASkipAndMinimises)
 {
     // Sent while the loop runs: the deactivation arrives as another program takes the front.
     Post(WM_USER + 7);
@@ -129,7 +142,7 @@ TEST_F(VideoPlayback, DISABLED_SwitchingAwayIsASkipAndMinimises)
     EXPECT_TRUE(IsIconic(Video->window));
 }
 
-TEST_F(VideoPlayback, DISABLED_QuitMessageEndsTheGame)
+TEST_F(VideoPlayback, QuitMessageEndsTheGame)
 {
     PostQuitMessage(0);
     EXPECT_THROW(PlayVideo("ZERN.AVI", 1), QuitException);
@@ -166,7 +179,7 @@ protected:
     const char *path = "R:\\FRENCH\\DATA\\TITLE640.BMP";
 };
 
-TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
+TEST_F(TitlePicture, StaysItsTimeThenAKeySkipsIt)
 {
     TitlePictureMilliseconds = 300;
     DWORD start = timeGetTime();
@@ -175,7 +188,7 @@ TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
     EXPECT_EQ(Video->titleLoaded, 1);  // kept for the next time
     EXPECT_EQ(Video->titleShowing, 0);
 
-    TitlePictureMilliseconds = 60000;
+    TitlePictureMilliseconds = 30000;
     Post(WM_KEYDOWN, 'A');
     EXPECT_EQ(ShowTitlePicture(), 1);
     // Freed at the key: neither the pointer nor the flag stays behind.
@@ -186,7 +199,7 @@ TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
     EXPECT_EQ(ShowTitlePicture(), 1);
 }
 
-TEST_F(TitlePicture, DISABLED_RedrawRestartsTheTime)
+TEST_F(TitlePicture, RedrawRestartsTheTime)
 {
     TitlePictureMilliseconds = 600;
     struct Timer {
@@ -202,7 +215,7 @@ TEST_F(TitlePicture, DISABLED_RedrawRestartsTheTime)
     EXPECT_GE(timeGetTime() - start, 1000u);
 }
 
-TEST_F(TitlePicture, DISABLED_MissingPictureEndsTheIntro)
+TEST_F(TitlePicture, MissingPictureEndsTheIntro)
 {
     DeleteFileA(path);
     EXPECT_EQ(ShowTitlePicture(), 1);
