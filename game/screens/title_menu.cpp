@@ -102,6 +102,8 @@ void RunTitleMenu()
     InitMessageWindow(window, TITLE_WINDOW_PAGE, 0);
     window->x = 88, window->y = 132, window->width = 144, window->height = 84;
     StartMessage(TitleMenuText, nullptr, window, nullptr);
+    // The text names no choice count: its five lines are the choices.
+    window->choiceCount = CHOICE_QUIT + 1;
     TempBlock[TITLE_CHOICE_VARIABLE] = 0xFF;
 
     bool ready = false;

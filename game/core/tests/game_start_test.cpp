@@ -18,7 +18,9 @@
 #include "core/rotation.h"
 #include "console/geometry.h"
 #include "platform/input.h"
+#include "core/message.h"
 #include "quit.h"
+#include "screens/screens.h"
 #include "tessel3d/setup.h"
 #include <functional>
 #include <map>
@@ -28,7 +30,7 @@ TESSEL_OWN_DESKTOP("GameStart");
 
 namespace {
 
-enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_RETURN = 28 };
+enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28 };
 
 // A keyboard whose state is a script: the keys held at each poll.
 class ScriptedKeyboard : public IDirectInputDeviceA {
@@ -284,6 +286,33 @@ TEST_F(GameStart, AreaSelectionByKeys)
     EXPECT_EQ(member.status & STATUS_DEAD, 0u);
     EXPECT_EQ(member.statusTimers[3], 0);
     EXPECT_EQ(FlagBlock[5], 0);
+}
+
+// "Quitter", the title menu's fifth line, chosen by keys through the pads:
+// the game leaves with 0.  (The same as ORVEL.EXE typed into: this Wine
+// gives a program on a desktop of its own no DirectInput keys.)
+TEST_F(GameStart, TitleMenuQuitterByKeys)
+{
+    static int quitCode;
+    quitCode = -1;
+    void (*saved)(int) = QuitFromTitle;
+    QuitFromTitle = [](int code) {
+        quitCode = code;
+        RaiseQuitException();
+    };
+    // The fade and the text take their frames; each Down a press of its
+    // own, then Enter.
+    for (int step = 0; step < 4; step++) {
+        keyboard.Hold(60 + 6 * step, 62 + 6 * step, {SCAN_DOWN});
+    }
+    keyboard.Hold(90, 92, {SCAN_RETURN});
+    Enter(STATE_TITLE);
+    FrameCounter = 0;
+    EXPECT_THROW(RunTitleScreen(), QuitException);
+    QuitFromTitle = saved;
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_EQ(TempBlock[TITLE_CHOICE_VARIABLE], CHOICE_QUIT);
+    EXPECT_LE(keyboard.polls, 93);
 }
 
 // Where the leading member's figure shows: the mean place of the figure's

@@ -3,8 +3,8 @@
 // logs the states it enters and the title menu's readiness to the file that
 // ORVEL_EVENT_LOG names; the test waits on that log (every wait bounded),
 // then reads the title menu off the screen once (ImageMagick's import on
-// the host, cut to the game window) and leaves by "Quitter", chosen by
-// keys, or by closing the window; and a run without the CD.
+// the host, cut to the game window) and leaves by closing the window; and
+// a run without the CD.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include <math.h>
@@ -101,7 +101,7 @@ std::string Show(const Rgb &c)
 
 // The game takes a minute or more to reach its title menu on a loaded
 // machine emulating 32-bit code; these bound every wait on it.
-constexpr DWORD StartMs = 240000, StepMs = 30000, EndMs = 90000;
+constexpr DWORD StartMs = 240000, EndMs = 90000;
 
 class OrvelStart : public ::testing::Test {
 protected:
@@ -183,33 +183,6 @@ protected:
                       << Show(screen.Mean(260, 180, 310, 230));
         return nullptr;
     }
-    // Presses and releases a key, held over several frames (the pads read
-    // the keyboard's state once a frame), until the game logs `line`.
-    // The key goes in through SendInput on the game's desktop, which the
-    // game's DirectInput keyboard reads: keys typed on the X display
-    // (xdotool) reach a program's window messages on a desktop of its own
-    // under this Wine, but never its DirectInput keyboard.
-    bool Press(WORD key, WORD scan, bool extended, const std::string &line)
-    {
-        HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
-        for (int tries = 0; tries < 3; tries++) {
-            SetForegroundWindow(window);
-            INPUT input = {};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.wScan = scan;
-            input.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
-            SendInput(1, &input, sizeof input);
-            Sleep(500);
-            input.ki.dwFlags |= KEYEVENTF_KEYUP;
-            SendInput(1, &input, sizeof input);
-            if (WaitForEvent(line, StepMs)) {
-                return true;
-            }
-        }
-        ADD_FAILURE() << "key " << key << ": the game never logged \"" << line << "\"; its log:\n" << Events();
-        return false;
-    }
     std::string Config() const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));
@@ -284,22 +257,10 @@ TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
     }
 }
 
-// "Quitter", the fifth line, chosen by keys: the game ends at once with 0
-// and writes no configuration.
-TEST_F(OrvelStart, QuitterByTypedKeys)
-{
-    GameCdOnDrive cd;
-    ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(Start({IDOK}));
-    Screen screen;
-    ASSERT_TRUE(WaitForTitleMenu(screen));
-    for (int line = 1; line <= 4; line++) {
-        ASSERT_TRUE(Press(VK_DOWN, 0x50, true, "title cursor " + std::to_string(line)));
-    }
-    ASSERT_TRUE(Press(VK_RETURN, 0x1C, false, "title choice 4"));
-    EXPECT_EQ(Wait(EndMs), 0);
-    EXPECT_EQ(Config().find("SoundVol"), std::string::npos);
-}
+// "Quitter" by keys is tested in the game start tests, through a scripted
+// keyboard: keys sent to a program on a desktop of its own (typed on the X
+// display or by SendInput) reach its window messages under this Wine, but
+// never its DirectInput keyboard.
 
 TEST_F(OrvelStart, WithoutTheCd)
 {
