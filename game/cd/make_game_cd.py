@@ -60,6 +60,7 @@ SLOT_SPRITE_SHEETS = 0x94
 SLOT_MODEL_SET = 0x24
 SLOT_MOTION_SETS = 0x7C
 SLOT_SHARED_MODEL_SET = 0xAC
+SLOT_START_RECORDS = 0x74
 SLOT_MEMBER_BLOCK = 0x90     # drawing data: the archive entry of a member block
 SLOT_TWO_BYTE_CODES = 0xC8   # drawing data: 255 two-byte character codes
 
@@ -256,7 +257,7 @@ def build_system_block(strict):
     textures = texture_list(b, system_images())
     if strict:
         b.pad_to(b.list_offset + 8)
-    states = [(b.archive_entry('state'), b'') for _ in range(STATES)]
+    states = [(b.archive_entry(STATE_BLOCKS.get(k, 'state')), b'') for k in range(STATES)]
     modules = [(b.archive_entry('sector-zero'), b'') for _ in range(STATES)]
     pictures = [(b.archive_entry('transition-%02d' % k), word(descriptor(14, 63, 0)))
                 for k in range(TRANSITION_PICTURES)]
@@ -467,9 +468,10 @@ HEAD = box_faces(-12, -24, -12, 12, 0, 12)    # part 1 at joint 1, on top of the
 MOTION_FRAMES = 8
 
 
-def motion_set():
-    """One motion: two joints, two parts, eight frames.  Joint 0 swings
-    the body about y, joint 1 carries the head 60 units up and nods it."""
+def motion_set(count=1):
+    """`count` copies of one motion: two joints, two parts, eight frames.
+    Joint 0 swings the body about y, joint 1 carries the head 60 units up
+    and nods it."""
     records = []
     for f in range(MOTION_FRAMES):
         records.append(struct.pack('<8h', 0, (f * 64) - 224, 0, 0, 0, 0, 0, 4096))
@@ -486,7 +488,8 @@ def motion_set():
     header += struct.pack('<8I', joints_at, parts_at, frames_at, 0, 0, 0, 0, 0)
     assert len(header) == header_size
     record = header + joints + parts + frames
-    return struct.pack('<II', 1, 0) + record
+    return (struct.pack('<I', count) + struct.pack('<%dI' % count, *[i * len(record) for i in range(count)]) +
+            record * count)
 
 
 # Two-byte codes: index 0x41 draws "A"; 0x8260 is left to the kanji font.
@@ -548,6 +551,158 @@ def drawing_manifest():
     """What the tests read of the drawing data."""
     lines = ['member name %s' % MEMBER_NAME.decode()]
     lines += ['model box %d %d %d %d %d %d' % (-40, -80, -40, 40, 0, 40)]
+    return lines
+
+
+# --- The screens' blocks: the title, the area selection and game over ---------------------
+#
+# Game state 0 reads the title block, state 2 the area-selection block, state
+# 9 the game-over block; the other states read the state block above.
+
+STATE_BLOCKS = {0: 'title', 2: 'area-select', 9: 'game-over'}
+STATE_WORD = 64                # the state level's first texture word
+TITLE_DESCRIPTOR = descriptor(6, 1, 0)
+TITLE_SIZE = (256, 224)
+# The title picture's four quarters: red, green, blue, yellow (console colours).
+TITLE_REGIONS = [(31, 3, 3), (3, 31, 3), (3, 3, 31), (31, 31, 3)]
+AREA_NAMES = [b'Vall\xe9e', b'For\xeat', b'Marais', b'Village', b'Collines', b'Lac', b'Grottes',
+              b'Ruines', b'Montagne', b'Citadelle', b'Tour']
+AREA_STARTS = [(a % 4, a % 3) for a in range(11)]
+GAME_OVER_PLACE = (768, 256)
+GAME_OVER_SIZE = (128, 224)    # 16-bit texels: 56 KB, within the staging area
+
+
+def console_colour(r, g, b):
+    return r | g << 5 | b << 10
+
+
+def title_quarter(u, v):
+    return (1 if u >= TITLE_SIZE[0] // 2 else 0) + (2 if v >= TITLE_SIZE[1] // 2 else 0)
+
+
+def title_picture():
+    """An 8-bit 256 x 224 picture of 256 colours: quarter q uses colours
+    64q to 64q + 63, each a shade of the quarter's colour."""
+    width, height = TITLE_SIZE
+    table = []
+    for i in range(256):
+        r, g, b = TITLE_REGIONS[i // 64]
+        shade = (i % 64) // 32          # two shades a quarter, one step apart
+        table.append(console_colour(r - shade, g - shade, b - shade))
+    pixels = bytes(64 * title_quarter(u, v) + (u // 8 + v // 8) % 64 for v in range(height) for u in range(width))
+    image = (struct.pack('<II', 0x10, 1 | 8) + tim_block(0, 480, 256, 1, struct.pack('<256H', *table)) +
+             tim_block(0, 0, width // 2, height, pixels))
+    assert len(image) <= STAGING_SIZE
+    return image
+
+
+def window_sheet_image():
+    return tim4((0, 0), 16 * WINDOW_PIECE, WINDOW_PIECE,
+                lambda u, v: window_piece_ink(u // 16, u % 16, v), WINDOW_PALETTE)
+
+
+def strip_palette_image():
+    return tim4((1008, 508), 4, 1, lambda u, v: 0, STRIP_PALETTE)
+
+
+def window_sheet_table(word):
+    return b''.join(sprite_descriptor(WINDOW_PIECE * n, 128, WINDOW_PIECE, WINDOW_PIECE, word) for n in range(16))
+
+
+def title_images():
+    return [('title-picture', title_picture(), TITLE_DESCRIPTOR),
+            ('title-window-sheet', window_sheet_image(), descriptor(12, 8, 2)),
+            ('title-strip-palette', strip_palette_image(), descriptor(28, 0, 0))]
+
+
+def build_title_block(strict):
+    b = Block('title', strict)
+    textures = texture_list(b, title_images())
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    # Table 1 entry 0 the picture (primitive bits 0: the fade modulates it),
+    # table 0 a copy, table 2 the window sheet.
+    picture = sprite_descriptor(0, 0, 0, TITLE_SIZE[1], STATE_WORD)
+    tables = [picture, picture, window_sheet_table(STATE_WORD + 1)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    return b
+
+
+def area_sheet_image():
+    """4-bit, 256 x 224: the world map's background; the icons, the
+    animation frames and the stars are cells of its first rows."""
+    palette = [0x0000, 0x2108, 0x4210, 0x03E0, 0x7C00, 0x001F, 0x7FFF] + [0x0421] * 9
+    return tim4((0, 0), 256, 224, lambda u, v: 1 + (u // 32 + v // 32) % 2 if v >= 32 else 3 + u // 16 % 4,
+                palette)
+
+
+# The leading member's figure in the area selection: the drawing data's
+# two-part character, its texture one magenta drawn unmodulated (render word
+# bit 8), and a motion set whose record 1 is the animation the screen plays.
+FIGURE_COLOUR = 0x7C1F
+
+
+def figure_texture():
+    return tim4((0, 0), 64, 64, lambda u, v: 1, [TRANSPARENT, FIGURE_COLOUR] + [FIGURE_COLOUR] * 14)
+
+
+def build_area_select_block(strict):
+    b = Block('area-select', strict)
+    textures = texture_list(b, [('area-sheet', area_sheet_image(), descriptor(5, 3, 0)),
+                                ('area-window-sheet', window_sheet_image(), descriptor(12, 8, 2)),
+                                ('area-strip-palette', strip_palette_image(), descriptor(28, 0, 0)),
+                                ('area-figure-texture', figure_texture(), descriptor(MODEL_PAGE, 9, 0))])
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    texts = text_list(b, AREA_NAMES)
+    starts = [(b.put(bytes([m, e, 0, 0])), b'') for m, e in AREA_STARTS]
+    background = sprite_descriptor(0, 0, 0, 224, STATE_WORD)
+    icons = b''.join(sprite_descriptor(16 * a, 0, 16, 16, STATE_WORD) for a in range(11))
+    frames = b''.join(sprite_descriptor(16 * f, 16, 16, 16, STATE_WORD) for f in range(6))
+    stars = b''.join(sprite_descriptor(8 * f, 16, 8, 8, STATE_WORD, bits=2) for f in range(7))
+    tables = [background, icons, frames, stars, window_sheet_table(STATE_WORD + 1)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_TEXTS, texts)
+    b.add_list(SLOT_START_RECORDS, starts)
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    figure = b.put(model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16 | 0x100))
+    b.add_list(SLOT_MODEL_SET, [(figure, word(0))])
+    b.add_list(SLOT_MOTION_SETS, [(b.put(motion_set(2)), b'')])
+    return b
+
+
+def game_over_picture():
+    width, height = GAME_OVER_SIZE
+    pixels = struct.pack('<%dH' % (width * height),
+                         *[console_colour(24, 4 + v // 16, 4) for v in range(height) for u in range(width)])
+    image = struct.pack('<II', 0x10, 2) + tim_block(*GAME_OVER_PLACE, width, height, pixels)
+    assert len(image) <= STAGING_SIZE
+    return image
+
+
+def build_game_over_block(strict):
+    b = Block('game-over', strict)
+    textures = texture_list(b, [('game-over-picture', game_over_picture(), descriptor(28, 0, 0))])
+    b.add_list(SLOT_TEXTURES, textures)
+    return b
+
+
+def screen_blocks(strict):
+    return [build_title_block(strict), build_area_select_block(strict), build_game_over_block(strict)]
+
+
+def screen_images():
+    return title_images() + [
+        ('area-sheet', area_sheet_image(), 0), ('area-window-sheet', window_sheet_image(), 0),
+        ('area-strip-palette', strip_palette_image(), 0), ('area-figure-texture', figure_texture(), 0),
+        ('game-over-picture', game_over_picture(), 0)]
+
+
+def screens_manifest():
+    lines = ['title descriptor %d' % TITLE_DESCRIPTOR]
+    lines += ['title region %d %d %d %d' % ((q,) + TITLE_REGIONS[q]) for q in range(4)]
+    lines += ['area start %d %d %d' % (a, m, e) for a, (m, e) in enumerate(AREA_STARTS)]
     return lines
 
 
@@ -614,12 +769,14 @@ def base_bank():
 
 STANDARD_COEFFICIENTS = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
 
-# (file, channels, rate, blocks, tones): Mel00_01 is track 0, Title01 track
-# 6, Menu track 37 (plain PCM, which the music refuses).  Rising tones: no
+# (file, channels, rate, blocks, tones): Mel00_01 is track 0, Mel00_c track
+# 5, Title01 track 6, GameOver track 38, Menu track 37 (plain PCM, which the music refuses).  Rising tones: no
 # block of a track sounds like another.
 MUSIC = [
     ('Mel00_01.WAV', 2, 22050, 85, ['sine', '300-900', 'sine', '500-1400']),
     ('Title01.WAV', 1, 11025, 40, ['sine', '400-1000']),
+    ('Mel00_c.WAV', 1, 11025, 20, ['sine', '300-700']),
+    ('GameOver.WAV', 1, 11025, 20, ['sine', '200-500']),
 ]
 PLAIN_PCM_MUSIC = 'Menu.WAV'
 
@@ -682,22 +839,28 @@ def write(path, payload):
 
 def make_cd(folder, strict, bank, font, music):
     system, state = build_system_block(strict), build_state_block(strict)
+    screens = screen_blocks(strict)
     state_bytes = state.bytes()  # its size is final: entries are filled in place
-    items = [('state', state_bytes)]
-    items += [(name, image) for name, image, _ in system_images() + state_images() + drawing_images()]
+    items = [('state', state_bytes)] + [(block.name, block.bytes()) for block in screens]
+    items += [(name, image) for name, image, _ in
+              system_images() + state_images() + drawing_images() + screen_images()]
     items += [('member-block', member_block())]
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     if strict:  # sizes that are not multiples of 4
-        items = [(name, payload + b'\xee' * (1 + i % 3) if name not in ('state', 'member-block') else payload)
+        blocks = ('state', 'member-block') + tuple(block.name for block in screens)
+        items = [(name, payload + b'\xee' * (1 + i % 3) if name not in blocks else payload)
                  for i, (name, payload) in enumerate(items)]
     layout, _ = lay_out(items, strict)
     system.fill_entries(layout)
-    state.fill_entries(layout)
-    items[0] = ('state', state.bytes())
+    for i, block in enumerate([state] + screens):
+        block.fill_entries(layout)
+        items[i] = (block.name, block.bytes())
     layout, archive = lay_out(items, strict)
     system_bytes, state_bytes = system.bytes(), items[0][1]
     check_block('SYSTEM.INI', system_bytes)
-    check_block('state', state_bytes)
+    for name, image in items[:1 + len(screens)]:
+        check_block(name, image)
+        assert (len(system_bytes) + 3) // 4 * 4 + len(image) <= CHAIN_SIZE, name + ' must fit the block chain'
     chain = (len(system_bytes) + 3) // 4 * 4 + len(state_bytes)
     assert chain <= CHAIN_SIZE, 'the base data and a state block must fit the block chain'
     if strict:
@@ -717,7 +880,8 @@ def make_cd(folder, strict, bank, font, music):
     lines += ['text system %d %s' % (i, t.hex()) for i, t in enumerate(SYSTEM_TEXTS)]
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
     lines += ['music %s %s' % (name, description) for name, _, description in music]
-    lines += drawing_manifest()
+    lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
+    lines += drawing_manifest() + screens_manifest()
     return '\n'.join(lines) + '\n'
 
 

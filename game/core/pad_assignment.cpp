@@ -4,7 +4,7 @@
 
 // Member number to pad record, by which ports report a four-pad adapter:
 // neither, port 0, port 1, both.
-static const uint8_t PadMaps[4][4] = {
+const uint8_t PadMaps[4][4] = {
     {0, 4, PAD_NONE, PAD_NONE},
     {0, 1, 2, 3},
     {0, 4, 5, 6},

@@ -89,6 +89,10 @@ extern PadBuffer NormalPadBuffer;     // both ports normalised
 extern PadEventRecord PadEvents[PAD_EVENT_RECORDS];
 extern MemberControlRecord MemberControls[4];
 
+// Member place to pad record, by which ports report a four-pad adapter:
+// neither, port 0, port 1, both.
+extern const uint8_t PadMaps[4][4];
+
 // Once per frame after the pads are read: gives each member without a pad
 // the pad its place in the pad map names, and takes the pad from a member
 // that left the party.

@@ -158,6 +158,11 @@ TESSEL3D_EXTERN void TESSEL_API StopPAD(void);
 TESSEL3D_EXTERN uint32_t TESSEL_API PadRead(int32_t id);
 TESSEL3D_EXTERN void TESSEL_API NormalColorCol3Array(void *normals, void *colours, int32_t n);
 
+/* --- Texture cache ------------------------------------------------------------------ */
+/* Drops every cached texture (the next use loads it again from video memory). */
+TESSEL3D_EXTERN int32_t TESSEL_API ReInitializeAllTextures(void);
+TESSEL3D_EXTERN int32_t TESSEL_API ReleaseTexture(int32_t page);
+
 /* --- Graphics lifetime, messages, keyboard, GDI text ------------------------------- */
 TESSEL3D_EXTERN int32_t TESSEL_API InitGraphDevice(int32_t mode, int32_t resolution);
 TESSEL3D_EXTERN int32_t TESSEL_API ResetGraph(int32_t mode);

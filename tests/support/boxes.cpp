@@ -7,6 +7,7 @@ BoxAnswerer::BoxAnswerer(std::vector<int> answers, bool childProcessesToo)
     : answers_(std::move(answers)), childProcessesToo_(childProcessesToo), stop_(0)
 {
     InitializeCriticalSection(&lock_);
+    desktop_ = GetThreadDesktop(GetCurrentThreadId());
     thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
 }
 
@@ -78,6 +79,9 @@ static BOOL CALLBACK LongestStatic(HWND child, LPARAM param)
 DWORD WINAPI BoxAnswerer::Watch(void *param)
 {
     BoxAnswerer *self = (BoxAnswerer *)param;
+    // Wine starts a new thread of a program on a desktop of its own on the
+    // default desktop, where it would see none of the boxes: join ours.
+    SetThreadDesktop(self->desktop_);
     size_t next = 0;
     while (!self->stop_) {
         BoxSearch search = {nullptr, "", self->childProcessesToo_};

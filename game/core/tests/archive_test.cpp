@@ -177,7 +177,7 @@ TEST_P(GameCd, BaseSoundBankTonesAndByteCount)
 TEST_P(GameCd, EveryImageMatchesImageMagick)
 {
     LoadBaseData();
-    DataBlock *state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 0, 4));
+    DataBlock *state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 1, 4));
     struct Image {
         const ArchiveEntry *entry;
         uint32_t descriptor;

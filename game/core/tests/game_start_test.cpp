@@ -1,0 +1,404 @@
+// The frame routines, the state loop, the dispatcher, the area selection and
+// game over on the real device, from the generated CD, with keys played in
+// through a scripted keyboard in place of DirectInput's.
+#include "tessel_test.h"
+#include "game_cd.h"
+#include "on_device.h"
+#include "core/archive.h"
+#include "core/combat_record.h"
+#include "core/console_main.h"
+#include "core/data_block.h"
+#include "core/drawing.h"
+#include "core/font.h"
+#include "core/game_states.h"
+#include "core/objects.h"
+#include "core/pads.h"
+#include "core/party_records.h"
+#include "core/random.h"
+#include "core/rotation.h"
+#include "console/geometry.h"
+#include "platform/input.h"
+#include "core/message.h"
+#include "quit.h"
+#include "screens/screens.h"
+#include "tessel3d/setup.h"
+#include <functional>
+#include <map>
+#include <string.h>
+
+TESSEL_OWN_DESKTOP("GameStart");
+
+namespace {
+
+enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28 };
+
+// A keyboard whose state is a script: the keys held at each poll.
+class ScriptedKeyboard : public IDirectInputDeviceA {
+public:
+    std::map<int, std::vector<int>> held;  // poll -> scan codes
+    std::map<int, std::function<void()>> at;  // poll -> what runs then (the frame just drawn is on the device)
+    int polls = 0;
+
+    HRESULT WINAPI QueryInterface(REFIID, void **object) override { *object = nullptr; return E_NOINTERFACE; }
+    ULONG WINAPI AddRef() override { return 1; }
+    ULONG WINAPI Release() override { return 1; }
+    HRESULT WINAPI GetCapabilities(LPDIDEVCAPS) override { return E_NOTIMPL; }
+    HRESULT WINAPI EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return E_NOTIMPL; }
+    HRESULT WINAPI GetProperty(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetProperty(REFGUID, LPCDIPROPHEADER) override { return E_NOTIMPL; }
+    HRESULT WINAPI Acquire() override { return S_OK; }
+    HRESULT WINAPI Unacquire() override { return S_OK; }
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
+    {
+        memset(state, 0, size);
+        auto action = at.find(polls);
+        if (action != at.end()) {
+            action->second();
+        }
+        auto found = held.find(polls++);
+        if (found != held.end()) {
+            for (int code : found->second) {
+                ((uint8_t *)state)[code] = KEY_HELD;
+            }
+        }
+        return S_OK;
+    }
+    HRESULT WINAPI GetDeviceData(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetEventNotification(HANDLE) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD) override { return E_NOTIMPL; }
+    HRESULT WINAPI GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT WINAPI GetDeviceInfo(LPDIDEVICEINSTANCEA) override { return E_NOTIMPL; }
+    HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return E_NOTIMPL; }
+    HRESULT WINAPI Initialize(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
+
+    // Holds the keys over polls [from, to).
+    void Hold(int from, int to, std::vector<int> keys)
+    {
+        for (int poll = from; poll < to; poll++) {
+            held[poll] = keys;
+        }
+    }
+};
+
+class GameStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cd.Ready());
+        StartConsoleOnDevice();
+        SetTimingMode(TIMING_NO_WAIT);  // frames as fast as they come: the tests count them
+        ReadDeviceBlendCapability();
+        SetUpFramePairs();
+        LoadFontImage();
+        LoadBaseData();
+        input = {};
+        input.keyboard = &keyboard;
+        GameInput = &input;
+        ResetPads(1);
+        ControlledMember = 0;
+        PartySize = 0;
+        memset(SystemFlagBlock, 0, sizeof SystemFlagBlock);
+    }
+    void TearDown() override
+    {
+        GameInput = nullptr;
+        ResetGraph(-2);
+        BaseBankBuffer = nullptr;
+    }
+    // Enters a state as the state loop does.
+    void Enter(int32_t state)
+    {
+        GameState = state;
+        StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, state, 4);
+    }
+    static uint32_t ManifestSector(const std::string &item)
+    {
+        for (const auto &line : ManifestLines("plain", "item")) {
+            if (line[1] == item) return (uint32_t)std::stoul(line[2]);
+        }
+        return 0;
+    }
+
+    GameCdOnDrive cd;
+    ScriptedKeyboard keyboard;
+    InputDevice input;
+};
+
+}  // namespace
+
+TEST_F(GameStart, FramesAlternateAndDrawOneRandomNumber)
+{
+    uint32_t *table, *last;
+    uint8_t *packet;
+    BeginFrame(&table, &last, &packet);
+    EXPECT_EQ(table, (uint32_t *)GameMemory(MEM_ORDERING_TABLE_A));
+    EXPECT_EQ(last, table + 1023);
+    EXPECT_EQ(packet, GameMemory(MEM_PACKETS_A));
+    EXPECT_EQ(PacketBudget, FRAME_PACKET_BUDGET);
+    EXPECT_EQ(table[1023] & 0xFFFFFF, (uint32_t)(uintptr_t)&table[1022] & 0xFFFFFF);  // linked reversed
+
+    SeedGameRandom(1);
+    GameRandom();
+    int32_t second = GameRandom();
+    SeedGameRandom(1);
+    FrameCounter = 0;
+    PacketBudget = 3;
+    EndFrame(&table, &last, &packet, 1, 0);
+    EXPECT_EQ(GameRandom(), second);
+    EXPECT_EQ(FrameCounter, 1u);
+    // b = ((rsin(512) >> 6) + 128) AND 255 = (2896 >> 6) + 128.
+    EXPECT_EQ(PulseColour, 173u * 0x010101u);
+    EXPECT_EQ(CurrentPair, &FramePairs[1]);
+    EXPECT_EQ(table, (uint32_t *)GameMemory(MEM_ORDERING_TABLE_B));
+    EXPECT_EQ(packet, GameMemory(MEM_PACKETS_B));
+    EXPECT_EQ(PacketBudget, FRAME_PACKET_BUDGET);
+    EndFrame(&table, &last, &packet, 1, 1);
+    EXPECT_EQ(table, (uint32_t *)GameMemory(MEM_ORDERING_TABLE_A));
+    EXPECT_EQ(keyboard.polls, 1);  // pads read only when asked
+}
+
+TEST_F(GameStart, TransitionPictureFollowsSomeStatesOnly)
+{
+    const bool follows[GAME_STATES] = {false, true, false, false, true, true, true, false, true, false, true};
+    for (int state = 0; state < GAME_STATES; state++) {
+        EXPECT_EQ(TransitionFollows(state), follows[state]) << state;
+    }
+
+    // 0 -> 1 shows picture 11, 1 -> 9 nothing, 9 ends the loop.
+    static std::vector<std::pair<int, uint32_t>> entered;
+    entered.clear();
+    StateRoutine saved[GAME_STATES];
+    memcpy(saved, GameStateRoutines, sizeof saved);
+    GameStateRoutines[0] = [] { entered.push_back({0, FrameCounter}); GameState = 1; };
+    GameStateRoutines[1] = [] { entered.push_back({1, FrameCounter}); GameState = 9; };
+    GameStateRoutines[9] = [] {
+        entered.push_back({9, FrameCounter});
+        EXPECT_EQ(StateDataEntry->sector, ManifestSector("game-over"));
+        RaiseQuitException();
+    };
+    FrameCounter = 0;
+    EXPECT_THROW(RunStateLoop(0), QuitException);
+    memcpy(GameStateRoutines, saved, sizeof saved);
+    ASSERT_EQ(entered.size(), 3u);
+    EXPECT_GE(entered[1].second - entered[0].second, (uint32_t)TRANSITION_FRAMES);
+    EXPECT_EQ(entered[2].second, entered[1].second);
+    // The picture read was transition picture 11.
+    const ArchiveEntry *picture = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_TRANSITION_PICTURES, 11, 8);
+    EXPECT_EQ(picture->sector, ManifestSector("transition-11"));
+    std::vector<uint8_t> archive = ReadWholeFile("R:\\FRENCH\\ORVEL.ALL");
+    ASSERT_GE(archive.size(), picture->sector * 2048 + picture->size);
+    EXPECT_EQ(memcmp(GameMemory(MEM_TEXTURE_STAGING), &archive[picture->sector * 2048], picture->size), 0);
+    EXPECT_EQ(TextureWordAt(63).page, 0x0080);
+    EXPECT_EQ(TextureWordAt(63).clut, 0);
+}
+
+TEST_F(GameStart, TransitionPictureTimeAndButtons)
+{
+    GameState = STATE_NEW_GAME;
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, int>> held;  // Enter over polls [first, second)
+        int polls;
+    } cases[] = {
+        {"no button: 150 frames", {}, TRANSITION_FRAMES},
+        {"pressed and released early: ends at the release", {{5, 10}}, 11},
+        {"held from before: on screen until released", {{0, 200}}, 201},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        keyboard.held.clear();
+        keyboard.polls = 0;
+        for (auto range : c.held) {
+            keyboard.Hold(range.first, range.second, {SCAN_RETURN});
+        }
+        ShowTransitionPicture();
+        EXPECT_EQ(keyboard.polls, c.polls);
+    }
+}
+
+TEST_F(GameStart, AStateOutsideTheTableEndsTheGame)
+{
+    BoxAnswerer boxes({IDOK});
+    GameState = 11;
+    EXPECT_THROW(DispatchGameState(), QuitException);
+    auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Invalid game state 11");
+}
+
+TEST_F(GameStart, AreaSelectionOpensAndSteps)
+{
+    bool open[AREA_INDEXES];
+    FindOpenIndexes(open);
+    for (int index = 0; index < AREA_INDEXES; index++) {
+        EXPECT_EQ(open[index], index == 0 || index == 3) << index;
+    }
+    EXPECT_EQ(StepAreaIndex(open, 0, -1), 3);  // through 11 and 10, never offered
+    EXPECT_EQ(StepAreaIndex(open, 3, +1), 0);
+    EXPECT_EQ(StepAreaIndex(open, 3, -1), 0);
+
+    // Member 0's flag byte 30 bit 1 opens area 2 (index 4).
+    PartySize = 1;
+    MemberBlockRecord(0)->flags[30] = 0x02;
+    FindOpenIndexes(open);
+    EXPECT_TRUE(open[4]);
+    EXPECT_EQ(StepAreaIndex(open, 3, +1), 4);
+    MemberBlockRecord(0)->flags[30] = 0;
+}
+
+TEST_F(GameStart, AreaSelectionByKeys)
+{
+    PartySize = 1;
+    CombatRecord &member = MemberBlockRecord(0)->combat;
+    member.maxHp = 50, member.hp = 0, member.maxMp = 9, member.mp = 1, member.status = STATUS_DEAD;
+    member.statusTimers[3] = 77;
+
+    // Left from area 0 reaches area 3; Enter chooses it.  The party stays as it was.
+    CurrentArea = 0;
+    keyboard.Hold(4, 6, {SCAN_LEFT});
+    keyboard.Hold(9, 11, {SCAN_RETURN});
+    Enter(STATE_AREA_SELECT);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_FIELD);
+    EXPECT_EQ(CurrentArea, 3);
+    EXPECT_EQ(CurrentMap, 3);
+    EXPECT_EQ(CurrentEntryPoint, 0);
+    EXPECT_EQ(LoadedArea, -1);
+    EXPECT_EQ(OpaqueFallback, 1);
+    EXPECT_EQ(member.hp, 0);
+    for (int i = 0; i < PENDING_SCRIPT_PAIRS; i++) {
+        EXPECT_EQ(PendingScriptPairs[i][0], 0);
+        EXPECT_EQ(PendingScriptPairs[i][1], -1);
+    }
+
+    // Right from area 3 wraps to area 0, which restores the party.
+    keyboard.held.clear();
+    keyboard.polls = 0;
+    keyboard.Hold(4, 6, {SCAN_RIGHT});
+    keyboard.Hold(9, 11, {SCAN_RETURN});
+    FlagBlock[5] = 1;
+    Enter(STATE_AREA_SELECT);
+    DispatchGameState();
+    EXPECT_EQ(CurrentArea, 0);
+    EXPECT_EQ(member.hp, 50);
+    EXPECT_EQ(member.mp, 9);
+    EXPECT_EQ(member.status & STATUS_DEAD, 0u);
+    EXPECT_EQ(member.statusTimers[3], 0);
+    EXPECT_EQ(FlagBlock[5], 0);
+}
+
+// "Quitter", the title menu's fifth line, chosen by keys through the pads:
+// the game leaves with 0.  (The same as ORVEL.EXE typed into: this Wine
+// gives a program on a desktop of its own no DirectInput keys.)
+TEST_F(GameStart, TitleMenuQuitterByKeys)
+{
+    static int quitCode;
+    quitCode = -1;
+    void (*saved)(int) = QuitFromTitle;
+    QuitFromTitle = [](int code) {
+        quitCode = code;
+        RaiseQuitException();
+    };
+    // The fade and the text take their frames; each Down a press of its
+    // own, then Enter.
+    for (int step = 0; step < 4; step++) {
+        keyboard.Hold(60 + 6 * step, 62 + 6 * step, {SCAN_DOWN});
+    }
+    keyboard.Hold(90, 92, {SCAN_RETURN});
+    Enter(STATE_TITLE);
+    FrameCounter = 0;
+    EXPECT_THROW(RunTitleScreen(), QuitException);
+    QuitFromTitle = saved;
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_EQ(TempBlock[TITLE_CHOICE_VARIABLE], CHOICE_QUIT);
+    EXPECT_LE(keyboard.polls, 93);
+}
+
+// Where the leading member's figure shows: the mean place of the figure's
+// magenta pixels on the device, and how many there are.
+struct FigureOnScreen {
+    int pixels = 0;
+    double x = 0, y = 0;
+};
+
+FigureOnScreen FindFigure()
+{
+    FigureOnScreen found;
+    HDC dc = (HDC)GetD3DDC();
+    if (!dc) {
+        ADD_FAILURE() << "no device context";
+        return found;
+    }
+    enum { WIDTH = 640, HEIGHT = 480 };
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, WIDTH, -HEIGHT, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copy = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, WIDTH, HEIGHT, dc, 0, 0, SRCCOPY);
+    Release3DDC(dc);
+    GdiFlush();
+    const uint32_t *pixel = (const uint32_t *)bits;
+    for (int y = 0; y < HEIGHT; y++) {
+        for (int x = 0; x < WIDTH; x++) {
+            uint32_t c = pixel[y * WIDTH + x];
+            int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+            if (r > 180 && g < 80 && b > 180) {
+                found.pixels++, found.x += x, found.y += y;
+            }
+        }
+    }
+    if (found.pixels) {
+        found.x /= found.pixels, found.y /= found.pixels;
+    }
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    DeleteObject(bitmap);
+    return found;
+}
+
+TEST_F(GameStart, AreaSelectionDrawsTheLeadingMember)
+{
+    // At area 0 (view centre (138, 195)), then at area 3 (202, 110) once the
+    // centre has eased there: the figure stands at the chosen area's place.
+    FigureOnScreen atFirst, atThird;
+    CurrentArea = 0;
+    keyboard.at[20] = [&] { atFirst = FindFigure(); };
+    keyboard.Hold(24, 26, {SCAN_LEFT});
+    keyboard.at[60] = [&] { atThird = FindFigure(); };
+    keyboard.Hold(64, 66, {SCAN_RETURN});
+    Enter(STATE_AREA_SELECT);
+    DispatchGameState();
+    EXPECT_EQ(CurrentArea, 3);
+    EXPECT_GT(atFirst.pixels, 100);
+    EXPECT_GT(atThird.pixels, 100);
+    // The figure moves as the centre did: right and up, 64 to 85.
+    double dx = atThird.x - atFirst.x, dy = atThird.y - atFirst.y;
+    EXPECT_GT(dx, 20) << atFirst.x << " -> " << atThird.x;
+    EXPECT_LT(dy, -20) << atFirst.y << " -> " << atThird.y;
+    EXPECT_NEAR(dx / -dy, 64.0 / 85.0, 0.15) << dx << ", " << dy;
+    EXPECT_EQ(PartyRecords[ControlledMember & 3].animation, 1);
+}
+
+TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)
+{
+    // A press at poll 10 is too early; the one at poll 60 ends it.
+    keyboard.Hold(10, 12, {SCAN_RETURN});
+    keyboard.Hold(60, 62, {SCAN_RETURN});
+    Enter(STATE_GAME_OVER);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_TITLE);
+    EXPECT_EQ(keyboard.polls, 62);  // the frame of the press and one more
+    EXPECT_EQ(TextureWordAt(63).page, 0x11C);
+    EXPECT_EQ(TextureWordAt(63).clut, 0x7FC0);
+    EXPECT_EQ(FrameCounter, (uint32_t)GAME_OVER_LOCKED_FRAMES + 2);
+
+    keyboard.held.clear();
+    keyboard.polls = 0;
+    Enter(STATE_GAME_OVER);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_TITLE);
+    EXPECT_EQ(keyboard.polls, GAME_OVER_FRAMES + 1);
+}

@@ -1,0 +1,32 @@
+// Loading a screen's data block and its pictures.
+#include "screens/screens.h"
+#include "tessel3d/system.h"
+#include "core/console_main.h"
+#include "core/data_block.h"
+
+// Console sound library set-up entries: empty on this platform.
+extern "C" {
+__declspec(dllimport) int32_t TESSEL_API UnnamedEntry765(int32_t, int32_t);
+__declspec(dllimport) int32_t TESSEL_API UnnamedEntry766(void *);
+__declspec(dllimport) void TESSEL_API UnnamedEntry767(int32_t, int32_t);
+__declspec(dllimport) int32_t TESSEL_API UnnamedEntry768(int32_t);
+__declspec(dllimport) int32_t TESSEL_API UnnamedEntry769(int32_t);
+__declspec(dllimport) int32_t TESSEL_API UnnamedEntry770(void *);
+}
+
+void LoadScreenGraphics() { LoadDataBlock(LEVEL_STATE, StateDataEntry); }
+
+void LoadTitleGraphics()
+{
+    LoadScreenGraphics();
+    static uint32_t soundAttributes[3];
+    soundAttributes[1] = 256;
+    ((uint16_t *)soundAttributes)[4] = 0;  // the third and fourth 16-bit words
+    ((uint16_t *)soundAttributes)[5] = 0;
+    UnnamedEntry770(soundAttributes);
+    UnnamedEntry769(1);
+    UnnamedEntry768(1);
+    UnnamedEntry767(0, 0xFFFFFF);
+    UnnamedEntry766(soundAttributes);
+    UnnamedEntry765(1, 0xFFFFFF);
+}
