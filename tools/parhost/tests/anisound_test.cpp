@@ -19,18 +19,6 @@ std::string Text(const std::string &path)
 
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-template <typename Done>
-bool WaitFor(Done done, DWORD timeoutMs = 120000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        if (done()) {
-            return true;
-        }
-        Sleep(100);
-    }
-    return done();
-}
-
 // The four frame colours of the strip, by frame.
 const char *const FrameColours[4] = {"(200, 30, 30)", "(30, 200, 30)", "(30, 30, 200)", "(220, 220, 40)"};
 
