@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "core/data_block.h"
+#include "core/models.h"
 #include "core/object_record.h"
 #include "core/objects.h"
 #include "core/pads.h"
@@ -151,16 +152,32 @@ extern int32_t SharedModelCount;     // models of the state's shared set
 extern uint32_t *SharedModels, *CharacterModels;
 extern uint8_t *ModelLoadPointer;    // free address behind the state's models
 extern int32_t AreaEntryCount, MapEntryCount;
-// The map's four model lists: count << 8 | first index into MapModels.
+// The map's four model lists: count << 8 | first index into MapModelTable.
+enum { MAP_MODEL_CAPACITY = 255 };
 extern uint16_t MapModelLists[4];
-extern uint32_t *MapModels[4];
+extern uint32_t MapModelTable[MAP_MODEL_CAPACITY];
+extern int32_t MapModelCount;
+// Model i of the map's model list (0-3), or null.
+ModelHeader *MapModel(int list, int i);
 extern uint32_t *ObjectModels;       // the map's object model set (slot 0x24)
+extern uint32_t *MapMotions;
+extern uint8_t *StateModelEnd;       // the state's models end here; the map's follow
+extern int32_t MapObjectCount;       // the map-object list's next free slot
+// The background clear of both draw environments the map asks for.
+extern uint8_t MapClearColour[3];
+extern int32_t MapClearsBackground;
 extern int32_t EncounterCountdown;
 
 void RunFieldState();
 void LoadStateData();
 void ChangeArea();
+// ChangeArea's loading after the transition picture.
+void LoadArea();
 void LoadMap();
+// Area 0's wait between stage groups: frames until no pad reports input
+// (bounded).
+void WaitForPadsReleased();
+enum { PAD_RELEASE_FRAMES = 600 };
 void SpawnMapObjectGroup(int group);
 void SetEntryFaces(ObjectRecord *record, const int16_t faces[4]);
 void SelectTownStage();
@@ -168,6 +185,8 @@ void SelectTownStage();
 enum { PLACEMENT_TRIES = 256, PLACEMENT_SEARCH = 0xA800 };
 // The leading member placed at the entry point (or randomly around it).
 void PlaceLeader(ObjectRecord *leader, const EntryPoint *entry);
+// Hands the map's reverb settings to the console sound entries.
+void ApplyMapReverb(const MapDescriptor *descriptor);
 
 // --- Field loop --------------------------------------------------------------------------------
 enum : uint32_t {
@@ -182,12 +201,7 @@ extern uint8_t MenuSubState, MenuDelay;
 extern int32_t MenuOwner;
 extern uint32_t FieldFrameCounter;
 
-// Full-screen overlay pictures drawn before and after the HUD.
-struct ScreenTint {
-    uint8_t enabled;
-    uint8_t *picture;
-};
-extern ScreenTint ScreenTintA, ScreenTintB;
+// The two full-screen overlays are ScreenTintA and ScreenTintB (drawing.h).
 
 // Light state: angles and ambient colour, their targets and saved copies,
 // and a mode per set (0 ease and save, 1 restore, 2 ease toward the saved).
@@ -203,6 +217,14 @@ void UpdateLighting();
 
 // Runs the map until the field flags ask to leave.
 void RunFieldLoop();
+// The start of a map run, one frame without its end (the caller ends it),
+// and the end of the run.
+void StartFieldRun();
+void RunFieldFrame(uint32_t *table, uint8_t **packet);
+void EndFieldRun();
+// The party's motions and model meshes by animation set (SetupPartyGraphics).
+extern uint32_t *PartyMotions[PARTY_CAPACITY];
+extern uint32_t *PartyMeshes[PARTY_CAPACITY];
 // The world update of one frame (menu sub-state 0).
 void UpdateWorld();
 // The render pass of one frame into this frame's table.
