@@ -557,7 +557,7 @@ def drawing_manifest():
 # Game state 0 reads the title block, state 2 the area-selection block, state
 # 9 the game-over block; the other states read the state block above.
 
-STATE_BLOCKS = {0: 'title', 2: 'area-select', 3: 'field', 9: 'game-over'}
+STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 9: 'game-over'}
 STATE_WORD = 64                # the state level's first texture word
 TITLE_DESCRIPTOR = descriptor(6, 1, 0)
 TITLE_SIZE = (256, 224)
@@ -878,8 +878,54 @@ def build_map_block(strict):
     return b
 
 
+
+# The new-game block (state 1): the title's pictures and window sheet, the
+# roster's texts (12 the start question, 13 the list's caption, 14 the
+# leave question; a choice's answer 0 is yes), and per class byte 0-7 the
+# archive entries of its model set (slot 0x2C) and motion set (slot 0x7C).
+ROSTER_TEXTS = [b''] * 12 + [b'\x0cCommencer\x0dAnnuler\x0d\x09?', b'\x0cChoisissez vos personnages.',
+                             b'\x0cRetour au titre\x0dContinuer\x0d\x09?']
+SLOT_CLASS_MODEL_SETS, SLOT_CLASS_MOTION_SETS = 0x2C, 0x7C
+
+
+def build_new_game_block(strict):
+    b = Block('new-game', strict)
+    textures = texture_list(b, title_images())
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    picture = sprite_descriptor(0, 0, 0, TITLE_SIZE[1], STATE_WORD)
+    tables = [picture, window_sheet_table(STATE_WORD + 1), window_sheet_table(STATE_WORD + 1)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    b.add_list(SLOT_TEXTS, text_list(b, ROSTER_TEXTS))
+    models = [(b.archive_entry('field-characters'), word(0)) for _ in range(8)]
+    motions = [(b.archive_entry('field-motions'), b'') for _ in range(8)]
+    b.add_list(SLOT_CLASS_MODEL_SETS, models)
+    b.add_list(SLOT_CLASS_MOTION_SETS, motions)
+    return b
+
+
+SAVE_NAME = 'Orvel-Saving0000001'
+
+
+def field_save():
+    """A save file (three 8192-byte blocks) of a class-0 character whose
+    journey enters area 2, map 1 at entry point 0: progress flag 0, its
+    file name at 0x1FD0 and the checksum (the sum of bytes 0-0x1FFB taken
+    as signed bytes) at 0x1FFC."""
+    block = bytearray(member_block())
+    block[0x100 + 0x50] = 0
+    block[0x1F00] = 0
+    block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
+    block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
+    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
+    struct.pack_into('<i', block, 0x1FFC, total)
+    return bytes(block) + bytes(2 * 8192)
+
+
 def field_blocks(strict):
-    return [build_field_block(strict), build_area_block(strict), build_map_block(strict)]
+    return [build_field_block(strict), build_area_block(strict), build_map_block(strict),
+            build_new_game_block(strict)]
 
 
 def field_items(strict):
@@ -893,6 +939,7 @@ def field_items(strict):
         ('map-object-model', model_set([drawn], MODEL_PAGE << 16)),
         ('map-object-collision', model_set([solid], 0)),
         ('field-sprite', sprite_image()),
+        ('field-motions', motion_set()),
     ]
 
 
@@ -1118,6 +1165,7 @@ def main(output):
         image, block_align = music_file(channels, rate, blocks, tones)
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
+    write(os.path.join(output, 'saves', SAVE_NAME), field_save())
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())
