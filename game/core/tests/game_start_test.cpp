@@ -15,6 +15,7 @@
 #include "core/pads.h"
 #include "core/party_records.h"
 #include "core/random.h"
+#include "core/renderers.h"
 #include "core/rotation.h"
 #include "console/geometry.h"
 #include "platform/input.h"
@@ -414,12 +415,18 @@ TEST_F(GameStart, RosterPicksInOrder)
 }
 
 namespace {
-// The leader's place after each field frame; the run leaves after 40.
+// The leader's place after each field frame, and where the last frame's
+// view showed the leader and the sprite map object; the run leaves after 40.
 std::vector<std::array<int32_t, 4>> FieldTrail;
+std::vector<std::array<int32_t, 4>> ScreenTrail;
 void RecordFieldFrame()
 {
     const ObjectRecord &m = PartyRecords[0];
     FieldTrail.push_back({m.x >> 12, m.y >> 12, m.z >> 12, (int32_t)m.collision});
+    int32_t leader[2], sprite[2];
+    ProjectWorldPoint(&m.x, leader);
+    ProjectWorldPoint(&MapObjectRecords[0].x, sprite);
+    ScreenTrail.push_back({(int16_t)leader[0], leader[0] >> 16, (int16_t)sprite[0], sprite[0] >> 16});
     if (FieldTrail.size() == 40) {
         FieldExitCode = EXIT_LEAVE;
         FieldFlags |= FIELD_LEAVE;
@@ -442,6 +449,7 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     ASSERT_NO_THROW(DispatchGameState());
     ASSERT_EQ(GameState, STATE_FIELD);
     FieldTrail.clear();
+    ScreenTrail.clear();
     FieldFrameHook = RecordFieldFrame;
     Enter(STATE_FIELD);
     ASSERT_NO_THROW(DispatchGameState());
@@ -462,4 +470,12 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     }
     EXPECT_GT(moved, 20);
     EXPECT_EQ(FieldTrail.back()[2], 243);
+    // On screen the view follows: the leader stays near the centre while the
+    // sprite object, passed by, moves down the screen against the walk.
+    for (size_t f = 10; f < ScreenTrail.size(); f++) {
+        EXPECT_NEAR(ScreenTrail[f][0], 160, 24) << f;
+        EXPECT_NEAR(ScreenTrail[f][1], 120, 60) << f;  // the view's height lags a step up
+    }
+    EXPECT_NEAR(ScreenTrail.back()[1], 120, 20);  // standing at the 51 step: settling
+    EXPECT_GT(ScreenTrail[30][3] - ScreenTrail[5][3], 30);
 }
