@@ -455,6 +455,17 @@ TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
     EXPECT_EQ(SpawnEnemyGroup(MapBlock(), 0, 0, 1), 1);
     EXPECT_EQ(EnemyRecords[0].parent, &PartyRecords[0]);
     EXPECT_EQ(EnemyRecords[0].floorHeight, Units(16));
+    // Its drops: an orb or a chest, then up to three coins; a full list none.
+    EXPECT_EQ(SpawnEnemyDrops(&EnemyRecords[0]), 1);
+    int drops = DropFreeSlots[0];
+    EXPECT_GE(drops, 1);
+    EXPECT_LE(drops, 4);
+    EXPECT_TRUE(DropRecords[0].flags == 0x80081000u || DropRecords[0].flags == 0x80089000u);
+    EXPECT_EQ(CountStandInCalls("PickRandomItem"), 1);
+    for (int i = 1; i < drops; i++) EXPECT_EQ(DropRecords[i].flags, 0x90081000u);
+    while (PopFreeSlot(DropFreeSlots) >= 0) {
+    }
+    EXPECT_EQ(SpawnEnemyDrops(&EnemyRecords[0]), 0);
     while (PopFreeSlot(EnemyFreeSlots) >= 0) {
     }
     EXPECT_EQ(SpawnEnemyGroup(MapBlock(), 0, 0, 1), 0);
