@@ -282,6 +282,38 @@ static uint8_t *DrawObjects(uint32_t *table, uint8_t *packet)
     return packet;
 }
 
+// The map's static-model draw list: three sections of model numbers, each
+// ended by 0xFF, for model lists 2, 3 and 4.
+enum { STATIC_FLAT_ENTRY = 1000 };
+static uint8_t *DrawStaticModels(uint32_t *table, uint8_t *packet)
+{
+    DataBlock *map = MapBlock();
+    if (SkippingFrames() || !map || !CurrentDescriptor || !*(const uint32_t *)BlockSlot(map, SLOT_STATIC_MODEL_LISTS)) {
+        return packet;
+    }
+    const uint8_t *list = ListAddress(map, SLOT_STATIC_MODEL_LISTS, CurrentDescriptor->staticModels, 4);
+    Placement view = {};
+    view.scaleX = view.scaleY = view.scaleZ = 4096;
+    view.red = view.green = view.blue = 255;
+    for (int section = 1; section < 4 && list; section++) {
+        for (; *list != 0xFF; list++) {
+            ModelHeader *model = MapModel(section, *list);
+            if (!model) {
+                continue;
+            }
+            if (section == 1) {
+                packet = DrawRoomLayerSorted(table, packet, model, &view);
+            } else if (section == 2) {
+                packet = DrawRoomLayerFlat(&table[STATIC_FLAT_ENTRY], packet, model, &view);
+            } else {
+                packet = DrawModelLayerFlat(&table[STATIC_FLAT_ENTRY + 1], packet, model, &view);
+            }
+        }
+        list++;
+    }
+    return packet;
+}
+
 void RenderField(uint32_t *table, uint8_t **packetAt)
 {
     uint8_t *packet = *packetAt;
@@ -308,6 +340,7 @@ void RenderField(uint32_t *table, uint8_t **packetAt)
     UpdateViewCentre();
     packet = DrawParty(table, packet);
     packet = DrawObjects(table, packet);
+    packet = DrawStaticModels(table, packet);
     packet = DrawScreenTints(table, packet);
     *packetAt = packet;
 }

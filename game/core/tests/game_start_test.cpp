@@ -451,6 +451,8 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     FieldTrail.clear();
     ScreenTrail.clear();
     FieldFrameHook = RecordFieldFrame;
+    // The camera stands in: the view starts level, as its reset would leave it.
+    memset(ViewAngles, 0, sizeof ViewAngles);
     Enter(STATE_FIELD);
     ASSERT_NO_THROW(DispatchGameState());
     FieldFrameHook = nullptr;
