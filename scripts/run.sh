@@ -58,6 +58,10 @@ if [ "${1:-}" = ORVEL.EXE ]; then
     start_wine_env
     shot=$build/title-menu.png
     rm -f "$shot"
+    # The game logs the states it enters and when the title menu is ready
+    # to this file (a path relative to its folder).
+    export ORVEL_EVENT_LOG=events.log
+    log=$game/events.log
     (
         # The renderer dialog: OK is its default button.
         for _ in $(seq 300); do
@@ -67,23 +71,17 @@ if [ "${1:-}" = ORVEL.EXE ]; then
         done
         sleep 8
         xdotool windowfocus "$desktop" key Return 2>/dev/null
-        # The title menu: its top left quarter is red.
-        for _ in $(seq 120); do
-            sleep 2
-            import -window "$desktop" "$shot" 2>/dev/null || continue
-            red=$(convert "$shot" -fuzz 15% -fill black +opaque 'rgb(248,24,24)' -fill white -opaque 'rgb(248,24,24)' \
-                  -colorspace gray -format '%[fx:mean]' info: 2>/dev/null || echo 0)
-            if awk "BEGIN { exit !($red > 0.03) }"; then
-                sleep 2
-                import -window "$desktop" "$shot"
-                echo "title menu saved to $shot"
-                # Held over several frames: the pads read the keyboard's state once a frame.
-                xdotool windowfocus "$desktop"
-                for key in Down Down Down Down Return; do
-                    xdotool keydown $key; sleep 0.6; xdotool keyup $key; sleep 0.6
-                done
-                break
-            fi
+        for _ in $(seq 300); do
+            grep -q 'title menu ready' "$log" 2>/dev/null && break
+            sleep 1
+        done
+        sleep 1
+        import -window "$desktop" "$shot" && echo "title menu saved to $shot"
+        # "Quitter": each key held over several frames (the pads read the
+        # keyboard's state once a frame).
+        xdotool windowfocus "$desktop"
+        for key in Down Down Down Down Return; do
+            xdotool keydown $key; sleep 0.6; xdotool keyup $key; sleep 0.6
         done
     ) &
     set +e

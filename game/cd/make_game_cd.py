@@ -468,9 +468,10 @@ HEAD = box_faces(-12, -24, -12, 12, 0, 12)    # part 1 at joint 1, on top of the
 MOTION_FRAMES = 8
 
 
-def motion_set():
-    """One motion: two joints, two parts, eight frames.  Joint 0 swings
-    the body about y, joint 1 carries the head 60 units up and nods it."""
+def motion_set(count=1):
+    """`count` copies of one motion: two joints, two parts, eight frames.
+    Joint 0 swings the body about y, joint 1 carries the head 60 units up
+    and nods it."""
     records = []
     for f in range(MOTION_FRAMES):
         records.append(struct.pack('<8h', 0, (f * 64) - 224, 0, 0, 0, 0, 0, 4096))
@@ -487,7 +488,8 @@ def motion_set():
     header += struct.pack('<8I', joints_at, parts_at, frames_at, 0, 0, 0, 0, 0)
     assert len(header) == header_size
     record = header + joints + parts + frames
-    return struct.pack('<II', 1, 0) + record
+    return (struct.pack('<I', count) + struct.pack('<%dI' % count, *[i * len(record) for i in range(count)]) +
+            record * count)
 
 
 # Two-byte codes: index 0x41 draws "A"; 0x8260 is left to the kanji font.
@@ -635,11 +637,22 @@ def area_sheet_image():
                 palette)
 
 
+# The leading member's figure in the area selection: the drawing data's
+# two-part character, its texture one magenta drawn unmodulated (render word
+# bit 8), and a motion set whose record 1 is the animation the screen plays.
+FIGURE_COLOUR = 0x7C1F
+
+
+def figure_texture():
+    return tim4((0, 0), 64, 64, lambda u, v: 1, [TRANSPARENT, FIGURE_COLOUR] + [FIGURE_COLOUR] * 14)
+
+
 def build_area_select_block(strict):
     b = Block('area-select', strict)
     textures = texture_list(b, [('area-sheet', area_sheet_image(), descriptor(5, 3, 0)),
                                 ('area-window-sheet', window_sheet_image(), descriptor(12, 8, 2)),
-                                ('area-strip-palette', strip_palette_image(), descriptor(28, 0, 0))])
+                                ('area-strip-palette', strip_palette_image(), descriptor(28, 0, 0)),
+                                ('area-figure-texture', figure_texture(), descriptor(MODEL_PAGE, 9, 0))])
     if strict:
         b.pad_to(b.list_offset + 4)
     texts = text_list(b, AREA_NAMES)
@@ -653,6 +666,9 @@ def build_area_select_block(strict):
     b.add_list(SLOT_TEXTS, texts)
     b.add_list(SLOT_START_RECORDS, starts)
     b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    figure = b.put(model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16 | 0x100))
+    b.add_list(SLOT_MODEL_SET, [(figure, word(0))])
+    b.add_list(SLOT_MOTION_SETS, [(b.put(motion_set(2)), b'')])
     return b
 
 
@@ -679,7 +695,8 @@ def screen_blocks(strict):
 def screen_images():
     return title_images() + [
         ('area-sheet', area_sheet_image(), 0), ('area-window-sheet', window_sheet_image(), 0),
-        ('area-strip-palette', strip_palette_image(), 0), ('game-over-picture', game_over_picture(), 0)]
+        ('area-strip-palette', strip_palette_image(), 0), ('area-figure-texture', figure_texture(), 0),
+        ('game-over-picture', game_over_picture(), 0)]
 
 
 def screens_manifest():

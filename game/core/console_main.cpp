@@ -6,6 +6,7 @@
 #include "core/archive.h"
 #include "core/data_block.h"
 #include "core/drawing.h"
+#include "core/event_log.h"
 #include "core/font.h"
 #include "core/game_states.h"
 #include "core/message.h"
@@ -176,6 +177,7 @@ void RunStateLoop(int32_t firstState)
             ReadArchiveEntry((const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_CODE_MODULES, GameState, 4),
                              ModuleDestination(STATE_MODULE));
         }
+        LogGameEvent("state %d", (int)GameState);
         DispatchGameState();
         if (TransitionFollows(GameState)) {
             ShowTransitionPicture();

@@ -11,6 +11,7 @@
 #include "core/drawing.h"
 #include "core/field.h"
 #include "core/message.h"
+#include "core/models.h"
 #include "core/object_helpers.h"
 #include "core/objects.h"
 #include "core/pads.h"
@@ -98,6 +99,8 @@ static const int16_t IconPositions[AREA_COUNT][2] = {
 enum { TIMERS_AND_BOOSTS = 128 };  // of a CombatRecord, from the status timers on
 enum : uint16_t { PAD_UP = 0x10, PAD_RIGHT = 0x20, PAD_DOWN = 0x40, PAD_LEFT = 0x80 };
 enum { AREA_FLAG_BYTE = 30, AREA_WINDOW = 1, AREA_WINDOW_PAGE = 12, AREA_WINDOW_ROW = 0, AREA_MUSIC = 5 };
+// The member stands at the view's centre, this far in front of the camera.
+enum { LEADER_ANIMATION = 1, LEADER_DISTANCE = 1024, MOTION_FRAME_COUNT = 0x16 };
 enum { ANIMATED_ICON_STEPS = 24, ANIMATED_AREA = 2, SPRITE_BACKGROUND, SPRITE_ICONS = 1, SPRITE_ANIMATED = 2,
        SPRITE_STAR = 3, SPRITE_WINDOW = 4 };
 
@@ -195,6 +198,35 @@ static uint8_t *DrawIcon(uint32_t *entry, uint8_t *packet, SpriteDescriptor icon
 
 static int32_t EaseQuarter(int32_t from, int32_t to) { return from + (to - from) / 4; }
 
+// The leading member's figure: the area-selection block's character model
+// set (its first list entry) and motion set, the record's animation picking
+// the motion.  Null motion when the block carries none.
+struct LeaderFigure {
+    uint32_t *meshes = nullptr;
+    const uint8_t *motion = nullptr;
+    int frames = 0;
+};
+
+static LeaderFigure LoadLeaderFigure(int animation)
+{
+    LeaderFigure figure;
+    DataBlock *block = LevelBlock(LEVEL_STATE);
+    if (ListLength(block, SLOT_MODEL_SET, 8) < 1 || ListLength(block, SLOT_MOTION_SETS, 4) < 1) {
+        return figure;
+    }
+    uint32_t *meshes, *motions;
+    RelocateModelSet((uint32_t *)ListAddress(block, SLOT_MODEL_SET, 0, 8),
+                     (const uint32_t *)BlockSlot(block, SLOT_MODEL_SET), &meshes);
+    int count = RelocateMotionSet((uint32_t *)ListAddress(block, SLOT_MOTION_SETS, 0, 4), &motions);
+    if (animation < 0 || animation >= count) {
+        return figure;
+    }
+    figure.meshes = meshes;
+    figure.motion = (const uint8_t *)(uintptr_t)motions[animation];
+    figure.frames = *(const uint16_t *)(figure.motion + MOTION_FRAME_COUNT);
+    return figure;
+}
+
 void RunAreaSelect()
 {
     uint32_t *table, *last;
@@ -223,6 +255,7 @@ void RunAreaSelect()
     InitMessageWindow(window, AREA_WINDOW_PAGE, AREA_WINDOW_ROW);
     window->x = 8, window->y = 16, window->width = 96, window->height = 28;
     int shownArea = -1, step = 0;
+    LeaderFigure figure = LoadLeaderFigure(LEADER_ANIMATION);
 
     for (;;) {
         if (!SmallScreenSetting && PictureSizeSetting >= 8) {
@@ -252,14 +285,18 @@ void RunAreaSelect()
         centreX = EaseQuarter(centreX, ViewCentres[area][0]);
         centreY = EaseQuarter(centreY, ViewCentres[area][1]);
         SetView(512, 2048, centreX, centreY);
+        ViewMatrix.t[2] = LEADER_DISTANCE;
         window->x = (int16_t)EaseQuarter(window->x, centreX <= 128 ? 232 - window->width : 8);
         ObjectRecord &leader = PartyRecords[ControlledMember & 3];
         leader.scaleX = leader.scaleY = leader.scaleZ = 4096;
         leader.rotX = leader.rotY = leader.rotZ = 0;
         leader.x = leader.y = leader.z = 0;
         leader.red = 0, leader.green = 0, leader.blue = 0, leader.colourFlags = 1;
-        leader.animation = 1;
-        leader.frame++;
+        leader.animation = LEADER_ANIMATION;
+        leader.frame = figure.frames ? (int16_t)((leader.frame < 0 ? 0 : leader.frame + 1) % figure.frames) : 0;
+        if (figure.motion) {
+            packet = DrawCharacterModel(table, packet, figure.motion, figure.meshes, PlacementOf(&leader), leader.frame, 0);
+        }
 
         packet = DrawStars(table, packet);
         for (int a = 0; a < AREA_COUNT; a++) {

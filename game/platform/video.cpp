@@ -240,17 +240,26 @@ int OpenVideoPlayer()
     return 1;
 }
 
-// Joysticks 1 and 2 report their buttons to the video window while it waits.
+// Joysticks 1 and 2 report their buttons to the video window while it
+// waits.  Only a capture that was made is released: releasing one that
+// was not (no joystick here) did not return under Wine.
+static bool JoystickCaptured[2];
+
 static void CaptureJoysticks(HWND window)
 {
-    joySetCapture(window, JOYSTICKID1, JOYSTICK_PERIOD, TRUE);
-    joySetCapture(window, JOYSTICKID2, JOYSTICK_PERIOD, TRUE);
+    JoystickCaptured[0] = joySetCapture(window, JOYSTICKID1, JOYSTICK_PERIOD, TRUE) == JOYERR_NOERROR;
+    JoystickCaptured[1] = joySetCapture(window, JOYSTICKID2, JOYSTICK_PERIOD, TRUE) == JOYERR_NOERROR;
 }
 
 static void ReleaseJoysticks()
 {
-    joyReleaseCapture(JOYSTICKID1);
-    joyReleaseCapture(JOYSTICKID2);
+    if (JoystickCaptured[0]) {
+        joyReleaseCapture(JOYSTICKID1);
+    }
+    if (JoystickCaptured[1]) {
+        joyReleaseCapture(JOYSTICKID2);
+    }
+    JoystickCaptured[0] = JoystickCaptured[1] = false;
 }
 
 // Takes one message and dispatches it; WM_QUIT ends the game.  Waits when

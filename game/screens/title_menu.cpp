@@ -6,6 +6,7 @@
 #include "core/console_main.h"
 #include "core/data_block.h"
 #include "core/draw_2d.h"
+#include "core/event_log.h"
 #include "core/drawing.h"
 #include "core/message.h"
 #include "core/object_helpers.h"
@@ -101,8 +102,12 @@ void RunTitleMenu()
     InitMessageWindow(window, TITLE_WINDOW_PAGE, 0);
     window->x = 88, window->y = 132, window->width = 144, window->height = 84;
     StartMessage(TitleMenuText, nullptr, window, nullptr);
+    // The text names no choice count: its five lines are the choices.
+    window->choiceCount = CHOICE_QUIT + 1;
     TempBlock[TITLE_CHOICE_VARIABLE] = 0xFF;
 
+    bool ready = false;
+    int cursor = 0;
     for (;;) {
         SwitchScaledLayerOn();
         uint32_t brightness = (FrameCounter & 15) * 16;
@@ -121,7 +126,16 @@ void RunTitleMenu()
         packet = AddScaledSpritePacket(last, packet, &picture, 0);
         packet = AddDrawModePacket(last, packet, &picture);
         EndFrame(&table, &last, &packet, 3, 1);
+        if (!ready && brightness == 128 && (window->flags & MESSAGE_BUTTON_WAIT)) {
+            ready = true;
+            LogGameEvent("title menu ready");
+        }
+        if (ready && window->choice != cursor) {
+            cursor = window->choice;
+            LogGameEvent("title cursor %d", cursor);
+        }
     }
+    LogGameEvent("title choice %d", TempBlock[TITLE_CHOICE_VARIABLE]);
 
     switch (TempBlock[TITLE_CHOICE_VARIABLE]) {
     case CHOICE_START:

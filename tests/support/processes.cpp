@@ -1,6 +1,7 @@
 // Child processes, scratch folders and the test CD drive.
 #include "tessel_test.h"
 #include <stdio.h>
+#include <string.h>
 
 std::string ThisProgramPath()
 {
@@ -164,4 +165,37 @@ std::string UnixToWinePath(const std::string &path)
         }
     }
     return wine;
+}
+
+struct WindowSearch {
+    DWORD process;
+    const char *caption;
+    const char *className;
+    HWND found;
+};
+
+static BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
+{
+    WindowSearch *search = (WindowSearch *)param;
+    DWORD owner = 0;
+    char text[256] = "";
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->process || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    if (search->caption && (!GetWindowTextA(window, text, sizeof text) || strcmp(text, search->caption) != 0)) {
+        return TRUE;
+    }
+    if (search->className && (!GetClassNameA(window, text, sizeof text) || strcmp(text, search->className) != 0)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindProcessWindow(DWORD process, const char *caption, const char *className)
+{
+    WindowSearch search = {process, caption, className, nullptr};
+    EnumWindows(MatchWindow, (LPARAM)&search);
+    return search.found;
 }

@@ -38,6 +38,26 @@ int RunProgram(const std::string &commandLine, const char *folder = nullptr, DWO
 std::string ThisProgramPath();
 std::string ThisProgramFolder();
 
+// --- Waiting on another program ----------------------------------------------
+// Asks `done` every `periodMs` until it holds or `timeoutMs` has passed, and
+// answers whether it held: every wait on another program is bounded.
+template <typename Done>
+bool WaitFor(Done done, DWORD timeoutMs = 120000, DWORD periodMs = 100)
+{
+    for (DWORD start = GetTickCount();; Sleep(periodMs)) {
+        if (done()) {
+            return true;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            return done();
+        }
+    }
+}
+// A visible top-level window of process `process` with caption `caption`
+// and window class `className` (either may be null: any); null when none.
+// Other test programs may show windows of the same caption and class.
+HWND FindProcessWindow(DWORD process, const char *caption, const char *className = nullptr);
+
 // --- Host tools -------------------------------------------------------------
 // Runs a /bin/sh command line on the host (outside Wine) and answers its exit
 // code, or -1.  The command must not contain double quotes.

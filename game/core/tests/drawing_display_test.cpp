@@ -7,6 +7,7 @@
 // answered through a pad event record.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "on_device.h"
 #include "core/archive.h"
 #include "core/data_block.h"
 #include "core/draw_2d.h"
@@ -114,13 +115,8 @@ protected:
 
     void SetUp() override
     {
-        static uint8_t bank[BASE_BANK_SIZE];
-        BaseBankBuffer = bank;
         ASSERT_TRUE(cd.Ready());
-        InitGeom();
-        FillSinCosTable();
-        InitGraphDevice(0, 2);
-        SetShift(0, 0, 11, 0);
+        StartConsoleOnDevice();
         SetTextureFilterMode(0);  // texels as they are, for the pixel checks
         ReadDeviceBlendCapability();
         SetGeomOffset(160, 120);

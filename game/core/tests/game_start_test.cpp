@@ -3,6 +3,7 @@
 // through a scripted keyboard in place of DirectInput's.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "on_device.h"
 #include "core/archive.h"
 #include "core/combat_record.h"
 #include "core/console_main.h"
@@ -19,10 +20,13 @@
 #include "core/rotation.h"
 #include "console/geometry.h"
 #include "platform/input.h"
+#include "core/message.h"
 #include "quit.h"
 #include "screens/new_game.h"
+#include "screens/screens.h"
 #include "tessel3d/setup.h"
 #include <array>
+#include <functional>
 #include <map>
 #include <string.h>
 
@@ -30,12 +34,13 @@ TESSEL_OWN_DESKTOP("GameStart");
 
 namespace {
 
-enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_RETURN = 28, SCAN_UP = 200 };
+enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28, SCAN_UP = 200 };
 
 // A keyboard whose state is a script: the keys held at each poll.
 class ScriptedKeyboard : public IDirectInputDeviceA {
 public:
     std::map<int, std::vector<int>> held;  // poll -> scan codes
+    std::map<int, std::function<void()>> at;  // poll -> what runs then (the frame just drawn is on the device)
     int polls = 0;
 
     HRESULT WINAPI QueryInterface(REFIID, void **object) override { *object = nullptr; return E_NOINTERFACE; }
@@ -50,6 +55,10 @@ public:
     HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
     {
         memset(state, 0, size);
+        auto action = at.find(polls);
+        if (action != at.end()) {
+            action->second();
+        }
         auto found = held.find(polls++);
         if (found != held.end()) {
             for (int code : found->second) {
@@ -80,14 +89,9 @@ class GameStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static uint8_t bank[BASE_BANK_SIZE];
-        BaseBankBuffer = bank;
         ASSERT_TRUE(cd.Ready());
-        InitGeom();
-        FillSinCosTable();
-        InitGraphDevice(0, 2);
+        StartConsoleOnDevice();
         SetTimingMode(TIMING_NO_WAIT);  // frames as fast as they come: the tests count them
-        SetShift(0, 0, 11, 0);
         ReadDeviceBlendCapability();
         SetUpFramePairs();
         LoadFontImage();
@@ -286,6 +290,98 @@ TEST_F(GameStart, AreaSelectionByKeys)
     EXPECT_EQ(member.status & STATUS_DEAD, 0u);
     EXPECT_EQ(member.statusTimers[3], 0);
     EXPECT_EQ(FlagBlock[5], 0);
+}
+
+// "Quitter", the title menu's fifth line, chosen by keys through the pads:
+// the game leaves with 0.  (The same as ORVEL.EXE typed into: this Wine
+// gives a program on a desktop of its own no DirectInput keys.)
+TEST_F(GameStart, TitleMenuQuitterByKeys)
+{
+    static int quitCode;
+    quitCode = -1;
+    void (*saved)(int) = QuitFromTitle;
+    QuitFromTitle = [](int code) {
+        quitCode = code;
+        RaiseQuitException();
+    };
+    // The fade and the text take their frames; each Down a press of its
+    // own, then Enter.
+    for (int step = 0; step < 4; step++) {
+        keyboard.Hold(60 + 6 * step, 62 + 6 * step, {SCAN_DOWN});
+    }
+    keyboard.Hold(90, 92, {SCAN_RETURN});
+    Enter(STATE_TITLE);
+    FrameCounter = 0;
+    EXPECT_THROW(RunTitleScreen(), QuitException);
+    QuitFromTitle = saved;
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_EQ(TempBlock[TITLE_CHOICE_VARIABLE], CHOICE_QUIT);
+    EXPECT_LE(keyboard.polls, 93);
+}
+
+// Where the leading member's figure shows: the mean place of the figure's
+// magenta pixels on the device, and how many there are.
+struct FigureOnScreen {
+    int pixels = 0;
+    double x = 0, y = 0;
+};
+
+FigureOnScreen FindFigure()
+{
+    FigureOnScreen found;
+    HDC dc = (HDC)GetD3DDC();
+    if (!dc) {
+        ADD_FAILURE() << "no device context";
+        return found;
+    }
+    enum { WIDTH = 640, HEIGHT = 480 };
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, WIDTH, -HEIGHT, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copy = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, WIDTH, HEIGHT, dc, 0, 0, SRCCOPY);
+    Release3DDC(dc);
+    GdiFlush();
+    const uint32_t *pixel = (const uint32_t *)bits;
+    for (int y = 0; y < HEIGHT; y++) {
+        for (int x = 0; x < WIDTH; x++) {
+            uint32_t c = pixel[y * WIDTH + x];
+            int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+            if (r > 180 && g < 80 && b > 180) {
+                found.pixels++, found.x += x, found.y += y;
+            }
+        }
+    }
+    if (found.pixels) {
+        found.x /= found.pixels, found.y /= found.pixels;
+    }
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    DeleteObject(bitmap);
+    return found;
+}
+
+TEST_F(GameStart, AreaSelectionDrawsTheLeadingMember)
+{
+    // At area 0 (view centre (138, 195)), then at area 3 (202, 110) once the
+    // centre has eased there: the figure stands at the chosen area's place.
+    FigureOnScreen atFirst, atThird;
+    CurrentArea = 0;
+    keyboard.at[20] = [&] { atFirst = FindFigure(); };
+    keyboard.Hold(24, 26, {SCAN_LEFT});
+    keyboard.at[60] = [&] { atThird = FindFigure(); };
+    keyboard.Hold(64, 66, {SCAN_RETURN});
+    Enter(STATE_AREA_SELECT);
+    DispatchGameState();
+    EXPECT_EQ(CurrentArea, 3);
+    EXPECT_GT(atFirst.pixels, 100);
+    EXPECT_GT(atThird.pixels, 100);
+    // Device pixels are twice the console's: the centre moved 64 right and 85 up.
+    EXPECT_NEAR(atThird.x - atFirst.x, 2 * 64, 24) << atFirst.x << " -> " << atThird.x;
+    EXPECT_NEAR(atThird.y - atFirst.y, -2 * 85, 24) << atFirst.y << " -> " << atThird.y;
+    EXPECT_EQ(PartyRecords[ControlledMember & 3].animation, 1);
 }
 
 TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)

@@ -1,7 +1,10 @@
 // ORVEL.EXE end to end: the program and its libraries copied into a scratch
-// folder, the generated CD on R:, the renderer dialog answered; the title
-// menu read off the screen (ImageMagick's import on the host, cut to the
-// game window), then left by closing the window; and a run without the CD.
+// folder, the generated CD on R:, the renderer dialog answered.  The game
+// logs the states it enters and the title menu's readiness to the file that
+// ORVEL_EVENT_LOG names; the test waits on that log (every wait bounded),
+// then reads the title menu off the screen once (ImageMagick's import on
+// the host, cut to the game window) and leaves by closing the window; and
+// a run without the CD.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include <math.h>
@@ -14,6 +17,9 @@ TESSEL_OWN_DESKTOP("Orvel");
 
 namespace {
 
+// The test and the game run on a virtual desktop of their own: the game
+// sets a display mode.
+const char Desktop[] = "Orvel";
 const char GameTitle[] = "Orvel & Tamry";
 
 struct Rgb {
@@ -34,7 +40,7 @@ public:
         width_ = client.right, height_ = client.bottom;
         std::string rgb = WineToUnixPath(folder + "screen.rgb");
         std::ostringstream command;
-        command << "w=$(xdotool search --name 'Orvel - Wine desktop' | head -1); "
+        command << "w=$(xdotool search --name '" << Desktop << " - Wine desktop' | head -1); "
                 << "import -window $w -crop " << width_ << "x" << height_ << "+" << origin.x << "+" << origin.y
                 << " +repage -depth 8 rgb:'" << rgb << "'";
         std::string output;
@@ -93,69 +99,9 @@ std::string Show(const Rgb &c)
     return text.str();
 }
 
-// Answers the dialogs and message boxes of one process (known by its id)
-// in turn, recording each one's caption and longest text.  Polled from the
-// test's own thread while it waits.
-class ProcessBoxes {
-public:
-    ProcessBoxes(DWORD process, std::vector<int> answers) : process_(process), answers_(answers) {}
-    const std::vector<SeenBox> &Seen() const { return seen_; }
-    void Poll()
-    {
-        Search search = {process_, nullptr, ""};
-        EnumWindows(FindBox, (LPARAM)&search);
-        if (!search.box) {
-            answered_ = nullptr;
-            return;
-        }
-        if (search.box == answered_) {
-            return;  // still closing
-        }
-        Sleep(1000);  // the dialog fills its lists first
-        EnumChildWindows(search.box, LongestText, (LPARAM)&search);
-        char caption[256] = "";
-        GetWindowTextA(search.box, caption, sizeof caption);
-        seen_.push_back({caption, search.text});
-        int answer = answers_[std::min(next_++, answers_.size() - 1)];
-        PostMessageA(GetDlgItem(search.box, answer), BM_CLICK, 0, 0);
-        answered_ = search.box;
-    }
-
-private:
-    struct Search {
-        DWORD process;
-        HWND box;
-        std::string text;
-    };
-    static BOOL CALLBACK FindBox(HWND window, LPARAM param)
-    {
-        Search *search = (Search *)param;
-        DWORD process = 0;
-        char name[64];
-        GetWindowThreadProcessId(window, &process);
-        if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
-            strcmp(name, "#32770") == 0) {
-            search->box = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static BOOL CALLBACK LongestText(HWND child, LPARAM param)
-    {
-        char name[64], text[1024];
-        Search *search = (Search *)param;
-        if (GetClassNameA(child, name, sizeof name) && _stricmp(name, "Static") == 0 &&
-            GetWindowTextA(child, text, sizeof text) > (int)search->text.size()) {
-            search->text = text;
-        }
-        return TRUE;
-    }
-    DWORD process_;
-    std::vector<int> answers_;
-    std::vector<SeenBox> seen_;
-    size_t next_ = 0;
-    HWND answered_ = nullptr;
-};
+// The game takes a minute or more to reach its title menu on a loaded
+// machine emulating 32-bit code; these bound every wait on it.
+constexpr DWORD StartMs = 240000, EndMs = 90000;
 
 class OrvelStart : public ::testing::Test {
 protected:
@@ -165,81 +111,77 @@ protected:
             CopyTree(ThisProgramFolder(), folder.Path(), pattern);
         }
     }
-    // Starts the game with its boxes answered in turn.
+    void TearDown() override
+    {
+        if (process.hProcess) {
+            Wait(0);
+        }
+    }
+    // Starts the game, logging to the scratch folder, with its boxes
+    // answered in turn.
     bool Start(std::vector<int> answers)
     {
-        if (!StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, "Orvel")) {
-            return false;
-        }
-        boxes.reset(new ProcessBoxes(process.dwProcessId, answers));
-        return true;
+        boxes.reset(new BoxAnswerer(answers, true));
+        SetEnvironmentVariableA("ORVEL_EVENT_LOG", folder.File("events.log").c_str());
+        bool started = StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, Desktop);
+        SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
+        return started;
     }
-    // The exit code once the process has ended (-1 when it did not in time).
+    bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+    // The exit code once the process has ended, or -1 when it had not
+    // within `ms` (it is ended then).
     int Wait(DWORD ms)
     {
-        DWORD code = (DWORD)-1, start = GetTickCount();
-        while (WaitForSingleObject(process.hProcess, 200) == WAIT_TIMEOUT && GetTickCount() - start < ms) {
-            boxes->Poll();
-        }
-        if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) {
+        DWORD code = (DWORD)-1;
+        if (WaitForSingleObject(process.hProcess, ms) != WAIT_OBJECT_0) {
             TerminateProcess(process.hProcess, 99);
             WaitForSingleObject(process.hProcess, 10000);
-            code = (DWORD)-1;
         } else {
             GetExitCodeProcess(process.hProcess, &code);
         }
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        process = {};
         return (int)code;
     }
-    // The game's window (the console runtime's, titled by the game) once
-    // the title menu is on screen: the four quarters of the title picture
-    // at full brightness.
+    // The game's event log so far.
+    std::string Events() const
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File("events.log"));
+        return std::string(text.begin(), text.end());
+    }
+    // Waits until the log holds `line` (a whole line); false when the
+    // game ended or the time ran out first.
+    bool WaitForEvent(const std::string &line, DWORD ms)
+    {
+        std::string wanted = "\n" + line + "\r\n";
+        return WaitFor([&] { return ("\n" + Events()).find(wanted) != std::string::npos || !Running(); }, ms, 250) &&
+               ("\n" + Events()).find(wanted) != std::string::npos;
+    }
+    // The game window once the title menu waits for a choice, its picture
+    // taken: the four quarters of the title picture at full brightness.
+    // The frame logged may show a frame or two later: a few tries.
     HWND WaitForTitleMenu(Screen &screen)
     {
-        for (int tries = 0; tries < 240; tries++) {
-            Sleep(500);
-            boxes->Poll();
-            HWND window = GameWindow();
-            if (window && IsWindowVisible(window) && screen.Take(window, folder.Path()) &&
-                Near(screen.Mean(10, 10, 60, 60), 31, 3, 3) && Near(screen.Mean(260, 10, 310, 60), 3, 31, 3) &&
-                Near(screen.Mean(10, 180, 60, 230), 3, 3, 31) && Near(screen.Mean(260, 180, 310, 230), 31, 31, 3)) {
+        if (!WaitForEvent("title menu ready", StartMs)) {
+            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended") << "; its log:\n"
+                          << Events();
+            return nullptr;
+        }
+        HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+        for (int tries = 0; window && tries < 3; tries++) {
+            if (screen.Take(window, folder.Path()) && Near(screen.Mean(10, 10, 60, 60), 31, 3, 3) &&
+                Near(screen.Mean(260, 10, 310, 60), 3, 31, 3) && Near(screen.Mean(10, 180, 60, 230), 3, 3, 31) &&
+                Near(screen.Mean(260, 180, 310, 230), 31, 31, 3)) {
                 return window;
             }
+            Sleep(1000);
         }
+        ADD_FAILURE() << (window ? "the title picture is not on screen: top left " : "no game window ")
+                      << Show(screen.Mean(10, 10, 60, 60)) << ", top right " << Show(screen.Mean(260, 10, 310, 60))
+                      << ", bottom left " << Show(screen.Mean(10, 180, 60, 230)) << ", bottom right "
+                      << Show(screen.Mean(260, 180, 310, 230));
         return nullptr;
-    }
-    // The game's own window: titled by the game, not a dialog.
-    struct WindowSearch {
-        DWORD process;
-        HWND found;
-    };
-    static BOOL CALLBACK IsGameWindow(HWND window, LPARAM param)
-    {
-        WindowSearch *search = (WindowSearch *)param;
-        DWORD owner = 0;
-        char name[64], title[64];
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == search->process && GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") &&
-            GetWindowTextA(window, title, sizeof title) && strcmp(title, GameTitle) == 0) {
-            search->found = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    HWND GameWindow() const
-    {
-        WindowSearch search = {process.dwProcessId, nullptr};
-        EnumWindows(IsGameWindow, (LPARAM)&search);
-        return search.found;
-    }
-    bool Type(const std::string &keys)
-    {
-        std::string output;
-        int code = RunHostCommand("w=$(xdotool search --name 'Orvel - Wine desktop' | head -1); xdotool windowfocus $w; " + keys,
-                                  &output);
-        EXPECT_EQ(code, 0) << keys << ": " << output;
-        return code == 0;
     }
     std::string Config() const
     {
@@ -249,7 +191,7 @@ protected:
 
     ScratchFolder folder;
     PROCESS_INFORMATION process = {};
-    std::unique_ptr<ProcessBoxes> boxes;
+    std::unique_ptr<BoxAnswerer> boxes;
 };
 
 int KeysIn(const std::string &config, const char *section)
@@ -278,9 +220,7 @@ TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
     ASSERT_TRUE(Start({IDOK}));
     Screen screen;
     HWND window = WaitForTitleMenu(screen);
-    ASSERT_TRUE(window) << "top left " << Show(screen.Mean(10, 10, 60, 60)) << ", top right "
-                        << Show(screen.Mean(260, 10, 310, 60)) << ", bottom left " << Show(screen.Mean(10, 180, 60, 230))
-                        << ", bottom right " << Show(screen.Mean(260, 180, 310, 230));
+    ASSERT_TRUE(window);
     // Five lines of glyphs in the menu window (lines 12 pixels apart from
     // its text offset), nothing below them.
     for (int line = 0; line < 5; line++) {
@@ -291,10 +231,11 @@ TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
 
     // Closing the window: the quit path runs, the configuration is written.
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(Wait(60000), 1);
+    EXPECT_EQ(Wait(EndMs), 1);
     auto seen = boxes->Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, GameTitle);
+    EXPECT_EQ(Events().find("state 0\r\ntitle menu ready\r\n"), 0u) << Events();
     std::string config = Config();
     for (const char *key : {"SoundVol", "CdVol", "Gamma", "Small", "Size", "Resolution", "Timing"}) {
         EXPECT_NE(config.find(std::string(key) + "="), std::string::npos) << key;
@@ -316,27 +257,10 @@ TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
     }
 }
 
-// Not yet passing here: the keys typed with xdotool do not reach the game's
-// DirectInput keyboard on the test's own desktop (the title menu stays).
-TEST_F(OrvelStart, DISABLED_QuitterByTypedKeys)
-{
-    GameCdOnDrive cd;
-    ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(Start({IDOK}));
-    Screen screen;
-    HWND window = WaitForTitleMenu(screen);
-    ASSERT_TRUE(window);
-    // "Quitter" is the fifth line.  Each key is held over several frames:
-    // the pads read the keyboard's state once a frame.
-    SetForegroundWindow(window);
-    std::string keys;
-    for (const char *key : {"Down", "Down", "Down", "Down", "Return"}) {
-        keys += std::string("xdotool keydown ") + key + "; sleep 0.6; xdotool keyup " + key + "; sleep 0.6; ";
-    }
-    Type(keys);
-    EXPECT_EQ(Wait(60000), 0);
-    EXPECT_EQ(Config().find("SoundVol"), std::string::npos);
-}
+// "Quitter" by keys is tested in the game start tests, through a scripted
+// keyboard: keys sent to a program on a desktop of its own (typed on the X
+// display or by SendInput) reach its window messages under this Wine, but
+// never its DirectInput keyboard.
 
 TEST_F(OrvelStart, WithoutTheCd)
 {
@@ -344,7 +268,7 @@ TEST_F(OrvelStart, WithoutTheCd)
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(cd.Remove("Orvel&Tamry"));
     ASSERT_TRUE(Start({IDCANCEL}));
-    EXPECT_EQ(Wait(60000), 1);
+    EXPECT_EQ(Wait(EndMs), 1);
     auto seen = boxes->Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Erreur");

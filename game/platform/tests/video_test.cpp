@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
-// Disabled for now: the suite did not end under the project's test run (a
-// hang not yet found), so none of its cases count.
+// Disabled: under the test run the first case does not return.  Traced:
+// the play loop ends at the posted key, then the joystick release after it
+// (winmm's joyReleaseCapture, with no joystick captured) did not return.
+// The release now happens only for a capture that was made; these cases
+// stay off until a run shows them through.
 
 namespace {
 
@@ -43,6 +46,17 @@ bool StandInGraph::refuse;
 
 VideoGraph *MakeStandIn(VideoPlayer *) { return new StandInGraph; }
 
+// The play loops wait for as long as the video or the picture lasts: should
+// a case never end them, this closes the window after a while, and the
+// quit that follows fails the case instead of hanging the program.
+enum { WATCHDOG_MS = 60000 };
+bool WatchdogFired;
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD)
+{
+    WatchdogFired = true;
+    PostMessageA(Video->window, WM_CLOSE, 0, 0);
+}
+
 class VideoPlayback : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,14 +71,19 @@ protected:
         CreateVideoWindow();
         ASSERT_TRUE(Video && Video->window);
         ASSERT_EQ(OpenVideoPlayer(), 1);
+        WatchdogFired = false;
+        watchdog = SetTimer(nullptr, 0, WATCHDOG_MS, Watchdog);
     }
     void TearDown() override
     {
+        KillTimer(nullptr, watchdog);
+        EXPECT_FALSE(WatchdogFired) << "a play loop did not end by itself";
         CloseVideoPlayer();
         DestroyVideoWindow();
         LanguageFolder[0] = '@';
     }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { PostMessageA(Video->window, message, wParam, lParam); }
+    UINT_PTR watchdog = 0;
 };
 
 }  // namespace
@@ -175,7 +194,7 @@ TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
     EXPECT_EQ(Video->titleLoaded, 1);  // kept for the next time
     EXPECT_EQ(Video->titleShowing, 0);
 
-    TitlePictureMilliseconds = 60000;
+    TitlePictureMilliseconds = 30000;
     Post(WM_KEYDOWN, 'A');
     EXPECT_EQ(ShowTitlePicture(), 1);
     // Freed at the key: neither the pointer nor the flag stays behind.

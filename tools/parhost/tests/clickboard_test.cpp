@@ -21,37 +21,6 @@ std::string Text(const std::string &path)
 
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-template <typename Done>
-bool WaitFor(Done done, DWORD timeoutMs = 120000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        if (done()) {
-            return true;
-        }
-        Sleep(100);
-    }
-    return done();
-}
-
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindBoard(HWND window, LPARAM data)
-{
-    Search *search = (Search *)data;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char caption[16] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner == search->process && strcmp(caption, "ClickBoard") == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The value of a field "NAME=value" of a log line, or -99.
 int Field(const std::string &line, const std::string &name)
 {
@@ -88,12 +57,8 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
     PROCESS_INFORMATION process;
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.Path().c_str(),
                                &startup, &process));
-    Search search = {process.dwProcessId, nullptr};
-    EXPECT_TRUE(WaitFor([&] {
-        EnumWindows(FindBoard, (LPARAM)&search);
-        return search.found != nullptr;
-    }));
-    HWND window = search.found;
+    HWND window = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (window = FindProcessWindow(process.dwProcessId, "ClickBoard")) != nullptr; }));
     ASSERT_NE(window, nullptr);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);

@@ -40,39 +40,6 @@ uint64_t PrefixSize(const std::string &text, int lines)
     return end == std::string::npos ? text.size() : end;
 }
 
-// Polls until `done` holds or the time is up.
-template <typename Done>
-bool WaitFor(Done done, DWORD timeoutMs = 120000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        if (done()) {
-            return true;
-        }
-        Sleep(100);
-    }
-    return done();
-}
-
-// Page 1's visible window among one process's windows.
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindPage1(HWND window, LPARAM data)
-{
-    Search *search = (Search *)data;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char caption[16] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner == search->process && strcmp(caption, "window.1") == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 TEST(EventLog, InputAndTimersUnderParhost)
@@ -99,12 +66,8 @@ TEST(EventLog, InputAndTimersUnderParhost)
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.Path().c_str(),
                                &startup, &process));
     // Other test programs have windows of that class and caption too.
-    Search search = {process.dwProcessId, nullptr};
-    EXPECT_TRUE(WaitFor([&] {
-        EnumWindows(FindPage1, (LPARAM)&search);
-        return search.found != nullptr;
-    }));
-    HWND window = search.found;
+    HWND window = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (window = FindProcessWindow(process.dwProcessId, "window.1")) != nullptr; }));
     ASSERT_NE(window, nullptr);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);

@@ -57,25 +57,6 @@ TEST(Parhost, MissingGlobalFileEndsStartUp)
     EXPECT_EQ(seen[0].text, "PAR\\GLOBAL.PAR: File not found");
 }
 
-struct WindowSearch {
-    DWORD process;
-    HWND window;
-};
-
-static BOOL CALLBACK FindPageOne(HWND window, LPARAM param)
-{
-    WindowSearch *search = (WindowSearch *)param;
-    DWORD process;
-    GetWindowThreadProcessId(window, &process);
-    char name[64];
-    if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
-        strcmp(name, "xTesselWindow") == 0) {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST(Parhost, ClosingTheWindowEndsWithTheQuitCode)
 {
     Stage stage;
@@ -85,13 +66,11 @@ TEST(Parhost, ClosingTheWindowEndsWithTheQuitCode)
     std::string command = stage.Command();
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                stage.folder.Path().c_str(), &startup, &process));
-    WindowSearch search = {process.dwProcessId, nullptr};
-    for (int i = 0; i < 500 && !search.window; i++) {
-        Sleep(20);
-        EnumWindows(FindPageOne, (LPARAM)&search);
-    }
-    ASSERT_NE(search.window, nullptr);
-    PostMessageA(search.window, WM_CLOSE, 0, 0);
+    HWND window = nullptr;
+    WaitFor([&] { return (window = FindProcessWindow(process.dwProcessId, nullptr, "xTesselWindow")) != nullptr; },
+            10000, 20);
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_CLOSE, 0, 0);
     DWORD code = 255;
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process.hProcess, &code);
