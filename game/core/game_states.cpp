@@ -9,6 +9,7 @@
 #include "core/data_block.h"
 #include "core/draw_2d.h"
 #include "core/drawing.h"
+#include "core/field.h"
 #include "core/message.h"
 #include "core/models.h"
 #include "core/object_helpers.h"
@@ -23,13 +24,9 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "quit.h"
+#include "screens/new_game.h"
 #include "screens/screens.h"
 
-int32_t LoadedArea = -1, LoadedMap = -1;
-int32_t CurrentMap, CurrentEntryPoint;
-int32_t NamingFlag;
-uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];
-int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
 
 // --- The dispatcher ---------------------------------------------------------------------------
 
@@ -47,7 +44,7 @@ void RunAreaSelectState()
 void RunFieldStateEntry()
 {
     Zoom8BitTextures = 1;
-    StateStandIn();  // field play comes with its own screens
+    RunFieldState();
 }
 
 void RunNamingState()
@@ -59,7 +56,7 @@ void RunNamingState()
 
 StateRoutine GameStateRoutines[GAME_STATES] = {
     RunTitleScreen,     // 0 title
-    StateStandIn,       // 1 new game
+    RunNewGame,         // 1 new game
     RunAreaSelectState, // 2 area selection, then field play
     RunFieldStateEntry, // 3 field play
     RunNamingState,     // 4 naming screens

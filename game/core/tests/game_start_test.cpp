@@ -9,19 +9,23 @@
 #include "core/console_main.h"
 #include "core/data_block.h"
 #include "core/drawing.h"
+#include "core/field.h"
 #include "core/font.h"
 #include "core/game_states.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/party_records.h"
 #include "core/random.h"
+#include "core/renderers.h"
 #include "core/rotation.h"
 #include "console/geometry.h"
 #include "platform/input.h"
 #include "core/message.h"
 #include "quit.h"
+#include "screens/new_game.h"
 #include "screens/screens.h"
 #include "tessel3d/setup.h"
+#include <array>
 #include <functional>
 #include <map>
 #include <string.h>
@@ -30,7 +34,7 @@ TESSEL_OWN_DESKTOP("GameStart");
 
 namespace {
 
-enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28 };
+enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28, SCAN_UP = 200 };
 
 // A keyboard whose state is a script: the keys held at each poll.
 class ScriptedKeyboard : public IDirectInputDeviceA {
@@ -401,4 +405,177 @@ TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)
     DispatchGameState();
     EXPECT_EQ(GameState, STATE_TITLE);
     EXPECT_EQ(keyboard.polls, GAME_OVER_FRAMES + 1);
+}
+
+// --- The new game's roster -------------------------------------------------------------------
+
+namespace {
+
+enum { SCAN_F2 = 60 };
+
+// The keyboard script ends the game by the quit path after `limit` polls,
+// so that a roster that never finishes ends the test.
+class BoundedKeyboard : public ScriptedKeyboard {
+public:
+    int limit = 600;
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
+    {
+        if (polls > limit) RaiseQuitException();
+        return ScriptedKeyboard::GetDeviceState(size, state);
+    }
+};
+
+// A scratch folder as the current directory with "save\" and the saves given.
+struct SaveFolder {
+    ScratchFolder folder;
+    char previous[MAX_PATH];
+    explicit SaveFolder(std::vector<std::string> saves)
+    {
+        GetCurrentDirectoryA(sizeof previous, previous);
+        SetCurrentDirectoryA(folder.Path().c_str());
+        CreateDirectoryA("save", nullptr);
+        std::string generated = GameCdFolder("plain");
+        generated = generated.substr(0, generated.size() - strlen("plain\\")) + "saves\\";
+        for (const std::string &name : saves) {
+            std::vector<uint8_t> bytes = ReadWholeFile(generated + name);
+            folder.Write("save\\" + name, bytes.data(), bytes.size());
+        }
+    }
+    ~SaveFolder() { SetCurrentDirectoryA(previous); }
+};
+
+}  // namespace
+
+TEST_F(GameStart, AnEmptySaveFolderGoesToTheNamingScreens)
+{
+    SaveFolder saves({});
+    Enter(STATE_NEW_GAME);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_NAMING);
+}
+
+TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
+{
+    SaveFolder saves({"Orvel-Saving0000001"});
+    BoundedKeyboard bounded;
+    input.keyboard = &bounded;
+    bounded.Hold(4, 5, {SCAN_RETURN});    // pick the file
+    bounded.Hold(8, 9, {SCAN_F2});        // Start: the question
+    bounded.Hold(120, 121, {SCAN_RETURN});// its first answer
+    CurrentArea = 0;
+    Enter(STATE_NEW_GAME);
+    ASSERT_NO_THROW(DispatchGameState());
+    EXPECT_EQ(GameState, STATE_FIELD);
+    EXPECT_EQ(LoadedMemberCount, 1);
+    EXPECT_EQ(PartySize, 1);
+    EXPECT_STREQ(RosterRows[0], "Tamry      Gue.N12");
+    EXPECT_EQ(memcmp(MemberBlock(0) + 0x100, "Tamry", 6), 0);
+    EXPECT_EQ(CurrentArea, 2);
+    EXPECT_EQ(CurrentMap, 1);
+    EXPECT_EQ(CurrentEntryPoint, 0);
+    EXPECT_EQ(PartyRecords[0].flags, OBJ_ACTIVE);
+    EXPECT_EQ(PartyRecords[1].flags, 0u);
+    EXPECT_TRUE(PartyMotions[0] && PartyMeshes[0]);
+    EXPECT_EQ(NewStartFlag, 1);
+}
+
+TEST_F(GameStart, RosterPicksInOrder)
+{
+    Roster r = {};
+    r.files = 5;
+    const uint16_t confirm = 0x8000, down = 0x40, start = 0x0008;
+    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_NO_SOUND);  // Start without a pick does nothing
+    EXPECT_EQ(r.part, ROSTER_PICKING);
+    for (int file : {0, 1, 2}) {
+        r.cursor = file;
+        EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_CONFIRM_SOUND);
+    }
+    r.cursor = 1;
+    RosterPick(&r, confirm, 0);  // unpick the second: the third becomes second
+    EXPECT_EQ(r.picks[0], 1);
+    EXPECT_EQ(r.picks[1], 0);
+    EXPECT_EQ(r.picks[2], 2);
+    EXPECT_EQ(r.picked, 2);
+    for (int file : {3, 4}) {
+        r.cursor = file;
+        RosterPick(&r, confirm, 0);
+    }
+    EXPECT_EQ(r.picked, 4);
+    EXPECT_EQ(r.part, ROSTER_START_QUESTION);  // the fourth pick asks at once
+    r.part = ROSTER_PICKING;
+    r.cursor = 1;
+    EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_ERROR_SOUND);
+    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_CURSOR_SOUND);
+    r.cursor = 4;
+    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_NO_SOUND);  // the last file
+    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_CONFIRM_SOUND);
+    EXPECT_EQ(r.part, ROSTER_START_QUESTION);
+}
+
+namespace {
+// The leader's place after each field frame, and where the last frame's
+// view showed the leader and the sprite map object; the run leaves after 40.
+std::vector<std::array<int32_t, 4>> FieldTrail;
+std::vector<std::array<int32_t, 4>> ScreenTrail;
+void RecordFieldFrame()
+{
+    const ObjectRecord &m = PartyRecords[0];
+    FieldTrail.push_back({m.x >> 12, m.y >> 12, m.z >> 12, (int32_t)m.collision});
+    int32_t leader[2], sprite[2];
+    ProjectWorldPoint(&m.x, leader);
+    ProjectWorldPoint(&MapObjectRecords[0].x, sprite);
+    ScreenTrail.push_back({(int16_t)leader[0], leader[0] >> 16, (int16_t)sprite[0], sprite[0] >> 16});
+    if (FieldTrail.size() == 40) {
+        FieldExitCode = EXIT_LEAVE;
+        FieldFlags |= FIELD_LEAVE;
+        GameState = STATE_TITLE;
+    }
+}
+}  // namespace
+
+TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
+{
+    SaveFolder saves({"Orvel-Saving0000001"});
+    BoundedKeyboard bounded;
+    bounded.limit = 2000;
+    input.keyboard = &bounded;
+    bounded.Hold(4, 5, {SCAN_RETURN});
+    bounded.Hold(8, 9, {SCAN_F2});
+    bounded.Hold(120, 121, {SCAN_RETURN});
+    bounded.Hold(130, 2000, {SCAN_UP});
+    Enter(STATE_NEW_GAME);
+    ASSERT_NO_THROW(DispatchGameState());
+    ASSERT_EQ(GameState, STATE_FIELD);
+    FieldTrail.clear();
+    ScreenTrail.clear();
+    FieldFrameHook = RecordFieldFrame;
+    // The camera stands in: the view starts level, as its reset would leave it.
+    memset(ViewAngles, 0, sizeof ViewAngles);
+    Enter(STATE_FIELD);
+    ASSERT_NO_THROW(DispatchGameState());
+    FieldFrameHook = nullptr;
+    ASSERT_EQ(FieldTrail.size(), 40u);
+    EXPECT_EQ(LoadedArea, 2);
+    EXPECT_EQ(LoadedMap, 1);
+    // It walks north 19 units a frame, up to 66 past z 0, and stops at the
+    // 51 step (z 256) without ever leaving the floor or the mesh.
+    int moved = 0;
+    for (size_t f = 1; f < FieldTrail.size(); f++) {
+        const auto &a = FieldTrail[f - 1], &b = FieldTrail[f];
+        EXPECT_EQ(b[0], 256);
+        EXPECT_TRUE(b[2] - a[2] == 19 || b[2] == a[2]) << f;
+        moved += b[2] != a[2];
+        EXPECT_EQ(b[1], b[2] > 0 ? 66 : 16) << f;
+        EXPECT_EQ(b[3] & 0x8000, 0) << f;
+    }
+    EXPECT_GT(moved, 20);
+    EXPECT_EQ(FieldTrail.back()[2], 243);
+    // On screen the view follows: the leader stays near the centre while the
+    // sprite object, passed by, moves down the screen against the walk.
+    for (size_t f = 10; f < ScreenTrail.size(); f++) {
+        EXPECT_NEAR(ScreenTrail[f][0], 160, 24) << f;
+        EXPECT_NEAR(ScreenTrail[f][1], 120, 60) << f;  // the view's height lags a step up
+    }
+    EXPECT_NEAR(ScreenTrail.back()[1], 120, 20);  // standing at the 51 step: settling
+    EXPECT_GT(ScreenTrail[30][3] - ScreenTrail[5][3], 30);
 }
