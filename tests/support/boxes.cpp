@@ -90,8 +90,17 @@ DWORD WINAPI BoxAnswerer::Watch(void *param)
             Sleep(20);
             continue;
         }
-        Sleep(50);  // let the box finish showing itself
-        EnumChildWindows(search.box, LongestStatic, (LPARAM)&search);
+        // Let the box finish showing itself: on a loaded machine its text
+        // can come well after the box is visible (a box without one is
+        // answered after 5 s all the same).
+        Sleep(50);
+        for (int i = 0; i < 250; i++) {
+            EnumChildWindows(search.box, LongestStatic, (LPARAM)&search);
+            if (!search.longestText.empty()) {
+                break;
+            }
+            Sleep(20);
+        }
         char caption[256] = "";
         GetWindowTextA(search.box, caption, sizeof caption);
         EnterCriticalSection(&self->lock_);
