@@ -27,7 +27,7 @@
 int32_t LoadedArea = -1, LoadedMap = -1;
 int32_t CurrentMap, CurrentEntryPoint;
 int32_t NamingFlag;
-uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];
+
 int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
 
 // --- The dispatcher ---------------------------------------------------------------------------

@@ -1,0 +1,31 @@
+// Item scripts: the use and trigger scripts every ItemRecord carries, run
+// for a party member (its target is the record in its +120 word).
+#ifndef GAME_CORE_ITEM_SCRIPTS_H
+#define GAME_CORE_ITEM_SCRIPTS_H
+
+#include <stdint.h>
+#include "core/object_record.h"
+#include "core/party_records.h"
+
+// One bit per equipment slot while that slot's trigger script runs; the
+// party update, the hit resolution and the record refresh clear it.
+extern uint8_t TriggerGuard;
+enum { TRIGGER_STACK = 8 };
+extern uint8_t TriggerDepth;
+
+void RunItemUseScript(ObjectRecord *member, int itemSlot);
+uint32_t RunEquipmentTrigger(ObjectRecord *member, int eventCode);
+void RunItemTriggerScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item);
+void RunItemScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item, const uint8_t *script);
+
+// The 48 status routines item operation 18 calls: (member, target, quiet).
+typedef uint32_t (*StatusRoutine)(ObjectRecord *member, ObjectRecord *target, int quiet);
+enum { STATUS_ROUTINES = 48 };
+extern StatusRoutine StatusRoutines[STATUS_ROUTINES];
+
+// The hit test around the record's owner (set to the record itself by
+// operation 17): 0 when a record was hit, 1 when none; the found record, or
+// the owner, goes to the record's +120.
+uint32_t HitTestForOwnerTarget(ObjectRecord *record, int opponents);
+
+#endif
