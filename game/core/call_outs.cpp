@@ -1,6 +1,12 @@
 // The map script call-outs and where each map set keeps them.
 #include "core/call_outs.h"
+#include "core/field_standins.h"
+#include <initializer_list>
+#include "core/console_main.h"
 #include "core/event_scripts.h"
+#include "core/party_update.h"
+#include "core/pools.h"
+#include "core/combat.h"
 #include "core/game_states.h"
 #include "core/item_effects.h"
 #include "core/item_offer.h"
@@ -37,9 +43,9 @@ static int LivingCount()
     return n;
 }
 
-uint32_t ReturnZero(ObjectRecord *, uint32_t) { return 0; }
+int32_t ReturnZero(ObjectRecord *, int32_t) { return 0; }
 
-uint32_t ClearScriptBlocks(ObjectRecord *, uint32_t)
+int32_t ClearScriptBlocks(ObjectRecord *, int32_t)
 {
     memset(ItemBlock, 0, VARIABLE_BLOCK_BYTES);
     memset(TempBlock, 0, VARIABLE_BLOCK_BYTES);
@@ -48,24 +54,24 @@ uint32_t ClearScriptBlocks(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t IsMessageOpen(ObjectRecord *, uint32_t)
+int32_t IsMessageOpen(ObjectRecord *, int32_t)
 {
     return FieldMessageWindow ? FieldMessageWindow->flags & MESSAGE_RUNNING : 0;
 }
 
-uint32_t PlayBellSound(ObjectRecord *, uint32_t)
+int32_t PlayBellSound(ObjectRecord *, int32_t)
 {
     PlaySoundEffect(29, 768, 3072, 3072);
     return 0;
 }
 
-uint32_t PlayChimeSound(ObjectRecord *, uint32_t)
+int32_t PlayChimeSound(ObjectRecord *, int32_t)
 {
     PlaySoundEffect(41, 1024, 4864, 4864);
     return 0;
 }
 
-uint32_t AllBelowLevel(ObjectRecord *, uint32_t level)
+int32_t AllBelowLevel(ObjectRecord *, int32_t level)
 {
     for (int i = 0; i < PartyCount(); i++) {
         if (IsLivingMember(&PartyRecords[i]) && MemberCombatRecord(i)->level >= level) return 0;
@@ -73,7 +79,7 @@ uint32_t AllBelowLevel(ObjectRecord *, uint32_t level)
     return 1;
 }
 
-uint32_t IsNotLastMember(ObjectRecord *object, uint32_t)
+int32_t IsNotLastMember(ObjectRecord *object, int32_t)
 {
     int last = -1;
     for (int i = 0; i < PartyCount(); i++) {
@@ -91,7 +97,7 @@ static void Unfreeze(ObjectRecord *records, int count, bool killPool1Kinds)
     }
 }
 
-uint32_t ReleasePoolFreeze(ObjectRecord *, uint32_t)
+int32_t ReleasePoolFreeze(ObjectRecord *, int32_t)
 {
     Unfreeze(Pool1Records, POOL1_CAPACITY, true);
     Unfreeze(Pool3Records, POOL3_CAPACITY, false);
@@ -99,7 +105,7 @@ uint32_t ReleasePoolFreeze(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t UnfreezePools(ObjectRecord *, uint32_t)
+int32_t UnfreezePools(ObjectRecord *, int32_t)
 {
     Unfreeze(Pool1Records, POOL1_CAPACITY, false);
     Unfreeze(Pool3Records, POOL3_CAPACITY, false);
@@ -107,7 +113,7 @@ uint32_t UnfreezePools(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t UnfreezePool1(ObjectRecord *, uint32_t)
+int32_t UnfreezePool1(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < POOL1_CAPACITY; i++) Pool1Records[i].flags &= ~OBJ_FROZEN;
     return 0;
@@ -115,21 +121,21 @@ uint32_t UnfreezePool1(ObjectRecord *, uint32_t)
 
 static int StoryFlagCount() { return SetBits(SystemFlagBlock[0]) + (SystemFlagBlock[1] & 1); }
 
-uint32_t FlagCountBelow(ObjectRecord *, uint32_t n) { return (uint32_t)StoryFlagCount() < n; }
+int32_t FlagCountBelow(ObjectRecord *, int32_t n) { return StoryFlagCount() < n; }
 
-uint32_t CountFlags(ObjectRecord *, uint32_t)
+int32_t CountFlags(ObjectRecord *, int32_t)
 {
     TempBlock[10] = (uint8_t)StoryFlagCount();
     return 0;
 }
 
-uint32_t GetMemberClass(ObjectRecord *object, uint32_t)
+int32_t GetMemberClass(ObjectRecord *object, int32_t)
 {
     TempBlock[0] = MemberCombatRecord(object->slot & 3)->classByte & 7;
     return 0;
 }
 
-uint32_t HealEffectOnParty(ObjectRecord *, uint32_t)
+int32_t HealEffectOnParty(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < PartyCount(); i++) {
         if (IsLivingMember(&PartyRecords[i])) SpawnPool1Object(&PartyRecords[i], 89, 0, -1);
@@ -137,25 +143,25 @@ uint32_t HealEffectOnParty(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t CountLivingMembersAt(ObjectRecord *, uint32_t at)
+int32_t CountLivingMembersAt(ObjectRecord *, int32_t at)
 {
     TempBlock[at & 0xFF] = (uint8_t)LivingCount();   // TempBlock's area covers any byte
     return 0;
 }
 
-uint32_t CountLivingMembers(ObjectRecord *, uint32_t)
+int32_t CountLivingMembers(ObjectRecord *, int32_t)
 {
     TempBlock[1] = (uint8_t)LivingCount();
     return 0;
 }
 
-uint32_t ClearExitStageGate(ObjectRecord *, uint32_t)
+int32_t ClearExitStageGate(ObjectRecord *, int32_t)
 {
     if (SystemFlagBlock[1] & 0x10) ItemBlock[1] &= ~1;
     return 0;
 }
 
-uint32_t GoldRank(ObjectRecord *, uint32_t)
+int32_t GoldRank(ObjectRecord *, int32_t)
 {
     uint32_t member;
     memcpy(&member, TempBlock + 4, 4);
@@ -169,7 +175,7 @@ uint32_t GoldRank(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t AnyMemberPinnedOrBusy(ObjectRecord *, uint32_t)
+int32_t AnyMemberPinnedOrBusy(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < PartyCount(); i++) {
         const ObjectRecord &m = PartyRecords[i];
@@ -178,7 +184,7 @@ uint32_t AnyMemberPinnedOrBusy(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t AllMembersBusy(ObjectRecord *, uint32_t)
+int32_t AllMembersBusy(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < PartyCount(); i++) {
         if (IsLivingMember(&PartyRecords[i]) && PartyRecords[i].busy == 0) return 0;
@@ -186,9 +192,9 @@ uint32_t AllMembersBusy(ObjectRecord *, uint32_t)
     return 1;
 }
 
-uint32_t AllMembersBusyOrOut(ObjectRecord *object, uint32_t argument) { return AllMembersBusy(object, argument); }
+int32_t AllMembersBusyOrOut(ObjectRecord *object, int32_t argument) { return AllMembersBusy(object, argument); }
 
-uint32_t PadButtonsToTemp(ObjectRecord *, uint32_t)
+int32_t PadButtonsToTemp(ObjectRecord *, int32_t)
 {
     uint16_t held = PadEvents[TempBlock[0] % PAD_EVENT_RECORDS].held;
     uint8_t b = 0;
@@ -200,9 +206,9 @@ uint32_t PadButtonsToTemp(ObjectRecord *, uint32_t)
     return held;
 }
 
-uint32_t IsCollisionBit9(ObjectRecord *object, uint32_t) { return (object->collision >> 9) & 1; }
+int32_t IsCollisionBit9(ObjectRecord *object, int32_t) { return (object->collision >> 9) & 1; }
 
-uint32_t SetKind4Guard(ObjectRecord *, uint32_t argument)
+int32_t SetKind4Guard(ObjectRecord *, int32_t argument)
 {
     for (int i = 0; i < ENEMY_CAPACITY; i++) {
         ObjectRecord &e = EnemyRecords[i];
@@ -218,13 +224,13 @@ uint32_t SetKind4Guard(ObjectRecord *, uint32_t argument)
     return 0;
 }
 
-uint32_t SetEnemyParent(ObjectRecord *object, uint32_t n)
+int32_t SetEnemyParent(ObjectRecord *object, int32_t n)
 {
-    if (n < ENEMY_CAPACITY) EnemyRecords[n].parent = object;
+    if (n >= 0 && n < ENEMY_CAPACITY) EnemyRecords[n].parent = object;
     return 0;
 }
 
-uint32_t OfferStartItems(ObjectRecord *, uint32_t)
+int32_t OfferStartItems(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < PartyCount(); i++) {
         if (PartyRecords[i].flags & OBJ_ACTIVE) {
@@ -234,7 +240,7 @@ uint32_t OfferStartItems(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t HasItem12027(ObjectRecord *, uint32_t)
+int32_t HasItem12027(ObjectRecord *, int32_t)
 {
     PartyMemberBlock *block = MemberOf(TempBlock[0]);
     uint8_t found = 0;
@@ -245,13 +251,13 @@ uint32_t HasItem12027(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t LevelBelow180(ObjectRecord *, uint32_t)
+int32_t LevelBelow180(ObjectRecord *, int32_t)
 {
     TempBlock[0] = MemberOf(TempBlock[0])->combat.level < 180 ? 2 : 1;
     return 0;
 }
 
-uint32_t LevelSteps(ObjectRecord *, uint32_t)
+int32_t LevelSteps(ObjectRecord *, int32_t)
 {
     int level = MemberOf(TempBlock[0])->combat.level, steps = 0;
     for (int l = 20; l <= 100; l += 20) steps += level >= l;
@@ -259,7 +265,7 @@ uint32_t LevelSteps(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t RaiseSpellBytes(ObjectRecord *, uint32_t)
+int32_t RaiseSpellBytes(ObjectRecord *, int32_t)
 {
     uint8_t *spells = (uint8_t *)&MemberOf(TempBlock[2])->combat + 0x78;
     uint32_t none = 1;
@@ -277,7 +283,7 @@ static void Bit(uint8_t *to, int toBit, bool set)
     *to = (uint8_t)(set ? *to | 1 << toBit : *to & ~(1 << toBit));
 }
 
-uint32_t TownStageFlags(ObjectRecord *, uint32_t)
+int32_t TownStageFlags(ObjectRecord *, int32_t)
 {
     const uint8_t *s = SystemFlagBlock;
     if (s[1] & 0x10) {
@@ -303,13 +309,13 @@ uint32_t TownStageFlags(ObjectRecord *, uint32_t)
     return 0;
 }
 
-uint32_t FlagBitsToTemp(ObjectRecord *, uint32_t)
+int32_t FlagBitsToTemp(ObjectRecord *, int32_t)
 {
     TempBlock[2] = (uint8_t)((SystemFlagBlock[0] & 0x10 ? 2 : 0) + (SystemFlagBlock[0] & 0x20 ? 1 : 0));
     return 0;
 }
 
-uint32_t SoloClassCheck(ObjectRecord *object, uint32_t)
+int32_t SoloClassCheck(ObjectRecord *object, int32_t)
 {
     int active = 0, withBit = 0;
     for (int i = 0; i < PartyCount(); i++) {
@@ -321,20 +327,21 @@ uint32_t SoloClassCheck(ObjectRecord *object, uint32_t)
     return active == 2 && withBit == 1 && objectHasBit ? 0 : 1;
 }
 
-uint32_t EndGame(ObjectRecord *, uint32_t)
+int32_t EndGame(ObjectRecord *, int32_t)
 {
-    FieldExitCode = 254;
-    NextGameState = 10;
+    FieldExitCode = EXIT_GAME_OVER;
+    GameState = STATE_END_SEQUENCE;
+    FieldFlags |= FIELD_LEAVE;
     return 0;
 }
 
-uint32_t RandomSpark(ObjectRecord *object, uint32_t)
+int32_t RandomSpark(ObjectRecord *object, int32_t)
 {
     if (GameRandom() % 7 == 1) SpawnEffectNearListener(object, 235, 0, -1);
     return 0;
 }
 
-uint32_t SmallHurt(ObjectRecord *object, uint32_t)
+int32_t SmallHurt(ObjectRecord *object, int32_t)
 {
     DamageMemberByPercent(object, 5, 0);
     object->hitTimer = 3;
@@ -342,7 +349,7 @@ uint32_t SmallHurt(ObjectRecord *object, uint32_t)
     return 0;
 }
 
-uint32_t UnpinMembers(ObjectRecord *, uint32_t)
+int32_t UnpinMembers(ObjectRecord *, int32_t)
 {
     for (int i = 0; i < PartyCount(); i++) {
         ObjectRecord &m = PartyRecords[i];
@@ -350,8 +357,8 @@ uint32_t UnpinMembers(ObjectRecord *, uint32_t)
         m.flags &= ~0x10006000u;
         m.busy = 0;
         m.scaleX = m.scaleY = m.scaleZ = 4096;
-        ExitedMembers--;
-        ExitedMembersCompanion--;
+        PartyGone -= PartyGone > 0;
+        PartyDown -= PartyDown > 0;
     }
     return 0;
 }
@@ -362,13 +369,13 @@ static void ShowMapText(int text, ObjectRecord *speaker)
     if (p && FieldMessageWindow) StartMessage(p, speaker, FieldMessageWindow, nullptr);
 }
 
-uint32_t ShowTextByMember(ObjectRecord *, uint32_t text)
+int32_t ShowTextByMember(ObjectRecord *, int32_t text)
 {
     ShowMapText(text, &PartyRecords[TempBlock[2] & 3]);
     return 0;
 }
 
-uint32_t ShowTextByLiving(ObjectRecord *, uint32_t text)
+int32_t ShowTextByLiving(ObjectRecord *, int32_t text)
 {
     int m = TempBlock[2];
     if (m > 3 || !IsLivingMember(&PartyRecords[m])) {
@@ -390,19 +397,19 @@ static void HaloOnFlagged(uint16_t bit, int effect)
     }
 }
 
-uint32_t SpawnHaloOnFlagged(ObjectRecord *, uint32_t)
+int32_t SpawnHaloOnFlagged(ObjectRecord *, int32_t)
 {
     HaloOnFlagged(0x40, 44);
     return 0;
 }
 
-uint32_t SpawnHaloOnFlagged57(ObjectRecord *, uint32_t)
+int32_t SpawnHaloOnFlagged57(ObjectRecord *, int32_t)
 {
     HaloOnFlagged(0x200, 57);
     return 0;
 }
 
-uint32_t ForceMapReload(ObjectRecord *, uint32_t)
+int32_t ForceMapReload(ObjectRecord *, int32_t)
 {
     LoadedMap = -1;
     return 0;
@@ -410,14 +417,14 @@ uint32_t ForceMapReload(ObjectRecord *, uint32_t)
 
 // The console's sound attribute record handed to an empty entry of the
 // runtime: nothing to do here.
-uint32_t SilenceCd(ObjectRecord *, uint32_t) { return 0; }
+int32_t SilenceCd(ObjectRecord *, int32_t) { return 0; }
 
 // --- Placement -------------------------------------------------------------------------------
 
 namespace {
 
 struct Placement {
-    CallOutRoutine routine;
+    CallOut routine;
     uint8_t slot;
     uint32_t sets;   // bit n: map set n
 };
@@ -469,7 +476,14 @@ const Placement Placements[] = {
 
 }  // namespace
 
-void PlaceCallOuts(int mapSet, CallOutRoutine *table)
+void PlaceCallOuts()
+{
+    for (int set = 0; set < MAP_SETS; set++) {
+        PlaceCallOutsInto(set, MapSets[set].callOuts);
+    }
+}
+
+void PlaceCallOutsInto(int mapSet, CallOut *table)
 {
     if (mapSet < 0 || mapSet >= MAP_SETS) {
         return;

@@ -5,6 +5,7 @@
 #include "core/call_outs.h"
 #include "core/console_main.h"
 #include "core/event_scripts.h"
+#include "core/field.h"
 #include "core/field_standins.h"
 #include "core/objects.h"
 #include "core/pads.h"
@@ -56,15 +57,16 @@ int32_t MaxPartySpread()
     return spread;
 }
 
-int32_t CameraLookAngles(const int32_t *eye, const int32_t *lookAt, int16_t *pitch, int16_t *yaw)
+int32_t CameraLookAngles()
 {
+    const int32_t *eye = Camera.eyePosition, *lookAt = ListenerPointer;
     int32_t dx = (lookAt[0] - eye[0]) >> 12, dy = (lookAt[1] - eye[1]) >> 12, dz = (lookAt[2] - eye[2]) >> 12;
     int32_t horizontal = SquareRoot0((uint32_t)(dx * dx + dz * dz));
     int32_t p = ratan2(dy, horizontal);
     while (p < 0) p += 1024;
     while (p > 1024) p -= 1024;
-    *pitch = (int16_t)p;
-    *yaw = (int16_t)(ratan2(dx, dz) & 4095);
+    Camera.angles[0] = (int16_t)p;
+    Camera.angles[1] = (int16_t)(ratan2(dx, dz) & 4095);
     return SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
 }
 
@@ -301,10 +303,7 @@ static void Follow()
     if (Camera.flags & 0x83) return;
     if (Camera.sectorRepeat <= 20 && Camera.holdCount <= 60) return;
     memcpy(Camera.eyePosition, Camera.lookAtCopy, sizeof Camera.eyePosition);
-    int16_t pitch, yaw;
-    int32_t distance = CameraLookAngles(Camera.eyePosition, ListenerPointer, &pitch, &yaw);
-    Camera.angles[0] = pitch;
-    Camera.angles[1] = yaw;
+    int32_t distance = CameraLookAngles();
     Camera.eye[2] = EaseInside(distance, NEAR_DISTANCE + 250, FAR_DISTANCE, 8);
     if (Camera.angles[0] < ViewLimits[0]) Camera.angles[0] = (int16_t)(Camera.angles[0] + 10);
     if (Camera.angles[0] > ViewLimits[1]) Camera.angles[0] = (int16_t)(Camera.angles[0] - 10);
@@ -317,7 +316,7 @@ void UpdateCamera(int mode)
         memcpy(Camera.angles, ViewAnglePointer, sizeof Camera.angles);
         memcpy(Camera.goalAngles, ViewAnglePointer, sizeof Camera.goalAngles);
         memcpy(Camera.savedAngles, ViewAnglePointer, sizeof Camera.savedAngles);
-        memcpy(Camera.eye, DefaultEyePoint, sizeof Camera.eye);
+        memcpy(Camera.eye, DefaultViewEye, sizeof Camera.eye);
         memcpy(Camera.lookAtCopy, ViewCentre, sizeof Camera.lookAtCopy);
         Camera.angleCounter = Camera.eyeCounter = -1;
         Camera.holdTimer = 10;
@@ -407,6 +406,37 @@ void UpdateCamera(int mode)
         Camera.eye[2] += (goal - Camera.eye[2]) / 8;
     }
     Camera.eye[2] = Clamp(Camera.eye[2], NEAR_DISTANCE - 100, 4000);
+}
+
+// View preset n of the map block (slot 0xC0): three angles and the
+// distance, four s16 a preset.
+void ApplyViewPreset(int32_t preset)
+{
+    DataBlock *map = MapBlock();
+    const uint8_t *end = BlockEnd(map);
+    const int16_t *presets = end ? (const int16_t *)BlockSlot(map, SLOT_VIEW_PRESETS) : nullptr;
+    if (!presets || preset < 0 || (const uint8_t *)presets < (const uint8_t *)map ||
+        (const uint8_t *)(presets + 4 * (preset + 1)) > end) {
+        return;
+    }
+    memcpy(DefaultViewAngles, presets + 4 * preset, sizeof DefaultViewAngles);
+    DefaultViewEye[2] = presets[4 * preset + 3];
+}
+
+// The view limit record (two s16, slot 0xA0) the map descriptor names.
+void SelectViewLimits()
+{
+    DataBlock *map = MapBlock();
+    const uint8_t *end = BlockEnd(map);
+    const int16_t *limits = end && CurrentDescriptor ? (const int16_t *)BlockSlot(map, SLOT_VIEW_LIMITS) : nullptr;
+    int n = CurrentDescriptor ? CurrentDescriptor->viewLimits : 0;
+    if (!limits || (const uint8_t *)limits < (const uint8_t *)map || (const uint8_t *)(limits + 2 * (n + 1)) > end) {
+        ViewLimits[0] = 0;
+        ViewLimits[1] = 1024;
+        return;
+    }
+    ViewLimits[0] = limits[2 * n];
+    ViewLimits[1] = limits[2 * n + 1];
 }
 
 // --- Wall faces ------------------------------------------------------------------------------

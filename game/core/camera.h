@@ -1,24 +1,37 @@
-// The field camera and the camera scripts.  The view reads its angles, its
-// look-at point (the camera target) and its eye point through three
-// pointers; the camera mode decides whose values they are: the field's
-// default view (mode 0), the player camera (1) or the running camera script
-// (2, and 3 when a script ends).
+// The field view: the three view pointers the drawing reads, the default
+// view they point at, the camera target point and the camera offsets, and
+// the camera routines that steer them.
 #ifndef GAME_CORE_CAMERA_H
 #define GAME_CORE_CAMERA_H
 
 #include <stdint.h>
 #include "core/object_record.h"
 
-enum { CAMERA_FREE = 0, CAMERA_PLAYER = 1, CAMERA_SCRIPTED = 2, CAMERA_SCRIPT_ENDING = 3 };
+// Camera mode: 0 default view, 1 player camera, 2 scripted, 3 ending a script.
 extern int32_t CameraMode;
+enum { CAMERA_DEFAULT, CAMERA_PLAYER, CAMERA_SCRIPT, CAMERA_SCRIPT_ENDING };
 
-// The field's default view: angles, the offsets (x, y and the distance, 900
-// at first) from the base point, and the default eye point = offsets + base.
-extern int16_t DefaultViewAngles[3];
-extern int32_t CameraOffsets[3];
-extern int32_t CameraBasePoint[3];
-extern int32_t DefaultEyePoint[3];
-enum { DEFAULT_CAMERA_DISTANCE = 900 };
+// The view reads its angles (three s16), its look-at point (three s32, the
+// listener too) and its eye (three s32: x, y offsets and the distance)
+// through these pointers; the defaults below are what resetting restores.
+extern int16_t *ViewAnglePointer;
+extern int32_t *ListenerPointer;
+extern int32_t *EyePositionPointer;
+extern int16_t DefaultViewAngles[3];       // (500, 0, 0) after a reset
+extern int32_t DefaultViewEye[3];          // offsets x, y and the distance
+extern int32_t ViewCentre[3];              // the camera target point, 20.12
+enum { DEFAULT_VIEW_PITCH = 500, DEFAULT_VIEW_DISTANCE = 900 };
+void ResetViewPointers();
+
+// Added to the camera position every frame; cleared at every map start.
+extern int32_t CameraShake[3];
+// The camera's reference point (the leader's position at the map load) and
+// the listener's.
+extern int32_t CameraReference[3];
+// Set by an area change: the next map start syncs the camera angles.
+extern int32_t CameraAngleReset;
+// The party's average point of the last frame (x, z).
+extern int32_t PartyAverage[2];
 
 // The player camera (static record).
 struct PlayerCamera {
@@ -54,17 +67,9 @@ extern uint8_t ManualIndicator;      // 0 normal, 1 player camera, 2 manual
 
 // The map's view limit record: minimum and maximum pitch.
 extern int16_t ViewLimits[2];
-
-// Mode 0 resets the player camera to the view in force, 1 runs it, 2 and 3
-// take the eye from the eye pointer and ease back from a camera script.
-void UpdateCamera(int mode);
-void ResetCamera();         // at a map change
-void SyncCameraAngles();
-// The largest horizontal distance between two living members, in units.
-int32_t MaxPartySpread();
-// Pitch (folded into 0-1024) and yaw from the eye to the look-at point;
-// answers the distance in units.
-int32_t CameraLookAngles(const int32_t *eye, const int32_t *lookAt, int16_t *pitch, int16_t *yaw);
+// The base point the default eye is offset from (DefaultViewEye holds the
+// offsets and the distance).
+extern int32_t CameraBasePoint[3];
 // 1 when the segment a-b crosses the quad (world units, y negated), 2 when
 // it lies in the quad's plane, else 0.
 uint32_t SegmentCrossesQuad(const int32_t quad[4][3], const int32_t *a, const int32_t *b);
@@ -72,7 +77,26 @@ uint32_t SegmentCrossesQuad(const int32_t quad[4][3], const int32_t *a, const in
 // Points the view at the values of a camera mode (0 or 1).
 void PointViewAtMode(int mode);
 
-// --- Camera scripts ----------------------------------------------------------------------
+// --- Camera routines -------------------------------------------------------------------------
+// Mode 0 resets the player camera to the view in force, 1 runs it, 2 and 3
+// take the eye from the eye pointer and ease back from a camera script.
+void UpdateCamera(int32_t mode);
+void ResetCamera();         // at a map change
+void SyncCameraAngles();
+// The largest horizontal distance between two living members, in units.
+int32_t MaxPartySpread();
+// Pitch (folded into 0-1024) and yaw from the player camera's eye position
+// to the look-at point into its angles; answers the distance in units.
+int32_t CameraLookAngles();
+// 1 when the segment a-b crosses the quad (world units, y negated), 2 when
+// it lies in the quad's plane, else 0.
+uint32_t SegmentCrossesQuad(const int32_t quad[4][3], const int32_t *a, const int32_t *b);
+// View preset n of the map block (angles and distance).
+void ApplyViewPreset(int32_t preset);
+// The view limit record of the current map descriptor.
+void SelectViewLimits();
+
+// --- Camera script state ----------------------------------------------------------------
 struct CameraScriptState {
     const uint8_t *address;          // 0: no script
     ObjectRecord *object;
@@ -95,7 +119,8 @@ struct CameraScriptState {
 extern CameraScriptState CameraScript;
 enum { CAMERA_SKIP_IGNORED = 0x01, CAMERA_SKIP_BUTTON = 0x80 };
 
-void StartCameraScript(ObjectRecord *object, uint32_t number, uint32_t argument);
+// Camera scripts.
+void StartCameraScript(ObjectRecord *object, int32_t script, int32_t argument);
 void RunCameraScript();
 void EndCameraScript();
 

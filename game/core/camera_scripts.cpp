@@ -2,7 +2,6 @@
 // stepped once a frame while the camera mode is 2.
 #include "core/camera.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/random.h"
@@ -10,11 +9,7 @@
 #include <string.h>
 
 CameraScriptState CameraScript;
-int32_t CameraMode;
-int16_t DefaultViewAngles[3];
-int32_t CameraOffsets[3] = {0, 0, DEFAULT_CAMERA_DISTANCE};
 int32_t CameraBasePoint[3];
-int32_t DefaultEyePoint[3] = {0, 0, DEFAULT_CAMERA_DISTANCE};
 PlayerCamera Camera;
 uint8_t ManualIndicator;
 
@@ -26,20 +21,20 @@ void PointViewAtMode(int mode)
         EyePositionPointer = Camera.eye;
     } else {
         ViewAnglePointer = DefaultViewAngles;
-        EyePositionPointer = DefaultEyePoint;
+        EyePositionPointer = DefaultViewEye;
     }
 }
 
-void StartCameraScript(ObjectRecord *object, uint32_t number, uint32_t argument)
+void StartCameraScript(ObjectRecord *object, int32_t number, int32_t argument)
 {
     CameraScriptState &s = CameraScript;
-    if (number >= NO_SCRIPT) {
+    if (number < 0 || number >= NO_SCRIPT) {
         s.address = nullptr;
         return;
     }
-    if (CameraMode != CAMERA_SCRIPTED) {
+    if (CameraMode != CAMERA_SCRIPT) {
         s.startMode = CameraMode;
-        CameraMode = CAMERA_SCRIPTED;
+        CameraMode = CAMERA_SCRIPT;
     }
     s.object = object;
     s.argument = (uint16_t)argument;
@@ -67,7 +62,7 @@ void StartCameraScript(ObjectRecord *object, uint32_t number, uint32_t argument)
 
 void EndCameraScript()
 {
-    if (CameraMode == CAMERA_SCRIPTED || CameraMode == CAMERA_SCRIPT_ENDING) {
+    if (CameraMode == CAMERA_SCRIPT || CameraMode == CAMERA_SCRIPT_ENDING) {
         CameraMode = CameraScript.startMode;
         PointViewAtMode(CameraMode);
     }
@@ -312,10 +307,12 @@ Step Execute(CameraScriptState &s, const uint8_t *p, const uint8_t **next)
     case 22: AddPoint(s.goalEye, p + 1, 1); break;
     case 23: memcpy(s.goalAngles, DefaultViewAngles, sizeof s.goalAngles); break;
     case 24: memcpy(s.goalLookAt, ViewCentre, sizeof s.goalLookAt); break;
-    case 25: memcpy(s.goalEye, DefaultEyePoint, sizeof s.goalEye); break;
+    case 25:
+        for (int i = 0; i < 3; i++) s.goalEye[i] = DefaultViewEye[i] + CameraBasePoint[i];
+        break;
     case 26:
         memcpy(DefaultViewAngles, s.angles, sizeof DefaultViewAngles);
-        for (int i = 0; i < 3; i++) CameraOffsets[i] = s.eye[i] - CameraBasePoint[i];
+        for (int i = 0; i < 3; i++) DefaultViewEye[i] = s.eye[i] - CameraBasePoint[i];
         break;
     case 27: s.flags |= p[1]; break;
     case 28: s.flags &= (uint8_t)~p[1]; break;

@@ -33,9 +33,6 @@ __declspec(dllimport) void TESSEL_API SetDispMask(int32_t mask);
 __declspec(dllimport) void TESSEL_API SetDumpFnt(int32_t stream);
 }
 
-int32_t GameState;
-const ArchiveEntry *StateDataEntry;
-int32_t CurrentArea;
 FramePair FramePairs[2];
 FramePair *CurrentPair = &FramePairs[0];
 

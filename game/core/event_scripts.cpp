@@ -5,7 +5,12 @@
 #include "core/combat_record.h"
 #include "core/models.h"
 #include "core/console_main.h"
+#include "core/field.h"
+#include "core/collision.h"
+#include "core/combat.h"
 #include "core/field_standins.h"
+#include "core/grid_queries.h"
+#include "core/pools.h"
 #include "core/game_states.h"
 #include "core/item_effects.h"
 #include "core/item_offer.h"
@@ -16,11 +21,10 @@
 #include "tessel3d/system.h"
 #include <string.h>
 
-uint8_t FlagBlock[VARIABLE_BLOCK_BYTES], WorkBlock[VARIABLE_BLOCK_BYTES];
-uint8_t TempBlock[TEMP_BLOCK_AREA], ItemBlock[VARIABLE_BLOCK_BYTES];
+uint8_t PendingScriptList[1 + SCRIPT_LIST_ENTRIES];
+uint8_t FrameScriptList[1 + SCRIPT_LIST_ENTRIES];
 uint8_t FlagBlockCopy[VARIABLE_BLOCK_BYTES], WorkBlockCopy[VARIABLE_BLOCK_BYTES];
 uint8_t TempBlockCopy[VARIABLE_BLOCK_BYTES], ItemBlockCopy[VARIABLE_BLOCK_BYTES];
-ScriptList PendingScripts, FrameScripts;
 uint16_t RunningScriptNumber = NO_SCRIPT;
 
 static void Exchange(uint8_t *a, uint8_t *b)
@@ -41,39 +45,41 @@ void ExchangeVariableBlocks()
 
 // --- Script lists ---------------------------------------------------------------------------
 
-void ResetScriptList(ScriptList *list, uint8_t number)
+void ResetScriptList(uint8_t *list, uint8_t number)
 {
-    memset(list, 0, sizeof *list);
+    memset(list, 0, 1 + SCRIPT_LIST_ENTRIES);
     if (number != 255) {
-        list->count = 1;
-        list->numbers[0] = number;
+        list[0] = 1;
+        list[1] = number;
     }
 }
 
-int AddToScriptList(ScriptList *list, uint8_t number)
+static int ListCount(const uint8_t *list) { return list[0] < SCRIPT_LIST_ENTRIES ? list[0] : SCRIPT_LIST_ENTRIES; }
+
+int AddToScriptList(uint8_t *list, uint8_t number)
 {
-    int n = list->count < SCRIPT_LIST_CAPACITY ? list->count : SCRIPT_LIST_CAPACITY;
+    int n = ListCount(list);
     for (int i = 0; i < n; i++) {
-        if (list->numbers[i] == number) {
+        if (list[1 + i] == number) {
             return 1;
         }
     }
-    if (n == SCRIPT_LIST_CAPACITY) {
+    if (n == SCRIPT_LIST_ENTRIES) {
         return 1;   // full: nothing is added
     }
-    list->numbers[n] = number;
-    list->count = (uint8_t)(n + 1);
+    list[1 + n] = number;
+    list[0] = (uint8_t)(n + 1);
     return 0;
 }
 
-int RemoveFromScriptList(ScriptList *list, uint8_t number)
+int RemoveFromScriptList(uint8_t *list, uint8_t number)
 {
-    int n = list->count < SCRIPT_LIST_CAPACITY ? list->count : SCRIPT_LIST_CAPACITY;
+    int n = ListCount(list);
     for (int i = 0; i < n; i++) {
-        if (list->numbers[i] == number) {
-            memmove(&list->numbers[i], &list->numbers[i + 1], n - i - 1);
-            list->numbers[n - 1] = 0;
-            list->count = (uint8_t)(n - 1);
+        if (list[1 + i] == number) {
+            memmove(&list[1 + i], &list[2 + i], n - i - 1);
+            list[n] = 0;
+            list[0] = (uint8_t)(n - 1);
             return 0;
         }
     }
@@ -198,7 +204,8 @@ void OperateOnCombatRecord(Run &r, const uint8_t *p, bool secondHalf)
 
 void Op0CallOut(Run &r, const uint8_t *p)
 {
-    r.result = p[1] < CALL_OUT_SLOTS && CallOutTable[p[1]] ? CallOutTable[p[1]](r.object, Word(p + 2)) : 0;
+    CallOut routine = p[1] < SET0_CALL_OUTS ? MapHandlerTables.callOuts[p[1]] : nullptr;
+    r.result = routine ? (uint32_t)routine(r.object, Word(p + 2)) : 0;
 }
 
 void Op1Jump(Run &r, const uint8_t *p) { JumpToScript(r, p, Word(p + 1)); }
@@ -253,9 +260,7 @@ void Op9ListRecord(Run &r, const uint8_t *p)
 void Op10ModelFaces(Run &r, const uint8_t *p)
 {
     static const uint8_t faceSizes[6] = {16, 32, 32, 32, 16, 16};
-    int count = 0;
-    ModelHeader **models = p[1] < 6 ? MapModelList(p[1], &count) : nullptr;
-    ModelHeader *model = models && p[2] < count ? models[p[2]] : nullptr;
+    ModelHeader *model = p[1] < 4 ? MapModel(p[1], p[2]) : nullptr;
     if (!model || p[4] >= faceSizes[p[1]] || p[3] >= model->listLength || !InMainMem(model, sizeof *model)) {
         Skip(r, p);
         return;
@@ -282,7 +287,7 @@ void Op10ModelFaces(Run &r, const uint8_t *p)
     }
 }
 
-void Op11Zones(Run &r, const uint8_t *p) { AddTriggerZoneList(p[1]); (void)r; }
+void Op11Zones(Run &, const uint8_t *p) { AddZoneList(p[1]); }
 void Op12Group(Run &r, const uint8_t *p) { SpawnMapObjectGroup(p[1]); (void)r; }
 
 void Op13Enemies(Run &r, const uint8_t *p)
@@ -341,7 +346,7 @@ void Op17MapChange(Run &r, const uint8_t *p)
     if (p[1] != 255) CurrentArea = p[1];
     if (p[2] != 255) CurrentMap = p[2];
     CurrentEntryPoint = p[3];
-    FieldExitCode = 2;
+    FieldExitCode = EXIT_CHANGE_MAP;
 }
 
 void Op18Freeze(Run &, const uint8_t *) { FreezeAllObjects(); }
@@ -349,21 +354,21 @@ void Op19Unfreeze(Run &, const uint8_t *) { UnfreezeAllObjects(); }
 
 void Op20Light(Run &, const uint8_t *p)
 {
-    for (int i = 0; i < 3; i++) SavedLightAngles[i] = (int16_t)(p[2 + i] * 16);
-    LightMode = p[1];
+    for (int i = 0; i < 3; i++) LightAngleSet.saved[i] = (int16_t)(p[2 + i] * 16);
+    LightAngleSet.mode = p[1];
 }
 
 void Op21Ambient(Run &, const uint8_t *p)
 {
-    memcpy(SavedAmbientColour, p + 2, 3);
-    AmbientMode = p[1];
+    for (int i = 0; i < 3; i++) AmbientSet.saved[i] = p[2 + i];
+    AmbientSet.mode = p[1];
 }
 
 void Op22Combat(Run &r, const uint8_t *p) { OperateOnCombatRecord(r, p, false); }
-void Op23AddPending(Run &r, const uint8_t *p) { r.result = AddToScriptList(&PendingScripts, p[1]); }
-void Op24AddFrame(Run &r, const uint8_t *p) { r.result = AddToScriptList(&FrameScripts, p[1]); }
-void Op25RemovePending(Run &r, const uint8_t *p) { r.result = RemoveFromScriptList(&PendingScripts, p[1]); }
-void Op26RemoveFrame(Run &r, const uint8_t *p) { r.result = RemoveFromScriptList(&FrameScripts, p[1]); }
+void Op23AddPending(Run &r, const uint8_t *p) { r.result = AddToScriptList(PendingScriptList, p[1]); }
+void Op24AddFrame(Run &r, const uint8_t *p) { r.result = AddToScriptList(FrameScriptList, p[1]); }
+void Op25RemovePending(Run &r, const uint8_t *p) { r.result = RemoveFromScriptList(PendingScriptList, p[1]); }
+void Op26RemoveFrame(Run &r, const uint8_t *p) { r.result = RemoveFromScriptList(FrameScriptList, p[1]); }
 
 void Op27Offer(Run &r, const uint8_t *p)
 {
@@ -390,30 +395,14 @@ void Op29Camera(Run &r, const uint8_t *p) { StartCameraScript(r.object, p[1], Wo
 void Op30Leave(Run &r, const uint8_t *)
 {
     if (!StartMemberExit(r.object)) return;
-    FieldExitCode = 254;
-    NextGameState = 2;
+    FieldExitCode = EXIT_GAME_OVER;
+    GameState = STATE_AREA_SELECT;
 }
 
 void Op31Hurt(Run &r, const uint8_t *p) { DamageMemberByPercent(r.object, p[1], p[2]); }
 
-void Op32KillEnemies(Run &, const uint8_t *)
-{
-    for (int i = 0; i < ENEMY_CAPACITY; i++) {
-        EnemyRecords[i].hitTimer = 16;
-        EnemyRecords[i].flags |= 0x40000040u;
-        EnemyCombatRecords[i].status |= STATUS_DEAD;
-    }
-}
-
-void Op33PinEnemies(Run &, const uint8_t *)
-{
-    for (int i = 0; i < ENEMY_CAPACITY; i++) {
-        ObjectRecord &e = EnemyRecords[i];
-        if ((e.flags & OBJ_ACTIVE) && !(e.flags & OBJ_KNOCKED_OUT)) {
-            e.flags |= 0x18000000u;
-        }
-    }
-}
+void Op32KillEnemies(Run &, const uint8_t *) { KillAllEnemies(); }
+void Op33PinEnemies(Run &, const uint8_t *) { PinAllEnemies(); }
 
 void Op34Music(Run &, const uint8_t *p)
 {
@@ -431,7 +420,7 @@ void Op36Return(Run &r, const uint8_t *p)
     CurrentArea = LoadedArea;
     CurrentMap = LoadedMap;
     CurrentEntryPoint = p[1];
-    FieldExitCode = 1;
+    FieldExitCode = EXIT_REENTER;
 }
 
 void Op37Exchange(Run &, const uint8_t *) { ExchangeVariableBlocks(); }
@@ -469,7 +458,7 @@ void RunSingle(const uint8_t *instruction, int opcode, uint32_t *result)
 
 }  // namespace
 
-void RunEventScriptNow(DataBlock *mapBlock, ObjectRecord *object, uint32_t number)
+void RunEventScriptNow(DataBlock *mapBlock, ObjectRecord *object, int32_t number)
 {
     Run r = {mapBlock, object ? object : &NullObjectRecord, number, nullptr, 0, nullptr};
     RunningScriptNumber = (uint16_t)number;
@@ -504,9 +493,9 @@ void RunEventScriptNow(DataBlock *mapBlock, ObjectRecord *object, uint32_t numbe
     }
 }
 
-void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, uint32_t number)
+void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, int32_t number)
 {
-    if (number >= NO_SCRIPT) {
+    if (number < 0 || number >= NO_SCRIPT) {
         return;
     }
     // The console game moved to a stack of its own here; the runtime's
@@ -516,18 +505,18 @@ void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, uint32_t number)
 
 void RunTextScript(ObjectRecord *speaker, uint32_t number) { RunEventScript(CurrentMapBlock(), speaker, number); }
 
-void RunScriptList(DataBlock *mapBlock, ObjectRecord *object, const ScriptList *list)
+void RunScriptList(DataBlock *mapBlock, ObjectRecord *object, uint8_t *list)
 {
     // A copy: the scripts may change the list they run from.
-    ScriptList copy = *list;
-    int n = copy.count < SCRIPT_LIST_CAPACITY ? copy.count : SCRIPT_LIST_CAPACITY;
-    for (int i = 0; i < n; i++) {
-        RunEventScript(mapBlock, object, copy.numbers[i]);
+    uint8_t copy[1 + SCRIPT_LIST_ENTRIES];
+    memcpy(copy, list, sizeof copy);
+    for (int i = 0; i < ListCount(copy); i++) {
+        RunEventScript(mapBlock, object, copy[1 + i]);
     }
 }
 
-void RunPendingScripts(DataBlock *mapBlock) { RunScriptList(mapBlock, &PartyRecords[ControlledMember & 3], &PendingScripts); }
-void RunFrameScripts(DataBlock *mapBlock) { RunScriptList(mapBlock, &PartyRecords[ControlledMember & 3], &FrameScripts); }
+void RunPendingScripts(DataBlock *mapBlock) { RunScriptList(mapBlock, &PartyRecords[ControlledMember & 3], PendingScriptList); }
+void RunFrameScripts(DataBlock *mapBlock) { RunScriptList(mapBlock, &PartyRecords[ControlledMember & 3], FrameScriptList); }
 
 // The instruction bytes start at the opcode; the routines read operands
 // from byte 1 on, so they are handed the opcode's address.
@@ -543,6 +532,6 @@ bool StartMemberExit(ObjectRecord *member)
     member->busy++;
     member->savedHeading = member->rotY;
     member->flags = (member->flags & ~0x8000200u) | OBJ_PROTECTED;
-    ExitCausingMember = member->slot;
+    ExitMember = member->slot;
     return true;
 }

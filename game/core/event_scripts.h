@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 #include "core/data_block.h"
+#include "core/event_script.h"
 #include "core/object_record.h"
 
 // --- Variable blocks ---------------------------------------------------------------------
@@ -26,7 +27,7 @@ enum {
     TEMP_BLOCK_AREA = 260,
     ANSWER_VARIABLE = 63,        // TempBlock byte a question's answer goes to
 };
-extern uint8_t FlagBlock[VARIABLE_BLOCK_BYTES], WorkBlock[VARIABLE_BLOCK_BYTES];
+extern uint8_t FlagBlock[VARIABLE_BLOCK_BYTES], WorkBlock[VARIABLE_BLOCK_BYTES];   // with the game's globals
 extern uint8_t TempBlock[TEMP_BLOCK_AREA], ItemBlock[VARIABLE_BLOCK_BYTES];
 extern uint8_t FlagBlockCopy[VARIABLE_BLOCK_BYTES], WorkBlockCopy[VARIABLE_BLOCK_BYTES];
 extern uint8_t TempBlockCopy[VARIABLE_BLOCK_BYTES], ItemBlockCopy[VARIABLE_BLOCK_BYTES];
@@ -56,32 +57,22 @@ int VariableWidth(int operation);
 bool VariableOpInside(uint8_t *base, uint32_t size, uint32_t offset, int operation, uint32_t operand,
                       uint32_t *result);
 
-// --- Script lists ---------------------------------------------------------------------------
-enum { SCRIPT_LIST_CAPACITY = 31, NO_SCRIPT = 0xFFFF };
-struct ScriptList {
-    uint8_t count;
-    uint8_t numbers[SCRIPT_LIST_CAPACITY];
-};
-extern ScriptList PendingScripts, FrameScripts;
+// --- Script lists (PendingScriptList, FrameScriptList: a count byte and up
+// to SCRIPT_LIST_ENTRIES numbers) ----------------------------------------------------------
 extern uint16_t RunningScriptNumber;  // kept beside the pending list
 // Empty, or one entry: the map load's list number (255 leaves it empty).
-void ResetScriptList(ScriptList *list, uint8_t number);
+void ResetScriptList(uint8_t *list, uint8_t number);
 // 1 when the number was there already (or the list is full).
-int AddToScriptList(ScriptList *list, uint8_t number);
+int AddToScriptList(uint8_t *list, uint8_t number);
 // 1 when the number was not there.
-int RemoveFromScriptList(ScriptList *list, uint8_t number);
+int RemoveFromScriptList(uint8_t *list, uint8_t number);
 
 // --- Running -------------------------------------------------------------------------------
 // The current map's block: where the map load put it in the block chain.
 inline DataBlock *CurrentMapBlock() { return LevelBlock(LEVEL_MAP); }
 
-void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, uint32_t number);
-void RunEventScriptNow(DataBlock *mapBlock, ObjectRecord *object, uint32_t number);
 // Message code 10: event script n of the current map for the speaker.
 void RunTextScript(ObjectRecord *speaker, uint32_t number);
-void RunScriptList(DataBlock *mapBlock, ObjectRecord *object, const ScriptList *list);
-void RunPendingScripts(DataBlock *mapBlock);
-void RunFrameScripts(DataBlock *mapBlock);
 // The address of script n of the block, or null when the block has no such
 // script (past the table's zero entry, or outside the block).
 const uint8_t *EventScriptAddress(const DataBlock *mapBlock, uint32_t number);

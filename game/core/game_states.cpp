@@ -9,6 +9,7 @@
 #include "core/data_block.h"
 #include "core/draw_2d.h"
 #include "core/drawing.h"
+#include "core/field.h"
 #include "core/message.h"
 #include "core/object_helpers.h"
 #include "core/objects.h"
@@ -24,11 +25,6 @@
 #include "quit.h"
 #include "screens/screens.h"
 
-int32_t LoadedArea = -1, LoadedMap = -1;
-int32_t CurrentMap, CurrentEntryPoint;
-int32_t NamingFlag;
-
-int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
 
 // --- The dispatcher ---------------------------------------------------------------------------
 
@@ -46,7 +42,7 @@ void RunAreaSelectState()
 void RunFieldStateEntry()
 {
     Zoom8BitTextures = 1;
-    StateStandIn();  // field play comes with its own screens
+    RunFieldState();
 }
 
 void RunNamingState()

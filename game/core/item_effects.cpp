@@ -3,12 +3,13 @@
 #include "core/item_effects.h"
 #include "core/event_scripts.h"
 #include "core/field_standins.h"
+#include "core/pools.h"
 #include "core/random.h"
 #include <string.h>
 
 FloatingNumber FloatingNumbers[FLOATING_NUMBER_CAPACITY];
 
-void AddFloatingNumber(const int32_t *position, int value, int colour)
+void AddFloatingNumber(const int32_t position[3], int32_t value, int32_t colour)
 {
     int slot = PopFreeSlot(NumberFreeSlots);
     if (slot < 0 || slot >= FLOATING_NUMBER_CAPACITY) {
@@ -42,7 +43,7 @@ void UpdateFloatingNumbers()
     }
 }
 
-int PickRandomItem(int row, int range)
+int32_t PickRandomItem(int32_t row, int32_t range)
 {
     static const int boundaries[7] = {25, 42, 57, 70, 81, 90, 96};
     int r = range > 0 ? GameRandom() % range : 0;
@@ -75,7 +76,7 @@ static int SpawnWithWords(ObjectRecord *record, int type, int16_t animation, int
     return result;
 }
 
-int DamageMemberByPercent(ObjectRecord *member, int percent, int kind)
+int32_t DamageMemberByPercent(ObjectRecord *member, int32_t percent, int32_t kind)
 {
     if (member->hitTimer != 0) {
         return 0;
@@ -96,7 +97,7 @@ int DamageMemberByPercent(ObjectRecord *member, int percent, int kind)
     return SpawnWithWords(member, 80, 100, (int16_t)kind);
 }
 
-ItemSpellRecord *CastItemEffect(ObjectRecord *object, int row, int entry, int parameter1, int parameter2)
+ItemSpellRecord *CastItemEffect(ObjectRecord *object, int32_t row, int32_t entry, int32_t parameter1, int32_t parameter2)
 {
     ItemSpellRecord *record = ItemSpellRecordAt(row, entry);
     if (!record) {

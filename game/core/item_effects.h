@@ -5,7 +5,9 @@
 #define GAME_CORE_ITEM_EFFECTS_H
 
 #include <stdint.h>
+#include "core/combat.h"
 #include "core/objects.h"
+#include "core/party_update.h"
 #include "core/party_records.h"
 
 // 64 slots of 40 bytes: world position, value, and at 36-39: 0, slot
@@ -20,17 +22,7 @@ static_assert(sizeof(FloatingNumber) == 40 && offsetof(FloatingNumber, value) ==
                   offsetof(FloatingNumber, slot) == 37 && offsetof(FloatingNumber, countdown) == 39,
               "FloatingNumber");
 extern FloatingNumber FloatingNumbers[FLOATING_NUMBER_CAPACITY];
-void AddFloatingNumber(const int32_t *position, int value, int colour);
-void UpdateFloatingNumbers();
-
-// One of the eight item codes of a row of the map's item table (slot 0xB4),
-// weighted towards the first: r = random mod range against 25, 42, 57, 70,
-// 81, 90, 96.  0 when the map has no such row.
-int PickRandomItem(int row, int range);
-// 0 while the member's hit timer runs, else the hit reaction's spawn result.
-int DamageMemberByPercent(ObjectRecord *member, int percent, int kind);
-// The record of the item and spell table at row, entry after its pool-1
-// effect was spawned for the object as its own owner; null for none.
-ItemSpellRecord *CastItemEffect(ObjectRecord *object, int row, int entry, int parameter1, int parameter2);
+// AddFloatingNumber and UpdateFloatingNumbers (party_update.h) keep them;
+// PickRandomItem, DamageMemberByPercent and CastItemEffect are combat.h's.
 
 #endif

@@ -3,13 +3,16 @@
 #include "core/item_scripts.h"
 #include "core/event_scripts.h"
 #include "core/field_standins.h"
+#include "core/grid_queries.h"
+#include "core/pools.h"
+#include "core/combat.h"
 #include "core/item_effects.h"
 #include "core/objects.h"
 #include "core/random.h"
 #include "platform/sound.h"
 #include <string.h>
 
-uint8_t TriggerGuard;
+int32_t TriggerGuard;
 uint8_t TriggerDepth;
 StatusRoutine StatusRoutines[STATUS_ROUTINES];   // the status effects fill it
 static uint8_t SavedTemp[TRIGGER_STACK][VARIABLE_BLOCK_BYTES];
@@ -25,14 +28,15 @@ uint32_t HitTestForOwnerTarget(ObjectRecord *record, int opponents)
         return 1;
     }
     bool partySide = (owner->flags & OBJ_PARTY_SIDE) != 0;
+    PositionRecord at = {owner->x, owner->y, owner->z, owner->rotY, 0};
     if (opponents) {
-        found = partySide ? FindHitTargetInGrid(owner, &owner->x, &ownerShape, 0x800)
-                          : FindHitPartyMember(owner, &owner->x, &ownerShape, 0x800);
+        found = partySide ? FindHitTargetInGrid(owner, &at, &ownerShape, 0x800)
+                          : FindHitPartyMember(owner, &at, &ownerShape, 0x800);
     } else {
         uint32_t flags = owner->flags;
         owner->flags |= OBJ_PROTECTED;   // the owner is never found itself
-        found = partySide ? FindHitPartyMember(owner, &owner->x, &ownerShape, 0x800)
-                          : FindHitTargetInGrid(owner, &owner->x, &ownerShape, 0x800);
+        found = partySide ? FindHitPartyMember(owner, &at, &ownerShape, 0x800)
+                          : FindHitTargetInGrid(owner, &at, &ownerShape, 0x800);
         owner->flags = flags;
     }
     record->stoodOn = found ? found : owner;
@@ -272,7 +276,7 @@ static void RunAt(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *ite
     RunItemScript(member, block, item, (const uint8_t *)item + offset);
 }
 
-void RunItemUseScript(ObjectRecord *member, int itemSlot)
+void RunItemUseScript(ObjectRecord *member, int32_t itemSlot)
 {
     if (itemSlot < 0 || itemSlot >= MEMBER_ITEM_COUNT) {
         return;
@@ -286,10 +290,10 @@ void RunItemTriggerScript(ObjectRecord *member, PartyMemberBlock *block, ItemRec
     RunAt(member, block, item, item->triggerScript);
 }
 
-uint32_t RunEquipmentTrigger(ObjectRecord *member, int eventCode)
+int32_t RunEquipmentTrigger(ObjectRecord *member, int32_t eventCode)
 {
     PartyMemberBlock *block = MemberBlockRecord(member->slot & 3);
-    uint32_t last = 0;
+    int32_t last = 0;
     for (int s = 0; s < EQUIPMENT_SLOTS; s++) {
         int index = block->equipment[s];
         if ((TriggerGuard & (1 << s)) || index >= MEMBER_ITEM_COUNT) {
@@ -308,7 +312,7 @@ uint32_t RunEquipmentTrigger(ObjectRecord *member, int eventCode)
         int depth = TriggerDepth++;
         memcpy(SavedTemp[depth], TempBlock, VARIABLE_BLOCK_BYTES);
         SavedTarget[depth] = member->link;
-        TriggerGuard |= (uint8_t)(1 << s);
+        TriggerGuard |= 1 << s;
         RunItemTriggerScript(member, block, item);
         TriggerDepth--;
         memcpy(TempBlock, SavedTemp[depth], VARIABLE_BLOCK_BYTES);

@@ -9,12 +9,14 @@
 
 // One bit per equipment slot while that slot's trigger script runs; the
 // party update, the hit resolution and the record refresh clear it.
-extern uint8_t TriggerGuard;
+extern int32_t TriggerGuard;
 enum { TRIGGER_STACK = 8 };
 extern uint8_t TriggerDepth;
 
-void RunItemUseScript(ObjectRecord *member, int itemSlot);
-uint32_t RunEquipmentTrigger(ObjectRecord *member, int eventCode);
+void RunItemUseScript(ObjectRecord *member, int32_t slot);
+// Runs the trigger scripts of the member's equipment whose event code is
+// event; answers the last value computed.
+int32_t RunEquipmentTrigger(ObjectRecord *member, int32_t event);
 void RunItemTriggerScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item);
 void RunItemScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item, const uint8_t *script);
 

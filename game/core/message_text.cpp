@@ -3,14 +3,16 @@
 #include "core/message_lines.h"
 #include "core/combat_record.h"
 #include "core/data_block.h"
-#include "core/event_scripts.h"
 #include "core/object_helpers.h"
 #include "core/party_records.h"
 #include <string.h>
 
 
 uint32_t MessageOptions;
-void (*MessageScriptRunner)(ObjectRecord *speaker, uint32_t script) = RunTextScript;
+// The event scripts' TEMP block: 64 saved bytes and room for the codes that
+// read four bytes from any byte operand.
+uint8_t TempBlock[260];
+void (*MessageScriptRunner)(ObjectRecord *speaker, uint32_t script);
 
 enum {
     TEXT_PICTURE = 1, TEXT_COUNTS, TEXT_LINE_WIDTH, TEXT_TEXT_OFFSET, TEXT_STRIP_ROW, TEXT_NUMBER, TEXT_JUMP,

@@ -26,14 +26,4 @@ int32_t SwitchMapHandlers(uint8_t *destination)
     return 0;
 }
 
-// The per-area hook tables come with the field state.
-void SwitchAreaHooks() {}
-
-// The map sets' tables come with the field state; the module resets are
-// called whatever the map set.
-void SwitchMapSetTables()
-{
-    for (ModuleReset reset : MapObjectModuleResets) {
-        reset();
-    }
-}
+// SwitchAreaHooks and SwitchMapSetTables live with the map sets (map_load.cpp).

@@ -23,33 +23,33 @@ protected:
 
 TEST_F(CallOuts, PartyQueriesCountOnlyLivingMembers)
 {
-    EXPECT_EQ(AllBelowLevel(nullptr, 31), 1u);
-    EXPECT_EQ(AllBelowLevel(nullptr, 30), 0u);
+    EXPECT_EQ(AllBelowLevel(nullptr, 31), 1);
+    EXPECT_EQ(AllBelowLevel(nullptr, 30), 0);
     PartyRecords[2].flags |= OBJ_KNOCKED_OUT;
-    EXPECT_EQ(AllBelowLevel(nullptr, 30), 1u) << "a knocked-out member does not count";
-    EXPECT_EQ(IsNotLastMember(&PartyRecords[1], 0), 0u);
-    EXPECT_EQ(IsNotLastMember(&PartyRecords[0], 0), 1u);
+    EXPECT_EQ(AllBelowLevel(nullptr, 30), 1) << "a knocked-out member does not count";
+    EXPECT_EQ(IsNotLastMember(&PartyRecords[1], 0), 0);
+    EXPECT_EQ(IsNotLastMember(&PartyRecords[0], 0), 1);
     CountLivingMembersAt(nullptr, 40);
     CountLivingMembers(nullptr, 0);
     EXPECT_EQ(TempBlock[40], 2);
     EXPECT_EQ(TempBlock[1], 2);
-    EXPECT_EQ(AllMembersBusy(nullptr, 0), 0u);
+    EXPECT_EQ(AllMembersBusy(nullptr, 0), 0);
     PartyRecords[0].busy = PartyRecords[1].busy = 1;
-    EXPECT_EQ(AllMembersBusy(nullptr, 0), 1u);
-    EXPECT_EQ(AnyMemberPinnedOrBusy(nullptr, 0), 1u);
+    EXPECT_EQ(AllMembersBusy(nullptr, 0), 1);
+    EXPECT_EQ(AnyMemberPinnedOrBusy(nullptr, 0), 1);
     PartyRecords[0].busy = PartyRecords[1].busy = 0;
     PartyRecords[2].flags |= OBJ_PINNED;
-    EXPECT_EQ(AnyMemberPinnedOrBusy(nullptr, 0), 0u) << "pinned but knocked out";
+    EXPECT_EQ(AnyMemberPinnedOrBusy(nullptr, 0), 0) << "pinned but knocked out";
     PartySize = 0;
-    EXPECT_EQ(AllBelowLevel(nullptr, 1), 1u) << "an empty party is all below";
+    EXPECT_EQ(AllBelowLevel(nullptr, 1), 1) << "an empty party is all below";
 }
 
 TEST_F(CallOuts, StoryFlagsCountAndConvert)
 {
     SystemFlagBlock[0] = 0x35;   // 4 bits
     SystemFlagBlock[1] = 0x03;   // bit 0 counts
-    EXPECT_EQ(FlagCountBelow(nullptr, 6), 1u);
-    EXPECT_EQ(FlagCountBelow(nullptr, 5), 0u);
+    EXPECT_EQ(FlagCountBelow(nullptr, 6), 1);
+    EXPECT_EQ(FlagCountBelow(nullptr, 5), 0);
     CountFlags(nullptr, 0);
     EXPECT_EQ(TempBlock[10], 5);
     FlagBitsToTemp(nullptr, 0);
@@ -95,9 +95,9 @@ TEST_F(CallOuts, MemberNamedByTempBlock)
     TempBlock[2] = 1;
     uint8_t *spells = (uint8_t *)MemberCombatRecord(1) + 0x78;
     memset(spells, 6, 7);
-    EXPECT_EQ(RaiseSpellBytes(nullptr, 0), 1u);
+    EXPECT_EQ(RaiseSpellBytes(nullptr, 0), 1);
     spells[3] = 2;
-    EXPECT_EQ(RaiseSpellBytes(nullptr, 0), 0u);
+    EXPECT_EQ(RaiseSpellBytes(nullptr, 0), 0);
     EXPECT_EQ(spells[3], 5);
     MemberCombatRecord(1)->kills = 700;   // gold
     uint32_t member = 1;
@@ -132,22 +132,22 @@ TEST_F(CallOuts, PoolsUnfreezeButPinnedRecordsStay)
 
 TEST_F(CallOuts, MapSetsKeepTheirSlots)
 {
-    CallOutRoutine table[CALL_OUT_SLOTS] = {};
-    PlaceCallOuts(0, table);
+    CallOut table[SET0_CALL_OUTS] = {};
+    PlaceCallOutsInto(0, table);
     EXPECT_EQ(table[1], ClearScriptBlocks);
     EXPECT_EQ(table[13], PlayChimeSound);
     EXPECT_EQ(table[7], HasItem12027);
     EXPECT_EQ(table[63], nullptr);
-    CallOutRoutine set5[CALL_OUT_SLOTS] = {};
-    PlaceCallOuts(5, set5);
+    CallOut set5[SET0_CALL_OUTS] = {};
+    PlaceCallOutsInto(5, set5);
     EXPECT_EQ(set5[6], ClearScriptBlocks);
     EXPECT_EQ(set5[8], PlayBellSound);
     EXPECT_EQ(set5[63], PlayChimeSound);
     EXPECT_EQ(set5[14], ShowTextByLiving);
-    PlaceCallOuts(28, set5);   // no such set: nothing happens
+    PlaceCallOutsInto(28, set5);   // no such set: nothing happens
 
     // Through a script: an empty slot answers 0 and the script goes on.
-    memcpy(CallOutTable, table, sizeof table);
+    memcpy(MapHandlerTables.callOuts, table, sizeof table);
     FlagBlock[0] = 3;
     Scripts({{0, 1, 0, 0, 0, 60, 0, 0, 4, 1, VAR_ASSIGN, 1, 255}});
     Run(0);

@@ -45,7 +45,7 @@ TEST_F(CameraScripts, ATimedMoveStepsAThirtiethAFrameAndTheModeReturns)
 {
     Cameras({Cat({{18}, W(100), W(0), W(-200), {19}, W(300), W(50), W(1200), {5, 30, 6, 1, 1, 0}})});
     StartCameraScript(&PartyRecords[0], 0, NO_SCRIPT);
-    EXPECT_EQ(CameraMode, CAMERA_SCRIPTED);
+    EXPECT_EQ(CameraMode, CAMERA_SCRIPT);
     EXPECT_EQ(ViewAnglePointer, CameraScript.angles);
     EXPECT_EQ(EyePositionPointer, CameraScript.eye);
     EXPECT_EQ(ListenerPointer, CameraScript.lookAt);
@@ -59,7 +59,7 @@ TEST_F(CameraScripts, ATimedMoveStepsAThirtiethAFrameAndTheModeReturns)
             ASSERT_EQ(CameraScript.lookAt[i], goalLookAt[i] / 30 * frame) << frame;
             ASSERT_EQ(CameraScript.eye[i], startEye[i] + (goalEye[i] - startEye[i]) / 30 * frame) << frame;
         }
-        ASSERT_EQ(CameraMode, CAMERA_SCRIPTED);
+        ASSERT_EQ(CameraMode, CAMERA_SCRIPT);
     }
     for (int i = 0; i < 3; i++) {
         EXPECT_LE(abs(CameraScript.lookAt[i] - goalLookAt[i]), 30);
@@ -134,7 +134,7 @@ TEST_F(CameraScripts, TheSkipButtonRunsTheHandler)
         } else {
             EXPECT_EQ(CameraScript.address, nullptr);
         }
-        EXPECT_EQ(CameraMode, CAMERA_SCRIPTED);
+        EXPECT_EQ(CameraMode, CAMERA_SCRIPT);
         PadEvents[0].held = 0;
     }
 }

@@ -161,8 +161,7 @@ extern "C" void TESSEL_API UnnamedEntry762(void *) {}
 extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
 extern "C" int32_t TESSEL_API DrawSync(int32_t) { return 0; }
 
-// The state loop's words (console main and the state dispatcher are not
-// linked here; the scripts read and write them).
-int32_t CurrentArea;
-int32_t LoadedArea = -1, LoadedMap = -1;
-int32_t CurrentMap, CurrentEntryPoint;
+// The field state's reverb hand-over (its file is linked only into the
+// program).
+struct MapDescriptor;
+void ApplyMapReverb(const MapDescriptor *) {}

@@ -3,7 +3,10 @@
 // scripts that leave their block.
 #include "script_fixture.h"
 #include "core/event_scripts.h"
+#include "core/collision.h"
+#include "core/field.h"
 #include "core/field_standins.h"
+#include "core/stand_in_log.h"
 #include "core/console_main.h"
 #include "core/game_states.h"
 #include "core/object_helpers.h"
@@ -33,19 +36,20 @@ void WithScripts::ResetScripts()
     memset(WorkBlockCopy, 0, sizeof WorkBlockCopy);
     memset(TempBlockCopy, 0, sizeof TempBlockCopy);
     memset(ItemBlockCopy, 0, sizeof ItemBlockCopy);
-    memset(&PendingScripts, 0, sizeof PendingScripts);
-    memset(&FrameScripts, 0, sizeof FrameScripts);
+    memset(PendingScriptList, 0, sizeof PendingScriptList);
+    memset(FrameScriptList, 0, sizeof FrameScriptList);
     memset(PartyRecords, 0, sizeof PartyRecords);
     memset(EnemyRecords, 0, sizeof EnemyRecords);
     memset(MapObjectRecords, 0, sizeof MapObjectRecords);
     memset(EnemyCombatRecords, 0, sizeof EnemyCombatRecords);
-    memset(CallOutTable, 0, sizeof CallOutTable);
+    for (CallOut &c : MapHandlerTables.callOuts) c = EmptyCallOut;
     for (int i = 0; i < PARTY_CAPACITY; i++) {
         PartyRecords[i].flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
         PartyRecords[i].slot = (uint8_t)i;
     }
-    FieldStandInLog.clear();
-    FieldExitCode = NextGameState = ExitCausingMember = 0;
+    ClearStandInLog();
+    FieldExitCode = GameState = ExitMember = 0;
+    ActiveZoneLists[0] = 0;
     FieldMessageWindow = nullptr;
     MapVariant = 0;
     CurrentMap = 1;
@@ -260,34 +264,34 @@ TEST_F(WithScripts, ListOperationsAnswerWhetherTheyChangedTheList)
     Run(0);
     Run(0);
     EXPECT_EQ(FlagBlock[4], 1);
-    ASSERT_EQ(PendingScripts.count, 1);
-    EXPECT_EQ(PendingScripts.numbers[0], 7);
+    ASSERT_EQ(PendingScriptList[0], 1);
+    EXPECT_EQ(PendingScriptList[1], 7);
     Run(1);
     Run(1);
     EXPECT_EQ(FlagBlock[6], 1);
-    EXPECT_EQ(PendingScripts.count, 0);
+    EXPECT_EQ(PendingScriptList[0], 0);
     Run(2);
-    EXPECT_EQ(FrameScripts.count, 1);
-    for (int i = 0; i < SCRIPT_LIST_CAPACITY; i++) {
-        AddToScriptList(&FrameScripts, (uint8_t)(100 + i));
+    EXPECT_EQ(FrameScriptList[0], 1);
+    for (int i = 0; i < SCRIPT_LIST_ENTRIES; i++) {
+        AddToScriptList(FrameScriptList, (uint8_t)(100 + i));
     }
-    EXPECT_EQ(FrameScripts.count, SCRIPT_LIST_CAPACITY);
-    EXPECT_EQ(AddToScriptList(&FrameScripts, 200), 1) << "a full list takes nothing";
+    EXPECT_EQ(FrameScriptList[0], SCRIPT_LIST_ENTRIES);
+    EXPECT_EQ(AddToScriptList(FrameScriptList, 200), 1) << "a full list takes nothing";
 }
 
 TEST_F(WithScripts, ListsRunTheirScriptsForTheLeadingMember)
 {
     Scripts({{3, 24, VAR_ADD, 1, 255}, {3, 26, VAR_ADD, 2, 255}});
-    ResetScriptList(&PendingScripts, 0);
-    ResetScriptList(&FrameScripts, 1);
+    ResetScriptList(PendingScriptList, 0);
+    ResetScriptList(FrameScriptList, 1);
     ControlledMember = 1;
     RunPendingScripts(map);
     RunFrameScripts(map);
     EXPECT_EQ(PartyRecords[1].animation, 1);
     EXPECT_EQ(PartyRecords[1].frame, 2);
     EXPECT_EQ(PartyRecords[0].animation, 0);
-    ResetScriptList(&FrameScripts, 255);
-    EXPECT_EQ(FrameScripts.count, 0);
+    ResetScriptList(FrameScriptList, 255);
+    EXPECT_EQ(FrameScriptList[0], 0);
 }
 
 TEST_F(WithScripts, RecordOperationsReachTheirRecords)
@@ -355,7 +359,7 @@ uint32_t CallOutObject, CallOutArgument;
 
 TEST_F(WithScripts, CallOutsAnswerTheResultWord)
 {
-    CallOutTable[5] = [](ObjectRecord *object, uint32_t argument) -> uint32_t {
+    MapHandlerTables.callOuts[5] = [](ObjectRecord *object, int32_t argument) -> int32_t {
         CallOutObject = object->slot;
         CallOutArgument = argument;
         return argument & 1;
@@ -387,7 +391,7 @@ TEST_F(WithScripts, OnlyAPartyMemberLeavesTheMap)
     EXPECT_EQ(CurrentMap, 2);
     EXPECT_EQ(CurrentEntryPoint, 4);
     EXPECT_EQ(FieldExitCode, 2);
-    EXPECT_EQ(ExitCausingMember, 1);
+    EXPECT_EQ(ExitMember, 1);
     EXPECT_EQ(member.busy, 1);
     EXPECT_EQ(member.savedHeading, 1234);
     EXPECT_EQ(member.flags & 0x8002200u, (uint32_t)OBJ_PROTECTED);
@@ -400,7 +404,7 @@ TEST_F(WithScripts, OnlyAPartyMemberLeavesTheMap)
     EXPECT_EQ(FieldExitCode, 0);
     Run(1, &member);
     EXPECT_EQ(FieldExitCode, 254);
-    EXPECT_EQ(NextGameState, 2);
+    EXPECT_EQ(GameState, STATE_AREA_SELECT);
     LoadedArea = 5;
     LoadedMap = 6;
     Run(2, &member);
@@ -413,19 +417,26 @@ TEST_F(WithScripts, OnlyAPartyMemberLeavesTheMap)
 TEST_F(WithScripts, SpawnsAndEnemiesGoThroughTheirRoutines)
 {
     Scripts({
-        {13, 2, VAR_EQUAL, 3, 3, 4, 0, VAR_ASSIGN, 1, 255},   // 3 spawned: true ends it
-        {16, 58, 1, 2, 255},
-        {11, 4, 12, 6, 255},
+        {13, 2, VAR_EQUAL, 0, 3, 4, 0, VAR_ASSIGN, 1, 255},   // the map has no group 2: none spawned, true ends it
+        {16, 58, 1, 2, 4, 1, VAR_ASSIGN, 1, 255},            // pool 1 full (the stand-in): result 1 ends it
+        {11, 4, 255},
         {32, 33, 255},
     });
     Run(0);
     EXPECT_EQ(FlagBlock[0], 0);
     Run(1, &PartyRecords[2]);
+    EXPECT_EQ(FlagBlock[1], 0);
+    const StandInCall *spawn = LastStandInCall("SpawnPool1Object");
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->object, &PartyRecords[2]);
+    EXPECT_EQ(spawn->first, 58);
+    EXPECT_EQ(spawn->second, 1);
     Run(2);
-    EXPECT_EQ(FieldStandInLog, "SpawnEnemyGroup(2,0,3);SpawnPool1Object(2,58,1,2);AddTriggerZoneList(4);SpawnMapObjectGroup(6);");
+    ASSERT_EQ(ActiveZoneLists[0], 1);
+    EXPECT_EQ(ActiveZoneLists[1], 4);
     EnemyRecords[4].flags = OBJ_ACTIVE;
     Run(3);
-    EXPECT_EQ(EnemyRecords[4].flags, OBJ_ACTIVE | 0x40000040u) << "a knocked-out enemy is not pinned";
+    EXPECT_EQ(EnemyRecords[4].flags, 0x40000040u) << "killed, so not pinned";
     EXPECT_EQ(EnemyRecords[4].hitTimer, 16);
     EXPECT_EQ(EnemyCombatRecords[4].status, STATUS_DEAD);
 }
@@ -440,11 +451,12 @@ TEST_F(WithScripts, SingleInstructionEntriesWorkOnTheCurrentMap)
     RunMapRecordOp(mapRecord, &result);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(BlockTableEntry(map, SLOT_MAP_DESCRIPTORS, 1)[0], 9);
-    EXPECT_EQ(FieldStandInLog, "") << "another variant's descriptor is not taken over";
+    EXPECT_EQ(CountStandInCalls("TakeOverMapDescriptor"), 0) << "another variant's descriptor is not taken over";
     const uint8_t current[6] = {8, LEVEL_MAP, 0, 17, VAR_ASSIGN, 4};
     RunMapRecordOp(current, &result);
     EXPECT_EQ(BlockTableEntry(map, SLOT_MAP_DESCRIPTORS, 0)[17], 4);
-    EXPECT_EQ(FieldStandInLog, "TakeOverMapDescriptor(3);");
+    ASSERT_EQ(CountStandInCalls("TakeOverMapDescriptor"), 1);
+    EXPECT_EQ(LastStandInCall("TakeOverMapDescriptor")->first, 3);
     const uint8_t pastEnd[6] = {8, LEVEL_MAP, 0, 17, VAR_WIDTH_16 + VAR_ASSIGN, 4};
     RunMapRecordOp(pastEnd, &result);
     EXPECT_EQ(ScriptFaultCount, 1);

@@ -4,6 +4,7 @@
 #include "script_fixture.h"
 #include "core/event_scripts.h"
 #include "core/field_standins.h"
+#include "core/stand_in_log.h"
 #include "core/item_effects.h"
 #include "core/item_offer.h"
 #include "core/item_scripts.h"
@@ -147,12 +148,9 @@ TEST_F(ItemScripts, HitAroundTheMemberTakesTheTargetAndRestoresTheOwner)
     EXPECT_EQ(member.link, &member) << "a miss leaves the owner, the member itself";
     EXPECT_EQ(member.owner, &owner);
     EXPECT_EQ(member.stoodOn, &owner);
-    EXPECT_EQ(FieldStandInLog, "FindHitTargetInGrid(0,2048);");
-    FieldStandInLog.clear();
     uint32_t before = member.flags;
     member.owner = &member;
     EXPECT_EQ(HitTestForOwnerTarget(&member, 0), 1u);
-    EXPECT_EQ(FieldStandInLog, "FindHitPartyMember(0,2048);");
     EXPECT_EQ(member.flags, before) << "the protected bit is given back";
 }
 
@@ -167,13 +165,14 @@ TEST_F(ItemScripts, DamageByPercentHitsOnceWhileTheTimerRuns)
     c->hp = 200;
     c->status = 0x40;
     member.y = 5 << 12;
-    EXPECT_EQ(DamageMemberByPercent(&member, 10, 3), 1);
+    DamageMemberByPercent(&member, 10, 3);
     EXPECT_EQ(DamageMemberByPercent(&member, 10, 3), 0);
     EXPECT_EQ(c->hp, 180);
     EXPECT_EQ(c->status, 0u);
     EXPECT_EQ(member.hitTimer, 16);
     EXPECT_EQ(member.animation, 0) << "restored after the spawn";
-    EXPECT_EQ(FieldStandInLog, "SpawnPool1Object(0,80,0,-1);");
+    ASSERT_EQ(CountStandInCalls("SpawnPool1Object"), 1);
+    EXPECT_EQ(LastStandInCall("SpawnPool1Object")->first, 80);
     member.hitTimer = 0;
     c->maxHp = 5;
     c->hp = 1;

@@ -1,0 +1,116 @@
+// The ground under everything that walks: the map's collision mesh, the
+// face walk that keeps an object on it, solid map-object models, and the
+// trigger zones that run scripts, mark save places and refill the party.
+#ifndef GAME_CORE_COLLISION_H
+#define GAME_CORE_COLLISION_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include "core/memory_map.h"  // the runtime's import declarations first
+#include "console/geometry.h"
+#include "core/models.h"
+#include "core/object_record.h"
+
+// 16 bytes in the mesh's face array (model header 0x28).  Mesh heights have
+// the opposite sign to object heights.
+struct CollisionFace {
+    uint16_t vertex[4];    // V3 only for quads
+    uint16_t plane;        // entry of the plane table (model header 0x24)
+    uint16_t unused;
+    uint16_t flags;        // FACE_ bits below
+    uint8_t layer;         // 0-3: the object face slot that tracks the face
+    uint8_t variant;       // map variant + 1 the face exists in; 0 every variant
+};
+
+// The high 16 bits of a face slot word and the low half of the collision
+// result word.
+enum : uint32_t {
+    FACE_QUAD = 0x0001,
+    FACE_OTHER_VARIANT = 0x0002,   // the face belongs to another map variant
+    FACE_PASS_UNDER_MARK = 0x0004,
+    FACE_GAVE_UP = 0x0008,         // the slot's walk ran out of steps
+    FACE_HARMFUL = 0x0400,
+    FACE_BLOCKING = 0x0800,
+    FACE_NO_SECOND_FLOOR = 0x1000,
+    FACE_PASS_UNDER = 0x2000,      // an object far below it is not blocked by it
+    FACE_NONE = 0x8000,            // no face in this layer; off the mesh in a result
+    FACE_EMPTY_FLAGS = 0xA000,
+};
+
+// The collision result word's high bits.
+enum : uint32_t {
+    COLLISION_BLOCKED = 0x10000000u,
+    COLLISION_NO_SECOND_FLOOR = 0x20000000u,
+    COLLISION_OFF_CLOSED_EDGE = 0x40000000u,   // off the mesh of a map that allows no leaving
+};
+
+// Vertices lie behind the 0x40-byte header, 8 bytes each; plane entries are
+// 8 bytes (nx, ny, nz, unused); a plane with ny < 0 faces upward.
+enum { OFF_MESH_CALLS = 32, WALK_STEPS = 16, STEP_HEIGHT = 0x32000 };
+enum : int32_t { FALLEN_DEPTH = -81920000 };   // -20000 units
+inline const ShortVector *MeshVertex(const ModelHeader *mesh, int n) { return (const ShortVector *)(mesh + 1) + n; }
+
+// The map's collision mesh: the first model of its first model list (null
+// while no map is loaded).  The map variant picks the faces that exist.
+extern ModelHeader *CollisionMesh;
+extern int32_t MapVariant;
+// The map flag byte; MAP_CLOSED_EDGES: leaving the mesh is blocked.
+extern uint8_t MapFlagByte;
+enum : uint8_t { MAP_CLOSED_EDGES = 0x20, MAP_OVERLAY_SPRITE = 0x40, MAP_CLEAR_BACKGROUND = 0x80 };
+
+// The number of faces under the object whose flags have no bit of mask;
+// each hit goes into the object's face slot of its layer.
+int FindModelFacesUnder(const ModelHeader *mesh, ObjectRecord *object, uint32_t mask);
+// Object y (20.12) of the face's plane at the position's x and z.
+int32_t FaceHeightAt(const ModelHeader *mesh, const CollisionFace *face, const int32_t position[3]);
+// Direction of the edge of the object's current face that the segment from
+// the position to the object crosses; 0 when none is crossed.
+int32_t FaceEdgeAngle(const ObjectRecord *object, const int32_t position[3]);
+// Follows the object across the mesh; sets floors, face slots, the current
+// face and the collision result word.
+void ResolveGroundCollision(ObjectRecord *object);
+
+// What a member standing on a moving map object is carried by.
+struct PushRecord {
+    int32_t x, y, z;        // the object's position (reference point)
+    int32_t top;            // the height of a blocking contact
+    int32_t dx, dy, dz;     // the member's offset from the object
+    int32_t vx, vy, vz;     // the object's motion
+};
+// 1 when the member touches or stands on the map object's model.
+int CollideWithMapObjectModel(ObjectRecord *object, ObjectRecord *member, PushRecord *push);
+
+// --- Trigger zones --------------------------------------------------------------------------
+// 16 bytes in the map data, in lists ended by a control word of -1.
+struct TriggerZone {
+    uint8_t run;             // bits 0-2 tested, 3-5 matched this frame, bit 7 fired
+    uint8_t kind;            // bits 0-3; kind 9 only as the whole byte
+    uint16_t script;         // event script (kinds 0-3); save place (kind 8, low byte)
+    int16_t centre[3];
+    int16_t half[3];
+};
+enum : uint8_t { ZONE_FIRED = 0x80, ZONE_TESTED = 0x07, ZONE_MATCHED = 0x38 };
+enum { ZONE_LISTS = 31, PARTY_OBJECT_TYPE = 32 };
+
+// Byte 0 the count, then up to 31 list numbers of the map block's zone
+// lists (slot 0x88).
+extern uint8_t ActiveZoneLists[1 + ZONE_LISTS];
+extern int32_t CurrentSavePlace;
+extern uint8_t BackgroundColour[3];
+// Appends a list; false when the set is full (nothing changes).
+bool AddZoneList(uint8_t list);
+
+void CheckTriggerZones(ObjectRecord *object);
+void ResetTriggerZoneCounts();
+// Byte 0 of every zone of the active lists cleared (start of a map run).
+void ClearTriggerZones();
+
+static_assert(sizeof(CollisionFace) == 16 && offsetof(CollisionFace, plane) == 8 &&
+                  offsetof(CollisionFace, flags) == 12 && offsetof(CollisionFace, layer) == 14 &&
+                  offsetof(CollisionFace, variant) == 15,
+              "CollisionFace");
+static_assert(sizeof(TriggerZone) == 16 && offsetof(TriggerZone, script) == 2 && offsetof(TriggerZone, centre) == 4 &&
+                  offsetof(TriggerZone, half) == 10,
+              "TriggerZone");
+
+#endif

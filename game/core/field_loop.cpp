@@ -1,0 +1,410 @@
+// One frame of field play: the world update in its fixed order, then the
+// view, the light and the drawing of the party, the objects of the visible
+// grid cells and the map's static models.
+#include <stdlib.h>
+#include <string.h>
+#include "console/geometry.h"
+#include "core/camera.h"
+#include "core/collision.h"
+#include "core/console_main.h"
+#include "core/event_script.h"
+#include "core/field.h"
+#include "core/event_scripts.h"
+#include "core/message.h"
+#include "core/field_menus.h"
+#include "core/frame.h"
+#include "core/game_states.h"
+#include "core/grid_queries.h"
+#include "core/objects.h"
+#include "core/party_update.h"
+#include "core/pools.h"
+#include "core/renderers.h"
+#include "core/rotation.h"
+#include "core/textures.h"
+#include "platform/input.h"
+#include "platform/music.h"
+
+uint8_t MenuSubState, MenuDelay;
+int32_t MenuOwner;
+uint32_t FieldFrameCounter;
+LightSet LightAngleSet, AmbientSet;
+const LightingRecord *LightAnimation;
+const LightingRecord *LightStep;
+void (*FieldFrameHook)();
+uint32_t *PartyMotions[PARTY_CAPACITY];
+uint32_t *PartyMeshes[PARTY_CAPACITY];
+
+// --- Light ----------------------------------------------------------------------------------------
+
+static inline bool LightListEnd(const LightingRecord *step) { return step->unused[0] == 0xFF; }
+
+void StepLightAnimation()
+{
+    if (!LightAnimation) {
+        return;
+    }
+    for (int i = 0; i < 3; i++) {
+        LightAngleSet.target[i] = (int16_t)(LightAngleSet.target[i] + LightStep->angles[i]);
+        AmbientSet.target[i] = (int16_t)(AmbientSet.target[i] + LightStep->colour[i]);
+    }
+    LightStep++;
+    if (LightListEnd(LightStep)) {
+        LightStep = LightAnimation;
+    }
+}
+
+// The 12-bit wrapped difference from a to b.
+static int32_t AngleDifference(int32_t a, int32_t b) { return ((b - a + 2048) & 4095) - 2048; }
+
+void UpdateLighting()
+{
+    LightSet &angles = LightAngleSet;
+    for (int i = 0; i < 3; i++) {
+        if (angles.mode == 0 || angles.mode == 2) {
+            int16_t goal = angles.mode == 0 ? angles.target[i] : angles.saved[i];
+            int32_t step = AngleDifference(angles.current[i], goal) / 8;
+            angles.current[i] = step ? (int16_t)(angles.current[i] + step) : goal;
+            if (angles.mode == 0) {
+                angles.saved[i] = angles.current[i];
+            }
+        } else if (angles.mode == 1) {
+            angles.current[i] = angles.saved[i];
+        }
+    }
+    LightSet &colour = AmbientSet;
+    for (int i = 0; i < 3; i++) {
+        if (colour.mode == 0 || colour.mode == 2) {
+            int16_t goal = colour.mode == 0 ? colour.target[i] : colour.saved[i];
+            int32_t difference = goal - colour.current[i];
+            colour.current[i] = abs(difference) >= 8 ? (int16_t)(colour.current[i] + difference / 8) : goal;
+            if (colour.mode == 0) {
+                colour.saved[i] = colour.current[i];
+            }
+        } else if (colour.mode == 1) {
+            colour.current[i] = colour.saved[i];
+        }
+    }
+    for (int i = 0; i < 3; i++) {
+        LightAngles[i] = angles.current[i];
+    }
+    SetBackColor(colour.current[0], colour.current[1], colour.current[2]);
+}
+
+// --- World update ---------------------------------------------------------------------------------
+
+void UpdateWorld()
+{
+    ClearObjectGrids();
+    FieldFlags &= ~FIELD_SAVE_ALLOWED;
+    MapHandlerTables.hooks[HOOK_WORLD_UPDATE](nullptr, nullptr, nullptr, nullptr);
+    UpdateLighting();
+    RunPendingScripts(MapBlock());
+    UpdateMapObjects();
+    UpdateEnemies();
+    UpdateDebrisList();
+    for (int member = 0; member < PartySize && member < PARTY_CAPACITY; member++) {
+        UpdatePartyMember(member);
+    }
+    UpdatePool1();
+    UpdatePool2();
+    UpdatePool3();
+    if (!(FieldFlags & FIELD_WORLD_FROZEN)) {
+        UpdatePartyAi();
+    }
+    UpdateFloatingNumbers();
+    RunFrameScripts(MapBlock());
+    ResetTriggerZoneCounts();
+    RunCameraScript();
+    FieldFrameCounter++;
+}
+
+// --- View -----------------------------------------------------------------------------------------
+
+static bool EligibleForCamera(const ObjectRecord *m)
+{
+    return !(m->flags & 0x50000000u) && !(m->collision & 0x8000);
+}
+
+void UpdateViewCentre()
+{
+    int best = -1, farMember = -1;
+    int32_t sumX = 0, sumZ = 0, count = 0, highest = INT32_MIN;
+    for (int i = 0; i < PartySize && i < PARTY_CAPACITY; i++) {
+        const ObjectRecord *m = &PartyRecords[i];
+        if (!EligibleForCamera(m)) {
+            continue;
+        }
+        sumX += m->x >> 12;
+        sumZ += m->z >> 12;
+        count++;
+        if (!(m->flags & OBJ_NOT_CONTROLLED) && m->y > highest) {
+            highest = m->y;
+        }
+        if (best < 0 || MemberControls[i].cameraPriority > MemberControls[best].cameraPriority) {
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return;
+    }
+    PartyAverage[0] = (sumX / count) << 12;
+    PartyAverage[1] = (sumZ / count) << 12;
+    int32_t farthest = -1;
+    for (int i = 0; i < PartySize && i < PARTY_CAPACITY; i++) {
+        const ObjectRecord *m = &PartyRecords[i];
+        if (i == best || !EligibleForCamera(m)) {
+            continue;
+        }
+        int32_t dx = (m->x - PartyRecords[best].x) >> 12, dz = (m->z - PartyRecords[best].z) >> 12;
+        int32_t d = SquareRoot0((uint32_t)(dx * dx + dz * dz));
+        if (d > farthest) {
+            farthest = d;
+            farMember = i;
+        }
+    }
+    const ObjectRecord *a = &PartyRecords[best], *b = farMember >= 0 ? &PartyRecords[farMember] : a;
+    int32_t midX = a->x / 2 + b->x / 2, midZ = a->z / 2 + b->z / 2;
+    if (highest == INT32_MIN) {
+        highest = a->y;
+    }
+    ViewCentre[0] += (midX - ViewCentre[0]) / 4;
+    ViewCentre[2] += (midZ - ViewCentre[2]) / 4;
+    ViewCentre[1] += (highest - ViewCentre[1]) / 4;
+    const int32_t *target = ListenerPointer;
+    ViewTranslation[0] += (-target[0] - ViewTranslation[0]) / 4;
+    ViewTranslation[1] += (target[1] - ViewTranslation[1]) / 4;
+    ViewTranslation[2] += (-target[2] - ViewTranslation[2]) / 4;
+}
+
+static void UpdateViewAngles()
+{
+    for (int i = 0; i < 3; i++) {
+        ViewAngles[i] = (int16_t)((ViewAngles[i] + AngleDifference(ViewAngles[i], ViewAnglePointer[i]) / 4) & 4095);
+    }
+    MakeRotMatrix(ViewAngles[0], ViewAngles[1], ViewAngles[2], &ViewMatrix);
+    for (int i = 0; i < 3; i++) {
+        ViewMatrix.t[i] = EyePositionPointer[i] + CameraShake[i];
+    }
+    SetGeomOffset(160, 120);
+}
+
+// --- Drawing ----------------------------------------------------------------------------------------
+
+uint32_t HudBarColour(int32_t value, int32_t maximum, int32_t *ratio)
+{
+    int32_t r = maximum > 0 ? value * 255 / maximum : 0;
+    if (r < 0) {
+        r = 0;
+    }
+    if (r > 255) {
+        r = 255;
+    }
+    *ratio = r;
+    if (r < 128) {
+        return 0xFF | (uint32_t)(r * 2) << 8;
+    }
+    return 0xFFFF | (uint32_t)(r * 2 - 256) << 16;
+}
+
+static bool SkippingFrames() { return VSyncDelayed != 0; }
+
+static uint8_t *DrawParty(uint32_t *table, uint8_t *packet)
+{
+    for (int i = 0; i < PartySize && i < PARTY_CAPACITY; i++) {
+        ObjectRecord *m = &PartyRecords[i];
+        if (SkippingFrames() || !(m->flags & OBJ_ACTIVE) || (m->flags & OBJ_HIDDEN)) {
+            continue;
+        }
+        int set = m->animationSet & 3;
+        if (PartyMotions[set] && PartyMeshes[set]) {
+            const uint8_t *motion = (const uint8_t *)(uintptr_t)PartyMotions[set][0];
+            packet = DrawCharacterModel(table, packet, motion, PartyMeshes[set], PlacementOf(m), m->frame, 0);
+        }
+        if (m->flags & OBJ_MENU_OR_HELD) {
+            packet = DrawMemberMenu(table, packet, m, MemberBlockRecord(i));
+        }
+    }
+    return packet;
+}
+
+static uint8_t *DrawCell(uint32_t *table, uint8_t *packet, int x, int z)
+{
+    for (ObjectRecord *r = EnemyGrid()[z * GRID_SIZE + x]; r; r = r->gridNext) {
+        if ((r->flags & OBJ_HIDDEN) || (r->renderBits & RENDER_NEW)) {
+            continue;
+        }
+        if (!(r->flags & OBJ_MODEL)) {
+            packet = DrawWorldSprite(table, packet, PlacementOf(r), 0, 0);
+        }
+    }
+    if (SkippingFrames()) {
+        return packet;
+    }
+    for (ObjectRecord *r = MapObjectGrid()[z * GRID_SIZE + x]; r; r = r->gridNext) {
+        if (r->flags & OBJ_HIDDEN) {
+            continue;
+        }
+        int kind = r->itemTable & 3;
+        if (kind == 0) {
+            int32_t fallback = OpaqueFallback;
+            OpaqueFallback = 0;
+            uint32_t palette = r->spawnParam1 + 64 * r->spawnParam2;
+            packet = DrawWorldSprite(table, packet, PlacementOf(r), 0, palette);
+            OpaqueFallback = fallback;
+        } else if (ModelHeader *model = MapModel(2, r->animationSet)) {
+            if (kind == 1) {
+                packet = DrawModel(table, packet, model, PlacementOf(r), 0);
+            } else if (kind == 2) {
+                packet = DrawModelSorted(table, packet, model, PlacementOf(r));
+            }
+        }
+    }
+    return packet;
+}
+
+// The 7 x 7 cells of the view octant around the camera's cell.
+static uint8_t *DrawObjects(uint32_t *table, uint8_t *packet)
+{
+    int cx = CameraCell(ViewTranslation[0]), cz = CameraCell(ViewTranslation[2]);
+    const OctantWalk &walk = OctantWalks[((ViewAngles[1] + 256) / 512) & 7];
+    int skip = 0;
+    for (int row = WALK_SIZE; row >= 1; row--) {
+        for (int column = WALK_SIZE; column >= 1; column--) {
+            if (skip < 8 && walk.skipped[skip] == (row << 8 | column)) {
+                skip++;
+                continue;
+            }
+            int x = cx + walk.dx + column - WALK_SIZE, z = cz + walk.dz + row - WALK_SIZE;
+            if (x < 0 || x >= GRID_CELLS || z < 0 || z >= GRID_CELLS) {
+                continue;
+            }
+            packet = DrawCell(table, packet, x, z);
+        }
+    }
+    return packet;
+}
+
+void RenderField(uint32_t *table, uint8_t **packetAt)
+{
+    uint8_t *packet = *packetAt;
+    UpdateCamera(CameraMode);
+    StepLightAnimation();
+    if (AreaBlock()) {
+        CyclePaletteAnimations(AreaBlock());
+    }
+    if (MapBlock()) {
+        CyclePaletteAnimations(MapBlock());
+    }
+    for (int list = 1; list < 4; list++) {
+        for (int i = 0; i < (MapModelLists[list] >> 8); i++) {
+            ModelHeader *model = MapModel(list, i);
+            if (list == 1) {
+                ScrollModelTexturesWide(model);
+            } else {
+                ScrollModelTextures(model);
+            }
+        }
+    }
+    SelectViewLimits();
+    UpdateViewAngles();
+    UpdateViewCentre();
+    packet = DrawParty(table, packet);
+    packet = DrawObjects(table, packet);
+    packet = DrawScreenTints(table, packet);
+    *packetAt = packet;
+}
+
+// One frame without its end: the caller ends it.
+void RunFieldFrame(uint32_t *table, uint8_t **packet)
+{
+    UpdatePartyStatus();
+    PartyMemberBlock *leader = MemberBlockRecord(ControlledMember & 3);
+    (void)leader;
+    if ((PartyRecords[ControlledMember & 3].flags & OBJ_NOT_CONTROLLED) ||
+        MemberControls[ControlledMember & 3].padNumber == PAD_NONE) {
+        SelectControlledMember(&PartyRecords[ControlledMember & 3], nullptr, OBJ_NOT_CONTROLLED);
+    }
+    if (FieldFlags & FIELD_PAUSED) {
+        *packet = MapHandlerTables.hooks[HOOK_PAUSED](table, *packet, &PartyRecords[MenuOwner & 3],
+                                                        &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS]);
+        return;
+    }
+    switch (MenuSubState & 3) {
+    case MENU_PLAY:
+        UpdateWorld();
+        break;
+    case MENU_OPENING:
+        if (MenuDelay == 0 || --MenuDelay == 0) {
+            MenuSubState = MENU_OPEN;
+            FieldFlags |= FIELD_MENU_OPEN;
+        }
+        break;
+    case MENU_OPEN:
+        if (PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS].pressed & 1) {
+            FieldFlags ^= FIELD_DEBUG_MENU;
+        }
+        break;
+    case MENU_CLOSING:
+        if (MenuDelay == 0 || --MenuDelay == 0) {
+            MenuSubState = MENU_PLAY;
+            FieldFlags &= ~FIELD_MENU_OPEN;
+        }
+        break;
+    }
+    if (FieldFrameHook) {
+        FieldFrameHook();
+    }
+    if (FieldFlags & FIELD_LEAVE) {
+        return;
+    }
+    if (!(FieldFlags & FIELD_MENU_OPEN)) {
+        RenderField(table, packet);
+    } else {
+        ObjectRecord *owner = &PartyRecords[MenuOwner & 3];
+        PadEventRecord *pad = &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS];
+        *packet = (FieldFlags & FIELD_DEBUG_MENU) && DebugMode == 0
+                      ? RunDebugMenu(table, *packet)
+                      : RunSystemMenu(table + ORDERING_ENTRIES - 1, *packet, table, owner, pad);
+    }
+}
+
+// The start of a map run (before its first frame).
+void StartFieldRun()
+{
+    NewStartFlag = 0;
+    FieldFrameCounter = 0;
+    MessageScriptRunner = RunTextScript;   // message code 10 runs the map's event scripts
+    FieldFlags = 0;
+    MenuSubState = MENU_PLAY;
+    memset(CameraShake, 0, sizeof CameraShake);
+    memset(&ScreenTintA, 0, sizeof ScreenTintA);
+    memset(&ScreenTintB, 0, sizeof ScreenTintB);
+    ClearObjectGrids();
+    if (CurrentDescriptor && CurrentDescriptor->music != CurrentMusic) {
+        CurrentMusic = CurrentDescriptor->music;
+        PlayMusicTrack(CurrentMusic);
+    }
+    ObjectRecord *exitMember = &PartyRecords[ExitMember & 3];
+    if (FieldExitCode == EXIT_CHANGE_MAP) {
+        ResetCamera();
+        if (CameraAngleReset) {
+            SyncCameraAngles();
+            CameraAngleReset = 0;
+        }
+        RunEventScript(MapBlock(), exitMember, EntryScript);
+    }
+    if ((FieldExitCode == EXIT_CHANGE_MAP || FieldExitCode == EXIT_REENTER) && MapEntryScript != 255) {
+        RunEventScript(MapBlock(), exitMember, MapEntryScript);
+    }
+    ClearTriggerZones();
+    SetGeomScreen(400);
+    ResetPads(0);
+}
+
+// Leaving the map: exit code 1 runs the map's exit script.
+void EndFieldRun()
+{
+    if (FieldExitCode == EXIT_REENTER && MapExitScript != 255) {
+        RunEventScript(MapBlock(), &PartyRecords[ExitMember & 3], MapExitScript);
+    }
+}

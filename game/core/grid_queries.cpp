@@ -1,0 +1,495 @@
+// Searches of the object grids, hit tests, and the spawners and name
+// routines the field logic shares.
+#include "core/grid_queries.h"
+#include <stdlib.h>
+#include <string.h>
+#include "console/geometry.h"
+#include "core/camera.h"
+#include "core/combat.h"
+#include "core/field.h"
+#include "core/item_scripts.h"
+#include "core/objects.h"
+#include "core/party_records.h"
+#include "core/random.h"
+#include "core/rotation.h"
+#include "platform/sound.h"
+
+int32_t FoundFlag;
+
+static ObjectRecord *SearchCells(ObjectRecord **grid, const ObjectRecord *centre, GridVisitor visit, void *context,
+                                 bool columnsOuter)
+{
+    int cx = GridCell(centre->x), cz = GridCell(centre->z);
+    for (int outer = -1; outer <= 1; outer++) {
+        for (int inner = -1; inner <= 1; inner++) {
+            int x = cx + (columnsOuter ? outer : inner), z = cz + (columnsOuter ? inner : outer);
+            if (x < 0 || x >= GRID_SIZE || z < 0 || z >= GRID_SIZE) {
+                continue;
+            }
+            for (ObjectRecord *record = grid[z * GRID_SIZE + x]; record; record = record->gridNext) {
+                if (visit(record, context)) {
+                    return record;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+ObjectRecord *SearchGrid(ObjectRecord **grid, const ObjectRecord *centre, GridVisitor visit, void *context)
+{
+    return SearchCells(grid, centre, visit, context, false);
+}
+
+// --- Touch ------------------------------------------------------------------------------------------
+
+static bool TouchVisit(ObjectRecord *record, void *context)
+{
+    ObjectRecord *member = (ObjectRecord *)context;
+    if (!(record->flags & OBJ_STATIC_MODEL)) {
+        return false;
+    }
+    uint8_t bit = (uint8_t)(1 << (member->slot & 3));
+    int32_t dx = (member->x - record->x) >> 12, dz = (member->z - record->z) >> 12;
+    int32_t h = SquareRoot0((uint32_t)(dx * dx + dz * dz));
+    int32_t dy = member->y - record->y;
+    if (h >= 40 || dy < -0x50000 || dy > 0x4FFFF) {
+        record->contactBits &= (uint8_t)~bit;
+        return false;
+    }
+    if (record->contactBits & bit) {
+        return false;
+    }
+    record->contactBits |= bit;
+    return true;
+}
+
+ObjectRecord *FindTouchedObject(ObjectRecord *member)
+{
+    ObjectRecord *found = SearchGrid(EnemyGrid(), member, TouchVisit, member);
+    FoundFlag = found != nullptr;
+    return found;
+}
+
+// --- Attack geometry --------------------------------------------------------------------------------
+
+static uint32_t Corner(int32_t x, int32_t z) { return (uint32_t)(uint16_t)x | (uint32_t)(uint16_t)z << 16; }
+static int32_t CornerX(uint32_t c) { return (int16_t)(c & 0xFFFF); }
+static int32_t CornerZ(uint32_t c) { return (int16_t)(c >> 16); }
+
+uint32_t EdgeSideMask(const uint32_t p[4], const uint32_t q[4])
+{
+    uint32_t mask = 0;
+    int bit = 15;
+    for (int k = 0; k < 4; k++) {
+        uint32_t a = p[k], b = p[(k + 1) & 3];
+        int32_t ex = CornerX(b) - CornerX(a), ez = CornerZ(b) - CornerZ(a);
+        for (int j = 0; j < 4; j++, bit--) {
+            int32_t cx = CornerX(q[j]) - CornerX(a), cz = CornerZ(q[j]) - CornerZ(a);
+            if ((int64_t)ex * cz - (int64_t)ez * cx < 0) {
+                mask |= 1u << bit;
+            }
+        }
+    }
+    return mask;
+}
+
+int32_t ClassifyOverlap(uint32_t mask)
+{
+    if (mask == 0xFFFF) {
+        return 1;
+    }
+    for (int edge = 0; edge < 4; edge++) {
+        if (((mask >> (12 - 4 * edge)) & 0xF) == 0) {
+            return -1;
+        }
+    }
+    return __builtin_popcount(mask) > 9 ? 1 : 0;
+}
+
+int32_t AttackHits(const PositionRecord *position, const ObjectRecord *target, const AttackShape *shape,
+                   const ObjectRecord *attacker)
+{
+    (void)attacker;
+    int32_t half = GetActorHeight(target) / 2;
+    int32_t b = half + ((target->y - position->y) >> 12);
+    if (abs(b) > half + shape->reach) {
+        return 0;
+    }
+    int32_t theta = position->heading + shape->angle;
+    int32_t s = rsin(theta), c = rcos(theta);
+    int32_t px = position->x >> 12, pz = position->z >> 12;
+    int32_t nx = px + shape->nearDistance * s / 4096, nz = pz + shape->nearDistance * c / 4096;
+    int32_t ax = nx + shape->halfWidth * c / 4096, az = nz - shape->halfWidth * s / 4096;
+    int32_t bx = nx - shape->halfWidth * c / 4096, bz = nz + shape->halfWidth * s / 4096;
+    int32_t cx = bx + shape->sideLength * rsin(theta - shape->splay) / 4096;
+    int32_t cz = bz + shape->sideLength * rcos(theta - shape->splay) / 4096;
+    int32_t dx = ax + shape->sideLength * rsin(theta + shape->splay) / 4096;
+    int32_t dz = az + shape->sideLength * rcos(theta + shape->splay) / 4096;
+    uint32_t quad[4] = {Corner(ax, az), Corner(bx, bz), Corner(cx, cz), Corner(dx, dz)};
+
+    const int16_t *body = GetActorBody(target);
+    int32_t w = body[0] / 2, d = body[2] / 2, phi = target->rotY;
+    int32_t fs = rsin(phi), fc = rcos(phi), tx = target->x >> 12, tz = target->z >> 12;
+    uint32_t footprint[4];
+    static const int8_t signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; k++) {
+        int32_t lx = signs[k][0] * w, lz = signs[k][1] * d;
+        footprint[k] = Corner(tx + (lx * fc + lz * fs) / 4096, tz + (lz * fc - lx * fs) / 4096);
+    }
+    return ClassifyOverlap(EdgeSideMask(quad, footprint)) + ClassifyOverlap(EdgeSideMask(footprint, quad)) > 0;
+}
+
+bool Guards(const ObjectRecord *target, const ObjectRecord *attacker, const AttackShape *shape)
+{
+    bool facing = ((target->rotY - attacker->rotY - shape->angle - 1024) & 0x800) == 0;
+    if (!facing) {
+        return false;
+    }
+    if (target->flags & OBJ_PARTY_SIDE) {
+        int cls = MemberCombatRecord(target->slot & 3)->classByte & 7;
+        return (target->flags & OBJ_GUARD) && (cls == 0 || cls == 6);
+    }
+    return (target->flags & OBJ_GUARDING) != 0;
+}
+
+struct HitSearch {
+    ObjectRecord *attacker;
+    const PositionRecord *position;
+    const AttackShape *shape;
+    uint32_t options;
+    ObjectRecord *result;
+};
+
+static bool Hittable(const ObjectRecord *record, const HitSearch *s)
+{
+    return (record->flags & OBJ_HITTABLE) && !(record->flags & 0x50102040u) && record->hitTimer == 0 &&
+           AttackHits(s->position, record, s->shape, s->attacker);
+}
+
+static bool HitAllVisit(ObjectRecord *record, void *context)
+{
+    HitSearch *s = (HitSearch *)context;
+    if (!Hittable(record, s)) {
+        return false;
+    }
+    if (!Guards(record, s->attacker, s->shape)) {
+        if (ResolveAttack(s->attacker, record) == 0) {
+            record->vx += rsin(s->attacker->rotY) * 16;
+            record->vz += rcos(s->attacker->rotY) * 16;
+            record->flags |= OBJ_HIT;
+            FoundFlag = 1;
+            s->result = record;
+        }
+        record->hitTimer = 16;
+    } else {
+        PlaySoundAtPosition(8, 2048, 4096, &record->x);
+    }
+    return false;
+}
+
+ObjectRecord *HitTargetsInGrid(ObjectRecord *attacker, const PositionRecord *position, const AttackShape *shape)
+{
+    FoundFlag = 0;
+    HitSearch s = {attacker, position, shape, 0, nullptr};
+    SearchGrid(EnemyGrid(), attacker, HitAllVisit, &s);
+    return s.result;
+}
+
+static bool HitFirstVisit(ObjectRecord *record, void *context)
+{
+    HitSearch *s = (HitSearch *)context;
+    if (!Hittable(record, s)) {
+        return false;
+    }
+    if (!Guards(record, s->attacker, s->shape) || (s->options & HIT_IGNORE_GUARD)) {
+        FoundFlag = 1;
+        s->result = record;
+    } else {
+        PlaySoundAtPosition(8, 2048, 4096, &record->x);
+        FoundFlag = 0;
+        s->result = nullptr;
+    }
+    return true;
+}
+
+ObjectRecord *FindHitTargetInGrid(ObjectRecord *attacker, const PositionRecord *position, const AttackShape *shape,
+                                  uint32_t options)
+{
+    FoundFlag = 0;
+    HitSearch s = {attacker, position, shape, options, nullptr};
+    SearchGrid(EnemyGrid(), attacker, HitFirstVisit, &s);
+    return s.result;
+}
+
+ObjectRecord *FindHitPartyMember(ObjectRecord *attacker, const PositionRecord *position, const AttackShape *shape,
+                                 uint32_t options)
+{
+    ObjectRecord *best = nullptr;
+    int32_t bound = 32767;
+    for (int i = 0; i < PartySize && i < PARTY_CAPACITY; i++) {
+        ObjectRecord *m = &PartyRecords[i];
+        if ((m->flags & 0x50002040u) || m->busy || m->hitTimer || !AttackHits(position, m, shape, attacker)) {
+            continue;
+        }
+        int32_t dx = (m->x - attacker->x) >> 12, dz = (m->z - attacker->z) >> 12;
+        int32_t h = SquareRoot0((uint32_t)(dx * dx + dz * dz));
+        if (h < bound) {
+            bound = h;
+            best = m;
+        }
+    }
+    if (!best) {
+        FoundFlag = 0;
+        return nullptr;
+    }
+    if (!(options & HIT_IGNORE_GUARD) && Guards(best, attacker, shape)) {
+        RecomputeMemberRecord(best, MemberCombatRecord(best->slot & 3)->statusKind, 0);
+        best->link = attacker;
+        TriggerGuard = 0;
+        RunEquipmentTrigger(best, 14);
+        PlaySoundAtPosition(8, 2048, 4096, &best->x);
+        FoundFlag = 0;
+        return best;
+    }
+    FoundFlag = 1;
+    return best;
+}
+
+// --- Map objects around a member ----------------------------------------------------------------------
+
+struct MapObjectContact {
+    ObjectRecord *member;
+    PushRecord *push;
+};
+
+static bool CollideVisit(ObjectRecord *record, void *context)
+{
+    MapObjectContact *c = (MapObjectContact *)context;
+    if (!(record->flags & OBJ_PROTECTED)) {
+        CollideWithMapObjectModel(record, c->member, c->push);
+    }
+    return false;
+}
+
+int32_t CollideWithMapObjects(ObjectRecord *member, PushRecord *push)
+{
+    ObjectRecord *before = member->stoodOn;
+    member->stoodOn = nullptr;
+    member->flags &= ~0x30u;
+    MapObjectContact c = {member, push};
+    SearchCells(MapObjectGrid(), member, CollideVisit, &c, true);
+    if (member->stoodOn && member->stoodOn != before) {
+        push->x = member->stoodOn->x;
+        push->y = member->stoodOn->y;
+        push->z = member->stoodOn->z;
+    }
+    return 0;
+}
+
+void UpdateHitFlash(ObjectRecord *object)
+{
+    if ((object->flags & OBJ_HIT) && (object->animation == 0 || object->animation == 1 || object->animation == 4)) {
+        object->animation = 2;
+        object->frame = 0;
+        object->flags &= ~0x01000006u;
+    }
+    if (object->hitTimer) {
+        object->hitTimer--;
+        if (object->hitTimer & 1) {
+            object->renderBits = 5;
+            object->red = 255;
+            object->green = 128;
+            object->blue = 64;
+        } else {
+            object->renderBits = 1;
+            object->red = object->green = object->blue = 255;
+        }
+        if (object->hitTimer == 0) {
+            object->flags &= ~OBJ_HIT;
+        }
+    }
+}
+
+void PullTowardCameraTarget(ObjectRecord *member, int16_t *outDistance)
+{
+    member->flags &= ~0x100u;
+    if (member->collision & FACE_NONE) {
+        return;
+    }
+    int32_t ax = (member->x - PartyAverage[0]) >> 12, az = (member->z - PartyAverage[1]) >> 12;
+    *outDistance = (int16_t)SquareRoot0((uint32_t)(ax * ax + az * az));
+    int32_t dx = (ViewCentre[0] - member->x) >> 12, dz = (ViewCentre[2] - member->z) >> 12;
+    int32_t h = SquareRoot0((uint32_t)(dx * dx + dz * dz));
+    int32_t a = ratan2(dx, dz);
+    if (h > 400 && !(member->flags & OBJ_KNOCKED_OUT)) {
+        member->vx += (h - 400) * rsin(a);
+        member->vz += (h - 400) * rcos(a);
+    } else if (h <= 400 && !(member->flags & OBJ_HIDDEN)) {
+        member->flags |= 0x100;
+    }
+}
+
+// --- Spawners -----------------------------------------------------------------------------------------
+
+int32_t SpawnEnemyDrops(ObjectRecord *enemy)
+{
+    int slot = PopFreeSlot(DropFreeSlots);
+    if (slot < 0) {
+        return 0;
+    }
+    ObjectRecord *drop = &DropRecords[slot];
+    *drop = *enemy;
+    drop->slot = (uint8_t)slot;
+    drop->gravity = 0x5000;
+    drop->scaleX = drop->scaleY = drop->scaleZ = 3072;
+    drop->spawnParam1 = 0;
+    drop->vx = drop->vz = 0;
+    drop->vy = (GameRandom() % 10 + 25) << 12;
+    drop->flags = 0x80081000u;
+    drop->state = (int16_t)(GameRandom() % 30 + 200);
+    return 1;
+}
+
+int32_t SpawnEnemyGroup(DataBlock *map, int32_t group, int32_t savedHeading, int32_t appearMode)
+{
+    if (!map || !BlockSlot(map, MAP_BLOCK_ENEMY_GROUPS)) {
+        return 0;
+    }
+    const EnemyGroupEntry *first = (const EnemyGroupEntry *)ListAddress(map, MAP_BLOCK_ENEMY_GROUPS, group, 4);
+    if (!first) {
+        return 0;
+    }
+    int32_t spawned = 0;
+    for (const EnemyGroupEntry *entry = first; entry->kind != 0xFFFFFFFFu; entry++) {
+        int slot = PopFreeSlot(EnemyFreeSlots);
+        if (slot < 0) {
+            break;
+        }
+        ObjectRecord *enemy = &EnemyRecords[slot];
+        memset(enemy, 0, sizeof *enemy);
+        enemy->slot = (uint8_t)slot;
+        enemy->kind = entry->kind;
+        enemy->parent = PartySize > 0 ? &PartyRecords[GameRandom() % PartySize] : &NullObjectRecord;
+        enemy->owner = nullptr;
+        enemy->stoodOn = nullptr;
+        memcpy(&enemy->animationSet, &first->kind, 4);
+        enemy->spawnParam1 = (uint8_t)(first->kind >> 24);
+        enemy->spawnParam2 = (uint8_t)(first->kind >> 16);
+        enemy->rotX = entry->rotation[0];
+        enemy->rotY = entry->rotation[1];
+        enemy->rotZ = entry->rotation[2];
+        enemy->x = entry->x << 12;
+        enemy->y = entry->y << 12;
+        enemy->z = entry->z << 12;
+        enemy->renderBits = 1;
+        enemy->floorHeight = enemy->floor2Height = enemy->y;
+        enemy->work92 = 0x5000;
+        enemy->gravity = 0x3000;
+        enemy->savedHeading = (int16_t)savedHeading;
+        enemy->flags = 0x81008000u | (uint32_t)(*(const uint16_t *)((const uint8_t *)first + 6)) << 8;
+        if (appearMode) {
+            enemy->red = enemy->green = enemy->blue = 255;
+            enemy->scaleX = enemy->scaleY = enemy->scaleZ = 4096;
+        } else {
+            enemy->flags |= OBJ_PINNED;
+            enemy->scaleX = enemy->scaleZ = 0;
+            enemy->scaleY = 0x4000;
+        }
+        enemy->work20 = (int16_t)entry->work;
+        enemy->work22 = (int16_t)(entry->work >> 16);
+        if ((entry->faceSeeds[0] == 0 && entry->faceSeeds[1] == 0) ||
+            (entry->faceSeeds[0] == -1 && entry->faceSeeds[1] == -1)) {
+            for (uint32_t &s : enemy->faceSlots) s = FACE_SLOT_EMPTY;
+            if (CollisionMesh) {
+                FindModelFacesUnder(CollisionMesh, enemy, 0x8000);
+            }
+        } else {
+            const int16_t faces[4] = {(int16_t)entry->faceSeeds[0], (int16_t)(entry->faceSeeds[0] >> 16),
+                                      (int16_t)entry->faceSeeds[1], (int16_t)(entry->faceSeeds[1] >> 16)};
+            SetEntryFaces(enemy, faces);
+        }
+        ResolveGroundCollision(enemy);
+        if (BlockSlot(map, SLOT_ENEMY_KINDS) && *(const uint32_t *)BlockSlot(map, SLOT_ENEMY_KINDS)) {
+            CombatRecord *combat;
+            uint8_t *kindEntry;
+            EnemyKindRecord *kind;
+            GetActorRecords(enemy, &combat, &kindEntry, &kind);
+            InitEnemyCombatRecord(combat, kindEntry, kind);
+        }
+        spawned++;
+    }
+    return spawned;
+}
+
+void KillAllEnemies()
+{
+    for (int i = 0; i < ENEMY_CAPACITY; i++) {
+        EnemyRecords[i].hitTimer = 16;
+        EnemyRecords[i].flags = 0x40000040u;
+        EnemyCombatRecords[i].status |= STATUS_DEAD;
+    }
+}
+
+void PinAllEnemies()
+{
+    for (ObjectRecord &enemy : EnemyRecords) {
+        if ((enemy.flags & OBJ_ACTIVE) && !(enemy.flags & OBJ_KNOCKED_OUT)) {
+            enemy.flags |= 0x18000000u;
+        }
+    }
+}
+
+// --- Item names ---------------------------------------------------------------------------------------
+
+enum { ALTERNATIVE_NAME = 65, ALTERNATIVE_LENGTH = 64, SHORT_NAME = 16 };
+
+char *FormatItemName(char *buffer, const uint8_t *record)
+{
+    char *out = buffer;
+    int start = 0;
+    if (record[0] >= 96 && record[1] < 96) {
+        *out++ = '$';
+        *out++ = (char)record[0];
+        start = 1;
+    }
+    const uint8_t *alternative = record + ALTERNATIVE_NAME;
+    const void *slash = memchr(alternative, '/', ALTERNATIVE_LENGTH);
+    if (slash) {
+        size_t n = (const uint8_t *)slash - alternative;
+        memcpy(out, alternative, n);
+        out += n;
+    } else {
+        for (int i = start; i < SHORT_NAME && record[i]; i++) {
+            *out++ = (char)record[i];
+        }
+    }
+    *out = 0;
+    return out;
+}
+
+char *GetItemName(const uint8_t *record)
+{
+    static char name[ALTERNATIVE_LENGTH + 4];  // a glyph code, 64 bytes and the zero
+    FormatItemName(name, record);
+    return name;
+}
+
+char *GetNameInitialForm(const uint8_t *record)
+{
+    static char name[ALTERNATIVE_LENGTH + 1];
+    int n = 0;
+    while (n < ALTERNATIVE_LENGTH && record[n] && record[n] != '/') {
+        name[n] = (char)record[n];
+        n++;
+    }
+    name[n] = 0;
+    if (n < ALTERNATIVE_LENGTH && record[n] == '/' && n > 0) {
+        int k = 1;
+        for (int i = n + 1; i < ALTERNATIVE_LENGTH && record[i] && k < ALTERNATIVE_LENGTH; i++) {
+            name[k++] = (char)record[i];
+        }
+        name[k] = 0;
+    }
+    return name;
+}

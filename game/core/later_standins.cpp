@@ -1,0 +1,124 @@
+// Stand-ins for the parts of the game that come later (combat, status
+// effects, the object pools, the field menus and the sound-cue ring):
+// empty routines that record their calls, and the record they keep.
+#include <string.h>
+#include "core/combat.h"
+#include "core/field_menus.h"
+#include "core/pools.h"
+#include "core/stand_in_log.h"
+#include "core/status.h"
+
+StandInCall StandInLog[STAND_IN_LOG_SIZE];
+int32_t StandInLogCount;
+
+void RecordStandInCall(const char *name, const void *object, int32_t first, int32_t second)
+{
+    StandInLog[StandInLogCount % STAND_IN_LOG_SIZE] = {name, object, first, second};
+    StandInLogCount++;
+}
+
+void ClearStandInLog() { StandInLogCount = 0; }
+
+int32_t CountStandInCalls(const char *name)
+{
+    int32_t count = 0;
+    int32_t first = StandInLogCount > STAND_IN_LOG_SIZE ? StandInLogCount - STAND_IN_LOG_SIZE : 0;
+    for (int32_t i = first; i < StandInLogCount; i++) {
+        count += strcmp(StandInLog[i % STAND_IN_LOG_SIZE].name, name) == 0;
+    }
+    return count;
+}
+
+const StandInCall *LastStandInCall(const char *name)
+{
+    int32_t first = StandInLogCount > STAND_IN_LOG_SIZE ? StandInLogCount - STAND_IN_LOG_SIZE : 0;
+    for (int32_t i = StandInLogCount - 1; i >= first; i--) {
+        if (strcmp(StandInLog[i % STAND_IN_LOG_SIZE].name, name) == 0) {
+            return &StandInLog[i % STAND_IN_LOG_SIZE];
+        }
+    }
+    return nullptr;
+}
+
+// --- Combat and status -------------------------------------------------------------------------
+int32_t ResolveAttack(ObjectRecord *attacker, ObjectRecord *target)
+{
+    RecordStandInCall("ResolveAttack", attacker, 0, 0);
+    (void)target;
+    return 0;
+}
+
+void UpdateCombatStatus(ObjectRecord *object) { (void)object; }
+void CheckLevelUp(ObjectRecord *member) { RecordStandInCall("CheckLevelUp", member, 0, 0); }
+
+// --- Object pools ------------------------------------------------------------------------------
+int32_t SpawnPool1Object(ObjectRecord *parent, int32_t type, int32_t first, int32_t second)
+{
+    RecordStandInCall("SpawnPool1Object", parent, type, first);
+    (void)second;
+    return 0;
+}
+
+int32_t SpawnPool2Object(ObjectRecord *parent, int32_t type, int32_t first, int32_t second)
+{
+    RecordStandInCall("SpawnPool2Object", parent, type, first);
+    (void)second;
+    return 0;
+}
+
+int32_t SpawnPool3Object(ObjectRecord *parent, const int32_t position[3], SpriteDescriptor *sprites, int32_t type,
+                         int32_t first, int32_t second)
+{
+    RecordStandInCall("SpawnPool3Object", parent, type, first);
+    (void)position;
+    (void)sprites;
+    (void)second;
+    return 0;
+}
+
+void UpdatePool1() {}
+void UpdatePool2() {}
+void UpdatePool3() {}
+void UpdatePartyAi() {}
+ObjectRecord *NearestOpponent(ObjectRecord *record, uint32_t mask, int32_t invert)
+{
+    (void)record;
+    (void)mask;
+    (void)invert;
+    return nullptr;
+}
+
+// --- Field menus and the sound-cue ring ------------------------------------------------------------
+uint8_t *RunSystemMenu(uint32_t *front, uint8_t *packet, uint32_t *back, ObjectRecord *owner, PadEventRecord *pad)
+{
+    (void)front;
+    (void)back;
+    (void)pad;
+    RecordStandInCall("RunSystemMenu", owner, 0, 0);
+    return packet;
+}
+
+uint8_t *DrawMemberMenu(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block)
+{
+    (void)entry;
+    (void)block;
+    RecordStandInCall("DrawMemberMenu", member, 0, 0);
+    return packet;
+}
+
+void UpdateMemberMenu(ObjectRecord *member, MemberControlRecord *control, PartyMemberBlock *block,
+                      PadEventRecord *pad)
+{
+    (void)control;
+    (void)block;
+    (void)pad;
+    RecordStandInCall("UpdateMemberMenu", member, 0, 0);
+}
+
+uint8_t *RunDebugMenu(uint32_t *table, uint8_t *packet)
+{
+    (void)table;
+    return packet;
+}
+
+void RunSoundCueRing() {}
