@@ -557,7 +557,7 @@ def drawing_manifest():
 # Game state 0 reads the title block, state 2 the area-selection block, state
 # 9 the game-over block; the other states read the state block above.
 
-STATE_BLOCKS = {0: 'title', 2: 'area-select', 9: 'game-over'}
+STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 9: 'game-over'}
 STATE_WORD = 64                # the state level's first texture word
 TITLE_DESCRIPTOR = descriptor(6, 1, 0)
 TITLE_SIZE = (256, 224)
@@ -686,6 +686,295 @@ def screens_manifest():
     lines = ['title descriptor %d' % TITLE_DESCRIPTOR]
     lines += ['title region %d %d %d %d' % ((q,) + TITLE_REGIONS[q]) for q in range(4)]
     lines += ['area start %d %d %d' % (a, m, e) for a, (m, e) in enumerate(AREA_STARTS)]
+    return lines
+
+
+
+# --- Field play: the field and new-game state blocks, area 2 and its map 1 -----------------
+#
+# Game state 3 reads the field block, state 1 the new-game block.  Model
+# sets, motion sets and pictures of these blocks are archive items named by
+# their list entries.  Map 1 of area 2 lies in no map set.  Its collision
+# mesh (whole units, mesh y = minus object y) is a row of floors along z:
+#
+#   A  x 0..512, z -768..0     y 16   the start (leader at 256, 16, -384)
+#   B  x 0..512, z 0..256      y 66   50 units up from A, behind riser AB
+#   C  x 0..512, z 256..512    y 117  51 units up from B, behind riser BC
+#   D  x 512..768, z -768..0   y 16   blocking (0x0800), east of A
+#   R  x 0..512, z -1024..-768 the strict profile's ramp, y 16 at A to 56
+#
+# Every other edge is open: the map's flag byte 0x20 closes them.
+
+FIELD_AREA, FIELD_MAP = 2, 1
+FIELD_START = (256, 16, -384)
+FIELD_FLOOR = 16
+SPRITE_OBJECT = (384, 40, -200)
+SOLID_OBJECT = (256, 16, -640)
+FIELD_ZONES = [  # kind, script, centre, half sizes
+    (1, 7, (256, 16, -100), (64, 40, 32)),
+    (8, 3, (256, 16, -384), (40, 40, 40)),
+    (9, 0, (100, 16, -384), (40, 40, 40)),
+]
+ENEMY_PLACE = (400, 16, -500)
+FACE_QUAD, FACE_BLOCKING = 0x0001, 0x0800
+
+
+def collision_faces(strict):
+    """(corners as (x, y, z) object units CCW seen from above, flags)."""
+    def floor(x0, z0, x1, z1, y0, y1=None, flags=0):
+        y1 = y0 if y1 is None else y1
+        # y0 at z0, y1 at z1: counter-clockwise in x-z.
+        return ([(x0, y0, z0), (x1, y0, z0), (x1, y1, z1), (x0, y1, z1)], flags)
+    def riser(x0, x1, z, low, high):
+        # Shares A's upper edge (low) and B's lower edge (high).
+        return ([(x0, low, z), (x1, low, z), (x1, high, z), (x0, high, z)], 0)
+    faces = [
+        floor(0, -768, 512, 0, 16),
+        riser(0, 512, 0, 16, 66),
+        floor(0, 0, 512, 256, 66),
+        riser(0, 512, 256, 66, 117),
+        floor(0, 256, 512, 512, 117),
+        ([(512, 16, -768), (768, 16, -768), (768, 16, 0), (512, 16, 0)], FACE_BLOCKING),
+    ]
+    if strict:
+        faces.append(floor(0, -1024, 512, -768, 56, 16))
+    return faces
+
+
+def collision_model(faces, layer=0):
+    """A model of 16-byte collision faces: planes at 0x24, faces at 0x28,
+    the vertex-to-face table at 0x30, vertices behind the header."""
+    vertices = []
+    records = []
+    for corners, flags in faces:
+        indexes = []
+        for (x, y, z) in corners:
+            v = (x, -y, z)
+            if v not in vertices:
+                vertices.append(v)
+            indexes.append(vertices.index(v))
+        records.append((indexes, flags | FACE_QUAD))
+    planes = b''
+    for indexes, _ in records:
+        v0, v1, v2 = (vertices[i] for i in indexes[:3])
+        n = cross(tuple(b - a for a, b in zip(v0, v1)), tuple(b - a for a, b in zip(v0, v2)))
+        scale = max(1, max(abs(c) for c in n) // 4096 + 1)
+        planes += struct.pack('<4h', *(c // scale if c >= 0 else -((-c) // scale) for c in n), 0)
+    vertex_bytes = b''.join(struct.pack('<4h', *v, 0) for v in vertices + [(0, 0, 0)] * (-len(vertices) % 3))
+    face_bytes = b''.join(struct.pack('<4HHHHBB', *(indexes + [0] * (4 - len(indexes))), i, 0, flags, layer, 0)
+                          for i, (indexes, flags) in enumerate(records))
+    planes_at = 0x40 + len(vertex_bytes)
+    faces_at = planes_at + len(planes)
+    table_at = faces_at + len(face_bytes)
+    lists_at = table_at + 4 * len(vertices)
+    lists, offsets = b'', []
+    for v in range(len(vertices)):
+        offsets.append(lists_at + len(lists))
+        users = [i for i, (indexes, _) in enumerate(records) if v in indexes]
+        lists += struct.pack('<%dh' % (len(users) + 1), *users, -1)
+    lists += bytes(-len(lists) % 4)
+    header = struct.pack('<HHHHHHHH8HI5I4xI', len(vertices), 0, len(records), 0, len(vertices), 0, 0, 0,
+                         *([0] * 8), 0, planes_at, faces_at, 0, table_at, 0, 0)
+    assert len(header) == 0x40
+    return header + vertex_bytes + planes + face_bytes + struct.pack('<%dI' % len(offsets), *offsets) + lists
+
+
+def with_face_list(model, faces):
+    """The model with a list at 0x38 of two entries, the second a -1-ended
+    list of s16 face numbers (the solid faces of a map object's model)."""
+    at = len(model)
+    numbers = struct.pack('<%dh' % (len(faces) + 1), *faces, -1)
+    numbers += bytes(-len(numbers) % 4)
+    list_at = at + len(numbers)
+    model = bytearray(model + numbers + struct.pack('<3I', 0, at, 0xFFFFFFFF))
+    struct.pack_into('<I', model, 0x38, list_at)
+    return bytes(model)
+
+
+def sprite_image():
+    """The map object's sprite: a 32 x 32 square, colour 1 ringed by 2."""
+    ring = lambda u, v: 2 if u in (0, 31) or v in (0, 31) else 1
+    return tim4((0, 0), 32, 32, ring, [TRANSPARENT, 0x7C1F, 0x03FF] + [0x0421] * 13)
+
+SPRITE_DESCRIPTOR_WORD = 192       # the map level's first texture word
+
+
+def map_descriptor():
+    return bytes([255, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255])
+
+
+def build_field_block(strict):
+    b = Block('field', strict)
+    characters = b.archive_entry('field-characters')
+    shared = b.archive_entry('field-shared')
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
+    b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
+    b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2'), b'') for _ in range(11)])
+    b.add_list(SLOT_TEXTS, text_list(b, STATE_TEXTS))
+    return b
+
+
+def build_area_block(strict):
+    b = Block('area-2', strict)
+    maps = [(b.archive_entry('map-2-1'), b'') for _ in range(2)]
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_ENTRIES, maps)
+    b.add_list(SLOT_CODE_MODULES, [(b.archive_entry('sector-zero'), b'')])
+    return b
+
+
+SLOT_MODEL_LIST_1, SLOT_MODEL_LIST_3 = 0x14, 0x1C
+SLOT_GROUPS, SLOT_ENEMY_GROUPS, SLOT_SPRITE_LIST = 0x30, 0x34, 0x38
+SLOT_ENTRY_POINTS, SLOT_MAP_FLAGS, SLOT_ENEMY_ENTRIES = 0x40, 0x44, 0x4C
+SLOT_LIGHTING, SLOT_DESCRIPTORS, SLOT_BACKGROUNDS = 0x5C, 0x74, 0x78
+SLOT_STATIC_MODELS, SLOT_ZONES, SLOT_ENEMY_KINDS, SLOT_VIEW_LIMITS = 0x80, 0x88, 0x98, 0xA0
+
+
+def entry_point(x, y, z, faces):
+    return struct.pack('<BBHhhh3h4hh6x', 0, 0, 0xFFFF, x, y, z, 0, 0, 0, *faces, -1)
+
+
+def build_map_block(strict):
+    b = Block('map-2-1', strict)
+    textures = [(b.archive_entry('field-sprite'), word(descriptor(9, 20, 0)))]
+    mesh_entry = b.archive_entry('map-collision')
+    object_model = b.archive_entry('map-object-model')
+    object_collision = b.archive_entry('map-object-collision')
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
+    b.add_list(SLOT_MODEL_LIST_3, [(object_model, word(MODEL_PAGE << 16))])
+    b.add_list(SLOT_MODEL_SET, [(object_collision, word(0))])
+    sprite = b.put(sprite_descriptor(0, 0, 32, 32, SPRITE_DESCRIPTOR_WORD, bits=1))
+    b.add_list(SLOT_SPRITE_LIST, [(sprite, b'')])
+    objects = struct.pack('<I3h3h8xIBBBB', 0, *SPRITE_OBJECT, 4096, 4096, 0, 0, 0, 0, 0, 0)
+    objects += struct.pack('<I3h3h8xIBBBB', 1 | 0x80, *SOLID_OBJECT, 0, 0, 0, 0, 0, 0, 0, 0)
+    objects += struct.pack('<i', -1) + bytes(28)
+    b.add_list(SLOT_GROUPS, [(b.put(objects), b'')])
+    enemies = struct.pack('<I3h3hiiII', 0, *ENEMY_PLACE, 0, 0, 0, -1, -1, 0, 0) + struct.pack('<i', -1) + bytes(28)
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies), b'')])
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
+                                                   entry_point(*FIELD_START, (-1, -1, -1, -1)))
+    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
+    b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
+    kind = bytearray(96)
+    kind[0:6] = b'Gobelo'
+    struct.pack_into('<HHhh', kind, 0x10, 3, 10, 40, 5)
+    struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(bytes(kind))
+    b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
+    b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
+    b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
+    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h) for k, script, c, h in FIELD_ZONES)
+    b.add_list(SLOT_ZONES, [(b.put(zones + struct.pack('<i', -1) + bytes(12)), b'')])
+    b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
+    if strict:
+        b.tail = b'\x33' * 2
+    return b
+
+
+
+# The new-game block (state 1): the title's pictures and window sheet, the
+# roster's texts (12 the start question, 13 the list's caption, 14 the
+# leave question; a choice's answer 0 is yes), and per class byte 0-7 the
+# archive entries of its model set (slot 0x2C) and motion set (slot 0x7C).
+ROSTER_TEXTS = [b''] * 12 + [b'\x0cCommencer\x0dAnnuler\x0d\x09?', b'\x0cChoisissez vos personnages.',
+                             b'\x0cRetour au titre\x0dContinuer\x0d\x09?']
+SLOT_CLASS_MODEL_SETS, SLOT_CLASS_MOTION_SETS = 0x2C, 0x7C
+
+
+def build_new_game_block(strict):
+    b = Block('new-game', strict)
+    textures = texture_list(b, title_images())
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    picture = sprite_descriptor(0, 0, 0, TITLE_SIZE[1], STATE_WORD)
+    tables = [picture, window_sheet_table(STATE_WORD + 1), window_sheet_table(STATE_WORD + 1)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    b.add_list(SLOT_TEXTS, text_list(b, ROSTER_TEXTS))
+    models = [(b.archive_entry('field-characters'), word(0)) for _ in range(8)]
+    motions = [(b.archive_entry('field-motions'), b'') for _ in range(8)]
+    b.add_list(SLOT_CLASS_MODEL_SETS, models)
+    b.add_list(SLOT_CLASS_MOTION_SETS, motions)
+    return b
+
+
+SAVE_NAME = 'Orvel-Saving0000001'
+
+
+def field_save():
+    """A save file (three 8192-byte blocks) of a class-0 character whose
+    journey enters area 2, map 1 at entry point 0: progress flag 0, its
+    file name at 0x1FD0 and the checksum (the sum of bytes 0-0x1FFB taken
+    as signed bytes) at 0x1FFC."""
+    block = bytearray(member_block())
+    block[0x100 + 0x50] = 0
+    block[0x1F00] = 0
+    block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
+    block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
+    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
+    struct.pack_into('<i', block, 0x1FFC, total)
+    return bytes(block) + bytes(2 * 8192)
+
+
+def field_blocks(strict):
+    return [build_field_block(strict), build_area_block(strict), build_map_block(strict),
+            build_new_game_block(strict)]
+
+
+def field_items(strict):
+    ground = collision_model(collision_faces(strict))
+    solid = with_face_list(collision_model(solid_box_faces()), list(range(6)))
+    drawn = with_face_list(mesh(BOX, 5), [])
+    return [
+        ('field-characters', model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16)),
+        ('field-shared', model_set([mesh(BOX, 5)], MODEL_PAGE << 16)),
+        ('map-collision', model_set([ground], 0)),
+        ('map-object-model', model_set([drawn], MODEL_PAGE << 16)),
+        ('map-object-collision', model_set([solid], 0)),
+        ('field-sprite', sprite_image()),
+        ('field-motions', motion_set()),
+    ]
+
+
+SOLID_HALF, SOLID_HEIGHT = 40, 80
+
+
+def solid_box_faces():
+    """The solid map object's box (object units, y up), 80 across and 80
+    high, each face in perimeter order with its normal (V1 - V0) x (V2 - V0)
+    in mesh coordinates (y down) pointing out of the box."""
+    h, t = SOLID_HALF, SOLID_HEIGHT
+    quads = [
+        [(-h, t, -h), (h, t, -h), (h, t, h), (-h, t, h)],      # top
+        [(-h, 0, -h), (h, 0, -h), (h, 0, h), (-h, 0, h)],      # bottom
+        [(h, 0, -h), (h, t, -h), (h, t, h), (h, 0, h)],        # east
+        [(-h, 0, -h), (-h, t, -h), (-h, t, h), (-h, 0, h)],    # west
+        [(-h, 0, h), (-h, t, h), (h, t, h), (h, 0, h)],        # north
+        [(-h, 0, -h), (-h, t, -h), (h, t, -h), (h, 0, -h)],    # south
+    ]
+    faces = []
+    for quad in quads:
+        m = [(x, -y, z) for x, y, z in quad]
+        centre = [sum(c) / 4 for c in zip(*m)]
+        n = cross(tuple(b - a for a, b in zip(m[0], m[1])), tuple(b - a for a, b in zip(m[0], m[2])))
+        outward = sum(a * (c - d) for a, c, d in zip(n, centre, (0, -t / 2, 0)))
+        if outward < 0:
+            quad = list(reversed(quad))
+        faces.append((quad, 0))
+    return faces
+
+
+def field_manifest():
+    lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
+    lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
+    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES]
     return lines
 
 
@@ -822,12 +1111,13 @@ def write(path, payload):
 
 def make_cd(folder, strict, bank, font, music):
     system, state = build_system_block(strict), build_state_block(strict)
-    screens = screen_blocks(strict)
+    screens = screen_blocks(strict) + field_blocks(strict)
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)] + [(block.name, block.bytes()) for block in screens]
     items += [(name, image) for name, image, _ in
               system_images() + state_images() + drawing_images() + screen_images()]
     items += [('member-block', member_block())]
+    items += field_items(strict)
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     if strict:  # sizes that are not multiples of 4
         blocks = ('state', 'member-block') + tuple(block.name for block in screens)
@@ -864,7 +1154,7 @@ def make_cd(folder, strict, bank, font, music):
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
     lines += ['music %s %s' % (name, description) for name, _, description in music]
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
-    lines += drawing_manifest() + screens_manifest()
+    lines += drawing_manifest() + screens_manifest() + field_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -875,6 +1165,7 @@ def main(output):
         image, block_align = music_file(channels, rate, blocks, tones)
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
+    write(os.path.join(output, 'saves', SAVE_NAME), field_save())
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

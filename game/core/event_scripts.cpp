@@ -26,6 +26,7 @@ uint8_t FrameScriptList[1 + SCRIPT_LIST_ENTRIES];
 uint8_t FlagBlockCopy[VARIABLE_BLOCK_BYTES], WorkBlockCopy[VARIABLE_BLOCK_BYTES];
 uint8_t TempBlockCopy[VARIABLE_BLOCK_BYTES], ItemBlockCopy[VARIABLE_BLOCK_BYTES];
 uint16_t RunningScriptNumber = NO_SCRIPT;
+int32_t EventScriptRuns, LastEventScript = NO_SCRIPT;
 
 static void Exchange(uint8_t *a, uint8_t *b)
 {
@@ -498,6 +499,8 @@ void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, int32_t number)
     if (number < 0 || number >= NO_SCRIPT) {
         return;
     }
+    EventScriptRuns++;
+    LastEventScript = number;
     // The console game moved to a stack of its own here; the runtime's
     // GetSp and SetSp are no-ops, so scripts run on the caller's stack.
     RunEventScriptNow(mapBlock, object, number);

@@ -71,6 +71,10 @@ int RemoveFromScriptList(uint8_t *list, uint8_t number);
 // The current map's block: where the map load put it in the block chain.
 inline DataBlock *CurrentMapBlock() { return LevelBlock(LEVEL_MAP); }
 
+// Scripts RunEventScript was asked to run (numbers below 0xFFFF) and the
+// number of the last: what traces and tests read.
+extern int32_t EventScriptRuns, LastEventScript;
+
 // Message code 10: event script n of the current map for the speaker.
 void RunTextScript(ObjectRecord *speaker, uint32_t number);
 // The address of script n of the block, or null when the block has no such

@@ -23,6 +23,7 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "quit.h"
+#include "screens/new_game.h"
 #include "screens/screens.h"
 
 
@@ -54,7 +55,7 @@ void RunNamingState()
 
 StateRoutine GameStateRoutines[GAME_STATES] = {
     RunTitleScreen,     // 0 title
-    StateStandIn,       // 1 new game
+    RunNewGame,         // 1 new game
     RunAreaSelectState, // 2 area selection, then field play
     RunFieldStateEntry, // 3 field play
     RunNamingState,     // 4 naming screens

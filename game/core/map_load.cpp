@@ -71,6 +71,7 @@ void LoadStateData()
 void LoadArea()
 {
     LoadedArea = CurrentArea;
+    LoadedMap = -1;  // the area's block took the map block's place
     if (CurrentArea < 0 || CurrentArea >= AreaEntryCount) {
         DataError(ArchivePath());
     }

@@ -142,7 +142,7 @@ protected:
     {
         LoadBaseData();
         LoadFontImage();
-        state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 1, 4));
+        state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 4, 4));
         ReadArchiveEntry((const ArchiveEntry *)BlockSlot(state, SLOT_MEMBER_BLOCK), MemberBlock(0));
         PartySize = 1;
         PartyTakingPart = 1;

@@ -159,9 +159,3 @@ void WithGameDrawing::DrawTable()
 // linked objects carry only the bodies.
 extern "C" void TESSEL_API UnnamedEntry762(void *) {}
 extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
-extern "C" int32_t TESSEL_API DrawSync(int32_t) { return 0; }
-
-// The field state's reverb hand-over (its file is linked only into the
-// program).
-struct MapDescriptor;
-void ApplyMapReverb(const MapDescriptor *) {}

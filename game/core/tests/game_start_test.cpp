@@ -8,6 +8,7 @@
 #include "core/console_main.h"
 #include "core/data_block.h"
 #include "core/drawing.h"
+#include "core/field.h"
 #include "core/font.h"
 #include "core/game_states.h"
 #include "core/objects.h"
@@ -18,6 +19,7 @@
 #include "console/geometry.h"
 #include "platform/input.h"
 #include "quit.h"
+#include "screens/new_game.h"
 #include "tessel3d/setup.h"
 #include <map>
 #include <string.h>
@@ -303,4 +305,109 @@ TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)
     DispatchGameState();
     EXPECT_EQ(GameState, STATE_TITLE);
     EXPECT_EQ(keyboard.polls, GAME_OVER_FRAMES + 1);
+}
+
+// --- The new game's roster -------------------------------------------------------------------
+
+namespace {
+
+enum { SCAN_F2 = 60 };
+
+// The keyboard script ends the game by the quit path after `limit` polls,
+// so that a roster that never finishes ends the test.
+class BoundedKeyboard : public ScriptedKeyboard {
+public:
+    int limit = 600;
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
+    {
+        if (polls > limit) RaiseQuitException();
+        return ScriptedKeyboard::GetDeviceState(size, state);
+    }
+};
+
+// A scratch folder as the current directory with "save\" and the saves given.
+struct SaveFolder {
+    ScratchFolder folder;
+    char previous[MAX_PATH];
+    explicit SaveFolder(std::vector<std::string> saves)
+    {
+        GetCurrentDirectoryA(sizeof previous, previous);
+        SetCurrentDirectoryA(folder.Path().c_str());
+        CreateDirectoryA("save", nullptr);
+        std::string generated = GameCdFolder("plain");
+        generated = generated.substr(0, generated.size() - strlen("plain\\")) + "saves\\";
+        for (const std::string &name : saves) {
+            std::vector<uint8_t> bytes = ReadWholeFile(generated + name);
+            folder.Write("save\\" + name, bytes.data(), bytes.size());
+        }
+    }
+    ~SaveFolder() { SetCurrentDirectoryA(previous); }
+};
+
+}  // namespace
+
+TEST_F(GameStart, AnEmptySaveFolderGoesToTheNamingScreens)
+{
+    SaveFolder saves({});
+    Enter(STATE_NEW_GAME);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_NAMING);
+}
+
+TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
+{
+    SaveFolder saves({"Orvel-Saving0000001"});
+    BoundedKeyboard bounded;
+    input.keyboard = &bounded;
+    bounded.Hold(4, 5, {SCAN_RETURN});    // pick the file
+    bounded.Hold(8, 9, {SCAN_F2});        // Start: the question
+    bounded.Hold(120, 121, {SCAN_RETURN});// its first answer
+    CurrentArea = 0;
+    Enter(STATE_NEW_GAME);
+    ASSERT_NO_THROW(DispatchGameState());
+    EXPECT_EQ(GameState, STATE_FIELD);
+    EXPECT_EQ(LoadedMemberCount, 1);
+    EXPECT_EQ(PartySize, 1);
+    EXPECT_STREQ(RosterRows[0], "Tamry      Gue.N12");
+    EXPECT_EQ(memcmp(MemberBlock(0) + 0x100, "Tamry", 6), 0);
+    EXPECT_EQ(CurrentArea, 2);
+    EXPECT_EQ(CurrentMap, 1);
+    EXPECT_EQ(CurrentEntryPoint, 0);
+    EXPECT_EQ(PartyRecords[0].flags, OBJ_ACTIVE);
+    EXPECT_EQ(PartyRecords[1].flags, 0u);
+    EXPECT_TRUE(PartyMotions[0] && PartyMeshes[0]);
+    EXPECT_EQ(NewStartFlag, 1);
+}
+
+TEST_F(GameStart, RosterPicksInOrder)
+{
+    Roster r = {};
+    r.files = 5;
+    const uint16_t confirm = 0x8000, down = 0x40, start = 0x0008;
+    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_NO_SOUND);  // Start without a pick does nothing
+    EXPECT_EQ(r.part, ROSTER_PICKING);
+    for (int file : {0, 1, 2}) {
+        r.cursor = file;
+        EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_CONFIRM_SOUND);
+    }
+    r.cursor = 1;
+    RosterPick(&r, confirm, 0);  // unpick the second: the third becomes second
+    EXPECT_EQ(r.picks[0], 1);
+    EXPECT_EQ(r.picks[1], 0);
+    EXPECT_EQ(r.picks[2], 2);
+    EXPECT_EQ(r.picked, 2);
+    for (int file : {3, 4}) {
+        r.cursor = file;
+        RosterPick(&r, confirm, 0);
+    }
+    EXPECT_EQ(r.picked, 4);
+    EXPECT_EQ(r.part, ROSTER_START_QUESTION);  // the fourth pick asks at once
+    r.part = ROSTER_PICKING;
+    r.cursor = 1;
+    EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_ERROR_SOUND);
+    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_CURSOR_SOUND);
+    r.cursor = 4;
+    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_NO_SOUND);  // the last file
+    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_CONFIRM_SOUND);
+    EXPECT_EQ(r.part, ROSTER_START_QUESTION);
 }

@@ -1,0 +1,350 @@
+// Game state 1: forming the party from the save files (the roster), or
+// starting with a character just created, then loading the party's models
+// and motions and starting field play.
+#include "screens/new_game.h"
+#include "tessel3d/system.h"
+#include <stdio.h>
+#include <string.h>
+#include "core/archive.h"
+#include "core/collision.h"
+#include "core/console_main.h"
+#include "core/data_block.h"
+#include "core/draw_2d.h"
+#include "core/drawing.h"
+#include "core/field.h"
+#include "core/game_states.h"
+#include "core/message.h"
+#include "core/models.h"
+#include "core/object_helpers.h"
+#include "core/objects.h"
+#include "core/pads.h"
+#include "core/party_records.h"
+#include "core/textures.h"
+#include "platform/card.h"
+#include "platform/config.h"
+#include "platform/input.h"
+#include "platform/music.h"
+#include "platform/sound.h"
+#include "screens/screens.h"
+
+uint8_t *PartyLoadPointer;
+int32_t LoadedMemberCount;
+int32_t EditorExitGuard;
+char RosterRows[CARD_FILES][ROSTER_ROW + 1];
+
+static const char ClassAbbreviations[8][5] = {"Gue.", "Pre.", "Vol.", "Mag.", "Cha.", "Elf ", "Nai.", "Lut."};
+static const uint8_t ClearText[] = "\x0c";
+
+enum : uint16_t { PAD_START = 0x0008, PAD_SELECT = 0x0001, PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000 };
+enum { ROSTER_MUSIC = 37, ROSTER_WINDOW_A = 0, ROSTER_WINDOW_B = 1, ANSWER_VARIABLE = 63 };
+enum { TEXT_START_QUESTION = 12, TEXT_CAPTION = 13, TEXT_LEAVE_QUESTION = 14 };
+enum { CLASS_MODEL_SETS = 0x2C, CLASS_MOTION_SETS = 0x7C };
+enum : uint32_t { PARTY_LOAD_START = 0x0F8000, PARTY_LOAD_END = MEM_MODEL_AREA };
+
+int32_t RecordChecksum(const uint8_t *record)
+{
+    int32_t sum = 0;
+    for (int i = 0; i < RECORD_CHECKSUM; i++) {
+        sum += (int8_t)record[i];
+    }
+    return sum;
+}
+
+// --- The roster's rows and picks -----------------------------------------------------------------
+
+void BuildRosterRow(char *row, const uint8_t *name, bool opened, const PartyMemberBlock *block)
+{
+    char text[ROSTER_ROW + 16];
+    char namePart[12];
+    if (opened) {
+        for (int i = 0; i < 11; i++) namePart[i] = name[i] ? (char)name[i] : ' ';
+        namePart[11] = 0;
+    } else {
+        strcpy(namePart, "--------");
+    }
+    snprintf(text, sizeof text, "%s%.4sN%d", namePart, ClassAbbreviations[block->combat.classByte & 7],
+             (int)block->combat.level);
+    memcpy(row, text, ROSTER_ROW);
+    row[ROSTER_ROW] = 0;
+}
+
+int RosterPick(Roster *r, uint16_t pressed, uint16_t repeat)
+{
+    if (repeat & 0x40) {
+        if (r->cursor + 1 < r->files) {
+            r->cursor++;
+            if (r->cursor >= r->top + ROSTER_VISIBLE) r->top = r->cursor - ROSTER_VISIBLE + 1;
+            return ROSTER_CURSOR_SOUND;
+        }
+        return ROSTER_NO_SOUND;
+    }
+    if (repeat & 0x10) {
+        if (r->cursor > 0) {
+            r->cursor--;
+            if (r->cursor < r->top) r->top = r->cursor;
+            return ROSTER_CURSOR_SOUND;
+        }
+        return ROSTER_NO_SOUND;
+    }
+    if ((pressed & PAD_START) && r->picked > 0) {
+        r->part = ROSTER_START_QUESTION;
+        return ROSTER_CONFIRM_SOUND;
+    }
+    if (pressed & PAD_CONFIRM) {
+        uint8_t &pick = r->picks[r->cursor];
+        if (pick) {
+            for (int i = 0; i < r->files; i++) {
+                if (r->picks[i] > pick) r->picks[i]--;
+            }
+            pick = 0;
+            r->picked--;
+            return ROSTER_CONFIRM_SOUND;
+        }
+        if (r->picked >= PARTY_CAPACITY) {
+            return ROSTER_ERROR_SOUND;
+        }
+        pick = (uint8_t)++r->picked;
+        if (r->picked == PARTY_CAPACITY) {
+            r->part = ROSTER_START_QUESTION;
+        }
+        return ROSTER_CONFIRM_SOUND;
+    }
+    if (pressed & PAD_CANCEL) {
+        r->part = ROSTER_LEAVE_QUESTION;
+    }
+    return ROSTER_NO_SOUND;
+}
+
+static void PlayRosterSound(int sound)
+{
+    switch (sound) {
+    case ROSTER_CURSOR_SOUND: PlayCursorSound(); break;
+    case ROSTER_CONFIRM_SOUND: PlayConfirmSound(); break;
+    case ROSTER_CANCEL_SOUND: PlayCancelSound(); break;
+    case ROSTER_ERROR_SOUND: PlayErrorSound(); break;
+    }
+}
+
+// --- Loading the party ----------------------------------------------------------------------------
+
+// Takes the journey's progress from member block 0: area, map, entry point,
+// the event-script variable blocks and the map markers; a flag not 0 starts
+// the journey afresh.
+static void TakeProgress(uint8_t *block, bool fresh)
+{
+    uint8_t *blocks[4] = {FlagBlock, WorkBlock, TempBlock, ItemBlock};
+    if (!fresh) {
+        CurrentArea = block[RECORD_PROGRESS + 1];
+        CurrentMap = block[RECORD_PROGRESS + 2];
+        CurrentEntryPoint = block[RECORD_PROGRESS + 3];
+        for (int i = 0; i < 4; i++) memcpy(blocks[i], block + RECORD_VARIABLES + 64 * i, 64);
+    } else {
+        CurrentArea = CurrentMap = CurrentEntryPoint = 0;
+        for (int i = 0; i < 4; i++) memset(blocks[i], 0, 64);
+    }
+    NextArea = NextMap = 255;
+}
+
+void LoadPickedCharacters(const Roster *r)
+{
+    for (int k = 0; k < r->picked; k++) {
+        int file = 0;
+        for (int i = 0; i < r->files; i++) {
+            if (r->picks[i] == k + 1) file = i;
+        }
+        uint8_t *block = MemberBlock(k);
+        SetCardFileName(CardEntries[file].name);
+        *(int32_t *)(block + RECORD_CHECKSUM) = 0;
+        int handle = CardFileOpen(CardPath, CARD_OPEN_READ);
+        if (handle >= 0) {
+            CardFileRead(handle, block, 0, MEMBER_BLOCK_SIZE);
+            CardFileClose(handle);
+        }
+        if (RecordChecksum(block) != *(int32_t *)(block + RECORD_CHECKSUM)) {
+            continue;  // loaded as it is, without the progress
+        }
+        block[0x2BC] = block[0x2BE] = block[0x2BF] = 0;
+        if (k == 0) {
+            TakeProgress(block, block[RECORD_PROGRESS] != 0);
+        }
+    }
+    LoadedMemberCount = r->picked;
+    FinishPartySetup();
+}
+
+void SetupPartyGraphics()
+{
+    DataBlock *state = LevelBlock(LEVEL_STATE);
+    for (int k = 0; k < PARTY_CAPACITY; k++) {
+        ObjectRecord *m = &PartyRecords[k];
+        uint8_t c = MemberBlockRecord(k)->combat.classByte;
+        m->flags = (m->flags & 0xEFFFDFF9u) | 0x81808A00u;
+        m->spawnParam2 = MemberBlockRecord(k)->displayByte;
+        m->type = PARTY_OBJECT_TYPE;
+        int same = -1;
+        for (int j = 0; j < k && same < 0; j++) {
+            if (MemberBlockRecord(j)->combat.classByte == c) same = j;
+        }
+        if (same >= 0) {
+            m->animationSet = (uint8_t)same;
+            continue;
+        }
+        int set = c & 7;
+        if (state && BlockSlot(state, CLASS_MODEL_SETS) && set < ListLength(state, CLASS_MODEL_SETS, 8)) {
+            const uint32_t *entry = (const uint32_t *)(BlockSlot(state, CLASS_MODEL_SETS) + 8 * set);
+            uint8_t *at = PartyLoadPointer;
+            PartyLoadPointer = ReadArchiveEntry((const ArchiveEntry *)(uintptr_t)entry[0], at);
+            RelocateModelSet((uint32_t *)at, entry, &PartyMeshes[k]);
+        }
+        if (state && BlockSlot(state, CLASS_MOTION_SETS) && set < ListLength(state, CLASS_MOTION_SETS, 4)) {
+            uint8_t *at = PartyLoadPointer;
+            PartyLoadPointer = ReadArchiveEntry((const ArchiveEntry *)ListAddress(state, CLASS_MOTION_SETS, set, 4), at);
+            RelocateMotionSet((uint32_t *)at, &PartyMotions[k]);
+        }
+        m->animationSet = (uint8_t)k;
+    }
+    UploadPartyItemIcons();
+}
+
+void FinishPartySetup()
+{
+    MergePartyFlags();
+    SetupPartyGraphics();
+    if (PartyLoadPointer > GameMemory(PARTY_LOAD_END)) {
+        // The party's models do not fit: the game stops on the message.
+        uint32_t *table, *last;
+        uint8_t *packet;
+        BeginFrame(&table, &last, &packet);
+        for (;;) {
+            EndFrame(&table, &last, &packet, 3, 1);
+        }
+    }
+    for (int k = 0; k < PARTY_CAPACITY; k++) {
+        PartyRecords[k].flags = k == 0 ? OBJ_ACTIVE : k < LoadedMemberCount ? OBJ_ACTIVE | OBJ_NOT_CONTROLLED : 0;
+    }
+    PartySize = LoadedMemberCount;
+    NewStartFlag = 1;
+    NextArea = NextMap = 255;
+    CurrentMusic = 255;
+    MapEntryByte = 0;
+}
+
+void StartWithNewCharacter()
+{
+    for (int k = 1; k < PARTY_CAPACITY; k++) memcpy(MemberBlock(k), MemberBlock(0), MEMBER_BLOCK_SIZE);
+    LoadedMemberCount = 1;
+    uint8_t *block = MemberBlock(0);
+    block[0x2BE] = block[0x2BF] = 0;
+    TakeProgress(block, false);
+    for (int k = 1; k < PARTY_CAPACITY; k++) MemberBlockRecord(k)->combat.classByte = 0;
+    FinishPartySetup();
+    GameState = STATE_FIELD;
+}
+
+// --- The screen -------------------------------------------------------------------------------------
+
+static const SpriteDescriptor *ScreenSprites(int n)
+{
+    return (const SpriteDescriptor *)ListAddress(LevelBlock(LEVEL_STATE), SLOT_SPRITE_SHEETS, n, 4);
+}
+
+static MessageWindow *RosterWindow(int n, int x, int y)
+{
+    MessageWindow *window = MessageWindowAt(n);
+    InitMessageWindow(window, 12, (uint8_t)(4 * n));
+    window->x = (int16_t)x, window->y = (int16_t)y, window->width = 200, window->height = 40;
+    return window;
+}
+
+void RunRoster()
+{
+    uint32_t *table, *last;
+    uint8_t *packet;
+    BeginFrame(&table, &last, &packet);
+    EndFrame(&table, &last, &packet, 3, 1);
+    LoadedMemberCount = 0;
+    PlayMusicTrack(ROSTER_MUSIC);
+    ResetPads(0);
+    ReadCardDirectory();
+    static Roster r;
+    memset(&r, 0, sizeof r);
+    r.files = CardDir.fileCount;
+    for (int file = 0; file < r.files; file++) {
+        SetCardFileName(CardEntries[file].name);
+        int handle = PS_open(CardPath, CARD_OPEN_READ);
+        bool opened = handle >= 0;
+        if (opened) {
+            PS_read(handle, MemberBlock(0), MEMBER_BLOCK_SIZE);
+            PS_close(handle);
+        }
+        BuildRosterRow(RosterRows[file], MemberBlock(0) + MEMBER_COMBAT, opened, MemberBlockRecord(0));
+    }
+    if (r.files == 0) {
+        GameState = STATE_NAMING;
+        return;
+    }
+    MessageWindowSheet = (SpriteDescriptor *)ScreenSprites(1);
+    MessageWindow *a = RosterWindow(ROSTER_WINDOW_A, 60, 172);
+    MessageWindow *b = RosterWindow(ROSTER_WINDOW_B, 60, 8);
+    StartMessage(ClearText, nullptr, a, nullptr);
+    StartMessage(BlockText(LEVEL_STATE, TEXT_CAPTION), nullptr, b, nullptr);
+    bool asking = false;
+    while (GameState == STATE_NEW_GAME) {
+        PadEventRecord *pad = LeadingPad();
+        if (r.part == ROSTER_PICKING) {
+            PlayRosterSound(RosterPick(&r, pad->pressed, pad->repeat));
+        } else if (!asking) {
+            int text = r.part == ROSTER_START_QUESTION ? TEXT_START_QUESTION : TEXT_LEAVE_QUESTION;
+            TempBlock[ANSWER_VARIABLE] = 0xFF;
+            StartMessage(BlockText(LEVEL_STATE, text), nullptr, a, nullptr);
+            asking = true;
+        } else if (pad->pressed & PAD_CANCEL) {
+            PlayCancelSound();
+            StartMessage(ClearText, nullptr, a, nullptr);
+            asking = false;
+            r.part = ROSTER_PICKING;
+        } else if (!(a->flags & MESSAGE_BUTTON_WAIT)) {
+            asking = false;
+            if (TempBlock[ANSWER_VARIABLE] == 0) {
+                GameState = r.part == ROSTER_START_QUESTION ? STATE_FIELD : STATE_TITLE;
+            } else {
+                StartMessage(ClearText, nullptr, a, nullptr);
+                r.part = ROSTER_PICKING;
+            }
+        }
+        SpriteDrawRecord text = {(SpriteDescriptor *)ScreenSprites(2), COLOUR_UNMODULATED, 102, 0, 4096, 4096, 0};
+        for (int j = r.top; j < r.top + ROSTER_VISIBLE && j < r.files; j++) {
+            text.y = 54 + 20 * (j - r.top);
+            packet = DrawText(last - 1, packet, &text, (const uint8_t *)RosterRows[j], 0,
+                              r.picks[j] ? COLOUR_UNMODULATED : 0x404040, ROSTER_ROW);
+        }
+        packet = RunMessageText(packet, a);
+        packet = UpdateMessageWindow(table, packet, a);
+        packet = RunMessageText(packet, b);
+        packet = UpdateMessageWindow(table, packet, b);
+        SpriteDrawRecord background = {(SpriteDescriptor *)ScreenSprites(0), COLOUR_UNMODULATED, 160, 120, 5152, 4425, 0};
+        packet = AddScaledSpritePacket(last, packet, &background, 0);
+        packet = AddDrawModePacket(last, packet, &background);
+        EndFrame(&table, &last, &packet, 3, 1);
+    }
+    if (GameState == STATE_FIELD) {
+        PartyLoadPointer = GameMemory(PARTY_LOAD_START);
+        LoadPickedCharacters(&r);
+    }
+}
+
+void RunNewGame()
+{
+    MessageWindowAt(ROSTER_WINDOW_A)->flags = 0;
+    MessageWindowAt(ROSTER_WINDOW_B)->flags = 0;
+    EditorExitGuard = -1;
+    LoadScreenGraphics();
+    ResetCdAudio();
+    PartyLoadPointer = GameMemory(PARTY_LOAD_START);
+    if (NewCharacterFlag) {
+        StartWithNewCharacter();
+        return;
+    }
+    memset(MemberBlock(0), 0, PARTY_CAPACITY * MEMBER_BLOCK_SIZE);
+    RunRoster();
+}

@@ -1,0 +1,50 @@
+// Game state 1: the roster of save files, the start with a new character,
+// and the loading of the party's models and motions.
+#ifndef GAME_SCREENS_NEW_GAME_H
+#define GAME_SCREENS_NEW_GAME_H
+
+#include <stdint.h>
+#include "core/party_records.h"
+#include "platform/card.h"
+
+enum {
+    ROSTER_ROW = 22,           // name 11, class 4, "N", level
+    ROSTER_VISIBLE = 6,
+    RECORD_PROGRESS = 0x1F00,  // flag, area, map, entry point
+    RECORD_VARIABLES = 0x1D00, // the event scripts' variable blocks
+    RECORD_CHECKSUM = 0x1FFC,
+};
+enum RosterPart { ROSTER_PICKING = 0, ROSTER_LEAVE_QUESTION = 1, ROSTER_START_QUESTION = 4 };
+enum RosterSound { ROSTER_NO_SOUND, ROSTER_CURSOR_SOUND, ROSTER_CONFIRM_SOUND, ROSTER_CANCEL_SOUND, ROSTER_ERROR_SOUND };
+
+struct Roster {
+    int part;
+    int cursor, top;
+    int files;
+    int picked;
+    uint8_t picks[CARD_FILES];  // 0 not picked, else the order 1-4
+};
+
+extern char RosterRows[CARD_FILES][ROSTER_ROW + 1];
+extern int32_t LoadedMemberCount;
+extern uint8_t *PartyLoadPointer;   // the next model or motion set of the party
+extern int32_t EditorExitGuard;
+
+// The sum of a record's bytes 0-0x1FFB taken as signed bytes.
+int32_t RecordChecksum(const uint8_t *record);
+// A file's row: the name (zeros as spaces, 11 characters; "--------" when
+// the file did not open), the class abbreviation, "N" and the level.
+void BuildRosterRow(char *row, const uint8_t *name, bool opened, const PartyMemberBlock *block);
+// The picking part on this frame's pad words; answers the sound to play.
+int RosterPick(Roster *roster, uint16_t pressed, uint16_t repeat);
+// Reads the picked files into the member blocks in pick order, takes the
+// first one's progress when its checksum matches, and finishes the set-up.
+void LoadPickedCharacters(const Roster *roster);
+
+void RunNewGame();
+void RunRoster();
+void StartWithNewCharacter();
+void SetupPartyGraphics();
+void FinishPartySetup();
+
+#endif
