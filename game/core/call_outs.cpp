@@ -298,8 +298,7 @@ int32_t TownStageFlags(ObjectRecord *, int32_t)
         Bit(&ItemBlock[0], 0, s[6] & 8);
     }
     int track = FlagBlock[30] == 1 ? 1 : FlagBlock[30] == 2 ? 2 : 0;
-    CurrentMusic = MapMusic = track;
-    StartMapMusic(track);
+    SetMapMusic(track);
     if (CurrentMap % 8 == 0 && CurrentMap <= 80) {
         for (int d = 0; d < 2; d++) {
             uint8_t *descriptor = (uint8_t *)BlockTableEntry(CurrentMapBlock(), SLOT_MAP_DESCRIPTORS, d);

@@ -17,6 +17,7 @@
 #include "core/object_helpers.h"
 #include "core/objects.h"
 #include "core/party_records.h"
+#include "platform/music.h"
 #include "platform/sound.h"
 #include "tessel3d/system.h"
 #include <string.h>
@@ -238,8 +239,8 @@ void Op8MapRecord(Run &r, const uint8_t *p)
         return;
     }
     OperateOn(r, p, descriptor, size, 3);
-    if (p[2] == MapVariant) {
-        TakeOverMapDescriptor(descriptor);
+    if (p[1] == LEVEL_MAP && p[2] == MapVariant && size == DESCRIPTOR_BYTES) {
+        TakeOverMapDescriptor(r.map, descriptor);
     }
 }
 
@@ -408,8 +409,7 @@ void Op33PinEnemies(Run &, const uint8_t *) { PinAllEnemies(); }
 void Op34Music(Run &, const uint8_t *p)
 {
     if (CurrentMusic != p[1]) {
-        MapMusic = CurrentMusic = p[1];
-        StartMapMusic(p[1]);
+        SetMapMusic(p[1]);
     }
 }
 
@@ -526,6 +526,38 @@ void RunFrameScripts(DataBlock *mapBlock) { RunScriptList(mapBlock, &PartyRecord
 void RunModelFaceOp(const uint8_t *instruction, uint32_t *result) { RunSingle(instruction, 10, result); }
 void RunPartyFlagOp(const uint8_t *instruction, uint32_t *result) { RunSingle(instruction, 28, result); }
 void RunMapRecordOp(const uint8_t *instruction, uint32_t *result) { RunSingle(instruction, 8, result); }
+
+void SetMapMusic(int track)
+{
+    if (CurrentDescriptor) {
+        ((MapDescriptor *)CurrentDescriptor)->music = (uint8_t)track;   // it lies in the loaded map block
+    }
+    CurrentMusic = track;
+    PlayMusicTrack(track);
+}
+
+void TakeOverMapDescriptor(DataBlock *mapBlock, const uint8_t *bytes)
+{
+    const MapDescriptor *descriptor = (const MapDescriptor *)bytes;
+    if (descriptor->music != CurrentMusic) {
+        CurrentMusic = descriptor->music;
+        PlayMusicTrack(CurrentMusic);
+    }
+    const uint8_t *end = BlockEnd(mapBlock);
+    const uint8_t *records = end ? BlockSlot(mapBlock, SLOT_LIGHTING) : nullptr;
+    const LightingRecord *lighting = records ? (const LightingRecord *)records + descriptor->lighting : nullptr;
+    if (lighting && records >= (const uint8_t *)mapBlock && (const uint8_t *)(lighting + 1) <= end) {
+        for (int i = 0; i < 3; i++) {
+            LightAngleSet.target[i] = lighting->angles[i];
+            AmbientSet.target[i] = lighting->colour[i];
+        }
+    }
+    LightAnimation = LightStep = nullptr;
+    if (descriptor->lightAnimation != 255) {
+        LightAnimation = LightStep =
+            (const LightingRecord *)BlockTableEntry(mapBlock, SLOT_LIGHT_ANIMATIONS, descriptor->lightAnimation);
+    }
+}
 
 bool StartMemberExit(ObjectRecord *member)
 {

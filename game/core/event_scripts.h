@@ -92,6 +92,13 @@ void RunModelFaceOp(const uint8_t *instruction, uint32_t *result);   // operatio
 void RunPartyFlagOp(const uint8_t *instruction, uint32_t *result);   // operation 28
 void RunMapRecordOp(const uint8_t *instruction, uint32_t *result);   // operation 8
 
+// The track becomes the map's (its descriptor's) and the current music and
+// starts.
+void SetMapMusic(int track);
+// Music (restarted when it differs), lighting record and lighting animation
+// taken over from a map descriptor of the current variant.
+void TakeOverMapDescriptor(DataBlock *mapBlock, const uint8_t *descriptor);
+
 // Party members that walk out of the map (operations 17, 30, 36): only a
 // party member (type bits 0x20) does; answers false otherwise.
 bool StartMemberExit(ObjectRecord *member);

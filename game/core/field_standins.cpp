@@ -4,13 +4,6 @@
 #include "core/stand_in_log.h"
 
 MessageWindow *FieldMessageWindow;
-int32_t MapMusic;
-
-void StartMapMusic(int track) { RecordStandInCall("StartMapMusic", nullptr, track, 0); }
-void TakeOverMapDescriptor(const uint8_t *descriptor)
-{
-    RecordStandInCall("TakeOverMapDescriptor", descriptor, descriptor[0], 0);
-}
 void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int parameter2)
 {
     RecordStandInCall("SpawnEffectNearListener", object, type, parameter1);

@@ -12,13 +12,6 @@
 // The field's dialogue window (map texts, the item offer).
 extern MessageWindow *FieldMessageWindow;
 
-// The map's music track (what a map re-entry restarts).
-extern int32_t MapMusic;
-void StartMapMusic(int track);
-// Music, lighting record and lighting animation taken over from a map
-// descriptor of the current variant.
-void TakeOverMapDescriptor(const uint8_t *descriptor);
-
 // A pool effect placed near the listener (the map objects' services).
 void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int parameter2);
 

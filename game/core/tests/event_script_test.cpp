@@ -443,7 +443,9 @@ TEST_F(WithScripts, SpawnsAndEnemiesGoThroughTheirRoutines)
 
 TEST_F(WithScripts, SingleInstructionEntriesWorkOnTheCurrentMap)
 {
-    uint8_t descriptor[18] = {3, 1, 2};
+    uint8_t descriptor[18] = {3, 1, 255};
+    CurrentMusic = 3;
+    LightAnimation = LightStep = (const LightingRecord *)descriptor;
     Table(SLOT_MAP_DESCRIPTORS, {Bytes(descriptor, descriptor + 18), Bytes(descriptor, descriptor + 18)});
     Close();
     const uint8_t mapRecord[6] = {8, LEVEL_MAP, 1, 0, VAR_ASSIGN, 9};
@@ -451,12 +453,12 @@ TEST_F(WithScripts, SingleInstructionEntriesWorkOnTheCurrentMap)
     RunMapRecordOp(mapRecord, &result);
     EXPECT_EQ(result, 0u);
     EXPECT_EQ(BlockTableEntry(map, SLOT_MAP_DESCRIPTORS, 1)[0], 9);
-    EXPECT_EQ(CountStandInCalls("TakeOverMapDescriptor"), 0) << "another variant's descriptor is not taken over";
+    EXPECT_NE(LightAnimation, nullptr) << "another variant's descriptor is not taken over";
     const uint8_t current[6] = {8, LEVEL_MAP, 0, 17, VAR_ASSIGN, 4};
     RunMapRecordOp(current, &result);
     EXPECT_EQ(BlockTableEntry(map, SLOT_MAP_DESCRIPTORS, 0)[17], 4);
-    ASSERT_EQ(CountStandInCalls("TakeOverMapDescriptor"), 1);
-    EXPECT_EQ(LastStandInCall("TakeOverMapDescriptor")->first, 3);
+    EXPECT_EQ(LightAnimation, nullptr) << "the current variant's descriptor is taken over: no animation";
+    EXPECT_EQ(CurrentMusic, 3);
     const uint8_t pastEnd[6] = {8, LEVEL_MAP, 0, 17, VAR_WIDTH_16 + VAR_ASSIGN, 4};
     RunMapRecordOp(pastEnd, &result);
     EXPECT_EQ(ScriptFaultCount, 1);
