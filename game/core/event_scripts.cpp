@@ -102,9 +102,8 @@ const uint8_t *BlockEnd(const DataBlock *block)
 
 // Entry n of the address table at a slot, when the table has one before
 // its zero entry and the entry and its target lie inside the block.
-const uint8_t *BlockTableEntry(const DataBlock *block, uint32_t slotOffset, uint32_t n)
+static const uint8_t *TableEntry(const DataBlock *block, const uint8_t *end, uint32_t slotOffset, uint32_t n)
 {
-    const uint8_t *end = BlockEnd(block);
     const uint8_t *table = end ? BlockSlot(block, slotOffset) : nullptr;
     if (!table || table < (const uint8_t *)block || table >= end) {
         return nullptr;
@@ -126,6 +125,11 @@ const uint8_t *BlockTableEntry(const DataBlock *block, uint32_t slotOffset, uint
     }
 }
 
+const uint8_t *BlockTableEntry(const DataBlock *block, uint32_t slotOffset, uint32_t n)
+{
+    return TableEntry(block, BlockEnd(block), slotOffset, n);
+}
+
 const uint8_t *EventScriptAddress(const DataBlock *mapBlock, uint32_t number)
 {
     return BlockTableEntry(mapBlock, SLOT_EVENT_SCRIPTS, number);
@@ -137,6 +141,7 @@ namespace {
 
 struct Run {
     DataBlock *map;
+    const uint8_t *end;     // of the map block
     ObjectRecord *object;
     uint32_t number;
     const uint8_t *start;   // of the script (the instruction itself for the single entries)
@@ -156,7 +161,7 @@ uint16_t Word(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
 // Operations 1 and 2: to the start of another script of the map.
 void JumpToScript(Run &r, const uint8_t *p, uint32_t number)
 {
-    const uint8_t *target = EventScriptAddress(r.map, number);
+    const uint8_t *target = TableEntry(r.map, r.end, SLOT_EVENT_SCRIPTS, number);
     if (!target) {
         ReportScriptFault(FAULT_NO_SCRIPT, SCRIPT_EVENT, r.number, (uint32_t)(p - r.start), p[0]);
         r.next = nullptr;
@@ -452,7 +457,7 @@ enum { END_OF_SCRIPT = 255 };
 // One instruction given by its bytes (no block end to check).
 void RunSingle(const uint8_t *instruction, int opcode, uint32_t *result)
 {
-    Run r = {CurrentMapBlock(), &NullObjectRecord, NO_SCRIPT, instruction, 0, nullptr};
+    Run r = {CurrentMapBlock(), BlockEnd(CurrentMapBlock()), &NullObjectRecord, NO_SCRIPT, instruction, 0, nullptr};
     EventOps[opcode].routine(r, instruction);
     *result = r.result;
 }
@@ -461,14 +466,14 @@ void RunSingle(const uint8_t *instruction, int opcode, uint32_t *result)
 
 void RunEventScriptNow(DataBlock *mapBlock, ObjectRecord *object, int32_t number)
 {
-    Run r = {mapBlock, object ? object : &NullObjectRecord, number, nullptr, 0, nullptr};
+    Run r = {mapBlock, BlockEnd(mapBlock), object ? object : &NullObjectRecord, (uint32_t)number, nullptr, 0, nullptr};
     RunningScriptNumber = (uint16_t)number;
-    r.start = EventScriptAddress(mapBlock, number);
+    r.start = TableEntry(mapBlock, r.end, SLOT_EVENT_SCRIPTS, number);
     if (!r.start) {
         ReportScriptFault(FAULT_NO_SCRIPT, SCRIPT_EVENT, number, 0, 0);
         return;
     }
-    const uint8_t *end = BlockEnd(mapBlock);
+    const uint8_t *end = r.end;
     const uint8_t *p = r.start;
     while (p < end && *p != END_OF_SCRIPT) {
         uint8_t opcode = *p;

@@ -13,14 +13,25 @@ int VariableWidth(int operation)
     return widths[(operation >> 6) & 3];
 }
 
-static uint32_t Load(const uint8_t *p, int width)
+// Little-endian and unaligned, byte by byte.
+static inline uint32_t Load(const uint8_t *p, int width)
 {
-    uint32_t v = 0;
-    memcpy(&v, p, width);   // little-endian, unaligned
-    return v;
+    switch (width) {
+    case 1: return p[0];
+    case 2: return (uint32_t)(p[0] | p[1] << 8);
+    default: return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+    }
 }
 
-static void Store(uint8_t *p, int width, uint32_t v) { memcpy(p, &v, width); }
+static inline void Store(uint8_t *p, int width, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    if (width >= 2) p[1] = (uint8_t)(v >> 8);
+    if (width == 4) {
+        p[2] = (uint8_t)(v >> 16);
+        p[3] = (uint8_t)(v >> 24);
+    }
+}
 
 // One of the twelve assignments; false leaves the target as it was (a zero
 // divisor).  Random draws even then, so the order of draws does not depend
