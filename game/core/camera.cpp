@@ -29,6 +29,7 @@ enum : uint16_t {
 };
 
 int16_t ViewLimits[2] = {0, 1024};   // minimum and maximum pitch of the map
+static bool MapHasViewLimits;          // false: the limits are the defaults and the pitch is kept
 
 static int WrappedDifference(int goal, int current) { return ((goal - current + 2048) & 4095) - 2048; }
 
@@ -90,7 +91,9 @@ void SyncCameraAngles()
 
 void ResetCamera()
 {
-    ViewAnglePointer[0] = ViewLimits[0];
+    if (MapHasViewLimits) {
+        ViewAnglePointer[0] = ViewLimits[0];
+    }
     memcpy(Camera.savedAngles, ViewAnglePointer, sizeof Camera.savedAngles);
     memcpy(Camera.angles, ViewAnglePointer, sizeof Camera.angles);
     memcpy(Camera.goalAngles, ViewAnglePointer, sizeof Camera.goalAngles);
@@ -433,8 +436,10 @@ void SelectViewLimits()
     if (!limits || (const uint8_t *)limits < (const uint8_t *)map || (const uint8_t *)(limits + 2 * (n + 1)) > end) {
         ViewLimits[0] = 0;
         ViewLimits[1] = 1024;
+        MapHasViewLimits = false;
         return;
     }
+    MapHasViewLimits = true;
     ViewLimits[0] = limits[2 * n];
     ViewLimits[1] = limits[2 * n + 1];
 }

@@ -332,22 +332,92 @@ void PullTowardCameraTarget(ObjectRecord *member, int16_t *outDistance)
 
 // --- Spawners -----------------------------------------------------------------------------------------
 
-int32_t SpawnEnemyDrops(ObjectRecord *enemy)
+// The drops' own sprites: an experience orb and a coin.
+static SpriteDescriptor OrbSprite[1] = {{0, 0, 16, 16, 0, SPRITE_RAW, 0, 0}};
+static SpriteDescriptor CoinSprite[1] = {{16, 0, 16, 16, 0, SPRITE_RAW, 0, 0}};
+
+// A drop-list record copied from the enemy, or null when the list is full.
+static ObjectRecord *NewDrop(const ObjectRecord *enemy)
 {
     int slot = PopFreeSlot(DropFreeSlots);
     if (slot < 0) {
-        return 0;
+        return nullptr;
     }
     ObjectRecord *drop = &DropRecords[slot];
     *drop = *enemy;
     drop->slot = (uint8_t)slot;
+    return drop;
+}
+
+static void SetCountdown(ObjectRecord *drop, int32_t base)
+{
+    drop->state = (int16_t)(GameRandom() % 30 + base);
+    drop->busy = 0;
+}
+
+static const uint8_t TrapTypes[][2] = {{35, 180}, {60, 181}, {75, 182}, {87, 183}, {95, 184}, {100, 185}};
+
+int32_t SpawnEnemyDrops(ObjectRecord *enemy)
+{
+    ObjectRecord *drop = NewDrop(enemy);
+    if (!drop) {
+        return 0;
+    }
+    PartyMemberBlock *m = MemberBlockRecord(enemy->contactBits & 3);
+    CombatRecord *record;
+    uint8_t *entry;
+    EnemyKindRecord *kind;
+    GetActorRecords(enemy, &record, &entry, &kind);
+    int32_t level = record->level;
     drop->gravity = 0x5000;
+    drop->red = drop->green = drop->blue = 0;
+    drop->colourFlags = 1;
     drop->scaleX = drop->scaleY = drop->scaleZ = 3072;
     drop->spawnParam1 = 0;
     drop->vx = drop->vz = 0;
     drop->vy = (GameRandom() % 10 + 25) << 12;
-    drop->flags = 0x80081000u;
-    drop->state = (int16_t)(GameRandom() % 30 + 200);
+    drop->work72 = level;  // the value word: what the pick-up is worth
+    int32_t d = m->combat.experienceLevel - level;
+    d = d < 0 ? 0 : d;
+    drop->itemTable = (uint8_t)PickRandomItem(entry ? entry[5] : 0, d < 45 ? d + 56 : 100);
+    int32_t growth = m->growth[6] / 2;
+    if ((kind ? kind->body[3] : 0) + growth < GameRandom() % 1000) {
+        drop->flags = 0x80081000u;
+        drop->sprite = OrbSprite;
+        drop->spriteFrame = 0;
+        drop->work20 = drop->work22 = 0;
+        SetCountdown(drop, 200);
+    } else {
+        drop->flags = 0x80089000u;
+        drop->work20 = drop->work22 = 0;
+        SetCountdown(drop, 300);
+        int32_t chance = m->combat.attributes[6] / 8 + growth + 60;
+        chance = chance > 95 ? 95 : chance;
+        if (GameRandom() % 100 < chance) {
+            drop->itemEntry = 0;
+        } else {
+            int32_t r = GameRandom() % 100, i = 0;
+            while (r >= TrapTypes[i][0]) i++;
+            drop->itemEntry = TrapTypes[i][1];
+        }
+    }
+    for (int coins = GameRandom() & 3; coins > 0; coins--) {
+        ObjectRecord *coin = NewDrop(enemy);
+        if (!coin) {
+            break;
+        }
+        coin->work72 = level;
+        coin->scaleX = coin->scaleY = coin->scaleZ = 4096;
+        int32_t speed = (GameRandom() & 7) | 16, angle = GameRandom() % 4096;
+        coin->vx = speed * TableSin(angle);
+        coin->vz = speed * TableCos(angle);
+        coin->vy = (GameRandom() % 10 + 25) << 12;
+        coin->flags = 0x90081000u;
+        coin->sprite = CoinSprite;
+        coin->spriteFrame = 0;
+        coin->work20 = coin->work22 = 0;
+        SetCountdown(coin, 200);
+    }
     return 1;
 }
 

@@ -313,6 +313,36 @@ TEST_F(Field, HudBarsOfAZeroMaximumAreEmpty)
     EXPECT_EQ(HudBarColour(100, 100, &ratio), 0xFFFFu | (254u << 16));
 }
 
+// --- Drawing by the octant's walk ------------------------------------------------------------------
+
+TEST_F(Field, CellsTheOctantSkipsAreNotDrawnNearAsTheyAre)
+{
+    // Camera cell (16, 16), heading 0: octant 0 starts 3 and 4 cells on and
+    // leaves out (row 3, column 7), which is cell (19, 16); (18, 16) is drawn.
+    static SpriteDescriptor sprite[1] = {{0, 0, 16, 16, 0, 0, 0, 0}};
+    int32_t xs[2] = {1700, 1200};
+    for (int i = 0; i < 2; i++) {
+        ObjectRecord &r = MapObjectRecords[i];
+        r.flags = OBJ_ACTIVE | OBJ_MAP_OBJECT;
+        r.x = Units(xs[i]), r.z = Units(100);
+        r.scaleX = r.scaleY = 4096;
+        r.sprite = sprite;
+        r.red = r.green = r.blue = 128;
+        LinkIntoGrid(MapObjectGrid(), &r);
+    }
+    ASSERT_EQ(GridCell(MapObjectRecords[0].x), 19);
+    ASSERT_EQ(GridCell(MapObjectRecords[1].x), 18);
+    PartySize = 0;
+    memset(ViewTranslation, 0, sizeof ViewTranslation);
+    memset(ViewAngles, 0, sizeof ViewAngles);
+    int16_t level[3] = {0, 0, 0};
+    ViewAnglePointer = level;
+    RenderField(table, &packet);
+    ResetViewPointers();
+    EXPECT_EQ(AllPackets().size(), 1u);
+    EXPECT_EQ(FRAME_PACKET_BUDGET - PacketBudget, 1);
+}
+
 // --- Exits ---------------------------------------------------------------------------------------
 
 TEST_F(Field, AFloorExitLeavesByItsEntryPoint)
@@ -459,6 +489,16 @@ TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
     EXPECT_EQ(SpawnEnemyGroup(MapBlock(), 0, 0, 1), 1);
     EXPECT_EQ(EnemyRecords[0].parent, &PartyRecords[0]);
     EXPECT_EQ(EnemyRecords[0].floorHeight, Units(16));
+    // Its drops: an orb or a chest, then up to three coins; a full list none.
+    EXPECT_EQ(SpawnEnemyDrops(&EnemyRecords[0]), 1);
+    int drops = DropFreeSlots[0];
+    EXPECT_GE(drops, 1);
+    EXPECT_LE(drops, 4);
+    EXPECT_TRUE(DropRecords[0].flags == 0x80081000u || DropRecords[0].flags == 0x80089000u);
+    for (int i = 1; i < drops; i++) EXPECT_EQ(DropRecords[i].flags, 0x90081000u);
+    while (PopFreeSlot(DropFreeSlots) >= 0) {
+    }
+    EXPECT_EQ(SpawnEnemyDrops(&EnemyRecords[0]), 0);
     while (PopFreeSlot(EnemyFreeSlots) >= 0) {
     }
     EXPECT_EQ(SpawnEnemyGroup(MapBlock(), 0, 0, 1), 0);
@@ -499,6 +539,47 @@ TEST_P(FieldMap, WalksUpThe50StepAndStopsAtThe51StepTheBlockTheEdgeAndTheObject)
             EXPECT_EQ(trail[19][1], Units(16));  // z -4: still on A
             EXPECT_EQ(trail[20][1], Units(66));  // z 15: up the step
         }
+    }
+}
+
+// --- Map-object contact modes -------------------------------------------------------------------------
+
+TEST_P(FieldMap, ContactModesRunTheObjectsScript)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    ObjectRecord &box = MapObjectRecords[1];
+    PartySize = 2;
+    for (int i = 0; i < 2; i++) {
+        PartyRecords[i].slot = (uint8_t)i;
+        PartyRecords[i].flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+    }
+    auto touch = [&](int member, int x, int z) {
+        ObjectRecord &m = PartyRecords[member];
+        m.x = Units(x), m.y = Units(16), m.z = Units(z);
+        m.floorHeight = m.y;
+        PushRecord push = {};
+        return CollideWithMapObjectModel(&box, &m, &push);
+    };
+    struct Case {
+        int mode;
+        int runs[3];  // scripts run after: member 0 inside, member 1 inside, member 0 outside
+    } cases[] = {{0, {1, 2, 2}}, {1, {1, 1, 1}}, {2, {0, 0, 1}}};
+    for (const Case &c : cases) {
+        box.kind = 9u << 16 | (uint32_t)c.mode << 8 | 0x81;
+        box.contactBits = 0;
+        EventScriptRuns = 0;
+        EXPECT_EQ(touch(0, 256, -620), 1) << c.mode;
+        EXPECT_EQ(EventScriptRuns, c.runs[0]) << c.mode;
+        EXPECT_TRUE(PartyRecords[0].collision & 0x08000800u);  // a blocking side: the member's collision word
+        touch(1, 250, -630);
+        EXPECT_EQ(EventScriptRuns, c.runs[1]) << c.mode;
+        EXPECT_EQ(touch(0, 256, -500), 0);
+        EXPECT_EQ(EventScriptRuns, c.runs[2]) << c.mode;
+        EXPECT_EQ(box.contactBits & 1, 0);
+        if (c.runs[0]) EXPECT_EQ(LastEventScript, 9);
     }
 }
 

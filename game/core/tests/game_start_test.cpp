@@ -15,12 +15,14 @@
 #include "core/pads.h"
 #include "core/party_records.h"
 #include "core/random.h"
+#include "core/renderers.h"
 #include "core/rotation.h"
 #include "console/geometry.h"
 #include "platform/input.h"
 #include "quit.h"
 #include "screens/new_game.h"
 #include "tessel3d/setup.h"
+#include <array>
 #include <map>
 #include <string.h>
 
@@ -28,7 +30,7 @@ TESSEL_OWN_DESKTOP("GameStart");
 
 namespace {
 
-enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_RETURN = 28 };
+enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_RETURN = 28, SCAN_UP = 200 };
 
 // A keyboard whose state is a script: the keys held at each poll.
 class ScriptedKeyboard : public IDirectInputDeviceA {
@@ -410,4 +412,70 @@ TEST_F(GameStart, RosterPicksInOrder)
     EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_NO_SOUND);  // the last file
     EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_CONFIRM_SOUND);
     EXPECT_EQ(r.part, ROSTER_START_QUESTION);
+}
+
+namespace {
+// The leader's place after each field frame, and where the last frame's
+// view showed the leader and the sprite map object; the run leaves after 40.
+std::vector<std::array<int32_t, 4>> FieldTrail;
+std::vector<std::array<int32_t, 4>> ScreenTrail;
+void RecordFieldFrame()
+{
+    const ObjectRecord &m = PartyRecords[0];
+    FieldTrail.push_back({m.x >> 12, m.y >> 12, m.z >> 12, (int32_t)m.collision});
+    int32_t leader[2], sprite[2];
+    ProjectWorldPoint(&m.x, leader);
+    ProjectWorldPoint(&MapObjectRecords[0].x, sprite);
+    ScreenTrail.push_back({(int16_t)leader[0], leader[0] >> 16, (int16_t)sprite[0], sprite[0] >> 16});
+    if (FieldTrail.size() == 40) {
+        FieldExitCode = EXIT_LEAVE;
+        FieldFlags |= FIELD_LEAVE;
+        GameState = STATE_TITLE;
+    }
+}
+}  // namespace
+
+TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
+{
+    SaveFolder saves({"Orvel-Saving0000001"});
+    BoundedKeyboard bounded;
+    bounded.limit = 2000;
+    input.keyboard = &bounded;
+    bounded.Hold(4, 5, {SCAN_RETURN});
+    bounded.Hold(8, 9, {SCAN_F2});
+    bounded.Hold(120, 121, {SCAN_RETURN});
+    bounded.Hold(130, 2000, {SCAN_UP});
+    Enter(STATE_NEW_GAME);
+    ASSERT_NO_THROW(DispatchGameState());
+    ASSERT_EQ(GameState, STATE_FIELD);
+    FieldTrail.clear();
+    ScreenTrail.clear();
+    FieldFrameHook = RecordFieldFrame;
+    Enter(STATE_FIELD);
+    ASSERT_NO_THROW(DispatchGameState());
+    FieldFrameHook = nullptr;
+    ASSERT_EQ(FieldTrail.size(), 40u);
+    EXPECT_EQ(LoadedArea, 2);
+    EXPECT_EQ(LoadedMap, 1);
+    // It walks north 19 units a frame, up to 66 past z 0, and stops at the
+    // 51 step (z 256) without ever leaving the floor or the mesh.
+    int moved = 0;
+    for (size_t f = 1; f < FieldTrail.size(); f++) {
+        const auto &a = FieldTrail[f - 1], &b = FieldTrail[f];
+        EXPECT_EQ(b[0], 256);
+        EXPECT_TRUE(b[2] - a[2] == 19 || b[2] == a[2]) << f;
+        moved += b[2] != a[2];
+        EXPECT_EQ(b[1], b[2] > 0 ? 66 : 16) << f;
+        EXPECT_EQ(b[3] & 0x8000, 0) << f;
+    }
+    EXPECT_GT(moved, 20);
+    EXPECT_EQ(FieldTrail.back()[2], 243);
+    // On screen the view follows: the leader stays near the centre while the
+    // sprite object, passed by, moves down the screen against the walk.
+    for (size_t f = 10; f < ScreenTrail.size(); f++) {
+        EXPECT_NEAR(ScreenTrail[f][0], 160, 24) << f;
+        EXPECT_NEAR(ScreenTrail[f][1], 120, 60) << f;  // the view's height lags a step up
+    }
+    EXPECT_NEAR(ScreenTrail.back()[1], 120, 20);  // standing at the 51 step: settling
+    EXPECT_GT(ScreenTrail[30][3] - ScreenTrail[5][3], 30);
 }
