@@ -418,7 +418,8 @@ void ApplyViewPreset(int32_t preset)
     DataBlock *map = MapBlock();
     const uint8_t *end = BlockEnd(map);
     const int16_t *presets = end ? (const int16_t *)BlockSlot(map, SLOT_VIEW_PRESETS) : nullptr;
-    if (!presets || preset < 0 || (const uint8_t *)presets < (const uint8_t *)map ||
+    // An unused slot points at the data area's zero sentinel: no presets.
+    if (!presets || *(const uint32_t *)presets == 0 || preset < 0 || (const uint8_t *)presets < (const uint8_t *)map ||
         (const uint8_t *)(presets + 4 * (preset + 1)) > end) {
         return;
     }
@@ -433,7 +434,7 @@ void SelectViewLimits()
     const uint8_t *end = BlockEnd(map);
     const int16_t *limits = end && CurrentDescriptor ? (const int16_t *)BlockSlot(map, SLOT_VIEW_LIMITS) : nullptr;
     int n = CurrentDescriptor ? CurrentDescriptor->viewLimits : 0;
-    if (!limits || (const uint8_t *)limits < (const uint8_t *)map || (const uint8_t *)(limits + 2 * (n + 1)) > end) {
+    if (!limits || *(const uint32_t *)limits == 0 || (const uint8_t *)limits < (const uint8_t *)map || (const uint8_t *)(limits + 2 * (n + 1)) > end) {
         ViewLimits[0] = 0;
         ViewLimits[1] = 1024;
         MapHasViewLimits = false;
