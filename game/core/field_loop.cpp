@@ -9,6 +9,8 @@
 #include "core/console_main.h"
 #include "core/event_script.h"
 #include "core/field.h"
+#include "core/event_scripts.h"
+#include "core/message.h"
 #include "core/field_menus.h"
 #include "core/frame.h"
 #include "core/game_states.h"
@@ -404,6 +406,7 @@ void StartFieldRun()
 {
     NewStartFlag = 0;
     FieldFrameCounter = 0;
+    MessageScriptRunner = RunTextScript;   // message code 10 runs the map's event scripts
     FieldFlags = 0;
     MenuSubState = MENU_PLAY;
     memset(CameraShake, 0, sizeof CameraShake);

@@ -39,7 +39,7 @@ extern int32_t NamingFlag;
 
 // The event scripts' variable blocks (TempBlock is the message texts') and
 // the pending-script pairs the area selection resets.
-extern uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];
+extern uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];   // defined with the event scripts
 enum { PENDING_SCRIPT_PAIRS = 8 };
 extern int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
 

@@ -1,15 +1,33 @@
-// Item scripts: the use and trigger scripts every item record carries.
+// Item scripts: the use and trigger scripts every ItemRecord carries, run
+// for a party member (its target is the record in its +120 word).
 #ifndef GAME_CORE_ITEM_SCRIPTS_H
 #define GAME_CORE_ITEM_SCRIPTS_H
 
 #include <stdint.h>
 #include "core/object_record.h"
+#include "core/party_records.h"
+
+// One bit per equipment slot while that slot's trigger script runs; the
+// party update, the hit resolution and the record refresh clear it.
+extern int32_t TriggerGuard;
+enum { TRIGGER_STACK = 8 };
+extern uint8_t TriggerDepth;
 
 void RunItemUseScript(ObjectRecord *member, int32_t slot);
 // Runs the trigger scripts of the member's equipment whose event code is
 // event; answers the last value computed.
 int32_t RunEquipmentTrigger(ObjectRecord *member, int32_t event);
-// Cleared before an equipment event is raised (the trigger guard).
-extern int32_t TriggerGuard;
+void RunItemTriggerScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item);
+void RunItemScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item, const uint8_t *script);
+
+// The 48 status routines item operation 18 calls: (member, target, quiet).
+typedef uint32_t (*StatusRoutine)(ObjectRecord *member, ObjectRecord *target, int quiet);
+enum { STATUS_ROUTINES = 48 };
+extern StatusRoutine StatusRoutines[STATUS_ROUTINES];
+
+// The hit test around the record's owner (set to the record itself by
+// operation 17): 0 when a record was hit, 1 when none; the found record, or
+// the owner, goes to the record's +120.
+uint32_t HitTestForOwnerTarget(ObjectRecord *record, int opponents);
 
 #endif

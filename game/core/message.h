@@ -127,7 +127,7 @@ inline uint8_t *GlyphStripRow(int row) { return GameMemory(MEM_GLYPH_STRIP) + ro
 // The event-script variable block the texts read and the choices write
 // ("TEMP"), the message option word (bit 0: glyph runs kept at even widths)
 // and the sheet the window frames, cursors and marks are drawn from.
-extern uint8_t TempBlock[64];
+extern uint8_t TempBlock[260];   // the event scripts' (TEMP_BLOCK_AREA)
 extern uint32_t MessageOptions;
 extern SpriteDescriptor *MessageWindowSheet;
 // Event scripts run by code 10; the event-script interpreter puts itself here.

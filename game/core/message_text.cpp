@@ -7,8 +7,11 @@
 #include "core/party_records.h"
 #include <string.h>
 
-uint8_t TempBlock[64];
+
 uint32_t MessageOptions;
+// The event scripts' TEMP block: 64 saved bytes and room for the codes that
+// read four bytes from any byte operand.
+uint8_t TempBlock[260];
 void (*MessageScriptRunner)(ObjectRecord *speaker, uint32_t script);
 
 enum {

@@ -26,10 +26,12 @@ int GainsAtScreenPoint(int screenX, int depth, int volume, int32_t *left, int32_
     return *left != 0 || *right != 0;
 }
 
+int (*WorldProjection)(const int32_t *position, int32_t *screen) = ProjectWorldPoint;
+
 int ComputePositionalGains(const int32_t *position, int volume, int32_t *left, int32_t *right)
 {
     int32_t screen[2];
-    ProjectWorldPoint(position, screen);
+    WorldProjection(position, screen);
     return GainsAtScreenPoint((int16_t)screen[0], screen[1], volume, left, right);
 }
 

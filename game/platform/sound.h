@@ -66,6 +66,9 @@ void PlaySoundAtPosition(int sample, int pitch, int volume, const int32_t *posit
 // y in the high half of the first word, depth / 4 in the second; 1 when on
 // screen.
 int ProjectWorldPoint(const int32_t *position, int32_t *screen);
+// The projection the positional sounds use (ProjectWorldPoint; tests put
+// one of their own here).
+extern int (*WorldProjection)(const int32_t *position, int32_t *screen);
 
 // --- Resampling ------------------------------------------------------------------------------
 // The frames an effect buffer of a sample of `length` bytes at `pitch` has

@@ -9,6 +9,7 @@
 #include "core/console_main.h"
 #include "core/data_block.h"
 #include "core/field.h"
+#include "core/event_scripts.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
 #include "core/objects.h"
@@ -46,6 +47,7 @@ protected:
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();
         ClearStandInLog();
+        EventScriptRuns = 0;
         SeedGameRandom(1);
         CurrentDescriptor = nullptr;
     }
@@ -210,14 +212,14 @@ TEST_F(Field, ZonesOfKind1FireOnceForTwoMembersAndReArmWhenAllLeave)
         CheckTriggerZones(&PartyRecords[0]);
         CheckTriggerZones(&PartyRecords[1]);
         ResetTriggerZoneCounts();
-        return CountStandInCalls("RunEventScript");
+        return EventScriptRuns;
     };
     EXPECT_EQ(frame(0, 10), 1);     // both enter at once: one run
     EXPECT_EQ(frame(0, 10), 1);
     EXPECT_EQ(frame(0, 200), 1);    // one left: not re-armed
     EXPECT_EQ(frame(50, 200), 1);   // on the boundary is outside: re-armed
     EXPECT_EQ(frame(49, 200), 2);   // and it fires again
-    EXPECT_EQ(LastStandInCall("RunEventScript")->first, 7);
+    EXPECT_EQ(LastEventScript, 7);
 }
 
 TEST_F(Field, SavePlacesAndRefillZones)
@@ -372,17 +374,19 @@ TEST_F(Field, EntryAndExitScriptsByExitCode)
 {
     MapEntryScript = 4, MapExitScript = 5, EntryScript = 9;
     FieldExitCode = EXIT_CHANGE_MAP;
+    memset(&Camera, 0, sizeof Camera);
     StartFieldRun();
     EndFieldRun();
-    EXPECT_EQ(CountStandInCalls("RunEventScript"), 2);  // the entry point's and the map's; no exit script
-    EXPECT_EQ(CountStandInCalls("ResetCamera"), 1);
-    ClearStandInLog();
+    EXPECT_EQ(EventScriptRuns, 2);  // the entry point's and the map's; no exit script
+    EXPECT_TRUE(Camera.flags & PLAYER_CAMERA_SHOULDER_SWING) << "the camera was reset";
+    EventScriptRuns = 0;
+    memset(&Camera, 0, sizeof Camera);
     FieldExitCode = EXIT_REENTER;
     StartFieldRun();
     EndFieldRun();
-    EXPECT_EQ(CountStandInCalls("RunEventScript"), 2);  // the map's entry and exit scripts
-    EXPECT_EQ(LastStandInCall("RunEventScript")->first, 5);
-    EXPECT_EQ(CountStandInCalls("ResetCamera"), 0);
+    EXPECT_EQ(EventScriptRuns, 2);  // the map's entry and exit scripts
+    EXPECT_EQ(LastEventScript, 5);
+    EXPECT_EQ(Camera.flags, 0u) << "no camera reset";
     MapEntryScript = MapExitScript = 255;
 }
 
@@ -491,7 +495,6 @@ TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
     EXPECT_GE(drops, 1);
     EXPECT_LE(drops, 4);
     EXPECT_TRUE(DropRecords[0].flags == 0x80081000u || DropRecords[0].flags == 0x80089000u);
-    EXPECT_EQ(CountStandInCalls("PickRandomItem"), 1);
     for (int i = 1; i < drops; i++) EXPECT_EQ(DropRecords[i].flags, 0x90081000u);
     while (PopFreeSlot(DropFreeSlots) >= 0) {
     }
@@ -567,16 +570,16 @@ TEST_P(FieldMap, ContactModesRunTheObjectsScript)
     for (const Case &c : cases) {
         box.kind = 9u << 16 | (uint32_t)c.mode << 8 | 0x81;
         box.contactBits = 0;
-        ClearStandInLog();
+        EventScriptRuns = 0;
         EXPECT_EQ(touch(0, 256, -620), 1) << c.mode;
-        EXPECT_EQ(CountStandInCalls("RunEventScript"), c.runs[0]) << c.mode;
+        EXPECT_EQ(EventScriptRuns, c.runs[0]) << c.mode;
         EXPECT_TRUE(PartyRecords[0].collision & 0x08000800u);  // a blocking side: the member's collision word
         touch(1, 250, -630);
-        EXPECT_EQ(CountStandInCalls("RunEventScript"), c.runs[1]) << c.mode;
+        EXPECT_EQ(EventScriptRuns, c.runs[1]) << c.mode;
         EXPECT_EQ(touch(0, 256, -500), 0);
-        EXPECT_EQ(CountStandInCalls("RunEventScript"), c.runs[2]) << c.mode;
+        EXPECT_EQ(EventScriptRuns, c.runs[2]) << c.mode;
         EXPECT_EQ(box.contactBits & 1, 0);
-        if (c.runs[0]) EXPECT_EQ(LastStandInCall("RunEventScript")->first, 9);
+        if (c.runs[0]) EXPECT_EQ(LastEventScript, 9);
     }
 }
 

@@ -513,19 +513,26 @@ TEST_F(GameStart, RosterPicksInOrder)
 }
 
 namespace {
-// The leader's place after each field frame, and where the last frame's
-// view showed the leader and the sprite map object; the run leaves after 40.
-std::vector<std::array<int32_t, 4>> FieldTrail;
+// The leader's place and the view's yaw after each field frame, and where
+// the last frame's view showed the leader and the sprite map object; the run
+// leaves after 50.
+enum { FIELD_FRAMES = 50 };
+std::vector<std::array<int32_t, 5>> FieldTrail;
+ScriptedKeyboard *FieldKeys;
+enum { WALK_FROM_FRAME = 8 };
 std::vector<std::array<int32_t, 4>> ScreenTrail;
 void RecordFieldFrame()
 {
     const ObjectRecord &m = PartyRecords[0];
-    FieldTrail.push_back({m.x >> 12, m.y >> 12, m.z >> 12, (int32_t)m.collision});
+    FieldTrail.push_back({m.x >> 12, m.y >> 12, m.z >> 12, (int32_t)m.collision, ViewAngles[1]});
     int32_t leader[2], sprite[2];
     ProjectWorldPoint(&m.x, leader);
     ProjectWorldPoint(&MapObjectRecords[0].x, sprite);
     ScreenTrail.push_back({(int16_t)leader[0], leader[0] >> 16, (int16_t)sprite[0], sprite[0] >> 16});
-    if (FieldTrail.size() == 40) {
+    if (FieldTrail.size() == WALK_FROM_FRAME) {
+        FieldKeys->Hold(FieldKeys->polls, FieldKeys->polls + 1000, {SCAN_UP});
+    }
+    if (FieldTrail.size() == FIELD_FRAMES) {
         FieldExitCode = EXIT_LEAVE;
         FieldFlags |= FIELD_LEAVE;
         GameState = STATE_TITLE;
@@ -542,7 +549,11 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     bounded.Hold(4, 5, {SCAN_RETURN});
     bounded.Hold(8, 9, {SCAN_F2});
     bounded.Hold(120, 121, {SCAN_RETURN});
-    bounded.Hold(130, 2000, {SCAN_UP});
+    // The field opens with the view still at the star field's yaw (500),
+    // easing a quarter of the way to the camera's yaw (0) a frame; a walk
+    // goes relative to the view's yaw, so "up" is held from field frame 8 on,
+    // once the view has settled.
+    FieldKeys = &bounded;
     Enter(STATE_NEW_GAME);
     ASSERT_NO_THROW(DispatchGameState());
     ASSERT_EQ(GameState, STATE_FIELD);
@@ -554,7 +565,8 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     Enter(STATE_FIELD);
     ASSERT_NO_THROW(DispatchGameState());
     FieldFrameHook = nullptr;
-    ASSERT_EQ(FieldTrail.size(), 40u);
+    ASSERT_EQ(FieldTrail.size(), (size_t)FIELD_FRAMES);
+    EXPECT_EQ(FieldTrail[0][4], 500) << "the view eases in from the star field";
     EXPECT_EQ(LoadedArea, 2);
     EXPECT_EQ(LoadedMap, 1);
     // It walks north 19 units a frame, up to 66 past z 0, and stops at the
@@ -562,7 +574,8 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     int moved = 0;
     for (size_t f = 1; f < FieldTrail.size(); f++) {
         const auto &a = FieldTrail[f - 1], &b = FieldTrail[f];
-        EXPECT_EQ(b[0], 256);
+        EXPECT_EQ(b[0], 256) << f;
+        if (b[2] != a[2] && !moved) EXPECT_LT(a[4], 128) << "walking before the view settled, frame " << f;
         EXPECT_TRUE(b[2] - a[2] == 19 || b[2] == a[2]) << f;
         moved += b[2] != a[2];
         EXPECT_EQ(b[1], b[2] > 0 ? 66 : 16) << f;

@@ -119,9 +119,9 @@ TEST(Resampling, VolumesPerChannel)
 
 // --- Positional sounds ---------------------------------------------------------------------
 
-// The game core's projection, standing in for the model renderers': the
-// position's x is the screen x, its z the depth word, its y the screen y.
-int ProjectWorldPoint(const int32_t *position, int32_t *screen)
+// Stands in for the game core's projection: the position's x is the screen
+// x, its z the depth word, its y the screen y (the sound tests share it).
+int ScreenFromPosition(const int32_t *position, int32_t *screen)
 {
     screen[0] = (int32_t)((uint32_t)position[1] << 16 | (uint16_t)position[0]);
     screen[1] = position[2];
@@ -158,7 +158,9 @@ TEST(PositionalSound, PanAndFade)
     // The projected point's x is the low half of its first word, signed.
     const int32_t position[3] = {-1, 77, 100};
     int32_t left, right, wantLeft, wantRight;
+    WorldProjection = ScreenFromPosition;
     EXPECT_EQ(ComputePositionalGains(position, 4096, &left, &right), 1);
+    WorldProjection = ProjectWorldPoint;
     GainsAtScreenPoint(-1, 100, 4096, &wantLeft, &wantRight);
     EXPECT_EQ(left, wantLeft);
     EXPECT_EQ(right, wantRight);

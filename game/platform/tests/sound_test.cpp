@@ -5,6 +5,9 @@
 #include "platform/platform.h"
 #include "console/geometry.h"
 
+// The projection the effect tests stand in with (effects_test.cpp).
+int ScreenFromPosition(const int32_t *position, int32_t *screen);
+
 namespace {
 
 // A heard length within half a device period of the sample's: a lost or a
@@ -134,6 +137,7 @@ TEST(SoundEffects, RequestsFillTheirBuffers)
     // Placed sounds: at the centre both sides at the volume; off to the
     // right the left side falls first; far off nothing is made.
     InitGeom();
+    WorldProjection = ScreenFromPosition;
     const int32_t centre[3] = {160, 0, 0}, right[3] = {250, 0, 0}, distant[3] = {160, 0, 700};
     SweepEffectBuffers(1);
     PlaySoundAtPosition(58, PITCH_OWN_RATE, 8192, centre);
@@ -147,6 +151,7 @@ TEST(SoundEffects, RequestsFillTheirBuffers)
     SweepEffectBuffers(1);
     PlaySoundAtPosition(58, PITCH_OWN_RATE, 8192, distant);
     EXPECT_EQ(UsedSlots(), 0);
+    WorldProjection = ProjectWorldPoint;
 }
 
 // A table entry reaching past the bytes read into its bank is cut short;
