@@ -223,6 +223,10 @@ TEST_F(GameStart, TransitionPictureTimeAndButtons)
 
 TEST_F(GameStart, AStateOutsideTheTableEndsTheGame)
 {
+    // A quit message left by an earlier case would end the box at once.
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
     BoxAnswerer boxes({IDOK});
     GameState = 11;
     EXPECT_THROW(DispatchGameState(), QuitException);
@@ -560,8 +564,6 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     FieldTrail.clear();
     ScreenTrail.clear();
     FieldFrameHook = RecordFieldFrame;
-    // The camera stands in: the view starts level, as its reset would leave it.
-    memset(ViewAngles, 0, sizeof ViewAngles);
     Enter(STATE_FIELD);
     ASSERT_NO_THROW(DispatchGameState());
     FieldFrameHook = nullptr;
