@@ -225,7 +225,7 @@ TEST_F(GameStart, AStateOutsideTheTableEndsTheGame)
 {
     // A quit message left by an earlier case would end the box at once.
     MSG left;
-    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     BoxAnswerer boxes({IDOK});
     GameState = 11;
@@ -577,7 +577,9 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     for (size_t f = 1; f < FieldTrail.size(); f++) {
         const auto &a = FieldTrail[f - 1], &b = FieldTrail[f];
         EXPECT_EQ(b[0], 256) << f;
-        if (b[2] != a[2] && !moved) EXPECT_LT(a[4], 128) << "walking before the view settled, frame " << f;
+        if (b[2] != a[2] && !moved) {
+            EXPECT_LT(a[4], 128) << "walking before the view settled, frame " << f;
+        }
         EXPECT_TRUE(b[2] - a[2] == 19 || b[2] == a[2]) << f;
         moved += b[2] != a[2];
         EXPECT_EQ(b[1], b[2] > 0 ? 66 : 16) << f;
