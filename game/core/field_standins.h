@@ -1,6 +1,7 @@
-// What the scripts, the camera and the item offer need of field play that
-// is not built yet: declared here, defined by stand-ins that record their
-// calls in the stand-in log (stand_in_log.h).
+// What the scripts, the camera and the item offer need of field play: the
+// dialogue window (a stand-in until the HUD has it), effects near the
+// listener and the item and spell table (field_services.cpp), and the
+// camera's wall probe (camera_probe.cpp).
 #ifndef GAME_CORE_FIELD_STANDINS_H
 #define GAME_CORE_FIELD_STANDINS_H
 
