@@ -4,14 +4,3 @@
 #include "core/stand_in_log.h"
 
 MessageWindow *FieldMessageWindow;
-void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int parameter2)
-{
-    RecordStandInCall("SpawnEffectNearListener", object, type, parameter1);
-    (void)parameter2;
-}
-ItemSpellRecord *ItemSpellRecordAt(int row, int entry)
-{
-    RecordStandInCall("ItemSpellRecordAt", nullptr, row, entry);
-    return nullptr;
-}
-int CollectCameraFaces(const int32_t *, int, int32_t[][4][3], int) { return 0; }
