@@ -3,7 +3,6 @@
 #include "core/field_standins.h"
 #include "core/stand_in_log.h"
 
-MessageWindow *FieldMessageWindow;
 void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int parameter2)
 {
     RecordStandInCall("SpawnEffectNearListener", object, type, parameter1);

@@ -9,9 +9,6 @@
 #include "core/object_record.h"
 #include "core/party_records.h"
 
-// The field's dialogue window (map texts, the item offer).
-extern MessageWindow *FieldMessageWindow;
-
 // A pool effect placed near the listener (the map objects' services).
 void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int parameter2);
 
