@@ -1,6 +1,6 @@
 // The map script call-outs and where each map set keeps them.
 #include "core/call_outs.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include <initializer_list>
 #include "core/console_main.h"
 #include "core/event_scripts.h"

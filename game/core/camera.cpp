@@ -6,7 +6,7 @@
 #include "core/console_main.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/party_records.h"

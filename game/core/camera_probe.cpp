@@ -7,7 +7,7 @@
 // of this layer (flat triangles, flat quads, smooth triangles, smooth
 // quads), then the u16 polygon numbers of the eight runs in that order.
 // The probe takes all eight runs.
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/collision.h"
 #include "core/event_scripts.h"
 #include "core/field.h"

@@ -1,7 +1,7 @@
 // Services the scripts and the behaviours share: an effect spawned only
 // where the listener can see it, and the records of the item and spell
 // table of the loaded field data.
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/camera.h"
 #include "core/event_scripts.h"
 #include "core/field.h"

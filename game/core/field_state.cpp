@@ -10,6 +10,7 @@
 #include "core/collision.h"
 #include "core/console_main.h"
 #include "core/field.h"
+#include "core/field_hud.h"
 #include "core/game_states.h"
 #include "core/memory_map.h"
 #include "core/objects.h"
@@ -104,6 +105,7 @@ void RunFieldState()
 {
     OpenTrace();
     LoadStateData();
+    StartStandingMessage();
     RestartField();
     for (;;) {
         ChangeArea();

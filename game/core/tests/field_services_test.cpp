@@ -5,7 +5,7 @@
 #include "core/camera.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/renderers.h"

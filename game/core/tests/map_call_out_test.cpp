@@ -9,7 +9,7 @@
 #include "core/camera.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/item_effects.h"
 #include "core/item_offer.h"
 #include "core/item_scripts.h"

@@ -1,17 +1,13 @@
-// What the scripts, the camera and the item offer need of field play: the
-// dialogue window (a stand-in until the HUD has it), effects near the
-// listener and the item and spell table (field_services.cpp), and the
-// camera's wall probe (camera_probe.cpp).
-#ifndef GAME_CORE_FIELD_STANDINS_H
-#define GAME_CORE_FIELD_STANDINS_H
+// What the scripts, the camera and the item offer need of field play:
+// effects near the listener and the item and spell table
+// (field_services.cpp), and the camera's wall probe (camera_probe.cpp).
+#ifndef GAME_CORE_FIELD_SERVICES_H
+#define GAME_CORE_FIELD_SERVICES_H
 
 #include <stdint.h>
 #include "core/message.h"
 #include "core/object_record.h"
 #include "core/party_records.h"
-
-// The field's dialogue window (map texts, the item offer).
-extern MessageWindow *FieldMessageWindow;
 
 // Pool-3 effect n (type 192 + n, entry n of the map set's table G) at the
 // object when the listener is within 1800 units: 1, also when the pool is
