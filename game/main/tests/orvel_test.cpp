@@ -164,8 +164,10 @@ protected:
     HWND WaitForTitleMenu(Screen &screen)
     {
         if (!WaitForEvent("title menu ready", StartMs)) {
-            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended") << "; its log:\n"
-                          << Events();
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(process.hProcess, &code);
+            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended")
+                          << " (exit code 0x" << std::hex << code << std::dec << "); its log:\n" << Events();
             return nullptr;
         }
         HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
