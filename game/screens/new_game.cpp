@@ -41,15 +41,6 @@ enum { TEXT_START_QUESTION = 12, TEXT_CAPTION = 13, TEXT_LEAVE_QUESTION = 14 };
 enum { CLASS_MODEL_SETS = 0x2C, CLASS_MOTION_SETS = 0x7C };
 enum : uint32_t { PARTY_LOAD_START = 0x0F8000, PARTY_LOAD_END = MEM_MODEL_AREA };
 
-int32_t RecordChecksum(const uint8_t *record)
-{
-    int32_t sum = 0;
-    for (int i = 0; i < RECORD_CHECKSUM; i++) {
-        sum += (int8_t)record[i];
-    }
-    return sum;
-}
-
 // --- The roster's rows and picks -----------------------------------------------------------------
 
 void BuildRosterRow(char *row, const uint8_t *name, bool opened, const PartyMemberBlock *block)

@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include "core/party_records.h"
 #include "platform/card.h"
+#include "screens/save_file.h"
 
 enum {
     ROSTER_ROW = 22,           // name 11, class 4, "N", level
@@ -30,8 +31,6 @@ extern int32_t LoadedMemberCount;
 extern uint8_t *PartyLoadPointer;   // the next model or motion set of the party
 extern int32_t EditorExitGuard;
 
-// The sum of a record's bytes 0-0x1FFB taken as signed bytes.
-int32_t RecordChecksum(const uint8_t *record);
 // A file's row: the name (zeros as spaces, 11 characters; "--------" when
 // the file did not open), the class abbreviation, "N" and the level.
 void BuildRosterRow(char *row, const uint8_t *name, bool opened, const PartyMemberBlock *block);
