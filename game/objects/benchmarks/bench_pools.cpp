@@ -16,6 +16,9 @@ static void RunOnce(ObjectRecord *record)
     }
 }
 
+// Enough frames for the thread clock, which counts in 15.6 ms steps.
+static const int Frames = 2000;
+
 static void Frame(ObjectRecord *host)
 {
     ClearObjectGrids();
@@ -43,8 +46,8 @@ int main()
     ObjectRecord host = {};
     host.flags = OBJ_ACTIVE;
     double best = BestOfFive([&] {
-        for (int i = 0; i < 100; i++) Frame(&host);
-    }) / 100;
+        for (int i = 0; i < Frames; i++) Frame(&host);
+    }) / Frames;
     bool emptied = Pool1FreeSlots[0] == 0 && Pool2FreeSlots[0] == 0 && Pool3FreeSlots[0] == 0;
     printf("pools: a frame of 288 spawns, two updates and the frees in %.3f ms of CPU (target under 0.2 ms)%s\n",
            best * 1000, emptied ? "" : "; the pools were not emptied");
