@@ -14,6 +14,7 @@
 #include "core/memory_map.h"
 #include "core/objects.h"
 #include "core/party_records.h"
+#include "core/sound_entries.h"
 #include "core/textures.h"
 
 // --- The trace switch --------------------------------------------------------------------------
@@ -117,16 +118,6 @@ void RunFieldState()
             return;
         }
     }
-}
-
-// Console sound entries for the reverb: empty in the console runtime.
-extern "C" {
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry765(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry766(void *);
-__declspec(dllimport) void TESSEL_API UnnamedEntry767(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry768(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry769(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry770(void *);
 }
 
 void ApplyMapReverb(const MapDescriptor *descriptor)
