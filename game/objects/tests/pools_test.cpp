@@ -2,7 +2,10 @@
 // order in which records run, slot reuse and reservation, the type tables.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
+#include "core/console_main.h"
 #include "core/field.h"
+#include "core/game_states.h"
+#include "core/module_switch.h"
 #include "objects/object_trace.h"
 #include "objects/pools.h"
 #include <string.h>
@@ -299,10 +302,15 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
     ObjectRecord host = {};
     KitSpawn(2, &host, 200);
     KitSpawn(1, &host, 200);
-    MapHandlerTables.pool2[8] = SetARoutine;
+    MapSets[0].pool2[8] = SetARoutine;
+    MapSets[7].pool2[8] = SetBRoutine;
+    CurrentArea = 0, CurrentMap = 40;   // map set 0
+    SwitchMapSetTables();
     KitRunFrames(1);
-    MapHandlerTables.pool2[8] = SetBRoutine;
+    CurrentArea = 3, CurrentMap = 9;    // map set 7
+    SwitchMapSetTables();
     KitRunFrames(1);
+    MapSets[0].pool2[8] = MapSets[7].pool2[8] = NullObjectHandler;
     std::vector<std::string> expected = {"0 set A p2:0", "1 set B p2:0"};
     EXPECT_EQ(KitTrace({"set"}), expected) << "pool 1's type 200 looks in table E";
 }
