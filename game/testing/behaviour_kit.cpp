@@ -18,6 +18,20 @@ namespace {
 int Frame;
 std::vector<std::string> Lines;
 
+struct Watch {
+    std::string name;
+    const void *field;
+    int bytes;
+    int32_t last;
+};
+std::vector<Watch> Watches;
+
+int32_t ValueOf(const Watch &w)
+{
+    return w.bytes == 1 ? *(const int8_t *)w.field : w.bytes == 2 ? *(const int16_t *)w.field
+                                                                    : *(const int32_t *)w.field;
+}
+
 void KeepLine(const char *line) { Lines.push_back(std::to_string(Frame) + " " + line); }
 
 int32_t Units(int v) { return v * 4096; }
@@ -53,6 +67,7 @@ void KitReset(uint32_t seed)
     FrameCounter = 0;
     Frame = 0;
     Lines.clear();
+    Watches.clear();
     ObjectTraceSink = KeepLine;
 }
 
@@ -121,6 +136,13 @@ void KitRunFrames(int n)
         UpdatePool1();
         UpdatePool2();
         UpdatePool3();
+        for (Watch &w : Watches) {
+            int32_t value = ValueOf(w);
+            if (value != w.last) {
+                KitNote("watch %s %d", w.name.c_str(), (int)value);
+                w.last = value;
+            }
+        }
         GameRandom();
         AdvanceFrameCounter();
         Frame++;
@@ -128,6 +150,13 @@ void KitRunFrames(int n)
 }
 
 int KitFrame() { return Frame; }
+
+void KitWatch(const char *name, const void *field, int bytes)
+{
+    Watch w = {name, field, bytes, 0};
+    w.last = ValueOf(w);
+    Watches.push_back(w);
+}
 
 std::vector<std::string> KitTrace(const std::vector<std::string> &kinds)
 {

@@ -11,6 +11,7 @@
 //   KitRunFrames(n)                  n world updates with their frame ends
 //   KitFrame()                       the frame count
 //   KitTrace(kinds)                  the trace lines of those kinds
+//   KitWatch(name, field, bytes)     a "watch" line when a field changes
 //   KitNote(format, ...)             a test's own trace line
 //   KitFirstDifference(a, b)         "" or the first differing line
 #ifndef GAME_TESTING_BEHAVIOUR_KIT_H
@@ -43,6 +44,9 @@ int KitFrame();
 // Lines whose event (the word after the frame number) is one of kinds,
 // e.g. {"spawn", "free"}; all lines for an empty list.
 std::vector<std::string> KitTrace(const std::vector<std::string> &kinds = {});
+// After each frame, "watch NAME VALUE" when the signed 1-, 2- or 4-byte
+// field has changed since the last frame (or since the watch began).
+void KitWatch(const char *name, const void *field, int bytes);
 void KitNote(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string KitFirstDifference(const std::vector<std::string> &expected, const std::vector<std::string> &actual);
 

@@ -121,7 +121,10 @@ TEST_F(Flash, Runs99CallsWithItsSoundsSpawnsAndTints)
 {
     ObjectRecord *flash = KitSpawn(1, &host, 200);
     ASSERT_TRUE(flash);
+    KitWatch("phase", &flash->work20, 2);
     KitRunFrames(100);
+    std::vector<std::string> phases = {"29 watch phase 1", "48 watch phase 2"};
+    EXPECT_EQ(KitTrace({"watch"}), phases);
     std::vector<std::string> sounds = {
         "0 sound 48 pitch 405 volume 4096 4096",
         "1 sound 48 pitch 682 volume 4096 4096",
