@@ -8,6 +8,7 @@
 #include "core/combat.h"
 #include "core/item_effects.h"
 #include "core/objects.h"
+#include "objects/hit_tests.h"
 #include "core/random.h"
 #include "platform/sound.h"
 #include <string.h>
@@ -17,31 +18,6 @@ uint8_t TriggerDepth;
 StatusRoutine StatusRoutines[STATUS_ROUTINES];   // the status effects fill it
 static uint8_t SavedTemp[TRIGGER_STACK][VARIABLE_BLOCK_BYTES];
 static ObjectRecord *SavedTarget[TRIGGER_STACK];
-
-uint32_t HitTestForOwnerTarget(ObjectRecord *record, int opponents)
-{
-    static const AttackShape ownerShape = {0, 10, 40, 100, 256, 150};
-    ObjectRecord *owner = record->owner;
-    ObjectRecord *found = nullptr;
-    if (!owner) {
-        record->stoodOn = nullptr;
-        return 1;
-    }
-    bool partySide = (owner->flags & OBJ_PARTY_SIDE) != 0;
-    PositionRecord at = {owner->x, owner->y, owner->z, owner->rotY, 0};
-    if (opponents) {
-        found = partySide ? FindHitTargetInGrid(owner, &at, &ownerShape, 0x800)
-                          : FindHitPartyMember(owner, &at, &ownerShape, 0x800);
-    } else {
-        uint32_t flags = owner->flags;
-        owner->flags |= OBJ_PROTECTED;   // the owner is never found itself
-        found = partySide ? FindHitPartyMember(owner, &at, &ownerShape, 0x800)
-                          : FindHitTargetInGrid(owner, &at, &ownerShape, 0x800);
-        owner->flags = flags;
-    }
-    record->stoodOn = found ? found : owner;
-    return found ? 0 : 1;
-}
 
 namespace {
 

@@ -25,9 +25,4 @@ typedef uint32_t (*StatusRoutine)(ObjectRecord *member, ObjectRecord *target, in
 enum { STATUS_ROUTINES = 48 };
 extern StatusRoutine StatusRoutines[STATUS_ROUTINES];
 
-// The hit test around the record's owner (set to the record itself by
-// operation 17): 0 when a record was hit, 1 when none; the found record, or
-// the owner, goes to the record's +120.
-uint32_t HitTestForOwnerTarget(ObjectRecord *record, int opponents);
-
 #endif

@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the game that come later (combat, status
-// effects, the object pools, the field menus and the sound-cue ring):
+// effects, the party AI, the field menus and the sound-cue ring):
 // empty routines that record their calls, and the record they keep.
 #include <string.h>
 #include "core/combat.h"
@@ -51,42 +51,8 @@ int32_t ResolveAttack(ObjectRecord *attacker, ObjectRecord *target)
 void UpdateCombatStatus(ObjectRecord *object) { (void)object; }
 void CheckLevelUp(ObjectRecord *member) { RecordStandInCall("CheckLevelUp", member, 0, 0); }
 
-// --- Object pools ------------------------------------------------------------------------------
-int32_t SpawnPool1Object(ObjectRecord *parent, int32_t type, int32_t first, int32_t second)
-{
-    RecordStandInCall("SpawnPool1Object", parent, type, first);
-    (void)second;
-    return 0;
-}
-
-int32_t SpawnPool2Object(ObjectRecord *parent, int32_t type, int32_t first, int32_t second)
-{
-    RecordStandInCall("SpawnPool2Object", parent, type, first);
-    (void)second;
-    return 0;
-}
-
-int32_t SpawnPool3Object(ObjectRecord *parent, const int32_t position[3], SpriteDescriptor *sprites, int32_t type,
-                         int32_t first, int32_t second)
-{
-    RecordStandInCall("SpawnPool3Object", parent, type, first);
-    (void)position;
-    (void)sprites;
-    (void)second;
-    return 0;
-}
-
-void UpdatePool1() {}
-void UpdatePool2() {}
-void UpdatePool3() {}
+// --- The party AI ---------------------------------------------------------------------------------
 void UpdatePartyAi() {}
-ObjectRecord *NearestOpponent(ObjectRecord *record, uint32_t mask, int32_t invert)
-{
-    (void)record;
-    (void)mask;
-    (void)invert;
-    return nullptr;
-}
 
 // --- Field menus and the sound-cue ring ------------------------------------------------------------
 uint8_t *RunSystemMenu(uint32_t *front, uint8_t *packet, uint32_t *back, ObjectRecord *owner, PadEventRecord *pad)

@@ -15,6 +15,7 @@
 #include "core/game_states.h"
 #include "core/grid_queries.h"
 #include "core/models.h"
+#include "objects/pools.h"
 #include "core/module_switch.h"
 #include "core/object_helpers.h"
 #include "core/party_records.h"
@@ -164,16 +165,11 @@ static void ClearObjectLists()
 {
     InitFreeSlots(EnemyFreeSlots, ENEMY_CAPACITY);
     InitFreeSlots(DropFreeSlots, DROP_CAPACITY);
-    InitFreeSlots(Pool1FreeSlots, POOL1_CAPACITY);
-    InitFreeSlots(Pool2FreeSlots, POOL2_CAPACITY);
-    InitFreeSlots(Pool3FreeSlots, POOL3_CAPACITY);
     InitFreeSlots(NumberFreeSlots, FLOATING_NUMBER_CAPACITY);
     for (ObjectRecord &r : MapObjectRecords) r.flags = 0;
     for (ObjectRecord &r : EnemyRecords) r.flags = 0;
     for (ObjectRecord &r : DropRecords) r.flags = 0;
-    for (ObjectRecord &r : Pool1Records) r.flags = 0;
-    for (ObjectRecord &r : Pool2Records) r.flags = 0;
-    for (ObjectRecord &r : Pool3Records) r.flags = 0;
+    ResetPools();
     MapObjectCount = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/field.h"
 #include "core/field_services.h"
 #include "core/stand_in_log.h"
+#include "objects/pools.h"
 #include "core/console_main.h"
 #include "core/game_states.h"
 #include "core/object_helpers.h"
@@ -418,19 +419,24 @@ TEST_F(WithScripts, SpawnsAndEnemiesGoThroughTheirRoutines)
 {
     Scripts({
         {13, 2, VAR_EQUAL, 0, 3, 4, 0, VAR_ASSIGN, 1, 255},   // the map has no group 2: none spawned, true ends it
-        {16, 58, 1, 2, 4, 1, VAR_ASSIGN, 1, 255},            // pool 1 full (the stand-in): result 1 ends it
+        {16, 58, 1, 2, 4, 1, VAR_ASSIGN, 1, 255},            // pool 1 full: result 1 ends it
         {11, 4, 255},
         {32, 33, 255},
     });
     Run(0);
     EXPECT_EQ(FlagBlock[0], 0);
+    ResetPools();
+    Pool1FreeSlots[0] = POOL1_CAPACITY;
     Run(1, &PartyRecords[2]);
     EXPECT_EQ(FlagBlock[1], 0);
-    const StandInCall *spawn = LastStandInCall("SpawnPool1Object");
-    ASSERT_NE(spawn, nullptr);
-    EXPECT_EQ(spawn->object, &PartyRecords[2]);
-    EXPECT_EQ(spawn->first, 58);
-    EXPECT_EQ(spawn->second, 1);
+    ResetPools();
+    Run(1, &PartyRecords[2]);
+    EXPECT_NE(FlagBlock[1], 0) << "a spawn answers 0 and the script goes on";
+    const ObjectRecord &spawned = Pool1Records[0];
+    EXPECT_EQ(spawned.parent, &PartyRecords[2]);
+    EXPECT_EQ(spawned.type, 58);
+    EXPECT_EQ(spawned.spawnParam2, 1) << "palette row";
+    EXPECT_EQ(spawned.spawnParam1, 2) << "palette column";
     Run(2);
     ASSERT_EQ(ActiveZoneLists[0], 1);
     EXPECT_EQ(ActiveZoneLists[1], 4);

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/renderers.h"
 #include "core/stand_in_log.h"
+#include "objects/pools.h"
 #include "gtest/gtest.h"
 #include <array>
 #include <stdlib.h>
@@ -235,12 +236,14 @@ TEST_F(Field, SavePlacesAndRefillZones)
     CombatRecord *c = MemberCombatRecord(0);
     c->maxHp = 80, c->hp = 80, c->maxMp = 30, c->mp = 12;
     PlaceMember(0, 500, 0);
+    ResetPools();
     CheckTriggerZones(&PartyRecords[0]);
     EXPECT_EQ(c->mp, 30);
-    EXPECT_EQ(CountStandInCalls("SpawnPool1Object"), 1);
-    EXPECT_EQ(LastStandInCall("SpawnPool1Object")->first, 89);
+    EXPECT_EQ(Pool1FreeSlots[0], 1);
+    EXPECT_EQ(Pool1Records[0].type, 89);
+    EXPECT_EQ(Pool1Records[0].parent, &PartyRecords[0]);
     CheckTriggerZones(&PartyRecords[0]);  // full: nothing more
-    EXPECT_EQ(CountStandInCalls("SpawnPool1Object"), 1);
+    EXPECT_EQ(Pool1FreeSlots[0], 1);
     FieldFlags = FIELD_WORLD_FROZEN;
     c->mp = 1;
     CheckTriggerZones(&PartyRecords[0]);

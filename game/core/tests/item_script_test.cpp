@@ -8,6 +8,8 @@
 #include "core/item_effects.h"
 #include "core/item_offer.h"
 #include "core/item_scripts.h"
+#include "objects/hit_tests.h"
+#include "objects/pools.h"
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/random.h"
@@ -159,6 +161,7 @@ TEST_F(ItemScripts, HitAroundTheMemberTakesTheTargetAndRestoresTheOwner)
 TEST_F(ItemScripts, DamageByPercentHitsOnceWhileTheTimerRuns)
 {
     InitFreeSlots(NumberFreeSlots, FLOATING_NUMBER_CAPACITY);
+    ResetPools();
     memset(FloatingNumbers, 0, sizeof FloatingNumbers);
     CombatRecord *c = MemberCombatRecord(0);
     c->maxHp = 200;
@@ -171,8 +174,10 @@ TEST_F(ItemScripts, DamageByPercentHitsOnceWhileTheTimerRuns)
     EXPECT_EQ(c->status, 0u);
     EXPECT_EQ(member.hitTimer, 16);
     EXPECT_EQ(member.animation, 0) << "restored after the spawn";
-    ASSERT_EQ(CountStandInCalls("SpawnPool1Object"), 1);
-    EXPECT_EQ(LastStandInCall("SpawnPool1Object")->first, 80);
+    ASSERT_EQ(Pool1FreeSlots[0], 1);
+    EXPECT_EQ(Pool1Records[0].type, 80);
+    EXPECT_EQ(Pool1Records[0].animation, 100) << "set for the spawn";
+    EXPECT_EQ(Pool1Records[0].frame, 3) << "the kind";
     member.hitTimer = 0;
     c->maxHp = 5;
     c->hp = 1;

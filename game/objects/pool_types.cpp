@@ -1,0 +1,235 @@
+// The global pool-type tables: types 0-191 mean the same behaviour in every
+// map.  Each table is filled at compile time from the ranges below; a type
+// no range names ends its record in its first update (EndPoolObject).  The
+// behaviours not built yet are LaterPoolBehaviour.
+#include "objects/pools.h"
+#include "objects/object_trace.h"
+#include <array>
+
+void LaterPoolBehaviour(ObjectRecord *record)
+{
+    TRACE_EVENT("later p%d type %d", PoolOf(record), record->type);
+    EndPoolObject(record);
+}
+
+namespace {
+
+typedef std::array<ObjectRoutine, GLOBAL_POOL_TYPES> TypeTable;
+
+struct PoolTypeRange {
+    uint8_t first, last;
+    ObjectRoutine routine;
+};
+
+constexpr ObjectRoutine Later = LaterPoolBehaviour;
+
+// Pool 1.
+constexpr PoolTypeRange Pool1Types[] = {
+    // damage marks, death effects and healing
+    {80, 85, Later}, {89, 89, Later},
+    // status effects and marks
+    {70, 71, Later}, {180, 185, Later},
+    // homing status shots
+    {160, 160, Later}, {167, 168, Later},
+    // flashes, sparks and labels
+    {98, 99, Later}, {187, 191, Later},
+    // support spells
+    {90, 91, Later}, {110, 110, Later}, {162, 166, Later}, {170, 170, Later}, {173, 175, Later},
+    // barriers
+    {169, 169, Later}, {171, 171, Later},
+    // thrown, dropped and close attacks
+    {73, 74, Later}, {161, 161, Later}, {172, 172, Later}, {186, 186, Later},
+    // item use effect
+    {78, 79, Later},
+    // summoned orbs
+    {176, 179, Later},
+    // combat hit and status visuals
+    {57, 63, Later},
+    // enemy ground waves
+    {54, 54, Later}, {75, 75, Later},
+    // healing and revive spells
+    {31, 31, Later}, {35, 35, Later}, {41, 41, Later}, {52, 52, Later},
+    // cure spells
+    {37, 40, Later}, {44, 44, Later}, {47, 48, Later}, {50, 51, Later},
+    // ally status spells
+    {32, 33, Later}, {49, 49, Later}, {55, 56, Later},
+    // barrier spells
+    {42, 43, Later},
+    // frontal burst and pillar strikes
+    {30, 30, Later}, {45, 46, Later},
+    // orb array spell
+    {53, 53, Later},
+    // spark and dome emitters
+    {64, 69, Later}, {72, 72, Later}, {76, 77, Later},
+    // spell effect chains
+    {0, 0, Later},
+    // bolts, waves and thrown rocks
+    {1, 2, Later}, {6, 6, Later}, {10, 12, Later}, {21, 21, Later},
+    // fire wheel, ground wave and sky drops
+    {20, 20, Later}, {23, 23, Later}, {27, 27, Later}, {101, 101, Later},
+    // homing shots and seekers
+    {8, 8, Later}, {13, 13, Later}, {15, 16, Later}, {100, 100, Later},
+    // flame head and spell projectile
+    {17, 17, Later},
+    // lock-on arrows
+    {24, 24, Later},
+    // effects around the caster
+    {3, 3, Later}, {5, 5, Later}, {7, 7, Later}, {28, 28, Later},
+    // summoned chains
+    {22, 22, Later}, {26, 26, Later},
+    // support effects on allies
+    {4, 4, Later}, {9, 9, Later}, {14, 14, Later}, {18, 19, Later}, {25, 25, Later},
+};
+// Pool 2.
+constexpr PoolTypeRange Pool2Types[] = {
+    // damage marks, death effects and healing
+    {89, 90, Later},
+    // status effects and marks
+    {95, 95, Later},
+    // homing status shots
+    {124, 124, Later},
+    // flashes, sparks and labels
+    {188, 188, Later},
+    // support spells
+    {125, 125, Later}, {128, 130, Later}, {189, 189, Later},
+    // thrown, dropped and close attacks
+    {82, 82, Later}, {126, 126, Later}, {186, 186, Later},
+    // summoned orbs
+    {127, 127, Later}, {139, 139, Later},
+    // shared effect particles and pieces
+    {146, 147, Later}, {149, 149, Later}, {164, 164, Later}, {169, 169, Later},
+    // combat hit and status visuals
+    {166, 166, Later},
+    // enemy ground waves
+    {81, 81, Later}, {161, 161, Later},
+    // healing and revive spells
+    {141, 141, Later}, {152, 153, Later},
+    // cure spells
+    {140, 140, Later}, {144, 145, Later}, {148, 148, Later}, {150, 151, Later}, {165, 165, Later},
+    // ally status spells
+    {160, 160, Later}, {162, 163, Later},
+    // barrier spells
+    {142, 143, Later},
+    // frontal burst and pillar strikes
+    {154, 155, Later}, {158, 159, Later},
+    // orb array spell
+    {156, 157, Later},
+    // spark and dome emitters
+    {167, 167, Later},
+    // spell effect chains
+    {100, 100, Later},
+    // shared effect pieces
+    {104, 104, Later}, {106, 106, Later}, {108, 108, Later}, {111, 112, Later}, {120, 120, Later},
+    {122, 123, Later}, {131, 132, Later},
+    // bolts, waves and thrown rocks
+    {102, 102, Later}, {107, 107, Later}, {113, 114, Later}, {117, 117, Later},
+    // fire wheel, ground wave and sky drops
+    {115, 116, Later},
+    // homing shots and seekers
+    {109, 110, Later},
+    // flame head and spell projectile
+    {137, 138, Later},
+    // lock-on arrows
+    {135, 136, Later},
+    // effects around the caster
+    {105, 105, Later}, {121, 121, Later},
+    // summoned chains
+    {60, 65, Later},
+    // support effects on allies
+    {99, 99, Later}, {103, 103, Later}, {118, 119, Later}, {133, 134, Later},
+};
+// Pool 3.
+constexpr PoolTypeRange Pool3Types[] = {
+    // damage marks, death effects and healing
+    {50, 56, Later}, {59, 59, Later},
+    // status effects and marks
+    {46, 47, Later}, {60, 64, Later},
+    // homing status shots
+    {83, 85, Later},
+    // flashes, sparks and labels
+    {41, 42, Later}, {187, 191, Later},
+    // support spells
+    {86, 86, Later},
+    // thrown, dropped and close attacks
+    {40, 40, Later},
+    // item use effect
+    {43, 45, Later},
+    // summoned orbs
+    {87, 87, Later},
+    // shared effect particles and pieces
+    {141, 141, Later}, {145, 145, Later}, {152, 152, Later}, {165, 169, Later},
+    // combat hit and status visuals
+    {153, 155, Later}, {157, 157, Later},
+    // healing and revive spells
+    {147, 147, Later},
+    // cure spells
+    {140, 140, Later}, {142, 144, Later},
+    // ally status spells
+    {151, 151, Later},
+    // frontal burst and pillar strikes
+    {148, 148, Later}, {150, 150, Later},
+    // orb array spell
+    {149, 149, Later},
+    // spark and dome emitters
+    {156, 156, Later},
+    // spell effect chains
+    {0, 0, Later}, {70, 70, Later},
+    // shared effect pieces
+    {73, 73, Later}, {76, 77, Later}, {80, 81, Later},
+    // bolts, waves and thrown rocks
+    {71, 72, Later}, {74, 74, Later}, {78, 78, Later}, {82, 82, Later},
+    // homing shots and seekers
+    {79, 79, Later},
+    // effects around the caster
+    {75, 75, Later},
+};
+
+template <size_t N>
+constexpr TypeTable TableOf(const PoolTypeRange (&ranges)[N])
+{
+    TypeTable table{};
+    for (ObjectRoutine &entry : table) {
+        entry = EndPoolObject;
+    }
+    for (const PoolTypeRange &range : ranges) {
+        for (int type = range.first; type <= range.last; type++) {
+            table[type] = range.routine;
+        }
+    }
+    return table;
+}
+
+// Types named by the ranges, each counted once even when named twice.
+constexpr int Populated(const TypeTable &table)
+{
+    int count = 0;
+    for (ObjectRoutine entry : table) {
+        count += entry != EndPoolObject;
+    }
+    return count;
+}
+
+template <size_t N>
+constexpr int Named(const PoolTypeRange (&ranges)[N])
+{
+    int count = 0;
+    for (const PoolTypeRange &range : ranges) {
+        count += range.last - range.first + 1;
+    }
+    return count;
+}
+
+constexpr TypeTable Table1 = TableOf(Pool1Types);
+constexpr TypeTable Table2 = TableOf(Pool2Types);
+constexpr TypeTable Table3 = TableOf(Pool3Types);
+
+// The populated counts, and no type named by two ranges.
+static_assert(Populated(Table1) == 123 && Named(Pool1Types) == 123, "pool 1 types");
+static_assert(Populated(Table2) == 83 && Named(Pool2Types) == 83, "pool 2 types");
+static_assert(Populated(Table3) == 67 && Named(Pool3Types) == 67, "pool 3 types");
+
+}  // namespace
+
+const ObjectRoutine *const GlobalPoolTypeTable1 = Table1.data();
+const ObjectRoutine *const GlobalPoolTypeTable2 = Table2.data();
+const ObjectRoutine *const GlobalPoolTypeTable3 = Table3.data();

@@ -1,0 +1,367 @@
+// The pools: what a spawn copies and sets, full pools, the grid links, the
+// order in which records run, slot reuse and reservation, the type tables.
+#include "tessel_test.h"
+#include "behaviour_kit.h"
+#include "core/console_main.h"
+#include "core/field.h"
+#include "core/game_states.h"
+#include "core/module_switch.h"
+#include "objects/object_trace.h"
+#include "objects/pools.h"
+#include <string.h>
+#include <vector>
+
+namespace {
+
+class Pools : public ::testing::Test {
+protected:
+    void SetUp() override { KitReset(); }
+};
+
+ObjectRecord *PoolRecords(int pool) { return pool == 1 ? Pool1Records : pool == 2 ? Pool2Records : Pool3Records; }
+uint8_t *PoolList(int pool) { return pool == 1 ? Pool1FreeSlots : pool == 2 ? Pool2FreeSlots : Pool3FreeSlots; }
+int Capacity(int pool) { return pool == 1 ? POOL1_CAPACITY : pool == 2 ? POOL2_CAPACITY : POOL3_CAPACITY; }
+
+// A host with every field set to something a spawn must keep or replace.
+ObjectRecord Host()
+{
+    ObjectRecord host;
+    memset(&host, 0x5A, sizeof host);
+    host.flags = 0xFFFFFFFFu;
+    host.state = 7, host.busy = 8, host.work20 = 9, host.work22 = 10;
+    host.red = 11, host.green = 12, host.blue = 13, host.colourFlags = 3;
+    host.otBias = 44;
+    host.renderBits = 0x0004;
+    host.spawnParam1 = 6, host.spawnParam2 = 7;
+    host.x = 100 << 12, host.y = 5 << 12, host.z = -100 << 12;
+    return host;
+}
+
+int32_t Spawn(int pool, ObjectRecord *parent, int type, int row, int column)
+{
+    static const int32_t at[3] = {1 << 12, 2 << 12, 3 << 12};
+    return pool == 1   ? SpawnPool1Object(parent, type, row, column)
+           : pool == 2 ? SpawnPool2Object(parent, type, row, column)
+                       : SpawnPool3Object(parent, at, nullptr, type, row, column);
+}
+
+}  // namespace
+
+TEST_F(Pools, SpawnsCopyTheParentAndSetTheirOwnFields)
+{
+    ObjectRecord host = Host();
+    struct Case {
+        int pool;
+        uint32_t flags;
+        int32_t x;
+    } cases[] = {
+        {1, 0x80F80800u, 100 << 12},
+        {2, 0x90F8BF02u, 100 << 12},
+        {3, 0x90F83F02u, 1 << 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pool);
+        ASSERT_EQ(Spawn(c.pool, &host, 33, 4, -1), 1);
+        const ObjectRecord &r = PoolRecords(c.pool)[0];
+        EXPECT_EQ(r.flags, c.flags) << "kept bits of the parent, frozen, suspended, dead and hidden never";
+        EXPECT_EQ(r.type, 33);
+        EXPECT_EQ(r.slot, 0);
+        EXPECT_EQ(r.spawnParam2, 4) << "palette row";
+        EXPECT_EQ(r.spawnParam1, 6) << "a negative palette column keeps the parent's";
+        EXPECT_EQ(r.parent, &host);
+        EXPECT_EQ(r.state, 0);
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.kind, host.kind) << "the rest is copied";
+        EXPECT_EQ(r.owner, host.owner);
+        if (c.pool == 1) {
+            EXPECT_EQ(r.busy, 0);
+            EXPECT_EQ(r.work20, 0);
+            EXPECT_EQ(r.work22, 0);
+            EXPECT_EQ(r.otBias, 0);
+            EXPECT_EQ(r.red, 128);
+            EXPECT_EQ(r.green, 128);
+            EXPECT_EQ(r.blue, 128);
+            EXPECT_EQ(r.colourFlags, 0);
+            EXPECT_EQ(r.renderBits, 0x0002) << "bit 2 cleared, bit 1 set";
+        } else {
+            EXPECT_EQ(r.busy, 8);
+            EXPECT_EQ(r.work20, 9);
+            EXPECT_EQ(r.work22, 10);
+            EXPECT_EQ(r.otBias, 44);
+            EXPECT_EQ(r.red, 11);
+            EXPECT_EQ(r.colourFlags, 3);
+            EXPECT_EQ(r.renderBits, 0x0084) << "bit 7 set: not drawn before its first call";
+        }
+        if (c.pool == 3) {
+            EXPECT_EQ(r.sprite, nullptr);
+            EXPECT_EQ(r.spriteFrame, 0);
+            EXPECT_EQ(r.y, 2 << 12);
+            EXPECT_EQ(r.z, 3 << 12);
+        }
+        for (int column : {0, 9}) {
+            ASSERT_EQ(Spawn(c.pool, &host, 33, 4, column), 1);
+            EXPECT_EQ(PoolRecords(c.pool)[PoolList(c.pool)[1 + PoolList(c.pool)[0]]].spawnParam1, column);
+        }
+    }
+}
+
+TEST_F(Pools, AFullPoolAnswers0AndChangesNothing)
+{
+    ObjectRecord host = Host();
+    std::vector<uint8_t> records, list;
+    for (int pool = 1; pool <= 3; pool++) {
+        SCOPED_TRACE(pool);
+        for (int i = 0; i < Capacity(pool); i++) {
+            ASSERT_EQ(Spawn(pool, &host, 1, 0, -1), 1);
+        }
+        const uint8_t *r = (const uint8_t *)PoolRecords(pool);
+        records.assign(r, r + Capacity(pool) * sizeof(ObjectRecord));
+        list.assign(PoolList(pool), PoolList(pool) + 2 + Capacity(pool));
+        host.x += 4096;
+        EXPECT_EQ(Spawn(pool, &host, 2, 1, 1), 0);
+        EXPECT_EQ(memcmp(records.data(), r, records.size()), 0);
+        EXPECT_EQ(memcmp(list.data(), PoolList(pool), list.size()), 0);
+    }
+    EXPECT_EQ(KitTrace({"spawn"}).back().rfind("0 spawn p3 full type 2 parent ", 0), 0u);
+}
+
+// The grid column of a record at x units (z 0: row 16); -1 when not linked.
+TEST_F(Pools, PoolsTwoAndThreeLinkIntoTheGridPoolOneNever)
+{
+    struct Case {
+        int x;
+        int column;
+    } cases[] = {{-8193, -1}, {-8192, 0}, {-1, 15}, {0, 16}, {8191, 31}, {8192, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        KitReset();
+        ObjectRecord host = {};
+        host.x = c.x * 4096;
+        for (int pool = 1; pool <= 3; pool++) {
+            KitSetLiveRoutine(pool, 200, NullObjectHandler);
+            ASSERT_TRUE(KitSpawn(pool, &host, 200));
+        }
+        KitRunFrames(1);
+        ObjectRecord **grid = EnemyGrid();
+        for (int cell = 0; cell < GRID_SIZE * GRID_SIZE; cell++) {
+            if (c.column >= 0 && cell == 16 * GRID_SIZE + c.column) {
+                EXPECT_EQ(grid[cell], &Pool3Records[0]) << "linked last, first in the chain";
+                EXPECT_EQ(Pool3Records[0].gridNext, &Pool2Records[0]);
+                EXPECT_EQ(Pool2Records[0].gridNext, nullptr) << "pool 1 is never linked";
+            } else {
+                EXPECT_EQ(grid[cell], nullptr) << cell;
+            }
+        }
+    }
+}
+
+TEST_F(Pools, ARecordFrozenAtItsSpawnStaysUndrawnButLinked)
+{
+    KitSetLiveRoutine(3, 200, NullObjectHandler);
+    ObjectRecord host = {};
+    ObjectRecord *r = KitSpawn(3, &host, 200);
+    ASSERT_TRUE(r);
+    r->flags |= OBJ_FROZEN;
+    KitRunFrames(2);
+    EXPECT_TRUE(r->renderBits & RENDER_NEW);
+    EXPECT_EQ(EnemyGrid()[16 * GRID_SIZE + 16], r);
+    r->flags &= ~OBJ_FROZEN;
+    KitRunFrames(1);
+    EXPECT_FALSE(r->renderBits & RENDER_NEW);
+}
+
+// --- The order of calls -------------------------------------------------------------------------
+
+// In frame 0 slot 5 ends itself and slot 9 spawns once; every call is
+// noted.
+void CountingRoutine(ObjectRecord *r)
+{
+    KitNote("call %s state %d", NameOf(r).text, r->state);
+    if (r->state++ == 0 && KitFrame() == 0) {
+        if (r->slot == 5) r->flags &= ~OBJ_ACTIVE;
+        if (r->slot == 9) SpawnPool3Object(r, &r->x, nullptr, 201, 0, -1);
+    }
+}
+
+TEST_F(Pools, AFreedSlotIsTakenNextAndALowerSlotRunsNextFrame)
+{
+    KitSetLiveRoutine(3, 201, CountingRoutine);
+    ObjectRecord host = {};
+    for (int i = 0; i < 10; i++) {
+        ASSERT_TRUE(KitSpawn(3, &host, 201));
+    }
+    KitRunFrames(2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; i++) {
+        expected.push_back("0 call p3:" + std::to_string(i) + " state 0");
+        if (i == 5) expected.push_back("0 free p3:5");
+    }
+    expected.push_back("0 spawn p3:5 type 201 parent p3:9 row 0 column -1");
+    for (int i = 0; i < 10; i++) {
+        expected.push_back("1 call p3:" + std::to_string(i) + " state " + (i == 5 ? "0" : "1"));
+    }
+    std::vector<std::string> actual = KitTrace({"call", "free", "spawn"});
+    actual.erase(actual.begin(), actual.begin() + 10);   // the test's own spawns
+    EXPECT_EQ(KitFirstDifference(expected, actual), "");
+}
+
+// A pool-1 record spawns into pools 3 and 1 in its first call: the pool-3
+// child runs in the same frame, the pool-1 child in a higher slot too; a
+// pool-3 record's pool-1 child waits for the next frame.
+void SpawningRoutine(ObjectRecord *r)
+{
+    KitNote("call %s", NameOf(r).text);
+    if (r->state++ == 0 && r->type == 202) {
+        SpawnPool3Object(r, &r->x, nullptr, 203, 0, -1);
+        SpawnPool1Object(r, 203, 0, -1);
+    }
+    if (r->state == 1 && r->type == 204) {
+        SpawnPool1Object(r, 203, 0, -1);
+    }
+}
+
+TEST_F(Pools, SpawnsIntoLaterPoolsAndHigherSlotsRunInTheSameFrame)
+{
+    for (int pool = 1; pool <= 3; pool++) {
+        for (int type : {202, 203, 204}) KitSetLiveRoutine(pool, type, SpawningRoutine);
+    }
+    ObjectRecord host = {};
+    KitSpawn(1, &host, 202);
+    KitSpawn(3, &host, 204);
+    KitRunFrames(2);
+    std::vector<std::string> expected = {
+        "0 call p1:0", "0 call p1:1", "0 call p3:0", "0 call p3:1",
+        "1 call p1:0", "1 call p1:1", "1 call p1:2", "1 call p3:0", "1 call p3:1",
+    };
+    EXPECT_EQ(KitFirstDifference(expected, KitTrace({"call"})), "");
+}
+
+// --- Ending -----------------------------------------------------------------------------------------
+
+void EndNextSlot(ObjectRecord *r)
+{
+    if (r->slot == 0) Pool3Records[1].flags &= ~OBJ_ACTIVE;
+}
+
+TEST_F(Pools, ARecordEndedByAnotherRoutineGivesItsSlotBack)
+{
+    KitSetLiveRoutine(3, 205, EndNextSlot);
+    ObjectRecord host = {};
+    KitSpawn(3, &host, 205);
+    KitSpawn(3, &host, 205);
+    KitRunFrames(1);
+    EXPECT_EQ(Pool3FreeSlots[0], 1);
+    EXPECT_EQ(KitTrace({"free"}), std::vector<std::string>{"0 free p3:1"});
+    KitRunFrames(1);
+    EXPECT_EQ(Pool3FreeSlots[0], 1) << "given back once";
+}
+
+TEST_F(Pools, AnEmptyMapTypeRunsOnUntilTheMapLoad)
+{
+    ObjectRecord host = {};
+    ObjectRecord *r = KitSpawn(1, &host, 250);   // live table E holds NullObjectHandler
+    KitRunFrames(5);
+    EXPECT_TRUE(r->flags & OBJ_ACTIVE);
+    EXPECT_EQ(Pool1FreeSlots[0], 1);
+    ResetPools();
+    EXPECT_EQ(r->flags, 0u);
+    EXPECT_EQ(Pool1FreeSlots[0], 0);
+    KitRunFrames(1);
+    EXPECT_TRUE(KitTrace({"free"}).empty()) << "the map load forgets the slot's mark";
+}
+
+TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
+{
+    ObjectRecord host = {};
+    struct Case {
+        int pool, type;
+        bool later;   // a behaviour still standing in
+    } cases[] = {
+        {1, 29, false}, {1, 191, true}, {2, 191, false}, {3, 191, true},
+        {1, 80, true},  {2, 80, false}, {3, 80, true},   {2, 60, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        KitReset();
+        ASSERT_TRUE(KitSpawn(c.pool, &host, c.type));
+        KitRunFrames(1);
+        EXPECT_EQ(PoolRecords(c.pool)[0].flags, 0u);
+        EXPECT_EQ(PoolList(c.pool)[0], 0) << "freed in the same update";
+        std::vector<std::string> later;
+        if (c.later) later.push_back("0 later p" + std::to_string(c.pool) + " type " + std::to_string(c.type));
+        EXPECT_EQ(KitTrace({"later"}), later);
+    }
+}
+
+// A pool-2 record of type 200 runs entry 8 of live table F: the map set's.
+void SetARoutine(ObjectRecord *r) { KitNote("set A %s", NameOf(r).text); }
+void SetBRoutine(ObjectRecord *r) { KitNote("set B %s", NameOf(r).text); }
+
+TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
+{
+    ObjectRecord host = {};
+    KitSpawn(2, &host, 200);
+    KitSpawn(1, &host, 200);
+    MapSets[0].pool2[8] = SetARoutine;
+    MapSets[7].pool2[8] = SetBRoutine;
+    CurrentArea = 0, CurrentMap = 40;   // map set 0
+    SwitchMapSetTables();
+    KitRunFrames(1);
+    CurrentArea = 3, CurrentMap = 9;    // map set 7
+    SwitchMapSetTables();
+    KitRunFrames(1);
+    MapSets[0].pool2[8] = MapSets[7].pool2[8] = NullObjectHandler;
+    std::vector<std::string> expected = {"0 set A p2:0", "1 set B p2:0"};
+    EXPECT_EQ(KitTrace({"set"}), expected) << "pool 1's type 200 looks in table E";
+}
+
+TEST_F(Pools, NoTableEntryIsNull)
+{
+    for (const ObjectRoutine *table : {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3}) {
+        for (int type = 0; type < GLOBAL_POOL_TYPES; type++) {
+            EXPECT_TRUE(table[type] == EndPoolObject || table[type] == LaterPoolBehaviour) << type;
+        }
+    }
+}
+
+// --- Reservation ------------------------------------------------------------------------------------
+
+TEST_F(Pools, ReservationSortsTheNextSlotsHandedOut)
+{
+    // Slots 0, 1, 3, 5, 6, 8 in use; 7, 2, 9, 4 free in that order.
+    uint8_t list[2 + 10] = {6, 10, 0, 1, 3, 5, 6, 8, 7, 2, 9, 4};
+    uint8_t before[sizeof list];
+    memcpy(before, list, sizeof list);
+    EXPECT_EQ(ReservePoolSlots(list, 5), 0);
+    EXPECT_EQ(memcmp(list, before, sizeof list), 0);
+    EXPECT_EQ(ReservePoolSlots(list, 3), 1);
+    const uint8_t sorted[] = {2, 7, 9, 4};
+    EXPECT_EQ(memcmp(list + 8, sorted, 4), 0);
+    EXPECT_EQ(ReservePoolSlots(list, 4), 1);
+    const uint8_t all[] = {2, 4, 7, 9};
+    EXPECT_EQ(memcmp(list + 8, all, 4), 0);
+}
+
+TEST_F(Pools, ReservedSlotsAreTakenInOrder)
+{
+    ObjectRecord host = {};
+    // Pool 2 hands out 7, 2, 9, 4 next.
+    const uint8_t order[] = {7, 2, 9, 4};
+    for (int i = 0; i < 4; i++) {
+        uint8_t *entries = Pool2FreeSlots + 2;
+        for (int k = i; k < POOL2_CAPACITY; k++) {
+            if (entries[k] == order[i]) {
+                entries[k] = entries[i];
+                entries[i] = order[i];
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(ReservePoolSlots(Pool2FreeSlots, 3), 1);
+    std::vector<int> taken;
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(SpawnPool2Object(&host, 1, 0, -1), 1);
+        taken.push_back(Pool2FreeSlots[1 + Pool2FreeSlots[0]]);
+    }
+    EXPECT_EQ(taken, (std::vector<int>{2, 7, 9, 4}));
+}

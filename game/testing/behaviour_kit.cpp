@@ -1,0 +1,199 @@
+// The behaviour test kit over the real game core and pools.
+#include "behaviour_kit.h"
+#include "core/camera.h"
+#include "core/combat_record.h"
+#include "core/drawing.h"
+#include "core/field.h"
+#include "core/frame.h"
+#include "core/random.h"
+#include "objects/object_trace.h"
+#include "objects/pools.h"
+#include "console/geometry.h"
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+int Frame;
+std::vector<std::string> Lines;
+
+struct Watch {
+    std::string name;
+    const void *field;
+    int bytes;
+    int32_t last;
+};
+std::vector<Watch> Watches;
+
+int32_t ValueOf(const Watch &w)
+{
+    return w.bytes == 1 ? *(const int8_t *)w.field : w.bytes == 2 ? *(const int16_t *)w.field
+                                                                    : *(const int32_t *)w.field;
+}
+
+void KeepLine(const char *line) { Lines.push_back(std::to_string(Frame) + " " + line); }
+
+int32_t Units(int v) { return v * 4096; }
+
+}  // namespace
+
+void KitReset(uint32_t seed)
+{
+    InitGeom();   // the sine and square-root tables, as the game's start-up fills them
+    memset(PartyRecords, 0, sizeof PartyRecords);
+    memset(EnemyRecords, 0, sizeof EnemyRecords);
+    memset(MapObjectRecords, 0, sizeof MapObjectRecords);
+    memset(Pool1Records, 0, sizeof Pool1Records);
+    memset(Pool2Records, 0, sizeof Pool2Records);
+    memset(Pool3Records, 0, sizeof Pool3Records);
+    memset(EnemyCombatRecords, 0, sizeof EnemyCombatRecords);
+    for (int m = 0; m < PARTY_CAPACITY; m++) {
+        memset(MemberCombatRecord(m), 0, sizeof(CombatRecord));
+    }
+    ResetNullObjectRecord();
+    ResetPools();
+    ClearObjectGrids();
+    for (ObjectRoutine &r : MapHandlerTables.pool1) r = NullObjectHandler;
+    for (ObjectRoutine &r : MapHandlerTables.pool2) r = NullObjectHandler;
+    for (ObjectRoutine &r : MapHandlerTables.pool3) r = NullObjectHandler;
+    PartySize = 0;
+    FieldFlags = 0;
+    ScreenTintA = {0, 0, 0, 0};
+    ScreenTintB = {0, 0, 0, 0};
+    memset(CameraShake, 0, sizeof CameraShake);
+    ResetViewPointers();
+    SeedGameRandom(seed);
+    FrameCounter = 0;
+    Frame = 0;
+    Lines.clear();
+    Watches.clear();
+    ObjectTraceSink = KeepLine;
+}
+
+ObjectRecord *KitPlaceMember(int slot, int classByte, int hp, int mp, int x, int y, int z, int heading,
+                             uint32_t flags)
+{
+    ObjectRecord *m = &PartyRecords[slot];
+    m->flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | flags;
+    m->slot = (uint8_t)slot;
+    m->x = Units(x), m->y = Units(y), m->z = Units(z);
+    m->rotY = (int16_t)heading;
+    m->red = m->green = m->blue = 128;
+    m->parent = m->link = m->stoodOn = &NullObjectRecord;
+    CombatRecord *c = MemberCombatRecord(slot);
+    c->classByte = (uint8_t)classByte;
+    c->maxHp = c->hp = (int16_t)hp;
+    c->maxMp = c->mp = (int16_t)mp;
+    if (PartySize <= slot) {
+        PartySize = slot + 1;
+    }
+    return m;
+}
+
+ObjectRecord *KitPlaceEnemy(int slot, uint32_t kindBits, int hp, int x, int y, int z)
+{
+    ObjectRecord *e = &EnemyRecords[slot];
+    e->flags = OBJ_ACTIVE | OBJ_HITTABLE;
+    e->slot = (uint8_t)slot;
+    e->x = Units(x), e->y = Units(y), e->z = Units(z);
+    e->parent = e->link = e->stoodOn = &NullObjectRecord;
+    CombatRecord *c = &EnemyCombatRecords[slot];
+    c->resistance = kindBits;
+    c->maxHp = c->hp = (int16_t)hp;
+    c->body[0] = c->body[2] = 40;   // footprint width and depth
+    c->body[1] = 60;                // height
+    return e;
+}
+
+ObjectRecord *KitSpawn(int pool, ObjectRecord *host, int type)
+{
+    uint8_t *list = pool == 1 ? Pool1FreeSlots : pool == 2 ? Pool2FreeSlots : Pool3FreeSlots;
+    ObjectRecord *records = pool == 1 ? Pool1Records : pool == 2 ? Pool2Records : Pool3Records;
+    int slot = list[0] < list[1] ? list[2 + list[0]] : -1;   // the slot the spawn takes
+    int32_t spawned = pool == 1   ? SpawnPool1Object(host, type, 0, -1)
+                      : pool == 2 ? SpawnPool2Object(host, type, 0, -1)
+                                  : SpawnPool3Object(host, &host->x, nullptr, type, 0, -1);
+    return spawned ? &records[slot] : nullptr;
+}
+
+void KitSetLiveRoutine(int pool, int type, ObjectRoutine routine)
+{
+    ObjectRoutine *table = pool == 1 ? MapHandlerTables.pool1 : pool == 2 ? MapHandlerTables.pool2
+                                                                           : MapHandlerTables.pool3;
+    table[type - GLOBAL_POOL_TYPES] = routine;
+}
+
+void KitRunFrames(int n)
+{
+    for (int i = 0; i < n; i++) {
+        ClearObjectGrids();
+        for (ObjectRecord &e : EnemyRecords) {
+            if (e.flags & OBJ_ACTIVE) {
+                LinkIntoGrid(EnemyGrid(), &e);
+            }
+        }
+        UpdatePool1();
+        UpdatePool2();
+        UpdatePool3();
+        for (Watch &w : Watches) {
+            int32_t value = ValueOf(w);
+            if (value != w.last) {
+                KitNote("watch %s %d", w.name.c_str(), (int)value);
+                w.last = value;
+            }
+        }
+        GameRandom();
+        AdvanceFrameCounter();
+        Frame++;
+    }
+}
+
+int KitFrame() { return Frame; }
+
+void KitWatch(const char *name, const void *field, int bytes)
+{
+    Watch w = {name, field, bytes, 0};
+    w.last = ValueOf(w);
+    Watches.push_back(w);
+}
+
+std::vector<std::string> KitTrace(const std::vector<std::string> &kinds)
+{
+    std::vector<std::string> chosen;
+    for (const std::string &line : Lines) {
+        size_t start = line.find(' ') + 1;
+        std::string kind = line.substr(start, line.find(' ', start) - start);
+        bool wanted = kinds.empty();
+        for (const std::string &k : kinds) {
+            wanted = wanted || k == kind;
+        }
+        if (wanted) {
+            chosen.push_back(line);
+        }
+    }
+    return chosen;
+}
+
+void KitNote(const char *format, ...)
+{
+    char line[160];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    KeepLine(line);
+}
+
+std::string KitFirstDifference(const std::vector<std::string> &expected, const std::vector<std::string> &actual)
+{
+    size_t n = expected.size() > actual.size() ? expected.size() : actual.size();
+    for (size_t i = 0; i < n; i++) {
+        const char *e = i < expected.size() ? expected[i].c_str() : "(nothing)";
+        const char *a = i < actual.size() ? actual[i].c_str() : "(nothing)";
+        if (strcmp(e, a) != 0) {
+            return "line " + std::to_string(i + 1) + ": expected \"" + e + "\", got \"" + a + "\"";
+        }
+    }
+    return "";
+}
