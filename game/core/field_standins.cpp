@@ -9,9 +9,4 @@ void SpawnEffectNearListener(ObjectRecord *object, int type, int parameter1, int
     RecordStandInCall("SpawnEffectNearListener", object, type, parameter1);
     (void)parameter2;
 }
-ItemSpellRecord *ItemSpellRecordAt(int row, int entry)
-{
-    RecordStandInCall("ItemSpellRecordAt", nullptr, row, entry);
-    return nullptr;
-}
 int CollectCameraFaces(const int32_t *, int, int32_t[][4][3], int) { return 0; }
