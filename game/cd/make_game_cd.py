@@ -919,7 +919,27 @@ def build_new_game_block(strict):
     motions = [(b.archive_entry('field-motions'), b'') for _ in range(8)]
     b.add_list(SLOT_CLASS_MODEL_SETS, models)
     b.add_list(SLOT_CLASS_MOTION_SETS, motions)
+    add_character_pictures(b)
     return b
+
+
+# The roster's character pictures and icon sheets: entry c of the new-game
+# block's picture list (slot 0x84) is class byte c's picture, entry c + 16
+# its icon sheet (a 4-bit image with a 64-colour table).  Every class byte
+# shares the two images.
+PICTURE_DESCRIPTOR = descriptor(10, 2, 0)
+ICON_SHEET_DESCRIPTOR = descriptor(11, 0, 0)
+
+
+def add_character_pictures(b):
+    picture, sheet = b.archive_entry('character-picture'), b.archive_entry('icon-sheet')
+    entries = [(picture, word(PICTURE_DESCRIPTOR))] * 16 + [(sheet, word(ICON_SHEET_DESCRIPTOR))] * 8
+    b.add_list(SLOT_TRANSITION_PICTURES, entries)
+
+
+def character_picture_items():
+    return [('character-picture', tim(0, (0, 0), 64, 32, 11, (16, 1))),
+            ('icon-sheet', tim(0, (0, 0), 64, 32, 12, (64, 1)))]
 
 
 SAVE_NAME = 'Orvel-Saving0000001'
@@ -934,10 +954,21 @@ def field_save():
     block[0x100 + 0x50] = 0
     block[0x1F00] = 0
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
+    add_journey(block)
     block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
     total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
     struct.pack_into('<i', block, 0x1FFC, total)
     return bytes(block) + bytes(2 * 8192)
+
+
+def add_journey(block):
+    """The journey a save carries besides its place: byte i of variable
+    block n (0x1D00 + 64n) is n * 16 + i % 16, and map marker n (0x1F04 +
+    8n) has x n + 1, z -(n + 1), the low half of its word 0x0200 | n and a
+    fourth 16-bit word 0x7777, which no load takes."""
+    for n in range(8):
+        block[0x1D00 + 64 * n:0x1D40 + 64 * n] = bytes(n * 16 + i % 16 for i in range(64))
+        struct.pack_into('<hhHH', block, 0x1F04 + 8 * n, n + 1, -(n + 1), 0x0200 | n, 0x7777)
 
 
 def field_blocks(strict):
@@ -957,7 +988,7 @@ def field_items(strict):
         ('map-object-collision', model_set([solid], 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
-    ]
+    ] + character_picture_items()
 
 
 SOLID_HALF, SOLID_HEIGHT = 40, 80
