@@ -5,7 +5,7 @@
 #include <string.h>
 #include "core/combat.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/game_states.h"
 #include "core/item_scripts.h"
 #include "core/party_update.h"
@@ -29,20 +29,7 @@ static inline uint16_t &PadLastWord(PadEventRecord *pad) { return *(uint16_t *)&
 
 // --- The item and spell table -----------------------------------------------------------------
 
-uint8_t *SpellTableRow(int row)
-{
-    DataBlock *state = StateBlock();
-    if (!state || row < 0 || !BlockSlot(state, SPELL_TABLE_SLOT) || row >= ListLength(state, SPELL_TABLE_SLOT, 4)) {
-        return nullptr;
-    }
-    return ListAddress(state, SPELL_TABLE_SLOT, row, 4);
-}
-
-ItemSpellRecord *ItemSpellRecordAt(int row, int entry)
-{
-    uint8_t *records = SpellTableRow(row);
-    return records && entry >= 0 ? (ItemSpellRecord *)(records + SPELL_RECORD_SIZE * entry) : nullptr;
-}
+uint8_t *SpellTableRow(int row) { return (uint8_t *)ItemSpellRecordAt(row, 0); }
 
 // Entry of the member's school, or null past the school's row.
 static const uint8_t *SchoolSpell(const PartyMemberBlock *block, int32_t entry)

@@ -31,7 +31,7 @@ enum {
 enum { ACTION_ANIMATION = 5, CAST_ANIMATION = 6 };
 // Button bit 0 opens spell input; the four face buttons give its codes.
 enum : uint16_t { SPELL_INPUT_BUTTON = 0x0001, FACE_BUTTONS = 0xF000 };
-enum { SPELL_INPUT_LENGTH = 16, SPELL_RECORD_SIZE = 48, SPELL_TABLE_SLOT = 0x9C };
+enum { SPELL_INPUT_LENGTH = 16, SPELL_RECORD_SIZE = 48 };
 // Spell record bytes: cast time (byte 19), MP cost (16-bit word 10), the
 // input sequence's length (byte 31) and codes (from byte 32).
 enum { SPELL_CAST_TIME = 19, SPELL_COST = 20, SPELL_SEQUENCE_LENGTH = 31, SPELL_SEQUENCE = 32 };
@@ -39,7 +39,7 @@ enum { SPELL_CAST_TIME = 19, SPELL_COST = 20, SPELL_SEQUENCE_LENGTH = 31, SPELL_
 extern const uint8_t SchoolSpellCounts[8];
 
 // Row (school or item class) of the state data's item and spell table, or
-// null when the loaded state has no such row.
+// null when the loaded state has no such row (ItemSpellRecordAt).
 uint8_t *SpellTableRow(int row);
 // The class's special action of one frame; motion is the member's motion
 // record (its frame count holds the last frame), or null.

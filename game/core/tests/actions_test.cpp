@@ -25,11 +25,12 @@ constexpr int32_t Units(int v) { return v << 12; }
 constexpr uint16_t SPECIAL = 0x0400;
 constexpr int MOTION_FRAMES = 8;
 
-// A state block whose item and spell table has eight rows of 38 records.
+// A state block whose item and spell table (slot 0x9C) has eight rows of
+// 38 records, all inside the block.
 struct SpellTable {
     DataBlock block = {};
     uint32_t rows[9] = {};
-    std::vector<uint8_t> records = std::vector<uint8_t>(8 * 38 * SPELL_RECORD_SIZE);
+    uint8_t records[8 * 38 * SPELL_RECORD_SIZE] = {};
     uint8_t *Record(int row, int entry) { return &records[(row * 38 + entry) * SPELL_RECORD_SIZE]; }
     // Entry of a row: its pool type, cast time, cost and input sequence.
     void Spell(int row, int entry, int poolType, int castTime, int cost, std::vector<uint8_t> sequence)
@@ -45,8 +46,9 @@ struct SpellTable {
     {
         for (int i = 0; i < 8; i++) rows[i] = (uint32_t)(uintptr_t)Record(i, 0);
         for (uint32_t &slot : block.slots) slot = (uint32_t)(uintptr_t)&rows[8];
-        block.slots[(SPELL_TABLE_SLOT - 0x10) / 4] = (uint32_t)(uintptr_t)rows;
+        block.slots[(0x9C - 0x10) / 4] = (uint32_t)(uintptr_t)rows;
         BlockChain[LEVEL_STATE] = (uint8_t *)&block;
+        BlockChain[LEVEL_STATE + 1] = (uint8_t *)(this + 1);
     }
 };
 
@@ -55,7 +57,8 @@ protected:
     void SetUp() override
     {
         WithGameDrawing::SetUp();
-        savedChain = BlockChain[LEVEL_STATE];
+        savedChain[0] = BlockChain[LEVEL_STATE];
+        savedChain[1] = BlockChain[LEVEL_STATE + 1];
         Reset();
     }
     // Every case starts from here.
@@ -89,7 +92,8 @@ protected:
     }
     void TearDown() override
     {
-        BlockChain[LEVEL_STATE] = savedChain;
+        BlockChain[LEVEL_STATE] = savedChain[0];
+        BlockChain[LEVEL_STATE + 1] = savedChain[1];
         WithGameDrawing::TearDown();
     }
     void Class(int classByte, int school)
@@ -119,7 +123,7 @@ protected:
     PartyMemberBlock *block = nullptr;
     uint8_t motion[0x40];
     SpellTable table;
-    uint8_t *savedChain = nullptr;
+    uint8_t *savedChain[2] = {};
 };
 
 // --- Spell input -------------------------------------------------------------------------------
