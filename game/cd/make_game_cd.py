@@ -21,7 +21,8 @@ music file ("music NAME BLOCKS CHANNELS RATE BLOCKALIGN", or "pcm").
 Each CD folder holds the marker "Orvel&Tamry", FRENCH/ORVEL.ALL (2048-byte
 sectors, sector 0 zero, items named only by the 8-byte {sector, size}
 entries inside the blocks), FRENCH/SYSTEM.INI (the base data block),
-FRENCH/DATA/Font.bmp, snd/Base.snd (60 tones made by sox) and Music/ (two
+FRENCH/DATA/Font.bmp, snd/Base.snd (60 tones made by sox), the map bank
+snd/Q02_01.snd (17 tones) and Music/ (two
 Microsoft ADPCM tracks of whole blocks and a plain PCM file, made by sox).
 The state block also carries drawing data: glyph, digit and window sheets,
 a box and a two-part character model with a motion, message texts, a table
@@ -755,7 +756,22 @@ def collision_faces(strict):
     ]
     if strict:
         faces.append(floor(0, -1024, 512, -768, 56, 16))
-    return faces
+    return faces + exit_faces()
+
+
+# East of floor B, at its height, a floor whose exit byte (face byte 15)
+# leaves the map by entry point EXIT_ENTRY_POINT.
+EXIT_ENTRY_POINT = 2
+EXIT_ENTRY = (256, 66, 128)
+
+
+def exit_faces():
+    return [([(512, 66, 0), (768, 66, 0), (768, 66, 256), (512, 66, 256)], 0, EXIT_ENTRY_POINT + 1)]
+
+
+def exit_entry_point():
+    """The entry point the exit face names: on floor B (face 2)."""
+    return entry_point(*EXIT_ENTRY, (2, -1, -1, -1))
 
 
 def collision_model(faces, layer=0):
@@ -763,23 +779,23 @@ def collision_model(faces, layer=0):
     the vertex-to-face table at 0x30, vertices behind the header."""
     vertices = []
     records = []
-    for corners, flags in faces:
+    for corners, flags, *exit_byte in faces:
         indexes = []
         for (x, y, z) in corners:
             v = (x, -y, z)
             if v not in vertices:
                 vertices.append(v)
             indexes.append(vertices.index(v))
-        records.append((indexes, flags | FACE_QUAD))
+        records.append((indexes, flags | FACE_QUAD, exit_byte[0] if exit_byte else 0))
     planes = b''
-    for indexes, _ in records:
+    for indexes, _, _ in records:
         v0, v1, v2 = (vertices[i] for i in indexes[:3])
         n = cross(tuple(b - a for a, b in zip(v0, v1)), tuple(b - a for a, b in zip(v0, v2)))
         scale = max(1, max(abs(c) for c in n) // 4096 + 1)
         planes += struct.pack('<4h', *(c // scale if c >= 0 else -((-c) // scale) for c in n), 0)
     vertex_bytes = b''.join(struct.pack('<4h', *v, 0) for v in vertices + [(0, 0, 0)] * (-len(vertices) % 3))
-    face_bytes = b''.join(struct.pack('<4HHHHBB', *(indexes + [0] * (4 - len(indexes))), i, 0, flags, layer, 0)
-                          for i, (indexes, flags) in enumerate(records))
+    face_bytes = b''.join(struct.pack('<4HHHHBB', *(indexes + [0] * (4 - len(indexes))), i, 0, flags, layer, exit_byte)
+                          for i, (indexes, flags, exit_byte) in enumerate(records))
     planes_at = 0x40 + len(vertex_bytes)
     faces_at = planes_at + len(planes)
     table_at = faces_at + len(face_bytes)
@@ -787,7 +803,7 @@ def collision_model(faces, layer=0):
     lists, offsets = b'', []
     for v in range(len(vertices)):
         offsets.append(lists_at + len(lists))
-        users = [i for i, (indexes, _) in enumerate(records) if v in indexes]
+        users = [i for i, (indexes, _, _) in enumerate(records) if v in indexes]
         lists += struct.pack('<%dh' % (len(users) + 1), *users, -1)
     lists += bytes(-len(lists) % 4)
     header = struct.pack('<HHHHHHHH8HI5I4xI', len(vertices), 0, len(records), 0, len(vertices), 0, 0, 0,
@@ -894,7 +910,8 @@ def build_map_block(strict):
     enemies = struct.pack('<I3h3hiiII', 0, *ENEMY_PLACE, 0, 0, 0, -1, -1, 0, 0) + struct.pack('<i', -1) + bytes(28)
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies), b'')])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
-                                                   entry_point(*FIELD_START, (-1, -1, -1, -1)))
+                                                   entry_point(*FIELD_START, (-1, -1, -1, -1)) +
+                                                   exit_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
     kind = bytearray(96)
@@ -938,7 +955,27 @@ def build_new_game_block(strict):
     motions = [(b.archive_entry('field-motions'), b'') for _ in range(8)]
     b.add_list(SLOT_CLASS_MODEL_SETS, models)
     b.add_list(SLOT_CLASS_MOTION_SETS, motions)
+    add_character_pictures(b)
     return b
+
+
+# The roster's character pictures and icon sheets: entry c of the new-game
+# block's picture list (slot 0x84) is class byte c's picture, entry c + 16
+# its icon sheet (a 4-bit image with a 64-colour table).  Every class byte
+# shares the two images.
+PICTURE_DESCRIPTOR = descriptor(10, 2, 0)
+ICON_SHEET_DESCRIPTOR = descriptor(11, 0, 0)
+
+
+def add_character_pictures(b):
+    picture, sheet = b.archive_entry('character-picture'), b.archive_entry('icon-sheet')
+    entries = [(picture, word(PICTURE_DESCRIPTOR))] * 16 + [(sheet, word(ICON_SHEET_DESCRIPTOR))] * 8
+    b.add_list(SLOT_TRANSITION_PICTURES, entries)
+
+
+def character_picture_items():
+    return [('character-picture', tim(0, (0, 0), 64, 32, 11, (16, 1))),
+            ('icon-sheet', tim(0, (0, 0), 64, 32, 12, (64, 1)))]
 
 
 SAVE_NAME = 'Orvel-Saving0000001'
@@ -953,10 +990,21 @@ def field_save():
     block[0x100 + 0x50] = 0
     block[0x1F00] = 0
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
+    add_journey(block)
     block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
     total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
     struct.pack_into('<i', block, 0x1FFC, total)
     return bytes(block) + bytes(2 * 8192)
+
+
+def add_journey(block):
+    """The journey a save carries besides its place: byte i of variable
+    block n (0x1D00 + 64n) is n * 16 + i % 16, and map marker n (0x1F04 +
+    8n) has x n + 1, z -(n + 1), the low half of its word 0x0200 | n and a
+    fourth 16-bit word 0x7777, which no load takes."""
+    for n in range(8):
+        block[0x1D00 + 64 * n:0x1D40 + 64 * n] = bytes(n * 16 + i % 16 for i in range(64))
+        struct.pack_into('<hhHH', block, 0x1F04 + 8 * n, n + 1, -(n + 1), 0x0200 | n, 0x7777)
 
 
 def field_blocks(strict):
@@ -976,7 +1024,7 @@ def field_items(strict):
         ('map-object-collision', model_set([solid], 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
-    ]
+    ] + character_picture_items()
 
 
 SOLID_HALF, SOLID_HEIGHT = 40, 80
@@ -1061,16 +1109,32 @@ def tone(frequency):
                           check=True, stdout=subprocess.PIPE).stdout
 
 
-def base_bank():
-    """60 samples, sample k a tone of 300 + 25k Hz: the table of {offset
-    from the first sample byte, length} pairs, then the samples."""
-    samples = [tone(300 + 25 * k) for k in range(60)]
+def sound_bank(frequencies, capacity):
+    """The tones of the frequencies as a bank: the table of {offset from the
+    first sample byte, length} pairs, then the samples (at most capacity
+    bytes of them)."""
+    samples = [tone(f) for f in frequencies]
     table, offset = b'', 0
     for s in samples:
         table += struct.pack('<II', offset, len(s))
         offset += len(s)
-    assert len(table) == 480 and offset <= 790000
+    assert offset <= capacity
     return table + b''.join(samples)
+
+
+def map_bank():
+    """Area 2 map 1's bank: 17 samples (a 136-byte table), sample k a tone
+    of 1000 + 50k Hz."""
+    return sound_bank([1000 + 50 * k for k in range(17)], 260000)
+
+
+def write_map_bank(folder, bank):
+    write(os.path.join(folder, 'snd', 'Q%02d_%02d.snd' % (FIELD_AREA, FIELD_MAP)), bank)
+
+
+def base_bank():
+    """60 samples (a 480-byte table), sample k a tone of 300 + 25k Hz."""
+    return sound_bank([300 + 25 * k for k in range(60)], 790000)
 
 
 # --- Music ------------------------------------------------------------------------------
@@ -1145,7 +1209,7 @@ def write(path, payload):
         f.write(payload)
 
 
-def make_cd(folder, strict, bank, font, music):
+def make_cd(folder, strict, bank, font, music, map_sounds):
     system, state = build_system_block(strict), build_state_block(strict)
     screens = screen_blocks(strict) + field_blocks(strict)
     state_bytes = state.bytes()  # its size is final: entries are filled in place
@@ -1181,6 +1245,7 @@ def make_cd(folder, strict, bank, font, music):
     write(os.path.join(folder, 'FRENCH', 'SYSTEM.INI'), system_bytes)
     write(os.path.join(folder, 'FRENCH', 'DATA', 'Font.bmp'), font)
     write(os.path.join(folder, 'snd', 'Base.snd'), bank)
+    write_map_bank(folder, map_sounds)
     for name, image, _ in music:
         write(os.path.join(folder, 'Music', name), image)
 
@@ -1195,7 +1260,7 @@ def make_cd(folder, strict, bank, font, music):
 
 
 def main(output):
-    bank, font = base_bank(), font_bitmap()
+    bank, font, map_sounds = base_bank(), font_bitmap(), map_bank()
     music = []
     for name, channels, rate, blocks, tones in MUSIC:
         image, block_align = music_file(channels, rate, blocks, tones)
@@ -1203,7 +1268,7 @@ def main(output):
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
     write(os.path.join(output, 'saves', SAVE_NAME), field_save())
     for profile in ('plain', 'strict'):
-        manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music)
+        manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())
 
 

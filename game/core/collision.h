@@ -16,7 +16,7 @@
 struct CollisionFace {
     uint16_t vertex[4];    // V3 only for quads
     uint16_t plane;        // entry of the plane table (model header 0x24)
-    uint16_t unused;
+    uint16_t material;     // the floor's push: x the low byte, z the high byte (member_actions.h)
     uint16_t flags;        // FACE_ bits below
     uint8_t layer;         // 0-3: the object face slot that tracks the face
     uint8_t variant;       // map variant + 1 the face exists in; 0 every variant

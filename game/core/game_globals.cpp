@@ -14,6 +14,7 @@ int32_t CurrentMap, CurrentEntryPoint;
 int32_t NamingFlag;
 uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];
 int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
+MapMarker MapMarkers[MAP_MARKERS];
 
 // Field play's state.
 int32_t FieldExitCode;

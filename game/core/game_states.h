@@ -41,6 +41,15 @@ extern int32_t NamingFlag;
 // the pending-script pairs the area selection resets.
 extern uint8_t FlagBlock[64], WorkBlock[64], ItemBlock[64];   // defined with the event scripts
 enum { PENDING_SCRIPT_PAIRS = 8 };
+// The system menu map's markers: x and z of the marked place (>> 17) and
+// area << 16 | map << 8 | entry point of the visit, negative when free.
+struct MapMarker {
+    int16_t x, z;
+    int32_t word;
+};
+enum { MAP_MARKERS = 8 };
+extern MapMarker MapMarkers[MAP_MARKERS];
+static_assert(sizeof(MapMarker) == 8, "MapMarker");
 extern int32_t PendingScriptPairs[PENDING_SCRIPT_PAIRS][2];
 
 void RunAreaSelect();

@@ -14,6 +14,7 @@
 #include "core/frame.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
+#include "core/member_actions.h"
 #include "core/objects.h"
 #include "core/random.h"
 #include "core/renderers.h"
@@ -257,13 +258,21 @@ void MoveWhenSteered(ObjectRecord *m, PartyMemberBlock *block, PadEventRecord *p
 static const MovementHandler MovementHandlers[4] = {MoveTurning, MoveDirect, MoveTank, MoveWhenSteered};
 
 // Horizontal motion of the frame in two halves, each settled on the mesh;
-// a wall puts the member back where it stood.
-static void MoveMember(ObjectRecord *m)
+// a wall puts the member back where it stood.  The object ridden carries
+// the member first; the floor's push adds to the walk.
+static void MoveMember(ObjectRecord *m, int member)
 {
-    int32_t speed = m->work92;
-    int32_t dx = (int32_t)(((int64_t)speed * TableSin(m->rotY)) >> 12) + m->vx;
-    int32_t dz = (int32_t)(((int64_t)speed * TableCos(m->rotY)) >> 12) + m->vz;
+    CarryOnMapObject(m, member);
+    int32_t speed = BackFlipSpeed(m, member);
+    int32_t dx = (int32_t)(((int64_t)speed * TableSin(m->rotY)) >> 12) + m->vx + m->work68;
+    int32_t dz = (int32_t)(((int64_t)speed * TableCos(m->rotY)) >> 12) + m->vz + m->work76;
     int32_t saved[3] = {m->x, m->y, m->z};
+    // The ground state before the move: a wall puts it back, or the slot that
+    // kept the wall out would stay blocked and the member could never leave.
+    int32_t floors[2] = {m->floorHeight, m->floor2Height};
+    void *face = m->face;
+    uint32_t slots[4];
+    memcpy(slots, m->faceSlots, sizeof slots);
     m->y += m->vy;
     m->x += dx / 2;
     m->z += dz / 2;
@@ -275,12 +284,18 @@ static void MoveMember(ObjectRecord *m)
     m->collision |= first;
     PushRecord push = {};
     CollideWithMapObjects(m, &push);
+    NoteRide(m, member);
     if (m->collision & FACE_BLOCKING) {
         m->x = saved[0];
         m->z = saved[2];
         if (m->y < saved[1]) {
             m->y = saved[1];
         }
+        m->floorHeight = floors[0];
+        m->floor2Height = floors[1];
+        m->face = face;
+        memcpy(m->faceSlots, slots, sizeof slots);
+        StartBackFlip(m, member);
     }
     // x and z pushes lose 1/256; y speed approaches the gravity word.
     m->vx -= m->vx >> 8;
@@ -297,6 +312,7 @@ static void Land(ObjectRecord *m, int member)
     bool airborne = m->floorHeight < m->y || (m->collision & 0xA0);
     if (airborne) {
         m->flags |= OBJ_AIRBORNE;
+        SetFloorPush(m);
         m->gravity = MEMBER_GRAVITY;
         if (!(m->flags & (OBJ_KNOCKED_OUT | OBJ_ACTING)) && m->animation != FALL_ANIMATION) {
             m->animation = FALL_ANIMATION;
@@ -313,6 +329,7 @@ static void Land(ObjectRecord *m, int member)
         m->vy = 0;
     }
     m->y = m->floorHeight;
+    SetFloorPush(m);
     MapHandlerTables.hooks[HOOK_FLOOR](nullptr, nullptr, m, nullptr);
     PartyMemberBlock *block = MemberBlockRecord(member);
     if ((m->collision & FACE_HARMFUL) && m->hitTimer == 0 && (block->combat.classByte & 7) != 7 &&
@@ -328,19 +345,20 @@ static void Land(ObjectRecord *m, int member)
 
 // --- A member's update --------------------------------------------------------------------------
 
+// The member's motion record, or null.
+static const uint8_t *MemberMotion(const ObjectRecord *m)
+{
+    return AnimationSetTable ? (const uint8_t *)(uintptr_t)AnimationSetTable[m->animationSet] : nullptr;
+}
+
 static void AdvanceAnimation(ObjectRecord *m)
 {
     bool dead = m->flags & OBJ_KNOCKED_OUT;
     if (dead && !(FieldFrameCounter & 1)) {
         return;
     }
-    int32_t frames = 0;
-    if (AnimationSetTable) {
-        const uint8_t *motion = (const uint8_t *)(uintptr_t)AnimationSetTable[m->animationSet];
-        if (motion) {
-            frames = *(const uint16_t *)(motion + 0x16);
-        }
-    }
+    const uint8_t *motion = MemberMotion(m);
+    int32_t frames = motion ? *(const uint16_t *)(motion + 0x16) : 0;
     m->frame++;
     if (frames <= 0) {
         m->frame = 0;
@@ -421,15 +439,25 @@ void UpdatePartyMember(int32_t member)
     if (canAct && !(m->flags & OBJ_HELD)) {
         if (m->flags & OBJ_MENU_OR_HELD) {
             UpdateMemberMenu(m, &MemberControls[member], block, pad);
-        } else if (!(m->flags & (OBJ_NOT_CONTROLLED | OBJ_ACTING)) && !(m->flags & OBJ_HIT)) {
-            MovementHandlers[((const uint8_t *)block)[MEMBER_CONTROL_MODE] & 3](m, block, pad);
         } else {
-            m->work92 = 0;
+            if (!(m->flags & (OBJ_NOT_CONTROLLED | OBJ_ACTING))) {
+                if (!(m->flags & OBJ_HIT)) {
+                    MovementHandlers[((const uint8_t *)block)[MEMBER_CONTROL_MODE] & 3](m, block, pad);
+                } else {
+                    m->work92 = 0;
+                }
+                if (!(m->flags & OBJ_AIRBORNE)) {
+                    RunGroundAction(m, &MemberControls[member], block, pad, MemberMotion(m));
+                }
+            } else {
+                m->work92 = 0;
+            }
+            ClassActions[block->combat.classByte & 7](m);
         }
     }
     // 10. Movement.
     uint32_t before = m->collision;
-    MoveMember(m);
+    MoveMember(m, member);
     // 11. Stepping onto a trigger surface.
     if ((m->collision & FACE_NONE) && !(before & FACE_NONE) && CurrentDescriptor &&
         CurrentDescriptor->surfaceScript != 255) {

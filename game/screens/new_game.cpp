@@ -3,6 +3,7 @@
 // and motions and starting field play.
 #include "screens/new_game.h"
 #include "tessel3d/system.h"
+#include "console/graphics.h"
 #include <stdio.h>
 #include <string.h>
 #include "core/archive.h"
@@ -11,6 +12,8 @@
 #include "core/data_block.h"
 #include "core/draw_2d.h"
 #include "core/drawing.h"
+#include "core/event_scripts.h"
+#include "core/frame.h"
 #include "core/field.h"
 #include "core/game_states.h"
 #include "core/message.h"
@@ -36,9 +39,12 @@ static const char ClassAbbreviations[8][5] = {"Gue.", "Pre.", "Vol.", "Mag.", "C
 static const uint8_t ClearText[] = "\x0c";
 
 enum : uint16_t { PAD_START = 0x0008, PAD_SELECT = 0x0001, PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000 };
-enum { ROSTER_MUSIC = 37, ROSTER_WINDOW_A = 0, ROSTER_WINDOW_B = 1, ANSWER_VARIABLE = 63 };
+enum { ROSTER_MUSIC = 37, ROSTER_WINDOW_A = 0, ROSTER_WINDOW_B = 1 };
 enum { TEXT_START_QUESTION = 12, TEXT_CAPTION = 13, TEXT_LEAVE_QUESTION = 14 };
 enum { CLASS_MODEL_SETS = 0x2C, CLASS_MOTION_SETS = 0x7C };
+// The state block's list of class pictures (entry c) and icon sheets (c + 16).
+enum : uint32_t { CHARACTER_PICTURES = SLOT_TRANSITION_PICTURES };
+enum { PICTURE_WORDS = 32, ICON_WORDS = 36, ICON_SHEETS = 16, ICON_SHEET_ROWS = 16, ICON_SHEET_LINES = 3 * 64 };
 enum : uint32_t { PARTY_LOAD_START = 0x0F8000, PARTY_LOAD_END = MEM_MODEL_AREA };
 
 // --- The roster's rows and picks -----------------------------------------------------------------
@@ -119,19 +125,23 @@ static void PlayRosterSound(int sound)
 // --- Loading the party ----------------------------------------------------------------------------
 
 // Takes the journey's progress from member block 0: area, map, entry point,
-// the event-script variable blocks and the map markers; a flag not 0 starts
-// the journey afresh.
-static void TakeProgress(uint8_t *block, bool fresh)
+// the eight event-script variable blocks (the four the scripts work on, then
+// the four they swap with) and the map markers' first six bytes; a flag not
+// 0 starts the journey afresh.
+void TakeProgress(const uint8_t *block, bool fresh)
 {
-    uint8_t *blocks[4] = {FlagBlock, WorkBlock, TempBlock, ItemBlock};
+    uint8_t *blocks[8] = {FlagBlock,     WorkBlock,     TempBlock,     ItemBlock,
+                          FlagBlockCopy, WorkBlockCopy, TempBlockCopy, ItemBlockCopy};
     if (!fresh) {
         CurrentArea = block[RECORD_PROGRESS + 1];
         CurrentMap = block[RECORD_PROGRESS + 2];
         CurrentEntryPoint = block[RECORD_PROGRESS + 3];
-        for (int i = 0; i < 4; i++) memcpy(blocks[i], block + RECORD_VARIABLES + 64 * i, 64);
+        for (int i = 0; i < 8; i++) memcpy(blocks[i], block + RECORD_VARIABLES + VARIABLE_BLOCK_BYTES * i, VARIABLE_BLOCK_BYTES);
+        for (int n = 0; n < MAP_MARKERS; n++) memcpy(&MapMarkers[n], block + RECORD_MARKERS + 8 * n, 6);
     } else {
         CurrentArea = CurrentMap = CurrentEntryPoint = 0;
-        for (int i = 0; i < 4; i++) memset(blocks[i], 0, 64);
+        for (int i = 0; i < 8; i++) memset(blocks[i], 0, VARIABLE_BLOCK_BYTES);
+        for (MapMarker &marker : MapMarkers) marker = {0, 0, -1};
     }
     NextArea = NextMap = 255;
 }
@@ -163,6 +173,50 @@ void LoadPickedCharacters(const Roster *r)
     FinishPartySetup();
 }
 
+// Reads the image of a list entry into the staging area; null when the list
+// is shorter.
+static uint32_t *ReadListImage(DataBlock *state, int entry, uint32_t *descriptor)
+{
+    if (!BlockSlot(state, CHARACTER_PICTURES) || entry >= ListLength(state, CHARACTER_PICTURES, 8)) {
+        return nullptr;
+    }
+    const TextureListEntry *list = (const TextureListEntry *)BlockSlot(state, CHARACTER_PICTURES);
+    uint8_t *staging = GameMemory(MEM_TEXTURE_STAGING);
+    ReadArchiveEntry((const ArchiveEntry *)(uintptr_t)list[entry].entry, staging);
+    *descriptor = list[entry].descriptor;
+    return (uint32_t *)staging;
+}
+
+void UploadCharacterPictures(DataBlock *state, int k, int classByte)
+{
+    TextureWord *words = LevelTextureWords[LEVEL_STATE];
+    uint32_t d;
+    // The character picture: its colour-table row 4 x k further on, its lines the slot's.
+    if (uint32_t *picture = ReadListImage(state, classByte, &d)) {
+        LoadTextureImage(picture, &words[PICTURE_WORDS + k], (d & 0xFF) | ((d + (4u * k << 8)) & 0xFF00) | (uint32_t)k << 16);
+    }
+    // The icon sheet: 64 colours at (64 x k, 448 + row), the pixels in the
+    // slot's 16-pixel column of the page's lines 192 on.
+    if (uint32_t *sheet = ReadListImage(state, classByte + ICON_SHEETS, &d)) {
+        TimImage tim;
+        OpenTIM(sheet);
+        if (!ReadTIM(&tim)) {
+            return;
+        }
+        int row = ((d >> 8) & 0xFF) + ICON_SHEET_ROWS;
+        if (tim.clut) {
+            Rect16 colours = {(int16_t)(64 * k), (int16_t)(CLUT_FIRST_ROW + row), 64, 1};
+            PS_LoadImage(&colours, tim.clut);
+        }
+        Rect16 place = *tim.pixelRect;
+        place.x = (int16_t)(64 * (d & 15) + 16 * k);
+        place.y = (int16_t)((d & 16) * 16 + ICON_SHEET_LINES);
+        PS_LoadImage(&place, tim.pixels);
+        words[ICON_WORDS + k].page = (uint16_t)((place.x / 64 & 15) | (place.y & 256) / 16 | 0x200 | (tim.mode & 3) << 7);
+        words[ICON_WORDS + k].clut = (uint16_t)((CLUT_FIRST_ROW + row) << 6);
+    }
+}
+
 void SetupPartyGraphics()
 {
     DataBlock *state = LevelBlock(LEVEL_STATE);
@@ -181,6 +235,9 @@ void SetupPartyGraphics()
             continue;
         }
         int set = c & 7;
+        if (state) {
+            UploadCharacterPictures(state, k, c);
+        }
         if (state && BlockSlot(state, CLASS_MODEL_SETS) && set < ListLength(state, CLASS_MODEL_SETS, 8)) {
             const uint32_t *entry = (const uint32_t *)(BlockSlot(state, CLASS_MODEL_SETS) + 8 * set);
             uint8_t *at = PartyLoadPointer;
@@ -207,6 +264,7 @@ void FinishPartySetup()
         uint8_t *packet;
         BeginFrame(&table, &last, &packet);
         for (;;) {
+            packet = DrawBufferOver(last, packet);
             EndFrame(&table, &last, &packet, 3, 1);
         }
     }
@@ -237,6 +295,13 @@ void StartWithNewCharacter()
 static const SpriteDescriptor *ScreenSprites(int n)
 {
     return (const SpriteDescriptor *)ListAddress(LevelBlock(LEVEL_STATE), SLOT_SPRITE_SHEETS, n, 4);
+}
+
+uint8_t *DrawBufferOver(uint32_t *table, uint8_t *packet)
+{
+    static const uint8_t text[] = "BUFFER OVER";
+    SpriteDrawRecord glyphs = {(SpriteDescriptor *)ScreenSprites(2), COLOUR_UNMODULATED, 56, 32, 4096, 4096, 0};
+    return DrawText(table - 1, packet, &glyphs, text, 0, COLOUR_UNMODULATED, sizeof text - 1);
 }
 
 static MessageWindow *RosterWindow(int n, int x, int y)
@@ -337,5 +402,9 @@ void RunNewGame()
         return;
     }
     memset(MemberBlock(0), 0, PARTY_CAPACITY * MEMBER_BLOCK_SIZE);
-    RunRoster();
+    if (DebugMode == 0 && (LeadingPad()->held & PAD_SELECT)) {
+        RunCharacterEditor();
+    } else {
+        RunRoster();
+    }
 }

@@ -4,6 +4,7 @@
 #define GAME_SCREENS_NEW_GAME_H
 
 #include <stdint.h>
+#include "core/data_block.h"
 #include "core/party_records.h"
 #include "platform/card.h"
 #include "screens/save_file.h"
@@ -12,7 +13,8 @@ enum {
     ROSTER_ROW = 22,           // name 11, class 4, "N", level
     ROSTER_VISIBLE = 6,
     RECORD_PROGRESS = 0x1F00,  // flag, area, map, entry point
-    RECORD_VARIABLES = 0x1D00, // the event scripts' variable blocks
+    RECORD_VARIABLES = 0x1D00, // the event scripts' eight variable blocks
+    RECORD_MARKERS = 0x1F04,   // the map markers' first six bytes, 8 bytes each
     RECORD_CHECKSUM = 0x1FFC,
 };
 enum RosterPart { ROSTER_PICKING = 0, ROSTER_LEAVE_QUESTION = 1, ROSTER_START_QUESTION = 4 };
@@ -39,6 +41,17 @@ int RosterPick(Roster *roster, uint16_t pressed, uint16_t repeat);
 // Reads the picked files into the member blocks in pick order, takes the
 // first one's progress when its checksum matches, and finishes the set-up.
 void LoadPickedCharacters(const Roster *roster);
+
+// Takes the journey's progress from a record (fresh: starts it anew).
+void TakeProgress(const uint8_t *record, bool fresh);
+// The character picture and the icon sheet of class byte c for party slot k,
+// from the state block's picture list (entries c and c + 16).
+void UploadCharacterPictures(DataBlock *state, int k, int c);
+// One frame's "BUFFER OVER", the stop when the party's models do not fit.
+uint8_t *DrawBufferOver(uint32_t *table, uint8_t *packet);
+// The debug mode's character editor, run instead of the roster while
+// Select is held.
+void RunCharacterEditor();
 
 void RunNewGame();
 void RunRoster();

@@ -20,6 +20,7 @@
 #include "core/stand_in_log.h"
 #include "objects/pools.h"
 #include "gtest/gtest.h"
+#include "tessel_test.h"
 #include <array>
 #include <stdlib.h>
 #include <string.h>
@@ -476,7 +477,7 @@ TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
     EXPECT_TRUE(leader.flags & OBJ_ACTIVE);
     EXPECT_EQ(MapFlagByte, MAP_CLOSED_EDGES);
     ASSERT_TRUE(CollisionMesh);
-    EXPECT_EQ(CollisionMesh->faceCount, strcmp(GetParam(), "strict") == 0 ? 7 : 6);
+    EXPECT_EQ(CollisionMesh->faceCount, strcmp(GetParam(), "strict") == 0 ? 8 : 7);
     // The group of descriptor byte 6: a sprite object and a solid model.
     EXPECT_EQ(MapObjectCount, 2);
     EXPECT_TRUE(MapObjectRecords[0].sprite);
@@ -583,6 +584,94 @@ TEST_P(FieldMap, ContactModesRunTheObjectsScript)
         EXPECT_EQ(EventScriptRuns, c.runs[2]) << c.mode;
         EXPECT_EQ(box.contactBits & 1, 0);
         if (c.runs[0]) EXPECT_EQ(LastEventScript, 9);
+    }
+}
+
+// --- The map's sound bank, its exit face, riding its solid object ---------------------------------------
+
+TEST_P(FieldMap, ReadsTheMapsSoundBankBehindTheBaseBanksEntries)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    std::vector<uint8_t> buffer(MAP_BANK_SIZE, 0xEE);
+    MapBankBuffer = buffer.data();
+    LoadField();
+    MapBankBuffer = nullptr;
+    std::vector<uint8_t> file = ReadWholeFile(GameCdFolder(GetParam()) + "snd\\Q02_01.snd");
+    ASSERT_EQ(file.size(), 136u + 17u * 1103u);  // 17 tenths of a second at 11025 samples a second
+    EXPECT_EQ(MapBankBytes, (int32_t)file.size() - 136);
+    uint32_t next = 0;
+    for (int k = 0; k < MAP_BANK_ENTRIES; k++) {
+        const SoundBankEntry &e = SoundBankTable[BASE_BANK_ENTRIES + k];
+        EXPECT_EQ(e.offset, next) << k;
+        EXPECT_EQ(e.length, 1103u) << k;
+        next = e.offset + e.length;
+    }
+    EXPECT_EQ(memcmp(buffer.data(), file.data() + 136, file.size() - 136), 0);
+    EXPECT_EQ(buffer[file.size() - 136], 0xEE) << "nothing past the samples";
+}
+
+TEST_P(FieldMap, TheExitFaceLeavesByItsEntryPointWhichPlacesThePartyOnFloorB)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    Place(&PartyRecords[0], 490, 66, 128);
+    ASSERT_EQ(PartyRecords[0].floorHeight, Units(66));
+    auto trail = Walk(0x20, 3);
+    EXPECT_EQ(trail[0][0], Units(509));
+    EXPECT_EQ(trail[1][0], Units(528)) << "onto the exit face";
+    EXPECT_TRUE(FieldFlags & FIELD_LEAVE);
+    EXPECT_EQ(FieldExitCode, EXIT_REENTER);
+    EXPECT_EQ(CurrentEntryPoint, 2);
+    EXPECT_EQ(CurrentArea, 2);
+    EXPECT_EQ(CurrentMap, 1);
+    // Entered by that entry point, the leader stands on floor B.
+    FieldExitCode = EXIT_CHANGE_MAP;
+    FieldFlags = 0;
+    LoadMap();
+    const ObjectRecord &leader = PartyRecords[0];
+    EXPECT_EQ(leader.x, Units(256));
+    EXPECT_EQ(leader.y, Units(66));
+    EXPECT_EQ(leader.z, Units(128));
+    EXPECT_EQ(leader.floorHeight, Units(66));
+    EXPECT_EQ(leader.collision & (FACE_NONE | FACE_BLOCKING), 0u);
+}
+
+TEST_P(FieldMap, ALeaderOnTheSolidObjectRidesItAsItMovesAndTurns)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    ObjectRecord &box = MapObjectRecords[1];
+    ObjectRecord &leader = PartyRecords[0];
+    // On the box's top (80 units up), 20 units east of its centre.
+    leader.x = box.x + Units(20), leader.y = box.y + Units(80), leader.z = box.z;
+    leader.floorHeight = leader.y;
+    leader.vy = 0;
+    Walk(0, 1);
+    ASSERT_EQ(leader.stoodOn, &box);
+    ASSERT_EQ(leader.y, box.y + Units(80));
+    // The box slides 3 units north a frame and turns a quarter at frame 5.
+    struct Step {
+        int dz, turn;
+    } steps[] = {{3, 0}, {3, 0}, {3, 0}, {0, 1024}, {3, 0}};
+    int32_t ox = Units(20), oz = 0;
+    for (const Step &step : steps) {
+        box.z += Units(step.dz);
+        box.rotY = (int16_t)((box.rotY + step.turn) & 4095);
+        if (step.turn) {
+            int32_t x = ox;
+            ox = oz, oz = -x;  // a quarter turn: east goes south
+        }
+        Walk(0, 1);
+        EXPECT_EQ(leader.x, box.x + ox) << step.dz << "/" << step.turn;
+        EXPECT_EQ(leader.z, box.z + oz) << step.dz << "/" << step.turn;
+        EXPECT_EQ(leader.y, box.y + Units(80));
+        EXPECT_EQ(leader.stoodOn, &box);
     }
 }
 

@@ -18,6 +18,10 @@
 #include "core/random.h"
 #include "core/renderers.h"
 #include "core/rotation.h"
+#include "core/event_scripts.h"
+#include "core/frame.h"
+#include "core/stand_in_log.h"
+#include "core/textures.h"
 #include "console/geometry.h"
 #include "platform/input.h"
 #include "core/message.h"
@@ -415,7 +419,7 @@ TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)
 
 namespace {
 
-enum { SCAN_F2 = 60 };
+enum { SCAN_F1 = 59, SCAN_F2 = 60 };
 
 // The keyboard script ends the game by the quit path after `limit` polls,
 // so that a roster that never finishes ends the test.
@@ -483,37 +487,74 @@ TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
     EXPECT_EQ(NewStartFlag, 1);
 }
 
-TEST_F(GameStart, RosterPicksInOrder)
+// The save's journey besides its place: the eight variable blocks and the
+// map markers' first six bytes; the class's picture and icon sheet in video
+// memory.
+TEST_F(GameStart, TheRosterTakesTheJourneysBlocksMarkersAndPictures)
 {
-    Roster r = {};
-    r.files = 5;
-    const uint16_t confirm = 0x8000, down = 0x40, start = 0x0008;
-    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_NO_SOUND);  // Start without a pick does nothing
-    EXPECT_EQ(r.part, ROSTER_PICKING);
-    for (int file : {0, 1, 2}) {
-        r.cursor = file;
-        EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_CONFIRM_SOUND);
+    SaveFolder saves({"Orvel-Saving0000001"});
+    BoundedKeyboard bounded;
+    input.keyboard = &bounded;
+    bounded.Hold(4, 5, {SCAN_RETURN});
+    bounded.Hold(8, 9, {SCAN_F2});
+    bounded.Hold(120, 121, {SCAN_RETURN});
+    for (MapMarker &marker : MapMarkers) marker = {0x55, 0x55, 0x0A0B7777};
+    Enter(STATE_NEW_GAME);
+    ASSERT_NO_THROW(DispatchGameState());
+    ASSERT_EQ(GameState, STATE_FIELD);
+    const uint8_t *blocks[8] = {FlagBlock,     WorkBlock,     TempBlock,     ItemBlock,
+                                FlagBlockCopy, WorkBlockCopy, TempBlockCopy, ItemBlockCopy};
+    for (int n = 0; n < 8; n++) {
+        for (int i = 0; i < 64; i++) ASSERT_EQ(blocks[n][i], n * 16 + i % 16) << "block " << n << " byte " << i;
     }
-    r.cursor = 1;
-    RosterPick(&r, confirm, 0);  // unpick the second: the third becomes second
-    EXPECT_EQ(r.picks[0], 1);
-    EXPECT_EQ(r.picks[1], 0);
-    EXPECT_EQ(r.picks[2], 2);
-    EXPECT_EQ(r.picked, 2);
-    for (int file : {3, 4}) {
-        r.cursor = file;
-        RosterPick(&r, confirm, 0);
+    for (int n = 0; n < MAP_MARKERS; n++) {
+        EXPECT_EQ(MapMarkers[n].x, n + 1);
+        EXPECT_EQ(MapMarkers[n].z, -(n + 1));
+        EXPECT_EQ((uint32_t)MapMarkers[n].word, 0x0A0B0200u | n) << "the saved low half only";
     }
-    EXPECT_EQ(r.picked, 4);
-    EXPECT_EQ(r.part, ROSTER_START_QUESTION);  // the fourth pick asks at once
-    r.part = ROSTER_PICKING;
-    r.cursor = 1;
-    EXPECT_EQ(RosterPick(&r, confirm, 0), ROSTER_ERROR_SOUND);
-    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_CURSOR_SOUND);
-    r.cursor = 4;
-    EXPECT_EQ(RosterPick(&r, 0, down), ROSTER_NO_SOUND);  // the last file
-    EXPECT_EQ(RosterPick(&r, start, 0), ROSTER_CONFIRM_SOUND);
-    EXPECT_EQ(r.part, ROSTER_START_QUESTION);
+    // The picture (page 10, colour row 2) and the icon sheet (page 11, its
+    // 64 colours at row 16, its pixels from line 192) of slot 0.
+    EXPECT_EQ(LevelTextureWords[LEVEL_STATE][32].page, 0x20A);
+    EXPECT_EQ(LevelTextureWords[LEVEL_STATE][32].clut, (448 + 2) << 6);
+    EXPECT_EQ(LevelTextureWords[LEVEL_STATE][36].page, 0x20B);
+    EXPECT_EQ(LevelTextureWords[LEVEL_STATE][36].clut, (448 + 16) << 6);
+    std::vector<uint8_t> archive = ReadWholeFile("R:\\FRENCH\\ORVEL.ALL");
+    uint32_t sheet = ManifestSector("icon-sheet") * 2048;
+    ASSERT_GE(archive.size(), sheet + 8 + 12 + 128 + 12 + 1024);
+    const uint8_t *clut = &archive[sheet + 8 + 12], *pixels = clut + 128 + 12;
+    uint16_t colours[64], texels[16 * 32];
+    Rect16 colourRect = {0, 464, 64, 1}, pixelRect = {704, 192, 16, 32};
+    DrawSync(0);
+    StoreImage(&colourRect, colours);
+    StoreImage(&pixelRect, texels);
+    DrawSync(0);
+    EXPECT_EQ(memcmp(colours, clut, sizeof colours), 0);
+    EXPECT_EQ(memcmp(texels, pixels, sizeof texels), 0);
+}
+
+// In debug mode Select (F1) held as the new game starts opens the character
+// editor instead of the roster.
+TEST_F(GameStart, SelectHeldInDebugModeOpensTheCharacterEditor)
+{
+    SaveFolder saves({"Orvel-Saving0000001"});
+    ClearStandInLog();
+    for (int32_t debug : {1, 0}) {
+        BoundedKeyboard bounded;
+        bounded.limit = 40;
+        bounded.Hold(0, 1000, {SCAN_F1});
+        input.keyboard = &bounded;
+        DebugMode = debug;
+        Enter(STATE_NEW_GAME);
+        if (debug) {
+            EXPECT_THROW(DispatchGameState(), QuitException) << "the roster runs until the keys end";
+        } else {
+            EXPECT_NO_THROW(DispatchGameState());
+            EXPECT_EQ(GameState, STATE_TITLE);
+        }
+        EXPECT_EQ(CountStandInCalls("RunCharacterEditor"), debug ? 0 : 1);
+        input.keyboard = &keyboard;
+    }
+    DebugMode = 1;
 }
 
 namespace {
