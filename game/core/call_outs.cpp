@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include "core/console_main.h"
 #include "core/event_scripts.h"
+#include "core/field_menu_entries.h"
 #include "core/party_update.h"
 #include "core/pools.h"
 #include "core/combat.h"
@@ -471,6 +472,12 @@ const Placement Placements[] = {
     {RandomSpark, 11, Sets({24})},
     {SmallHurt, 7, Sets({25})},
     {ForceMapReload, 4, Sets({25})},
+    {OfferNextItem, 56, Sets({0})},
+    {OpenFieldMenu, 57, Sets({0})},
+    {OpenShortFieldMenu, 58, Sets({0})},
+    {OfferNextItem, 64, Sets({0})},
+    {OpenFieldMenu, 65, Sets({0})},
+    {OpenShortFieldMenu, 66, Sets({0})},
 };
 
 }  // namespace
@@ -480,6 +487,9 @@ void PlaceCallOuts()
     for (int set = 0; set < MAP_SETS; set++) {
         PlaceCallOutsInto(set, MapSets[set].callOuts);
     }
+    // The town's party menu and restore.
+    MapSets[0].hooks[HOOK_WORLD_UPDATE] = RestoreWholeParty;
+    MapSets[0].hooks[HOOK_PAUSED] = DrawFieldMenuLayer;
 }
 
 void PlaceCallOutsInto(int mapSet, CallOut *table)

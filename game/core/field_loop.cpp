@@ -12,6 +12,8 @@
 #include "core/event_scripts.h"
 #include "core/message.h"
 #include "core/field_menus.h"
+#include "core/sound_cues.h"
+#include "core/debug_menu.h"
 #include "core/frame.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
@@ -350,6 +352,7 @@ void RenderField(uint32_t *table, uint8_t **packetAt)
 // One frame without its end: the caller ends it.
 void RunFieldFrame(uint32_t *table, uint8_t **packet)
 {
+    UpdateSoundCueRing();
     UpdatePartyStatus();
     PartyMemberBlock *leader = MemberBlockRecord(ControlledMember & 3);
     (void)leader;
@@ -396,7 +399,7 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
         ObjectRecord *owner = &PartyRecords[MenuOwner & 3];
         PadEventRecord *pad = &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS];
         *packet = (FieldFlags & FIELD_DEBUG_MENU) && DebugMode == 0
-                      ? RunDebugMenu(table, *packet)
+                      ? RunDebugMenu(table, *packet, DebugMenuFonts, pad)
                       : RunSystemMenu(table + ORDERING_ENTRIES - 1, *packet, table, owner, pad);
     }
 }
@@ -404,6 +407,9 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
 // The start of a map run (before its first frame).
 void StartFieldRun()
 {
+    if (DebugMode == 0) {
+        CopyFieldToDebugMenu();
+    }
     NewStartFlag = 0;
     FieldFrameCounter = 0;
     MessageScriptRunner = RunTextScript;   // message code 10 runs the map's event scripts
