@@ -1,6 +1,7 @@
 #include "core/field_menu_entries.h"
 #include <string.h>
 #include "core/collision.h"
+#include "core/depot_menu.h"
 #include "core/draw_2d.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
@@ -87,6 +88,7 @@ static void OpenMenu(ObjectRecord *object, int mode)
     int member = MemberOf(object);
     PartyMemberBlock *block = MemberBlockRecord(member);
     FieldMenu = {};
+    Depot = {};
     FieldMenu.member = member;
     FieldMenu.mode = mode;
     FieldMenu.cursor = mode == FIELD_MENU_FULL ? ((uint8_t *)block)[MEMBER_MENU_CURSOR] : 0;
