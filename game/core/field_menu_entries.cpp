@@ -2,7 +2,9 @@
 #include <string.h>
 #include "core/collision.h"
 #include "core/depot_menu.h"
+#include "core/data_block.h"
 #include "core/draw_2d.h"
+#include "core/message.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
 #include "core/objects.h"
@@ -14,7 +16,7 @@ uint8_t OfferedItemName[17];
 int32_t MenuPictureX, MenuPictureY, MenuPictureItem;
 SpriteDescriptor *FieldMenuBackground;
 
-enum { ITEM_NAME_BYTES = 16, ITEM_OFFERED = 0x8000 };
+enum { ITEM_OFFERED = 0x8000 };
 // TempBlock bytes OfferNextItem answers in.
 enum { OFFER_LOCKED = 58, OFFER_PRICE_CLASS, OFFER_60, OFFER_61, OFFER_62, OFFER_MADE };
 
@@ -136,4 +138,22 @@ uint8_t *DrawFieldMenuLayer(uint32_t *table, uint8_t *packet, ObjectRecord *obje
         packet = AddDrawModePacket(table, packet, &record);
     }
     return EndScaledLayer(table, packet);
+}
+
+// --- Pictures beside the message windows --------------------------------------------------------
+
+uint8_t *DrawWindowPictures(uint32_t *entry, uint8_t *packet, const uint8_t *list)
+{
+    DataBlock *state = LevelBlock(LEVEL_STATE);
+    if (!list || !state || !BlockSlot(state, SLOT_SPRITE_SHEETS) || ListLength(state, SLOT_SPRITE_SHEETS, 4) < 1) {
+        return packet;
+    }
+    SpriteDescriptor *sheet = (SpriteDescriptor *)ListAddress(state, SLOT_SPRITE_SHEETS, 0, 4);
+    packet = BeginScaledLayer(entry, packet);
+    for (const uint8_t *e = list; e[0] | e[1] | e[2] | e[3]; e += 4) {
+        const MessageWindow *window = MessageWindowAt(e[0] % MESSAGE_WINDOWS);
+        SpriteDrawRecord picture = {sheet, 0x808080, window->x + (int8_t)e[2], window->y + (int8_t)e[3], 4096, 4096, e[1]};
+        packet = AddSpritePacket(entry, packet, &picture, 0);
+    }
+    return EndScaledLayer(entry, packet);
 }

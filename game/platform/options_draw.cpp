@@ -297,14 +297,20 @@ void PlacePoint(float x, float y, float *screenX, float *screenY)
     *screenY = a + (float)OffsetY[r] + s * y;
 }
 
+// A quad of the layout, placed on the screen unless `raw`.
 static void Quad(D3DTLVERTEX v[4], float x, float y, float w, float h, D3DCOLOR colour, float u0, float v0, float u1,
-                 float v1)
+                 float v1, bool raw = false)
 {
     const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; i++) {
         memset(&v[i], 0, sizeof v[i]);
-        PlacePoint(xs[i], ys[i], &v[i].sx, &v[i].sy);
+        if (raw) {
+            v[i].sx = xs[i];
+            v[i].sy = ys[i];
+        } else {
+            PlacePoint(xs[i], ys[i], &v[i].sx, &v[i].sy);
+        }
         v[i].sz = VertexDepth;
         v[i].rhw = 1.0f;
         v[i].color = colour;
@@ -326,7 +332,8 @@ void DrawBackground()
 {
     if (!OptionsDevice) return;
     D3DTLVERTEX v[4];
-    Quad(v, 0, 0, 320, 241, 0xFFFFFFFF, 1.0f / 512, 1.0f / 512, 0.998f, 0.877f);
+    // The console screen's corners, which the runtime's shift scales and moves.
+    Quad(v, 0, 0, 320, 241, 0xFFFFFFFF, 1.0f / 512, 1.0f / 512, 0.998f, 0.877f, true);
     ShiftVertices(v, 4);
     SetTextureFilterMode(1);
     Opaque();
