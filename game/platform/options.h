@@ -18,7 +18,7 @@ enum { TEX_CONFIG_1, TEX_CONFIG_2, TEX_CONFIG_3, TEX_ACTIONS, TEX_JOYSTICK, TEX_
        OPTION_TEXTURES };
 
 // --- Text images ---------------------------------------------------------------------------
-extern const uint8_t GlyphWidths[GLYPH_COUNT];
+extern const uint8_t OptionGlyphWidths[GLYPH_COUNT];
 // The glyph of a character code (not for codes 1-31 and space).
 int GlyphIndex(uint8_t c);
 // An 8-bit 256 x 256 image, top row first.

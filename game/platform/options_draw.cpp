@@ -12,7 +12,7 @@
 #include "tesskern/memory.h"
 #include "tesskern/palette.h"
 
-const uint8_t GlyphWidths[GLYPH_COUNT] = {
+const uint8_t OptionGlyphWidths[GLYPH_COUNT] = {
     2, 4, 8, 6, 10, 8, 2, 4, 4, 6, 6, 2, 4, 2, 4, 6, 4, 6, 6, 6, 6, 6, 6, 6, 6, 2, 2, 4, 6, 4, 6, 6,
     6, 6, 6, 5, 5, 7, 6, 2, 6, 7, 5, 8, 7, 7, 6, 8, 6, 6, 6, 6, 7, 8, 6, 6, 7, 3, 4, 3, 6, 8, 5, 5,
     5, 5, 5, 4, 5, 5, 2, 3, 6, 2, 8, 5, 6, 5, 5, 4, 6, 4, 5, 6, 6, 6, 6, 6, 4, 2, 4, 7, 7, 2, 6, 6,
@@ -79,7 +79,7 @@ static int MeasureText(const char *text)
     int width = 0;
     for (const uint8_t *c = (const uint8_t *)text; *c; c++) {
         int g = *c == ' ' || *c < 32 ? -1 : GlyphIndex(*c);
-        width += *c == ' ' ? SPACE_ADVANCE : g >= 0 && g < GLYPH_COUNT ? GlyphWidths[g] : 0;
+        width += *c == ' ' ? SPACE_ADVANCE : g >= 0 && g < GLYPH_COUNT ? OptionGlyphWidths[g] : 0;
     }
     return width;
 }
@@ -95,7 +95,7 @@ int RenderText(TextImage *image, int x, int row, const char *text)
         }
         int g = GlyphIndex(*c);
         if (g < 0 || g >= GLYPH_COUNT) continue;
-        int width = GlyphWidths[g];
+        int width = OptionGlyphWidths[g];
         if (FontSheet.file) {
             int sx = g % GLYPHS_PER_ROW * GLYPH_WIDTH, sy = g / GLYPHS_PER_ROW * GLYPH_HEIGHT;
             for (int dy = 0; dy < GLYPH_HEIGHT; dy++) {

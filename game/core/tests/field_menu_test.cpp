@@ -244,7 +244,7 @@ protected:
         pad.held = (uint16_t)(held | pressed);
         pad.pressed = pressed;
         pad.repeat = repeat;
-        RunDebugMenu(nullptr, nullptr, nullptr, &pad);
+        packet = RunDebugMenu(table, packet, nullptr, &pad);
     }
     void To(int entry) { DebugMenu.cursor = entry; }
 };
@@ -274,7 +274,7 @@ TEST_F(DebugMenuPad, TexturePagesStepOverTheFrameBuffer)
     EXPECT_EQ(right, wantRight);
     Frame(0, 0, LEFT);
     EXPECT_EQ(DebugMenu.texturePage, 31) << "4 steps down to 31";
-    for (int i = 0; i < 11; i++) Frame(0, 0, LEFT);
+    for (int i = 0; i < 12; i++) Frame(0, 0, LEFT);
     EXPECT_EQ(DebugMenu.texturePage, 15) << "20 steps down to 15";
     DebugMenu.previewU = 8;
     Frame(CONFIRM | LEFT | DOWN);
@@ -282,6 +282,13 @@ TEST_F(DebugMenuPad, TexturePagesStepOverTheFrameBuffer)
     EXPECT_EQ(DebugMenu.previewV, (uint8_t)-4);
     Frame(0, 0, RIGHT);
     EXPECT_EQ(DebugMenu.previewU, 0) << "a new page starts at the origin";
+    // The preview: the page's draw mode, then a 224-wide sprite at the origin.
+    std::vector<uint32_t *> chain = Chain(table);
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(Word(chain[0], 0), 0xE1000000u | 0x200 | 20);
+    EXPECT_EQ(PacketCode(chain[1]) & 0xFC, 0x64);
+    EXPECT_EQ(Word(chain[1], 1), 0u);
+    EXPECT_EQ(Word(chain[1], 3) & 0xFFFF, 224u);
 }
 
 TEST_F(DebugMenuPad, BlocksAreEditedBitByBit)
