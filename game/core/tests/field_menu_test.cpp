@@ -6,6 +6,8 @@
 #include "core/collision.h"
 #include "core/console_main.h"
 #include "core/debug_menu.h"
+#include "core/draw_2d.h"
+#include "platform/config.h"
 #include "core/game_states.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
@@ -202,6 +204,28 @@ TEST_F(TownRoutines, MenusOpenForTheCallingMember)
     EXPECT_EQ(FieldMenu.cursor, 0);
     EXPECT_EQ(FieldMenu.currencySlot, -1);
     EXPECT_TRUE(FieldFlags & FIELD_PAUSED);
+}
+
+TEST_F(TownRoutines, MenuLayerShiftsBySizeAndCancelCloses)
+{
+    const struct {
+        int size, small, x, y;
+    } cases[] = {{11, 0, 0, 0}, {8, 0, 0, 0}, {11, 1, 160, 0}, {7, 0, 160, 48}, {5, 1, 160, 72}};
+    OpenShortFieldMenu(&PartyRecords[0], 0);
+    PadEventRecord pad = {};
+    for (const auto &c : cases) {
+        PictureSizeSetting = c.size;
+        SmallScreenSetting = c.small;
+        packet = DrawFieldMenuLayer(table, packet, &PartyRecords[0], &pad);
+        EXPECT_EQ(ScaledLayerOffsetX, c.x) << c.size << "/" << c.small;
+        EXPECT_EQ(ScaledLayerOffsetY, c.small || c.size < 8 ? 132 - 12 * c.size : 0) << c.size << "/" << c.small;
+        EXPECT_TRUE(FieldFlags & FIELD_PAUSED);
+    }
+    pad.pressed = pad.held = 0x4000;
+    packet = DrawFieldMenuLayer(table, packet, &PartyRecords[0], &pad);
+    EXPECT_FALSE(FieldFlags & FIELD_PAUSED) << "cancel closes the exchange";
+    PictureSizeSetting = 11;
+    SmallScreenSetting = 0;
 }
 
 TEST_F(TownRoutines, TheTownSetHoldsTheMenuRoutines)
