@@ -5,12 +5,18 @@
 #include "core/draw_2d.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
+#include "core/field_hud.h"
 #include "core/game_states.h"
 #include "core/objects.h"
 #include "core/party_records.h"
 
-DebugMenuValues DebugMenu = {0, 0, 0, 1, {}, 0, 4, 0, 0, 0, 1};
-SpriteDrawRecord DebugMenuFonts[2];
+DebugMenuValues DebugMenu = {0, 0, 0, 1, {}, 0, 4, 0, 0, 1};
+
+void FieldDebugFonts(SpriteDrawRecord fonts[2])
+{
+    fonts[0] = {FieldSheet(FIELD_SHEET_GLYPHS), 0x808080, 0, 0, 4096, 4096, 0};
+    fonts[1] = {FieldSheet(FIELD_SHEET_DIGITS), 0x808080, 0, 0, 4096, 4096, 0};
+}
 
 const char *const DebugMenuNames[DEBUG_ENTRIES] = {"QUEST", "MAP",    "PLAYER", "FLAG",    "WORK",
                                                    "TEMP",  "ITEM",   "SYSTEM", "TEX",     "REBOOT",
@@ -213,7 +219,7 @@ static void UpdateEntry(const PadEventRecord *pad)
     case DEBUG_FONT: {
         int value = (pad->pressed & PAD_LEFT) ? 0 : (pad->pressed & PAD_RIGHT) ? 1 : -1;
         if (value < 0) break;
-        if (DebugMenu.cursor == DEBUG_MONITOR) DebugMenu.display = (uint8_t)value;
+        if (DebugMenu.cursor == DEBUG_MONITOR) DebugDisplaySwitch = (uint8_t)value;
         else DebugMenu.font = value;
         break;
     }

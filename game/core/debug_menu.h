@@ -13,7 +13,8 @@ enum {
     DEBUG_REBOOT, DEBUG_MENU, DEBUG_MONITOR, DEBUG_FONT, DEBUG_ENTRIES,
 };
 
-// The menu's values, kept between openings.
+// The menu's values, kept between openings (MONITOR sets the field's
+// DebugDisplaySwitch).
 struct DebugMenuValues {
     int32_t cursor;
     int32_t area, map, partySize;
@@ -21,15 +22,14 @@ struct DebugMenuValues {
     int32_t bit;               // 0-7
     int32_t texturePage;
     uint8_t previewU, previewV;
-    uint8_t display;           // the debug display switch
     int32_t font;
 };
 extern DebugMenuValues DebugMenu;
 extern const char *const DebugMenuNames[DEBUG_ENTRIES];
 
-// The text font and the second (number) font the menu draws with; nothing
-// is drawn while their descriptor tables are null.
-extern SpriteDrawRecord DebugMenuFonts[2];
+// The text font and the second (number) font the menu draws with (the
+// field's glyph and digit sheets); nothing is drawn while they are missing.
+void FieldDebugFonts(SpriteDrawRecord fonts[2]);
 
 // The field loop's copy of the current area, map and party size at the
 // start of each map run.

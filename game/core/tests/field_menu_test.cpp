@@ -7,6 +7,7 @@
 #include "core/console_main.h"
 #include "core/debug_menu.h"
 #include "core/draw_2d.h"
+#include "core/field_hud.h"
 #include "platform/config.h"
 #include "core/game_states.h"
 #include "core/event_scripts.h"
@@ -256,7 +257,7 @@ protected:
     void SetUp() override
     {
         WithScripts::SetUp();
-        DebugMenu = {0, 0, 0, 1, {}, 0, 4, 0, 0, 0, 1};
+        DebugMenu = {0, 0, 0, 1, {}, 0, 4, 0, 0, 1};
         PartySize = 4;
         FieldFlags = 0;
         for (int m = 0; m < PARTY_CAPACITY; m++) memset(MemberBlockRecord(m), 0, sizeof(PartyMemberBlock));
@@ -437,9 +438,9 @@ TEST_F(DebugMenuPad, EntriesThatLeaveTheField)
     }
     To(DEBUG_MONITOR);
     Frame(0, RIGHT);
-    EXPECT_EQ(DebugMenu.display, 1);
+    EXPECT_EQ(DebugDisplaySwitch, 1);
     Frame(0, LEFT);
-    EXPECT_EQ(DebugMenu.display, 0);
+    EXPECT_EQ(DebugDisplaySwitch, 0);
     To(DEBUG_FONT);
     Frame(0, LEFT);
     EXPECT_EQ(DebugMenu.font, 0);
