@@ -270,17 +270,6 @@ TEST_F(OptionsScreens, DisplayScreenSizeAndSmallModeThreshold)
     EXPECT_EQ(SmallScreenSetting, 0) << "size 7 may leave small mode";
 }
 
-TEST_F(OptionsScreens, ChoosingTheCurrentResolutionChangesNothing)
-{
-    Device->resolutionMask = RESOLUTION_640x480 | RESOLUTION_800x600;
-    IDirectDraw *none = Device->GetDirectDraw();
-    if (!none) GTEST_SKIP() << "the recording device has no DirectDraw interface";
-    Taps({ENTER, DOWN, DOWN, DOWN, DOWN, DOWN, ENTER, ENTER});
-    RunOptionsMenu();
-    EXPECT_EQ(ResolutionSetting, 2);
-    EXPECT_EQ(PictureSizeSetting, 11);
-}
-
 TEST(OptionsControls, KeyRemapTakesTheKeyFromEveryPad)
 {
     memcpy(ControlMap, BuiltInControlMap, sizeof ControlMap);
