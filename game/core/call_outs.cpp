@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include "core/console_main.h"
 #include "core/event_scripts.h"
+#include "core/field_menu_entries.h"
 #include "core/party_update.h"
 #include "core/pools.h"
 #include "core/combat.h"
@@ -485,6 +486,12 @@ const Placement Placements[] = {
     {TextByClassBit, 6, Sets({19})},
     {TextByClassEleven, 10, Sets({19})},
     {PlaceFixedRecord, 4, Sets({21})},
+    {OfferNextItem, 56, Sets({0})},
+    {OpenFieldMenu, 57, Sets({0})},
+    {OpenShortFieldMenu, 58, Sets({0})},
+    {OfferNextItem, 64, Sets({0})},
+    {OpenFieldMenu, 65, Sets({0})},
+    {OpenShortFieldMenu, 66, Sets({0})},
     // Built but given no slot: OpenCloseEnemyKind3 and OpenCloseEnemyKind3ByFlag
     // (sets 6, 7), SetKind4Guard (14, 15), PushMember and PushMemberSlowly
     // and IsCollisionBit9 (22).
@@ -497,6 +504,9 @@ void PlaceCallOuts()
     for (int set = 0; set < MAP_SETS; set++) {
         PlaceCallOutsInto(set, MapSets[set].callOuts);
     }
+    // The town's party menu and restore.
+    MapSets[0].hooks[HOOK_WORLD_UPDATE] = RestoreWholeParty;
+    MapSets[0].hooks[HOOK_PAUSED] = DrawFieldMenuLayer;
 }
 
 void PlaceCallOutsInto(int mapSet, CallOut *table)

@@ -13,6 +13,8 @@
 #include "core/event_scripts.h"
 #include "core/message.h"
 #include "core/field_menus.h"
+#include "core/sound_cues.h"
+#include "core/debug_menu.h"
 #include "core/frame.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
@@ -407,6 +409,7 @@ void RenderField(uint32_t *table, uint8_t **packetAt)
 // One frame without its end: the caller ends it.
 void RunFieldFrame(uint32_t *table, uint8_t **packet)
 {
+    UpdateSoundCueRing();
     UpdatePartyStatus();
     PartyMemberBlock *leader = MemberBlockRecord(ControlledMember & 3);
     (void)leader;
@@ -459,8 +462,10 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
     if (FieldFlags & FIELD_MENU_OPEN) {
         ObjectRecord *owner = &PartyRecords[MenuOwner & 3];
         PadEventRecord *pad = &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS];
+        SpriteDrawRecord fonts[2];
+        FieldDebugFonts(fonts);
         *packet = (FieldFlags & FIELD_DEBUG_MENU) && DebugMode == 0
-                      ? RunDebugMenu(table, *packet)
+                      ? RunDebugMenu(table, *packet, fonts, pad)
                       : RunSystemMenu(table + ORDERING_ENTRIES - 1, *packet, table, owner, pad);
     }
 }
@@ -468,6 +473,9 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
 // The start of a map run (before its first frame).
 void StartFieldRun()
 {
+    if (DebugMode == 0) {
+        CopyFieldToDebugMenu();
+    }
     NewStartFlag = 0;
     FieldFrameCounter = 0;
     MessageScriptRunner = RunTextScript;   // message code 10 runs the map's event scripts

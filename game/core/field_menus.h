@@ -13,7 +13,5 @@ uint8_t *RunSystemMenu(uint32_t *front, uint8_t *packet, uint32_t *back, ObjectR
 uint8_t *DrawMemberMenu(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block);
 void UpdateMemberMenu(ObjectRecord *member, MemberControlRecord *control, PartyMemberBlock *block,
                       PadEventRecord *pad);
-uint8_t *RunDebugMenu(uint32_t *table, uint8_t *packet);
-void RunSoundCueRing();
 
 #endif

@@ -80,11 +80,3 @@ void UpdateMemberMenu(ObjectRecord *member, MemberControlRecord *control, PartyM
     (void)pad;
     RecordStandInCall("UpdateMemberMenu", member, 0, 0);
 }
-
-uint8_t *RunDebugMenu(uint32_t *table, uint8_t *packet)
-{
-    (void)table;
-    return packet;
-}
-
-void RunSoundCueRing() {}
