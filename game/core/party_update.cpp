@@ -14,6 +14,7 @@
 #include "core/frame.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
+#include "core/member_actions.h"
 #include "core/objects.h"
 #include "core/random.h"
 #include "core/renderers.h"
@@ -60,6 +61,7 @@ void UpdatePartyStatus()
     int32_t takingPart = 0, candidate = -1;
     PartyDown = PartyDead = PartyGone = 0;
     FollowerCount = 0;
+    memset(MemberLeader, -1, sizeof MemberLeader);
     int32_t chainLeader = ControlledMember;
     int32_t size = PartySize < PARTY_CAPACITY ? PartySize : PARTY_CAPACITY;
     for (int i = 0; i < size; i++) {
@@ -94,6 +96,7 @@ void UpdatePartyStatus()
             PartyGone += (m->flags & GONE_FLAGS) != 0;
         } else if ((m->flags & OBJ_NOT_CONTROLLED) && !(block->combat.status & 0x1C0)) {
             FollowerLeaders[FollowerCount++] = (int8_t)chainLeader;
+            MemberLeader[i] = (int8_t)chainLeader;
             chainLeader = i;
         }
     }
@@ -404,8 +407,15 @@ void UpdatePartyMember(int32_t member)
         m->savedHeading = m->rotY;
         return;
     }
-    // 3. Animation.
+    // 3. Animation; an attack whose animation ends strikes (step 16).
+    int16_t animation = m->animation;
+    bool striking = (m->flags & OBJ_ACTING) && !(m->flags & OBJ_ANIMATION_DONE) &&
+                    (animation == ATTACK_ANIMATION || animation == CHARGED_ATTACK_ANIMATION);
     AdvanceAnimation(m);
+    bool strikes = striking && (m->flags & OBJ_ANIMATION_DONE);
+    // 4. Death; 5. MP regeneration.
+    MemberDies(m, member);
+    RegenerateMemberMp(m, block, pad);
     // 6. A member that cannot act hands control on.
     bool canAct = !(combat->status & CANNOT_ACT);
     if (!canAct) {
@@ -421,10 +431,21 @@ void UpdatePartyMember(int32_t member)
     if (canAct && !(m->flags & OBJ_HELD)) {
         if (m->flags & OBJ_MENU_OR_HELD) {
             UpdateMemberMenu(m, &MemberControls[member], block, pad);
-        } else if (!(m->flags & (OBJ_NOT_CONTROLLED | OBJ_ACTING)) && !(m->flags & OBJ_HIT)) {
-            MovementHandlers[((const uint8_t *)block)[MEMBER_CONTROL_MODE] & 3](m, block, pad);
         } else {
-            m->work92 = 0;
+            if (ControlByte(member, CONTROL_JUMP_WINDOW)) {
+                ControlByte(member, CONTROL_JUMP_WINDOW)--;
+            }
+            if (!(m->flags & (OBJ_NOT_CONTROLLED | OBJ_ACTING)) && !(m->flags & OBJ_HIT)) {
+                MovementHandlers[((const uint8_t *)block)[MEMBER_CONTROL_MODE] & 3](m, block, pad);
+            } else {
+                m->work92 = 0;
+            }
+            // 8. Followers; 9. the controlled member's buttons.
+            if (m->flags & OBJ_NOT_CONTROLLED) {
+                FollowLeader(m, member);
+            } else if (member == ControlledMember) {
+                HandleMemberButtons(m, member, pad);
+            }
         }
     }
     // 10. Movement.
@@ -437,6 +458,12 @@ void UpdatePartyMember(int32_t member)
     }
     // 12. Landing.
     Land(m, member);
+    if (m->flags & OBJ_AIRBORNE) {
+        AirborneFrames[member] = (uint8_t)(AirborneFrames[member] < 255 ? AirborneFrames[member] + 1 : 255);
+    } else {
+        AirborneFrames[member] = 0;
+        ControlByte(member, CONTROL_JUMPED) = 0;
+    }
     // 13. A dead member ends here.
     if (m->flags & OBJ_KNOCKED_OUT) {
         m->hitTimer = 0;
@@ -451,12 +478,18 @@ void UpdatePartyMember(int32_t member)
         LastSafePosition.collision = (uint16_t)m->collision;
         memcpy(LastSafePosition.faceSlots, m->faceSlots, sizeof m->faceSlots);
     }
+    // 15. Pick-ups; 16. the attack's blow.
+    PickUpDrops(m, member);
+    if (strikes) {
+        StrikeAttackFrame(m, combat->classByte, animation);
+    }
     // 17. Trigger zones and floor exits.
     if (!(m->collision & FACE_NONE)) {
         CheckTriggerZones(m);
     }
     LeaveByFloorExit(m, member);
-    // 19. Status tick; the member is drawn and linked.
+    // 18. Idle countdown; 19. status tick; the member is drawn and linked.
+    UpdateIdleCountdown(m, member, pad);
     UpdateCombatStatus(m);
     m->flags |= 0xE00;
 }
@@ -680,12 +713,5 @@ void UpdateDebrisList()
             continue;
         }
         LinkIntoGrid(EnemyGrid(), &record);
-    }
-}
-
-void TryRandomEncounter()
-{
-    if (EncounterCountdown) {
-        EncounterCountdown--;
     }
 }

@@ -90,7 +90,7 @@ void UpdateCombatStatus(ObjectRecord *o)
             r->hp = (int16_t)(r->hp + (r->attributes[4] + 63) / 64);
             r->idleCountdown = IDLE_REGENERATION;
         }
-    } else {
+    } else if (MapBlock() && BlockSlot(MapBlock(), SLOT_ENEMY_ENTRIES)) {
         CombatRecord *record;
         uint8_t *entry;
         EnemyKindRecord *kind;

@@ -357,6 +357,9 @@ TEST_F(Field, AFloorExitLeavesByItsEntryPoint)
     PadEvents[0].flags = PAD_PRESENT;
     PadEvents[0].held = 0x20;  // right
     MemberBlockRecord(0)->combat.classByte = 1;
+    // The status tick runs: a member without HP dies, one without MP is exhausted.
+    MemberBlockRecord(0)->combat.maxHp = MemberBlockRecord(0)->combat.hp = 100;
+    MemberBlockRecord(0)->combat.maxMp = MemberBlockRecord(0)->combat.mp = 10;
     ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;  // direct movement
     LoadedArea = 2, LoadedMap = 1;
     for (int frame = 0; frame < 10 && !(FieldFlags & FIELD_LEAVE); frame++) {
