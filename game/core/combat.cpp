@@ -500,25 +500,15 @@ static int32_t RestoreAmount(ObjectRecord *caster)
     return GameRandom() % 27 + GetCombatRecord(caster)->attributes[3] / 4 + 4;
 }
 
-static int32_t HealHp(ObjectRecord *caster, ObjectRecord *target)
+// Entries 0 and 1 restore HP or MP up to its maximum.
+template <int16_t CombatRecord::*Value, int16_t CombatRecord::*Maximum>
+static int32_t RestoreMember(ObjectRecord *caster, ObjectRecord *target)
 {
     if (TargetCheck(caster, target) == 0) {
         CombatRecord *r = GetCombatRecord(target);
         int32_t amount = RestoreAmount(caster);
-        int32_t hp = r->hp + amount;
-        r->hp = (int16_t)(hp > r->maxHp ? r->maxHp : hp);
-        AddFloatingNumber(&target->x, amount, 1);
-    }
-    return 0;
-}
-
-static int32_t HealMp(ObjectRecord *caster, ObjectRecord *target)
-{
-    if (TargetCheck(caster, target) == 0) {
-        CombatRecord *r = GetCombatRecord(target);
-        int32_t amount = RestoreAmount(caster);
-        int32_t mp = r->mp + amount;
-        r->mp = (int16_t)(mp > r->maxMp ? r->maxMp : mp);
+        int32_t value = r->*Value + amount;
+        r->*Value = (int16_t)(value > r->*Maximum ? r->*Maximum : value);
         AddFloatingNumber(&target->x, amount, 1);
     }
     return 0;
@@ -541,8 +531,8 @@ static int32_t CureMember(ObjectRecord *caster, ObjectRecord *target)
 enum { TIMER_NONE = -1 };
 
 const MemberEffect MemberEffectTable[MEMBER_EFFECTS] = {
-    HealHp,
-    HealMp,
+    RestoreMember<&CombatRecord::hp, &CombatRecord::maxHp>,
+    RestoreMember<&CombatRecord::mp, &CombatRecord::maxMp>,
     CureMember<0x1, TIMER_BIT0>,
     CureMember<0x4, 7>,
     CureMember<0x100, 13>,
