@@ -438,6 +438,9 @@ protected:
         PartySize = 1;
         PartyRecords[0].type = PARTY_OBJECT_TYPE;
         MemberBlockRecord(0)->combat.classByte = 1;  // 19 units a frame
+        CombatRecord &record = MemberBlockRecord(0)->combat;   // alive, with MP: the status tick runs
+        record.maxHp = record.hp = 100;
+        record.maxMp = record.mp = 10;
         ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;
         LoadMap();
         MemberControls[0].padNumber = 0;
