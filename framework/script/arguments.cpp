@@ -393,6 +393,17 @@ void ReadStringArgument(Par *par, char *buffer, bool pad)
     lstrcpynA(buffer, ReadStringVariable(par), TEXT_ARGUMENT);
 }
 
+int32_t ReadAlignedText(Par *par, char *buffer)
+{
+    int32_t alignment = 0;
+    if (NextArgumentKind(par) != ARG_STRING) {
+        alignment = EvalInt(par);
+        ReadComma(par, true);
+    }
+    FormatScriptText(par, buffer);
+    return alignment;
+}
+
 void FormatScriptText(Par *par, char *buffer)
 {
     char format[TEXT_ARGUMENT];

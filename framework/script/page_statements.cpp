@@ -256,13 +256,8 @@ static void StatementPrint(Par *par)
     int32_t x, y;
     ReadPoint(par, &x, &y);
     ReadComma(par, true);
-    int32_t alignment = 0;
-    if (NextArgumentKind(par) != ARG_STRING) {
-        alignment = EvalInt(par);
-        ReadComma(par, true);
-    }
     char text[TEXT_ARGUMENT];
-    FormatScriptText(par, text);
+    int32_t alignment = ReadAlignedText(par, text);
     PageDrawText(record->page, x, y, alignment, text);
     FlushPageDrawing(record);
 }

@@ -361,13 +361,8 @@ static void StatementPrinterText(Par *par)
     int32_t x = EvalInt(par);
     int32_t y = NextInt(par);
     ReadComma(par, true);
-    int32_t alignment = 0;
-    if (NextArgumentKind(par) != ARG_STRING) {
-        alignment = EvalInt(par);
-        ReadComma(par, true);
-    }
     char text[TEXT_ARGUMENT];
-    FormatScriptText(par, text);
+    int32_t alignment = ReadAlignedText(par, text);
     WithJob(par, [&](PrinterJob *job) { PrinterText(job, x, y, alignment, text); });
 }
 

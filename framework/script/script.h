@@ -172,6 +172,9 @@ void StoreText(char *variable, const char *text);
 // "string$, format [, values ...]": SSET and the string form of SET.
 void AssignFormattedText(Par *par);
 void FormatScriptText(Par *par, char *buffer);
+// "[alignment,] format [, values ...]" of the text statements: the
+// alignment (0 when left out) and the formatted text.
+int32_t ReadAlignedText(Par *par, char *buffer);
 void ReportBadPage(Task *task, const char *name, int32_t page);
 int ShowScriptError(Par *par, const ErrorDescription &error, bool faultForm);
 void TraceWrite(const char *format, ...);

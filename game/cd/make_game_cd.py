@@ -822,12 +822,31 @@ def map_descriptor():
     return bytes([255, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255])
 
 
+# The field's HUD: the drawing data's images, and sprite tables 14 the
+# glyphs, 15 the digits, 16 the message windows' sheet and 17 the HUD's
+# marks (cells of the window sheet); the tables before them repeat the
+# window sheet.
+FIELD_HUD_SHEETS = 14
+FIELD_HUD_MARKS = 25
+
+
+def add_field_hud_sheets(b):
+    b.add_list(SLOT_TEXTURES, texture_list(b, state_images() + drawing_images()))
+    glyphs, digits, window = drawing_sprite_tables()
+    marks = b''.join(sprite_descriptor(WINDOW_PIECE * (n % 16), 128, WINDOW_PIECE, WINDOW_PIECE, DRAWING_WORD + 2)
+                     for n in range(FIELD_HUD_MARKS))
+    sheet = b.put(window)
+    tables = [sheet] * FIELD_HUD_SHEETS + [b.put(t) for t in (glyphs, digits, window, marks)]
+    b.add_list(SLOT_SPRITE_SHEETS, [(t, b'') for t in tables])
+
+
 def build_field_block(strict):
     b = Block('field', strict)
     characters = b.archive_entry('field-characters')
     shared = b.archive_entry('field-shared')
     if strict:
         b.pad_to(b.list_offset + 4)
+    add_field_hud_sheets(b)
     b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
     b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2'), b'') for _ in range(11)])

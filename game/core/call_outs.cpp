@@ -1,6 +1,6 @@
 // The map script call-outs and where each map set keeps them.
 #include "core/call_outs.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include <initializer_list>
 #include "core/console_main.h"
 #include "core/event_scripts.h"
@@ -23,7 +23,7 @@ bool IsLivingMember(const ObjectRecord *r)
     return (r->flags & OBJ_ACTIVE) && !(r->flags & (OBJ_KNOCKED_OUT | OBJ_PINNED));
 }
 
-static int PartyCount() { return PartySize < PARTY_CAPACITY ? (PartySize > 0 ? PartySize : 0) : PARTY_CAPACITY; }
+int MembersInUse() { return PartySize < PARTY_CAPACITY ? (PartySize > 0 ? PartySize : 0) : PARTY_CAPACITY; }
 
 // Member n's records, n from a TempBlock byte (only the low two bits count:
 // there are four member blocks).
@@ -39,7 +39,7 @@ static int SetBits(uint8_t b)
 static int LivingCount()
 {
     int n = 0;
-    for (int i = 0; i < PartyCount(); i++) n += IsLivingMember(&PartyRecords[i]);
+    for (int i = 0; i < MembersInUse(); i++) n += IsLivingMember(&PartyRecords[i]);
     return n;
 }
 
@@ -73,7 +73,7 @@ int32_t PlayChimeSound(ObjectRecord *, int32_t)
 
 int32_t AllBelowLevel(ObjectRecord *, int32_t level)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (IsLivingMember(&PartyRecords[i]) && MemberCombatRecord(i)->level >= level) return 0;
     }
     return 1;
@@ -82,7 +82,7 @@ int32_t AllBelowLevel(ObjectRecord *, int32_t level)
 int32_t IsNotLastMember(ObjectRecord *object, int32_t)
 {
     int last = -1;
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (IsLivingMember(&PartyRecords[i])) last = i;
     }
     return last >= 0 && object == &PartyRecords[last] ? 0 : 1;
@@ -137,7 +137,7 @@ int32_t GetMemberClass(ObjectRecord *object, int32_t)
 
 int32_t HealEffectOnParty(ObjectRecord *, int32_t)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (IsLivingMember(&PartyRecords[i])) SpawnPool1Object(&PartyRecords[i], 89, 0, -1);
     }
     return 0;
@@ -177,7 +177,7 @@ int32_t GoldRank(ObjectRecord *, int32_t)
 
 int32_t AnyMemberPinnedOrBusy(ObjectRecord *, int32_t)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         const ObjectRecord &m = PartyRecords[i];
         if (((m.flags & OBJ_PINNED) && !(m.flags & OBJ_KNOCKED_OUT)) || m.busy != 0) return 1;
     }
@@ -186,7 +186,7 @@ int32_t AnyMemberPinnedOrBusy(ObjectRecord *, int32_t)
 
 int32_t AllMembersBusy(ObjectRecord *, int32_t)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (IsLivingMember(&PartyRecords[i]) && PartyRecords[i].busy == 0) return 0;
     }
     return 1;
@@ -232,7 +232,7 @@ int32_t SetEnemyParent(ObjectRecord *object, int32_t n)
 
 int32_t OfferStartItems(ObjectRecord *, int32_t)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (PartyRecords[i].flags & OBJ_ACTIVE) {
             OfferItem(&PartyRecords[i], PickRandomItem(0, 100), TakeOfferedItemCallback);
         }
@@ -317,7 +317,7 @@ int32_t FlagBitsToTemp(ObjectRecord *, int32_t)
 int32_t SoloClassCheck(ObjectRecord *object, int32_t)
 {
     int active = 0, withBit = 0;
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         if (!(PartyRecords[i].flags & OBJ_ACTIVE)) continue;
         active++;
         withBit += (MemberCombatRecord(i)->classByte & 8) != 0;
@@ -350,7 +350,7 @@ int32_t SmallHurt(ObjectRecord *object, int32_t)
 
 int32_t UnpinMembers(ObjectRecord *, int32_t)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         ObjectRecord &m = PartyRecords[i];
         if (!(m.flags & OBJ_PINNED)) continue;
         m.flags &= ~0x10006000u;
@@ -362,7 +362,7 @@ int32_t UnpinMembers(ObjectRecord *, int32_t)
     return 0;
 }
 
-static void ShowMapText(int text, ObjectRecord *speaker)
+void ShowMapText(int text, ObjectRecord *speaker)
 {
     const uint8_t *p = BlockTableEntry(CurrentMapBlock(), SLOT_TEXTS, text);
     if (p && FieldMessageWindow) StartMessage(p, speaker, FieldMessageWindow, nullptr);
@@ -378,7 +378,7 @@ int32_t ShowTextByLiving(ObjectRecord *, int32_t text)
 {
     int m = TempBlock[2];
     if (m > 3 || !IsLivingMember(&PartyRecords[m])) {
-        for (int i = 0; i < PartyCount(); i++) {
+        for (int i = 0; i < MembersInUse(); i++) {
             if (IsLivingMember(&PartyRecords[i])) m = i;
         }
     }
@@ -388,7 +388,7 @@ int32_t ShowTextByLiving(ObjectRecord *, int32_t text)
 
 static void HaloOnFlagged(uint16_t bit, int effect)
 {
-    for (int i = 0; i < PartyCount(); i++) {
+    for (int i = 0; i < MembersInUse(); i++) {
         ObjectRecord &m = PartyRecords[i];
         if (IsLivingMember(&m) && !(m.flags & OBJ_AIRBORNE) && ((uint16_t)m.collision & bit)) {
             SpawnEffectNearListener(&m, effect, 0, -1);
@@ -471,6 +471,23 @@ const Placement Placements[] = {
     {RandomSpark, 11, Sets({24})},
     {SmallHurt, 7, Sets({25})},
     {ForceMapReload, 4, Sets({25})},
+    {AdjustMemberStatus, 10, Sets({14})},
+    {AdjustMemberStatusQuietly, 10, Sets({15})},
+    {RunScriptWhenPartyInside, 12, Sets({13})},
+    {RunScriptWhenPartyOutside, 12, Sets({16})},
+    {PlatePuzzle, 13, Sets({5})},
+    {MapVariantLight, 11, Sets({8})},
+    {LineUpParty, 12, Sets({10})},
+    {MarkMembersByContact, 13, Sets({11})},
+    {OfferItemOnce, 14, Sets({14})},
+    {OfferItemOnceWhenTaken, 14, Sets({15})},
+    {TextByClass, 5, Sets({19})},
+    {TextByClassBit, 6, Sets({19})},
+    {TextByClassEleven, 10, Sets({19})},
+    {PlaceFixedRecord, 4, Sets({21})},
+    // Built but given no slot: OpenCloseEnemyKind3 and OpenCloseEnemyKind3ByFlag
+    // (sets 6, 7), SetKind4Guard (14, 15), PushMember and PushMemberSlowly
+    // and IsCollisionBit9 (22).
 };
 
 }  // namespace

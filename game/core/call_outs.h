@@ -16,6 +16,11 @@ void PlaceCallOutsInto(int mapSet, CallOut *table);
 
 // A party record that is active and neither knocked out nor pinned.
 bool IsLivingMember(const ObjectRecord *record);
+// Party records in use, at most the four there are.
+int MembersInUse();
+// Map text n of the current map spoken by the speaker in the field's
+// dialogue window (nothing when the map has no such text).
+void ShowMapText(int text, ObjectRecord *speaker);
 
 int32_t ReturnZero(ObjectRecord *object, int32_t argument);
 int32_t ClearScriptBlocks(ObjectRecord *object, int32_t argument);
@@ -60,5 +65,46 @@ int32_t SpawnHaloOnFlagged(ObjectRecord *object, int32_t argument);
 int32_t SpawnHaloOnFlagged57(ObjectRecord *object, int32_t argument);
 int32_t ForceMapReload(ObjectRecord *object, int32_t argument);
 int32_t SilenceCd(ObjectRecord *object, int32_t argument);
+
+// The party's: status changes (with and without floating numbers), lining
+// up, pushes of 24 and 8 units, the exits that wait for every member (past
+// the ledge; out of the hall), marks by contact, texts by class bit 3 (text
+// 4, argument + 5, 11) and the item offered once (given when the question
+// starts; given when the item is taken).
+int32_t AdjustMemberStatus(ObjectRecord *object, int32_t argument);
+int32_t AdjustMemberStatusQuietly(ObjectRecord *object, int32_t argument);
+int32_t LineUpParty(ObjectRecord *object, int32_t argument);
+int32_t PushMember(ObjectRecord *object, int32_t argument);
+int32_t PushMemberSlowly(ObjectRecord *object, int32_t argument);
+int32_t RunScriptWhenPartyInside(ObjectRecord *object, int32_t argument);
+int32_t RunScriptWhenPartyOutside(ObjectRecord *object, int32_t argument);
+int32_t MarkMembersByContact(ObjectRecord *object, int32_t argument);
+int32_t TextByClass(ObjectRecord *object, int32_t argument);
+int32_t TextByClassBit(ObjectRecord *object, int32_t argument);
+int32_t TextByClassEleven(ObjectRecord *object, int32_t argument);
+int32_t OfferItemOnce(ObjectRecord *object, int32_t argument);
+int32_t OfferItemOnceWhenTaken(ObjectRecord *object, int32_t argument);
+
+// One map's machinery: gates of kind-3 enemies (by the field frame counter,
+// the phase in the object's state word; by FlagBlock byte 26 bit 0), the
+// floor plates, the lighting by story bits and the fixed records.
+int32_t OpenCloseEnemyKind3(ObjectRecord *object, int32_t argument);
+int32_t OpenCloseEnemyKind3ByFlag(ObjectRecord *object, int32_t argument);
+int32_t PlatePuzzle(ObjectRecord *object, int32_t argument);
+int32_t MapVariantLight(ObjectRecord *object, int32_t argument);
+int32_t PlaceFixedRecord(ObjectRecord *object, int32_t argument);
+
+// The four fixed records of one map set and the placement its objects
+// share: the face slots, position, collision word and floors of the record
+// placed last.
+enum { FIXED_RECORDS = 4 };
+struct FixedPlacement {
+    uint32_t faceSlots[4];
+    int32_t x, y, z;
+    uint32_t collision;
+    int32_t floorHeight, floor2Height;
+};
+extern ObjectRecord FixedRecords[FIXED_RECORDS];
+extern FixedPlacement SharedFixedPlacement;
 
 #endif

@@ -6,7 +6,7 @@
 #include "core/console_main.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/party_records.h"
@@ -290,14 +290,17 @@ static void AutoTurn()
 }
 
 // Faces between the eye and the leader's head, from the wall probe cells.
+// The test runs in the models' units: whole world units, y pointing down.
 static void ProbeWalls()
 {
-    int32_t head[3] = {Leader().x, Leader().y + (80 << 12), Leader().z};
-    int32_t quads[CAMERA_PROBE_FACES][4][3];
-    int n = CollectCameraFaces(Camera.eyePosition, Camera.probeHalf, quads, CAMERA_PROBE_FACES);
+    const int32_t *e = Camera.eyePosition;
+    int32_t eye[3] = {e[0] >> 12, -(e[1] >> 12), e[2] >> 12};
+    int32_t head[3] = {Leader().x >> 12, -((Leader().y >> 12) + 80), Leader().z >> 12};
+    static int32_t quads[CAMERA_PROBE_FACES * CAMERA_PROBE_HALF][4][3];
+    int n = CollectCameraFaces(Camera.eyePosition, Camera.probeHalf, quads, CAMERA_PROBE_FACES * CAMERA_PROBE_HALF);
     Camera.probeHalf ^= 1;
     for (int i = 0; i < n; i++) {
-        if (SegmentCrossesQuad(quads[i], Camera.eyePosition, head) == 1) Camera.blockedFaces++;
+        if (SegmentCrossesQuad(quads[i], eye, head) == 1) Camera.blockedFaces++;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "core/event_script.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/frame.h"
 #include "core/item_scripts.h"
 #include "core/message.h"

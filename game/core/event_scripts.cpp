@@ -8,7 +8,7 @@
 #include "core/field.h"
 #include "core/collision.h"
 #include "core/combat.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/grid_queries.h"
 #include "core/pools.h"
 #include "core/game_states.h"

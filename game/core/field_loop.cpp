@@ -9,6 +9,7 @@
 #include "core/console_main.h"
 #include "core/event_script.h"
 #include "core/field.h"
+#include "core/field_hud.h"
 #include "core/event_scripts.h"
 #include "core/message.h"
 #include "core/field_menus.h"
@@ -208,10 +209,15 @@ uint32_t HudBarColour(int32_t value, int32_t maximum, int32_t *ratio)
 
 static bool SkippingFrames() { return VSyncDelayed != 0; }
 
+enum { STATIC_SPRITE_SCALE = 0x700 };
+
+// Each member's panel, then (unless frames are being skipped) its model,
+// marks and shadow, and its ring menu.
 static uint8_t *DrawParty(uint32_t *table, uint8_t *packet)
 {
     for (int i = 0; i < PartySize && i < PARTY_CAPACITY; i++) {
         ObjectRecord *m = &PartyRecords[i];
+        packet = DrawHudPanel(table, packet, i);
         if (SkippingFrames() || !(m->flags & OBJ_ACTIVE) || (m->flags & OBJ_HIDDEN)) {
             continue;
         }
@@ -220,11 +226,48 @@ static uint8_t *DrawParty(uint32_t *table, uint8_t *packet)
             const uint8_t *motion = (const uint8_t *)(uintptr_t)PartyMotions[set][0];
             packet = DrawCharacterModel(table, packet, motion, PartyMeshes[set], PlacementOf(m), m->frame, 0);
         }
+        packet = DrawMemberMarks(table, packet, i);
         if (m->flags & OBJ_MENU_OR_HELD) {
             packet = DrawMemberMenu(table, packet, m, MemberBlockRecord(i));
         }
     }
     return packet;
+}
+
+// A pool object's palette selector: byte 10 columns, byte 11 rows.
+static uint32_t RecordPalette(const ObjectRecord *r) { return r->spawnParam1 | (uint32_t)r->spawnParam2 << 8; }
+
+// A record of the enemy-and-pool grid drawn as a model: the shared static
+// model, a pool model by its number, or the character model of its
+// animation set.
+static uint8_t *DrawGridModel(uint32_t *table, uint8_t *packet, ObjectRecord *r)
+{
+    if (r->flags & OBJ_STATIC_MODEL) {
+        ModelHeader *model = PoolModel(0);
+        return model ? DrawModel(table, packet, model, PlacementOf(r), 0) : packet;
+    }
+    if (r->flags & OBJ_POOL) {
+        ModelHeader *model = PoolModel(r->animationSet);
+        return model ? DrawModel(table, packet, model, PlacementOf(r), 0) : packet;
+    }
+    if ((r->flags & (OBJ_HITTABLE | OBJ_CHARACTER_MODEL)) && AnimationSetTable && MapCharacterMeshes &&
+        r->animationSet < MapMotionCount) {
+        const uint8_t *motion = (const uint8_t *)(uintptr_t)AnimationSetTable[r->animationSet];
+        return DrawCharacterModel(table, packet, motion, MapCharacterMeshes, PlacementOf(r), r->frame, RecordPalette(r));
+    }
+    return packet;
+}
+
+// A record drawn as a sprite: pool objects in their palette, static ones
+// at a fixed scale.
+static uint8_t *DrawGridSprite(uint32_t *table, uint8_t *packet, ObjectRecord *r)
+{
+    if (r->flags & OBJ_STATIC_MODEL) {
+        Placement p = *PlacementOf(r);
+        p.scaleX = p.scaleY = STATIC_SPRITE_SCALE;
+        return DrawWorldSprite(table, packet, &p, 0, 0);
+    }
+    return DrawWorldSprite(table, packet, PlacementOf(r), 0, r->flags & OBJ_POOL ? RecordPalette(r) : 0);
 }
 
 static uint8_t *DrawCell(uint32_t *table, uint8_t *packet, int x, int z)
@@ -233,13 +276,20 @@ static uint8_t *DrawCell(uint32_t *table, uint8_t *packet, int x, int z)
         if ((r->flags & OBJ_HIDDEN) || (r->renderBits & RENDER_NEW)) {
             continue;
         }
-        if (!(r->flags & OBJ_MODEL)) {
-            packet = DrawWorldSprite(table, packet, PlacementOf(r), 0, 0);
+        if (r->flags & OBJ_MODEL) {
+            if (SkippingFrames()) {
+                continue;
+            }
+            packet = DrawGridModel(table, packet, r);
+        } else {
+            packet = DrawGridSprite(table, packet, r);
         }
+        packet = DrawShadow(table, packet, r);
     }
     if (SkippingFrames()) {
         return packet;
     }
+    // Map objects: 0x4000 hides them, the idle marker 0x40000000 does not.
     for (ObjectRecord *r = MapObjectGrid()[z * GRID_SIZE + x]; r; r = r->gridNext) {
         if (r->flags & OBJ_HIDDEN) {
             continue;
@@ -248,8 +298,7 @@ static uint8_t *DrawCell(uint32_t *table, uint8_t *packet, int x, int z)
         if (kind == 0) {
             int32_t fallback = OpaqueFallback;
             OpaqueFallback = 0;
-            uint32_t palette = r->spawnParam1 + 64 * r->spawnParam2;
-            packet = DrawWorldSprite(table, packet, PlacementOf(r), 0, palette);
+            packet = DrawWorldSprite(table, packet, PlacementOf(r), 0, RecordPalette(r));
             OpaqueFallback = fallback;
         } else if (ModelHeader *model = MapModel(2, r->animationSet)) {
             if (kind == 1) {
@@ -340,10 +389,18 @@ void RenderField(uint32_t *table, uint8_t **packetAt)
     SelectViewLimits();
     UpdateViewAngles();
     UpdateViewCentre();
+    packet = DrawScreenTints(table, packet);
+    packet = DrawHpPopup(table, packet);
+    packet = DrawCameraMark(table, packet);
+    packet = RunStandingWindow(table, packet);
+    if (DebugMode == 0 && DebugDisplaySwitch) {
+        packet = DrawFlagMonitor(table, packet);
+    }
+    packet = DrawCompass(table, packet);
+    packet = DrawFloatingNumbers(table, packet);
     packet = DrawParty(table, packet);
     packet = DrawObjects(table, packet);
     packet = DrawStaticModels(table, packet);
-    packet = DrawScreenTints(table, packet);
     *packetAt = packet;
 }
 
@@ -356,6 +413,9 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
     if ((PartyRecords[ControlledMember & 3].flags & OBJ_NOT_CONTROLLED) ||
         MemberControls[ControlledMember & 3].padNumber == PAD_NONE) {
         SelectControlledMember(&PartyRecords[ControlledMember & 3], nullptr, OBJ_NOT_CONTROLLED);
+    }
+    if (DebugMode == 0 && DebugDisplaySwitch) {
+        *packet = DrawDebugDisplay(table, *packet);
     }
     if (FieldFlags & FIELD_PAUSED) {
         *packet = MapHandlerTables.hooks[HOOK_PAUSED](table, *packet, &PartyRecords[MenuOwner & 3],
@@ -376,6 +436,9 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
         if (PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS].pressed & 1) {
             FieldFlags ^= FIELD_DEBUG_MENU;
         }
+        if (DebugMode == 0) {
+            RunDebugCamera(&PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS]);
+        }
         break;
     case MENU_CLOSING:
         if (MenuDelay == 0 || --MenuDelay == 0) {
@@ -390,9 +453,10 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
     if (FieldFlags & FIELD_LEAVE) {
         return;
     }
-    if (!(FieldFlags & FIELD_MENU_OPEN)) {
+    if (!(FieldFlags & FIELD_MENU_OPEN) || (DebugMode == 0 && DebugCamera)) {
         RenderField(table, packet);
-    } else {
+    }
+    if (FieldFlags & FIELD_MENU_OPEN) {
         ObjectRecord *owner = &PartyRecords[MenuOwner & 3];
         PadEventRecord *pad = &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS];
         *packet = (FieldFlags & FIELD_DEBUG_MENU) && DebugMode == 0

@@ -10,10 +10,12 @@
 #include "core/collision.h"
 #include "core/console_main.h"
 #include "core/field.h"
+#include "core/field_hud.h"
 #include "core/game_states.h"
 #include "core/memory_map.h"
 #include "core/objects.h"
 #include "core/party_records.h"
+#include "core/sound_entries.h"
 #include "core/textures.h"
 
 // --- The trace switch --------------------------------------------------------------------------
@@ -103,6 +105,7 @@ void RunFieldState()
 {
     OpenTrace();
     LoadStateData();
+    StartStandingMessage();
     RestartField();
     for (;;) {
         ChangeArea();
@@ -117,16 +120,6 @@ void RunFieldState()
             return;
         }
     }
-}
-
-// Console sound entries for the reverb: empty in the console runtime.
-extern "C" {
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry765(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry766(void *);
-__declspec(dllimport) void TESSEL_API UnnamedEntry767(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry768(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry769(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry770(void *);
 }
 
 void ApplyMapReverb(const MapDescriptor *descriptor)

@@ -2,7 +2,7 @@
 // its HP and casting an item or spell effect.
 #include "core/item_effects.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/pools.h"
 #include "core/random.h"
 #include <string.h>

@@ -2,7 +2,7 @@
 #include "core/item_offer.h"
 #include "core/data_block.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/object_helpers.h"
 #include "core/objects.h"
 #include "core/pads.h"

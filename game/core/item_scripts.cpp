@@ -2,7 +2,7 @@
 // triggers with their guard and the stack of saved TempBlocks.
 #include "core/item_scripts.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/grid_queries.h"
 #include "core/pools.h"
 #include "core/combat.h"

@@ -2,7 +2,7 @@
 // at most one learned spell.
 #include "core/status.h"
 #include "core/combat.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/pools.h"
 #include "core/random.h"
 

@@ -11,6 +11,7 @@
 #include "core/call_outs.h"
 #include "core/event_script.h"
 #include "core/field.h"
+#include "core/field_hud.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
 #include "core/models.h"
@@ -123,19 +124,22 @@ static void LoadMapModels(DataBlock *map)
     if (SlotPresent(map, SLOT_MODEL_SET)) {
         LoadModelSet(map, SLOT_MODEL_SET, 0, &ObjectModels);
     }
-    uint32_t *unused;
+    MapCharacterMeshes = nullptr;
     if (SlotPresent(map, SLOT_MODEL_SET_2)) {
-        LoadModelSet(map, SLOT_MODEL_SET_2, 0, &unused);
+        LoadModelSet(map, SLOT_MODEL_SET_2, 0, &MapCharacterMeshes);
     }
+    MapSharedModels = nullptr;
+    MapSharedModelCount = 0;
     if (SlotPresent(map, SLOT_SHARED_MODEL_SET)) {
-        LoadModelSet(map, SLOT_SHARED_MODEL_SET, 0, &unused);
+        MapSharedModelCount = LoadModelSet(map, SLOT_SHARED_MODEL_SET, 0, &MapSharedModels);
     }
     MapMotions = nullptr;
+    MapMotionCount = 0;
     AnimationSetTable = nullptr;
     if (SlotPresent(map, SLOT_MOTION_SETS)) {
         uint8_t *at = ModelLoadPointer;
         ModelLoadPointer = ReadArchiveEntry(EntryOf(map, SLOT_MOTION_SETS, 0, 4), at);
-        RelocateMotionSet((uint32_t *)at, &MapMotions);
+        MapMotionCount = RelocateMotionSet((uint32_t *)at, &MapMotions);
         AnimationSetTable = MapMotions;
     }
     if (SlotPresent(map, SLOT_ICON_IMAGES)) {
@@ -346,6 +350,7 @@ void LoadMap()
         SpawnMapObjectGroup(descriptor->objectGroup);
     }
     ApplyMapReverb(descriptor);
+    ResetFieldWindows();
 }
 
 void SpawnMapObjectGroup(int group)

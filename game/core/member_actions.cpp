@@ -6,7 +6,7 @@
 #include "console/geometry.h"
 #include "core/combat.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/grid_queries.h"
 #include "core/item_offer.h"
 #include "core/item_scripts.h"

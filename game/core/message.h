@@ -148,6 +148,10 @@ uint8_t *UpdateMessageWindow(uint32_t *entry, uint8_t *packet, MessageWindow *wi
 void FlushMessageUploads();
 void ClearMessageUploads();
 
+// The field's standing dialogue window (map texts, the item offer's
+// questions); null outside field play.
+extern MessageWindow *FieldMessageWindow;
+
 // Text n of a block level's text list; null for a level without a block.
 const uint8_t *BlockText(int level, int n);
 

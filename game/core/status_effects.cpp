@@ -2,7 +2,7 @@
 // and boosts, the dispel, the cures, the heals, revive and instant kill.
 #include "core/status.h"
 #include "core/combat.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/item_scripts.h"
 #include "core/objects.h"
 #include "core/party_update.h"

@@ -3,16 +3,7 @@
 #include "tessel3d/system.h"
 #include "core/console_main.h"
 #include "core/data_block.h"
-
-// Console sound library set-up entries: empty on this platform.
-extern "C" {
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry765(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry766(void *);
-__declspec(dllimport) void TESSEL_API UnnamedEntry767(int32_t, int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry768(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry769(int32_t);
-__declspec(dllimport) int32_t TESSEL_API UnnamedEntry770(void *);
-}
+#include "core/sound_entries.h"
 
 void LoadScreenGraphics() { LoadDataBlock(LEVEL_STATE, StateDataEntry); }
 

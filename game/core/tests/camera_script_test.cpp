@@ -3,7 +3,7 @@
 #include "script_fixture.h"
 #include "core/camera.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/renderers.h"

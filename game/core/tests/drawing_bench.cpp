@@ -2,6 +2,7 @@
 // three layers, 100 six-part character models, 100 static models and 100
 // world sprites, built with the frame's budget of 2500 primitives; then the
 // same frame's DrawOTag into the recording device.
+#include "bench_drawing.h"
 #include "frame.h"
 #include "render.h"
 #include "fake_device.h"
@@ -14,13 +15,6 @@
 #include <string.h>
 #include <algorithm>
 #include <vector>
-
-// Entries tessel3d.dll exports as aliases of its shared empty bodies; the
-// linked objects carry only the bodies.
-extern "C" void TESSEL_API UnnamedEntry762(void *) {}
-extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
-
-alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
 
 enum { OBJECTS = 100, PARTS = 6, ROOM_CELLS = 32 };
 
@@ -80,15 +74,8 @@ static MeshBuilder Room()
 
 int main()
 {
-    LoadLinkedRuntime();
-    FillSinCosTable();
-    MainMem = BenchMainMemory;
-    FakeDevice device;
-    GraphicsDevice = &device;
-    ProbeDeviceCapabilities(&device, 0);
-    SetShift(0, 0, 11, 1);
-    Textures = CreateTextureCache();
-    ResetPacketArea();
+    BenchDrawing scene;
+    FakeDevice &device = scene.device;
 
     // The scene's data in main memory.
     uint8_t *p = MainMem + 0x20000;
@@ -187,8 +174,5 @@ int main()
     std::sort(draws.begin(), draws.end());
     printf("its DrawOTag into the recording device: %.3f ms (median of 20), %u draw calls\n", 1000 * draws[10],
            (unsigned)device.Count("DrawPrimitive"));
-    DestroyTextureCache(Textures);
-    Textures = nullptr;
-    GraphicsDevice = nullptr;
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "core/event_scripts.h"
 #include "core/collision.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/stand_in_log.h"
 #include "core/console_main.h"
 #include "core/game_states.h"

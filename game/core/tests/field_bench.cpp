@@ -3,6 +3,7 @@
 // search and the trigger zones), and a whole field frame (4 members, 32
 // enemies, 64 map objects, 100 sprites) built and drawn into the recording
 // device.
+#include "bench_drawing.h"
 #include "frame.h"
 #include "render.h"
 #include "fake_device.h"
@@ -22,12 +23,8 @@
 #include <algorithm>
 #include <vector>
 
-extern "C" void TESSEL_API UnnamedEntry762(void *) {}
-extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
 extern "C" int32_t TESSEL_API DrawSync(int32_t) { return 0; }
 void ApplyMapReverb(const MapDescriptor *) {}
-
-alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
 
 enum { OBJECTS = 100, GRID_X = 40, GRID_Z = 50, CELL = 50, FRAMES = 200 };
 
@@ -202,19 +199,8 @@ static void FieldFrame(FakeDevice &device)
 
 int main()
 {
-    LoadLinkedRuntime();
-    FillSinCosTable();
-    MainMem = BenchMainMemory;
-    FakeDevice device;
-    GraphicsDevice = &device;
-    ProbeDeviceCapabilities(&device, 0);
-    SetShift(0, 0, 11, 1);
-    Textures = CreateTextureCache();
-    ResetPacketArea();
+    BenchDrawing scene;
     GroundQueries();
-    FieldFrame(device);
-    DestroyTextureCache(Textures);
-    Textures = nullptr;
-    GraphicsDevice = nullptr;
+    FieldFrame(scene.device);
     return 0;
 }

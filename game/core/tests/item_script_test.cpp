@@ -3,7 +3,7 @@
 // declined) and the small combat routines the scripts call.
 #include "script_fixture.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/stand_in_log.h"
 #include "core/item_effects.h"
 #include "core/item_offer.h"

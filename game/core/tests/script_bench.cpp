@@ -1,27 +1,14 @@
 // Speed of the event-script interpreter: a 32-bit WORK counter raised to a
 // TEMP limit by a four-instruction loop (add, compare with S, branch, jump),
 // a million instructions.
+#include "bench_clock.h"
+#include "bench_runtime.h"
 #include "core/data_block.h"
 #include "core/event_scripts.h"
 #include "tessel3d/system.h"
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
-
-// Entries tessel3d.dll exports as aliases of its shared empty bodies; the
-// linked objects carry only the bodies.
-extern "C" void TESSEL_API UnnamedEntry762(void *) {}
-extern "C" int32_t TESSEL_API CdControlB(uint32_t, uint8_t *, uint8_t *) { return 0; }
-
-alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
-
-static double ThreadSeconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-    auto seconds = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return seconds(kernel) + seconds(user);
-}
 
 int main()
 {

@@ -4,20 +4,12 @@
 // along each chain.  Page 1 saved at the close holds the frames the
 // animations must have left, read with PIL; the sound sink's last tone is
 // the extra sample's 660 Hz for its length.
-#include "tessel_test.h"
+#include "parhost_app.h"
 #include "sound_fixtures.h"
 #include <string.h>
 #include <string>
 
 namespace {
-
-std::string Text(const std::string &path)
-{
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The four frame colours of the strip, by frame.
 const char *const FrameColours[4] = {"(200, 30, 30)", "(30, 200, 30)", "(30, 30, 200)", "(220, 220, 40)"};
@@ -57,10 +49,8 @@ BOOL CALLBACK FindPage1(HWND window, LPARAM data)
 TEST(AniSound, AnimationsAndSoundsUnderParhost)
 {
     ScratchFolder folder;
-    std::string bin = ThisProgramFolder();
-    ASSERT_TRUE(CopyFileA((bin + "parhost.exe").c_str(), folder.File("ANS.EXE").c_str(), FALSE));
-    CopyTree(bin, folder.Path(), "*.dll");
-    CopyTree(bin + "anisound\\app\\", folder.Path());
+    std::string bin = StageParhostApp(folder, "ANS.EXE", "anisound");
+    ASSERT_FALSE(HasFailure());
 
     // A strip of four 32 x 32 frames and a grey background, one palette.
     std::string data = WineToUnixPath(folder.File("DATA"));

@@ -6,20 +6,12 @@
 // worked out by hand, and the pictures it saved are checked with PIL.
 // Each input step waits until the application marked it done (a folder
 // per logged line: the log itself is written only at the end).
-#include "tessel_test.h"
+#include "parhost_app.h"
 #include <string.h>
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string Text(const std::string &path)
-{
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The value of a field "NAME=value" of a log line, or -99.
 int Field(const std::string &line, const std::string &name)
@@ -33,10 +25,8 @@ int Field(const std::string &line, const std::string &name)
 TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
 {
     ScratchFolder folder;
-    std::string bin = ThisProgramFolder();
-    ASSERT_TRUE(CopyFileA((bin + "parhost.exe").c_str(), folder.File("CLICK.EXE").c_str(), FALSE));
-    CopyTree(bin, folder.Path(), "*.dll");
-    CopyTree(bin + "clickboard\\app\\", folder.Path());
+    std::string bin = StageParhostApp(folder, "CLICK.EXE", "clickboard");
+    ASSERT_FALSE(HasFailure());
     CreateDirectoryA(folder.File("DATA").c_str(), nullptr);
     std::string script = WineToUnixPath(bin + "clickboard\\clickboard.py");
     std::string output;
@@ -111,13 +101,19 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
     EXPECT_EQ(boxes[0].text, "Mark the board?");
 
     // Every line but the moves equals the golden log; each move leaves the
-    // region the last one entered.
+    // region the last one entered.  The timer runs beside the input, so its
+    // one line may come anywhere among the events: it is checked apart.
     std::istringstream log(Text(folder.File("OUT\\EVENTS.TXT")));
     std::string kept, entry;
-    int lastHot = -99;
+    int lastHot = -99, tickLines = 0;
     while (std::getline(log, entry)) {
         if (!entry.empty() && entry.back() == '\r') {
             entry.pop_back();
+        }
+        if (entry.rfind("TICKS=", 0) == 0) {
+            EXPECT_EQ(entry, "TICKS=10");
+            tickLines++;
+            continue;
         }
         if (Field(entry, "EVENT") == 10) {
             if (lastHot != -99) {
@@ -129,6 +125,7 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
         kept += entry + "\n";
     }
     EXPECT_NE(lastHot, -99) << "no move was logged";
+    EXPECT_EQ(tickLines, 1);
     EXPECT_EQ(kept, Text(bin + "clickboard\\EVENTS.TXT"));
 
     std::string out = WineToUnixPath(folder.File("OUT"));

@@ -6,17 +6,11 @@
 // waits until the application has logged it, and the window is brought to
 // the front before each, so that a window of another test that took the
 // focus meanwhile gets none of the input.
-#include "tessel_test.h"
+#include "parhost_app.h"
 #include <string.h>
 #include <string>
 
 namespace {
-
-std::string Text(const std::string &path)
-{
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // The size of a file, asked without opening it: the application rewrites
 // the file at every event and must never find it open.
@@ -45,10 +39,8 @@ uint64_t PrefixSize(const std::string &text, int lines)
 TEST(EventLog, InputAndTimersUnderParhost)
 {
     ScratchFolder folder;
-    std::string bin = ThisProgramFolder();
-    ASSERT_TRUE(CopyFileA((bin + "parhost.exe").c_str(), folder.File("EVT.EXE").c_str(), FALSE));
-    CopyTree(bin, folder.Path(), "*.dll");
-    CopyTree(bin + "events\\app\\", folder.Path());
+    std::string bin = StageParhostApp(folder, "EVT.EXE", "events");
+    ASSERT_FALSE(HasFailure());
 
     // Page 1's window (the program's first) shows at a place of the test's
     // choosing, and the pointer waits away from it.

@@ -3,18 +3,10 @@
 // it as LEX.EXE; the log, the block file, the moved and copied files and
 // the registry value are compared with what the statements must give,
 // worked out by hand.
-#include "tessel_test.h"
+#include "parhost_app.h"
 #include <string>
 
 namespace {
-
-std::string Text(const std::string &path)
-{
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool ReadOnly(const std::string &path)
 {
@@ -35,10 +27,8 @@ const uint8_t BlockBytes[32] = {
 TEST(Lexicon, RunsToItsGoldenResults)
 {
     ScratchFolder folder;
-    std::string bin = ThisProgramFolder();
-    ASSERT_TRUE(CopyFileA((bin + "parhost.exe").c_str(), folder.File("LEX.EXE").c_str(), FALSE));
-    CopyTree(bin, folder.Path(), "*.dll");
-    CopyTree(bin + "lexicon\\app\\", folder.Path());
+    std::string bin = StageParhostApp(folder, "LEX.EXE", "lexicon");
+    ASSERT_FALSE(HasFailure());
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\LexTest");
 
     BoxAnswerer boxes({IDABORT}, true);
