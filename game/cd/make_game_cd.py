@@ -528,6 +528,8 @@ def member_block():
     item = 0x300
     block[item] = 1
     struct.pack_into('<16h', block, item + 0x20, 5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
+    # No trigger: the status tick raises event 0 every 20 frames.
+    struct.pack_into('<H', block, item + 0x84, 0xFFFF)
     block[item + 0x160:item + 0x280] = bytes(range(256)) + bytes(32)
     return bytes(block)
 

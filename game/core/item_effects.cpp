@@ -60,22 +60,6 @@ int32_t PickRandomItem(int32_t row, int32_t range)
     return table[8 * row + index];
 }
 
-// A pool-1 object spawned for the record with its animation and frame words
-// (what the spawned routine reads) set for the spawn only.
-static int SpawnWithWords(ObjectRecord *record, int type, int16_t animation, int16_t frame)
-{
-    int16_t a = record->animation, f = record->frame;
-    uint8_t p1 = record->spawnParam1, p2 = record->spawnParam2;
-    record->animation = animation;
-    record->frame = frame;
-    int result = SpawnPool1Object(record, type, 0, -1);
-    record->animation = a;
-    record->frame = f;
-    record->spawnParam1 = p1;
-    record->spawnParam2 = p2;
-    return result;
-}
-
 int32_t DamageMemberByPercent(ObjectRecord *member, int32_t percent, int32_t kind)
 {
     if (member->hitTimer != 0) {

@@ -15,7 +15,6 @@
 
 int32_t TriggerGuard;
 uint8_t TriggerDepth;
-StatusRoutine StatusRoutines[STATUS_ROUTINES];   // the status effects fill it
 static uint8_t SavedTemp[TRIGGER_STACK][VARIABLE_BLOCK_BYTES];
 static ObjectRecord *SavedTarget[TRIGGER_STACK];
 
@@ -198,10 +197,10 @@ void Execute(ItemRun &r, const uint8_t *p)
     case 16: SelectTarget(r, p); break;
     case 17: HitAroundMember(r, p); break;
     case 18:
-        if (p[1] >= STATUS_ROUTINES || !StatusRoutines[p[1]]) {
+        if (p[1] >= STATUS_ROUTINES || !StatusEffectTable[p[1]]) {
             Skip(r, p);
         } else {
-            r.result = StatusRoutines[p[1]](m, Target(r), QuietEvent(r.item->triggerEvent));
+            r.result = StatusEffectTable[p[1]](m, Target(r), QuietEvent(r.item->triggerEvent));
         }
         break;
     case 21: PlaySoundEffect(p[1], Word(p + 2), Word(p + 4), Word(p + 4)); break;

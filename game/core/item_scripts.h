@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include "core/object_record.h"
 #include "core/party_records.h"
+#include "core/status.h"
 
 // One bit per equipment slot while that slot's trigger script runs; the
 // party update, the hit resolution and the record refresh clear it.
@@ -20,9 +21,7 @@ int32_t RunEquipmentTrigger(ObjectRecord *member, int32_t event);
 void RunItemTriggerScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item);
 void RunItemScript(ObjectRecord *member, PartyMemberBlock *block, ItemRecord *item, const uint8_t *script);
 
-// The 48 status routines item operation 18 calls: (member, target, quiet).
-typedef uint32_t (*StatusRoutine)(ObjectRecord *member, ObjectRecord *target, int quiet);
-enum { STATUS_ROUTINES = 48 };
-extern StatusRoutine StatusRoutines[STATUS_ROUTINES];
+// Item operation 18 calls the status effects (status.h) as
+// StatusEffectTable[n](member, target, quiet).
 
 #endif

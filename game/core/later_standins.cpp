@@ -2,11 +2,9 @@
 // effects, the party AI, the field menus and the sound-cue ring):
 // empty routines that record their calls, and the record they keep.
 #include <string.h>
-#include "core/combat.h"
 #include "core/field_menus.h"
 #include "core/pools.h"
 #include "core/stand_in_log.h"
-#include "core/status.h"
 
 StandInCall StandInLog[STAND_IN_LOG_SIZE];
 int32_t StandInLogCount;
@@ -39,17 +37,6 @@ const StandInCall *LastStandInCall(const char *name)
     }
     return nullptr;
 }
-
-// --- Combat and status -------------------------------------------------------------------------
-int32_t ResolveAttack(ObjectRecord *attacker, ObjectRecord *target)
-{
-    RecordStandInCall("ResolveAttack", attacker, 0, 0);
-    (void)target;
-    return 0;
-}
-
-void UpdateCombatStatus(ObjectRecord *object) { (void)object; }
-void CheckLevelUp(ObjectRecord *member) { RecordStandInCall("CheckLevelUp", member, 0, 0); }
 
 // --- The party AI ---------------------------------------------------------------------------------
 void UpdatePartyAi() {}

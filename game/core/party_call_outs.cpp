@@ -45,7 +45,7 @@ int32_t AdjustStatus(int argument, bool showNumbers)
     CombatRecord *c = MemberCombatRecord(n);
     int routine = StatusByArgument[argument];
     if (routine >= 0) {
-        if (StatusRoutines[routine]) StatusRoutines[routine](member, member, 0);
+        if (StatusEffectTable[routine]) StatusEffectTable[routine](member, member, 0);
         if (argument == 0 && (c->status & 0x4) && c->statusTimers[SLOW_SLOT] < MINIMUM_TIMER) {
             c->statusTimers[SLOW_SLOT] = MINIMUM_TIMER;
         }

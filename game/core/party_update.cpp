@@ -15,6 +15,7 @@
 #include "core/game_states.h"
 #include "core/grid_queries.h"
 #include "core/member_actions.h"
+#include "core/member_steps.h"
 #include "core/objects.h"
 #include "core/random.h"
 #include "core/renderers.h"
@@ -61,6 +62,7 @@ void UpdatePartyStatus()
     int32_t takingPart = 0, candidate = -1;
     PartyDown = PartyDead = PartyGone = 0;
     FollowerCount = 0;
+    memset(MemberLeader, -1, sizeof MemberLeader);
     int32_t chainLeader = ControlledMember;
     int32_t size = PartySize < PARTY_CAPACITY ? PartySize : PARTY_CAPACITY;
     for (int i = 0; i < size; i++) {
@@ -95,6 +97,7 @@ void UpdatePartyStatus()
             PartyGone += (m->flags & GONE_FLAGS) != 0;
         } else if ((m->flags & OBJ_NOT_CONTROLLED) && !(block->combat.status & 0x1C0)) {
             FollowerLeaders[FollowerCount++] = (int8_t)chainLeader;
+            MemberLeader[i] = (int8_t)chainLeader;
             chainLeader = i;
         }
     }
@@ -422,8 +425,15 @@ void UpdatePartyMember(int32_t member)
         m->savedHeading = m->rotY;
         return;
     }
-    // 3. Animation.
+    // 3. Animation; an attack whose animation ends strikes (step 16).
+    int16_t animation = m->animation;
+    bool striking = (m->flags & OBJ_ACTING) && !(m->flags & OBJ_ANIMATION_DONE) &&
+                    (animation == ATTACK_ANIMATION || animation == CHARGED_ATTACK_ANIMATION);
     AdvanceAnimation(m);
+    bool strikes = striking && (m->flags & OBJ_ANIMATION_DONE);
+    // 4. Death; 5. MP regeneration.
+    MemberDies(m, member);
+    RegenerateMemberMp(m, block, pad);
     // 6. A member that cannot act hands control on.
     bool canAct = !(combat->status & CANNOT_ACT);
     if (!canAct) {
@@ -440,6 +450,9 @@ void UpdatePartyMember(int32_t member)
         if (m->flags & OBJ_MENU_OR_HELD) {
             UpdateMemberMenu(m, &MemberControls[member], block, pad);
         } else {
+            if (ControlByte(member, CONTROL_JUMP_WINDOW)) {
+                ControlByte(member, CONTROL_JUMP_WINDOW)--;
+            }
             if (!(m->flags & (OBJ_NOT_CONTROLLED | OBJ_ACTING))) {
                 if (!(m->flags & OBJ_HIT)) {
                     MovementHandlers[((const uint8_t *)block)[MEMBER_CONTROL_MODE] & 3](m, block, pad);
@@ -453,6 +466,12 @@ void UpdatePartyMember(int32_t member)
                 m->work92 = 0;
             }
             ClassActions[block->combat.classByte & 7](m);
+            // 8. Followers; 9. the controlled member's buttons.
+            if (m->flags & OBJ_NOT_CONTROLLED) {
+                FollowLeader(m, member);
+            } else if (member == ControlledMember) {
+                HandleMemberButtons(m, member, pad);
+            }
         }
     }
     // 10. Movement.
@@ -465,6 +484,12 @@ void UpdatePartyMember(int32_t member)
     }
     // 12. Landing.
     Land(m, member);
+    if (m->flags & OBJ_AIRBORNE) {
+        AirborneFrames[member] = (uint8_t)(AirborneFrames[member] < 255 ? AirborneFrames[member] + 1 : 255);
+    } else {
+        AirborneFrames[member] = 0;
+        ControlByte(member, CONTROL_JUMPED) = 0;
+    }
     // 13. A dead member ends here.
     if (m->flags & OBJ_KNOCKED_OUT) {
         m->hitTimer = 0;
@@ -479,12 +504,18 @@ void UpdatePartyMember(int32_t member)
         LastSafePosition.collision = (uint16_t)m->collision;
         memcpy(LastSafePosition.faceSlots, m->faceSlots, sizeof m->faceSlots);
     }
+    // 15. Pick-ups; 16. the attack's blow.
+    PickUpDrops(m, member);
+    if (strikes) {
+        StrikeAttackFrame(m, combat->classByte, animation);
+    }
     // 17. Trigger zones and floor exits.
     if (!(m->collision & FACE_NONE)) {
         CheckTriggerZones(m);
     }
     LeaveByFloorExit(m, member);
-    // 19. Status tick; the member is drawn and linked.
+    // 18. Idle countdown; 19. status tick; the member is drawn and linked.
+    UpdateIdleCountdown(m, member, pad);
     UpdateCombatStatus(m);
     m->flags |= 0xE00;
 }
@@ -708,12 +739,5 @@ void UpdateDebrisList()
             continue;
         }
         LinkIntoGrid(EnemyGrid(), &record);
-    }
-}
-
-void TryRandomEncounter()
-{
-    if (EncounterCountdown) {
-        EncounterCountdown--;
     }
 }

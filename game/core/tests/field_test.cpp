@@ -361,6 +361,9 @@ TEST_F(Field, AFloorExitLeavesByItsEntryPoint)
     PadEvents[0].flags = PAD_PRESENT;
     PadEvents[0].held = 0x20;  // right
     MemberBlockRecord(0)->combat.classByte = 1;
+    // The status tick runs: a member without HP dies, one without MP is exhausted.
+    MemberBlockRecord(0)->combat.maxHp = MemberBlockRecord(0)->combat.hp = 100;
+    MemberBlockRecord(0)->combat.maxMp = MemberBlockRecord(0)->combat.mp = 10;
     ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;  // direct movement
     LoadedArea = 2, LoadedMap = 1;
     for (int frame = 0; frame < 10 && !(FieldFlags & FIELD_LEAVE); frame++) {
@@ -439,6 +442,9 @@ protected:
         PartySize = 1;
         PartyRecords[0].type = PARTY_OBJECT_TYPE;
         MemberBlockRecord(0)->combat.classByte = 1;  // 19 units a frame
+        CombatRecord &record = MemberBlockRecord(0)->combat;   // alive, with MP: the status tick runs
+        record.maxHp = record.hp = 100;
+        record.maxMp = record.mp = 10;
         ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;
         LoadMap();
         MemberControls[0].padNumber = 0;

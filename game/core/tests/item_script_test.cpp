@@ -25,7 +25,8 @@ protected:
         WithScripts::SetUp();
         block = MemberBlockRecord(0);
         memset(block->equipment, EQUIPMENT_EMPTY, sizeof block->equipment);
-        memset(StatusRoutines, 0, sizeof StatusRoutines);
+        memcpy(savedEffects, StatusEffectTable, sizeof savedEffects);
+        memset(StatusEffectTable, 0, sizeof StatusEffectTable);
         TriggerGuard = 0;
         TriggerDepth = 0;
     }
@@ -40,8 +41,14 @@ protected:
         memcpy((uint8_t *)&item + 0x8C, script.data(), script.size());
         return item;
     }
+    void TearDown() override
+    {
+        memcpy(StatusEffectTable, savedEffects, sizeof savedEffects);
+        WithScripts::TearDown();
+    }
     PartyMemberBlock *block;
     ObjectRecord &member = PartyRecords[0];
+    StatusRoutine savedEffects[STATUS_ROUTINES];
 };
 
 TEST_F(ItemScripts, TheLastUseRemovesTheItemFromTheListAndItsSlot)
@@ -72,7 +79,7 @@ TEST_F(ItemScripts, TriggersAreGuardedPerSlotAndRestoreTempBlock)
 {
     // Slot 0's script raises event 3 (a quiet one) again through a status routine; slot
     // 0 must not run again, slot 1 runs once, and each sees its own TEMP.
-    StatusRoutines[3] = [](ObjectRecord *m, ObjectRecord *, int quiet) -> uint32_t {
+    StatusEffectTable[3] = [](ObjectRecord *m, ObjectRecord *, int quiet) -> uint32_t {
         Nested++;
         SeenInside = TempBlock[0];
         RunEquipmentTrigger(m, 3);

@@ -29,7 +29,7 @@ protected:
         WithScripts::SetUp();
         PartySize = 3;
         ControlledMember = 0;
-        memset(StatusRoutines, 0, sizeof StatusRoutines);
+        memset(StatusEffectTable, 0, sizeof StatusEffectTable);
         memset(FloatingNumbers, 0, sizeof FloatingNumbers);
         InitFreeSlots(NumberFreeSlots, FLOATING_NUMBER_CAPACITY);
         CollisionMesh = nullptr;
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         CollisionMesh = nullptr;
-        memset(StatusRoutines, 0, sizeof StatusRoutines);
+        memset(StatusEffectTable, 0, sizeof StatusEffectTable);
         WithScripts::TearDown();
     }
     void Place(int member, int x, int y, int z)
@@ -80,8 +80,8 @@ TEST_F(MapCallOuts, StatusArgumentsCallTheirStatusRoutineOnTheNamedMember)
     } cases[] = {{0, 7}, {1, 8}, {2, 10}, {3, 17}, {4, 30}, {9, 15}, {10, 34}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
-        memset(StatusRoutines, 0, sizeof StatusRoutines);
-        StatusRoutines[c.routine] = PutOnSlowness;
+        memset(StatusEffectTable, 0, sizeof StatusEffectTable);
+        StatusEffectTable[c.routine] = PutOnSlowness;
         StatusCalls = 0;
         TempBlock[1] = 2;
         EXPECT_EQ(AdjustMemberStatusQuietly(&PartyRecords[0], c.argument), 0);
@@ -91,7 +91,7 @@ TEST_F(MapCallOuts, StatusArgumentsCallTheirStatusRoutineOnTheNamedMember)
         EXPECT_EQ(MemberCombatRecord(2)->statusTimers[7], c.argument == 0 ? 10 : 3)
             << "only the first keeps the timer at 10 or more";
     }
-    memset(StatusRoutines, 0, sizeof StatusRoutines);
+    memset(StatusEffectTable, 0, sizeof StatusEffectTable);
     EXPECT_EQ(AdjustMemberStatus(nullptr, 1), 0) << "a routine not there yet is skipped";
     EXPECT_EQ(AdjustMemberStatus(nullptr, 11), 0);
     EXPECT_EQ(AdjustMemberStatus(nullptr, -1), 0);

@@ -1,0 +1,12 @@
+// Random encounters (TryRandomEncounter is the party update's, party_update.h).
+#ifndef GAME_CORE_ENCOUNTERS_H
+#define GAME_CORE_ENCOUNTERS_H
+
+#include <stdint.h>
+
+// The map block's encounter table: rows of 8 enemy-group numbers, named by
+// the map descriptor's encounter row.
+enum : uint32_t { SLOT_ENCOUNTERS = 0x50 };
+enum { ENCOUNTER_ROW_BYTES = 8 };
+
+#endif
