@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include "core/game_states.h"
 #include "core/party_records.h"
 #include "platform/card.h"
 
@@ -31,7 +32,6 @@ enum {
     SAVE_HASH_CHARACTERS = 7,
     SAVE_ICON_BYTE = 0x11,             // one icon frame
     SAVE_CHECKSUM_BYTES = 0x1FFC,
-    MAP_MARKERS = 8,
 };
 // The card call that creates a save: create, three blocks.
 const uint32_t SAVE_CREATE_MODE = CARD_OPEN_CREATE | 3u << 16;
