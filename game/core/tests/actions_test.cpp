@@ -78,6 +78,7 @@ protected:
         *(uint16_t *)((uint8_t *)block + BLOCK_SPECIAL_BUTTONS) = SPECIAL;
         *(int16_t *)((uint8_t *)block + BLOCK_PENDING_SPELL) = -1;
         block->combat.mp = block->combat.maxMp = 30;
+        block->combat.hp = block->combat.maxHp = 100;  // alive: the status tick runs in the update
         LoadedArea = 2;
         memset(motion, 0, sizeof motion);
         *(uint16_t *)(motion + 0x16) = MOTION_FRAMES;

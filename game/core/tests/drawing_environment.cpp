@@ -8,9 +8,13 @@
 #include "core/renderers.h"
 #include "core/rotation.h"
 #include "core/archive.h"
+#include "core/stand_in_log.h"
+#include "objects/object_trace.h"
+#include "objects/pools.h"
 #include "platform/config.h"
 #include "platform/sound.h"
 #include <algorithm>
+#include <stdio.h>
 #include <string.h>
 
 // The runtime's kanji table (its load locks the "KANJI" resource).
@@ -70,6 +74,18 @@ int CursorSounds() { return BuffersAskedFor(CURSOR_LENGTH); }
 int ConfirmSounds() { return BuffersAskedFor(CONFIRM_LENGTH); }
 void ClearSounds() { Sound.asked.clear(); }
 
+// A pool's spawn line of the object trace as a call-log entry
+// "SpawnPoolNObject" with the type.
+static void LogSpawn(const char *line)
+{
+    static const char *const names[4] = {"", "SpawnPool1Object", "SpawnPool2Object", "SpawnPool3Object"};
+    int pool = 0, type = 0;
+    if (sscanf(line, "spawn p%d:%*d type %d", &pool, &type) == 2 ||
+        sscanf(line, "spawn p%d full type %d", &pool, &type) == 2) {
+        if (pool >= 1 && pool <= 3) RecordStandInCall(names[pool], nullptr, type, 0);
+    }
+}
+
 void WithGameDrawing::SetUp()
 {
     WithFrame::SetUp();
@@ -123,6 +139,11 @@ void WithGameDrawing::SetUp()
     for (int member = 0; member < 4; member++) {
         MemberControls[member].padNumber = PAD_NONE;
     }
+    // Empty pools, and every spawn (also one a full pool refuses) entered
+    // in the call log with its type, where the tests of the routines that
+    // spawn read it.
+    ResetPools();
+    ObjectTraceSink = LogSpawn;
 }
 
 std::vector<uint32_t *> WithGameDrawing::Chain(const uint32_t *entry) const
