@@ -36,7 +36,7 @@ static bool Stackable(const ItemRecord &item) { return (item.itemFlags & ITEM_ST
 
 static bool SameStack(const ItemRecord &a, const ItemRecord &b)
 {
-    return memcmp(&a, &b, ITEM_NAME_BYTES) == 0 && a.identity == b.identity &&
+    return memcmp(&a, &b, ITEM_NAME_SIZE) == 0 && a.identity == b.identity &&
            (a.itemFlags & ITEM_STACKABLE) == (b.itemFlags & ITEM_STACKABLE);
 }
 
@@ -57,10 +57,10 @@ static void UploadItemIcons(const ItemRecord *items, int count)
 
 // --- The list ----------------------------------------------------------------------------------
 
-int BuildDepotList(int member, const ItemRecord depot[DEPOT_ITEMS])
+int BuildDepotList(int member, const ItemRecord depot[SAVE_STORE_ITEMS])
 {
     ItemRecord *work = DepotWorkList();
-    memcpy(work + MEMBER_ITEM_COUNT, depot, DEPOT_ITEMS * sizeof(ItemRecord));
+    memcpy(work + MEMBER_ITEM_COUNT, depot, SAVE_STORE_ITEMS * sizeof(ItemRecord));
     PartyMemberBlock *block = MemberBlockRecord(member);
     memcpy(work, block->items, MEMBER_ITEM_COUNT * sizeof(ItemRecord));
     for (int d = MEMBER_ITEM_COUNT; d < WORK_ENTRIES; d++) {
@@ -119,30 +119,17 @@ int ToggleCarried(int member, int position)
 
 int LeaveDepotList()
 {
-    if (Depot.presentCount - CarriedCount() > DEPOT_ITEMS) return TEXT_DEPOT_FULL;
+    if (Depot.presentCount - CarriedCount() > SAVE_STORE_ITEMS) return TEXT_DEPOT_FULL;
     return memcmp(Depot.carried, Depot.startCarried, sizeof Depot.carried) == 0 ? DEPOT_EXIT : DEPOT_SAVE;
 }
 
 // --- Saving --------------------------------------------------------------------------------------
 
-static void WriteLevelIntoTitle(PartyMemberBlock *block)
-{
-    // The title's digits after "Lv": the member's level, three places.
-    uint8_t *title = block->saveHeader + 4;
-    int level = block->combat.level;
-    for (int i = 0; i < 60; i++) {
-        if (title[i] == 'L' && title[i + 1] == 'v') {
-            for (int d = 2; d >= 0; d--, level /= 10) title[i + 2 + d] = (uint8_t)('0' + level % 10);
-            return;
-        }
-    }
-}
-
 int SaveDepot(int member, int area, int map, int savePoint)
 {
     ItemRecord *work = DepotWorkList();
     PartyMemberBlock *block = MemberBlockRecord(member);
-    ItemRecord depot[DEPOT_ITEMS];
+    ItemRecord depot[SAVE_STORE_ITEMS];
     memset(depot, 0, sizeof depot);
     uint8_t equipment[EQUIPMENT_SLOTS];
     memset(equipment, EQUIPMENT_EMPTY, sizeof equipment);
@@ -155,7 +142,7 @@ int SaveDepot(int member, int area, int map, int savePoint)
                 if (block->equipment[e] == entry) equipment[e] = (uint8_t)slot;
             }
             block->items[slot++] = work[entry];
-        } else if (!Depot.carried[entry] && stored < DEPOT_ITEMS) {
+        } else if (!Depot.carried[entry] && stored < SAVE_STORE_ITEMS) {
             depot[stored++] = work[entry];
         }
     }
@@ -163,8 +150,8 @@ int SaveDepot(int member, int area, int map, int savePoint)
     memcpy(block->equipment, equipment, sizeof equipment);
     ((uint8_t *)block)[MEMBER_ITEM_COUNT_BYTE] = (uint8_t)slot;
     UploadPartyItemIcons();
-    WriteLevelIntoTitle(block);
-    StorePersistentState((uint8_t *)block, area, map, savePoint);
+    KeepLevelInTitle((CharacterRecord *)block);
+    StorePersistentState((CharacterRecord *)block, area, map, savePoint);
     int result = WriteDepotSave(member, depot, work, WORK_ENTRIES);
     Depot.saved = result == DEPOT_OK;
     return result == DEPOT_OK ? TEXT_SAVED : result == DEPOT_NOT_THIS_RECORD ? TEXT_NOT_THIS_RECORD : TEXT_CARD_FAILED;
@@ -255,7 +242,7 @@ uint8_t *FieldMenuBody(uint32_t *entry, uint8_t *packet, ObjectRecord *object, P
     }
     switch (Depot.step) {
     case DEPOT_LOAD: {
-        ItemRecord depot[DEPOT_ITEMS];
+        ItemRecord depot[SAVE_STORE_ITEMS];
         if (ReadDepotItems(member, depot) != DEPOT_OK) {
             ShowText(LEVEL_STATE, TEXT_CARD_FAILED);
             Depot.step = DEPOT_EXIT;

@@ -7,9 +7,9 @@
 #include <stdint.h>
 #include "core/object_record.h"
 #include "core/party_records.h"
-#include "core/save_layout.h"
+#include "core/save_file.h"
 
-enum { WORK_ENTRIES = MEMBER_ITEM_COUNT + DEPOT_ITEMS, MEMBER_ITEM_COUNT_BYTE = 0x2C0, STACK_LIMIT = 99 };
+enum { WORK_ENTRIES = MEMBER_ITEM_COUNT + SAVE_STORE_ITEMS, MEMBER_ITEM_COUNT_BYTE = 0x2C0, STACK_LIMIT = 99 };
 enum DepotStep { DEPOT_OPEN = 1, DEPOT_LOAD, DEPOT_LIST, DEPOT_SAVE, DEPOT_EXIT };
 
 // Texts by the block whose list holds them.
@@ -36,7 +36,7 @@ extern DepotState Depot;
 ItemRecord *DepotWorkList();
 // Step 2: the member's items and the depot's as one list, stackable depot
 // items merged into the carried stacks they match.  The number present.
-int BuildDepotList(int member, const ItemRecord depot[DEPOT_ITEMS]);
+int BuildDepotList(int member, const ItemRecord depot[SAVE_STORE_ITEMS]);
 // Carry or leave the entry at a list position: 0, or the text refusing it
 // (TEXT_CARRY_LIMIT; -1 for an equipped item).
 int ToggleCarried(int member, int position);

@@ -62,8 +62,8 @@ int32_t OfferNextItem(ObjectRecord *object, int32_t)
             continue;
         }
         item.itemFlags |= ITEM_OFFERED;
-        memcpy(OfferedItemName, &item, ITEM_NAME_BYTES);
-        OfferedItemName[ITEM_NAME_BYTES] = 0;
+        memcpy(OfferedItemName, &item, ITEM_NAME_SIZE);
+        OfferedItemName[ITEM_NAME_SIZE] = 0;
         TempBlock[OFFER_LOCKED] = (item.effectiveMask & 0x400) && item.effectiveMask != 0x4000400;
         int value = item.price;
         TempBlock[OFFER_PRICE_CLASS] = (uint8_t)((value > 350) + (value > 1000) + (value > 5000));
@@ -73,7 +73,7 @@ int32_t OfferNextItem(ObjectRecord *object, int32_t)
         MenuPictureItem = i;
         // Items of the same name go with it.
         for (int j = 0; j < MEMBER_ITEM_COUNT; j++) {
-            if (items[j].present && memcmp(&items[j], &item, ITEM_NAME_BYTES) == 0) {
+            if (items[j].present && memcmp(&items[j], &item, ITEM_NAME_SIZE) == 0) {
                 items[j].itemFlags |= ITEM_OFFERED;
             }
         }

@@ -7,7 +7,7 @@
 #include "core/data_block.h"
 #include "core/party_records.h"
 #include "platform/card.h"
-#include "screens/save_file.h"
+#include "core/save_file.h"
 
 enum {
     ROSTER_ROW = 22,           // name 11, class 4, "N", level

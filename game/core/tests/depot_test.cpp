@@ -62,7 +62,7 @@ protected:
     int Load()
     {
         WriteFile();
-        ItemRecord depot[DEPOT_ITEMS];
+        ItemRecord depot[SAVE_STORE_ITEMS];
         EXPECT_EQ(ReadDepotItems(0, depot), DEPOT_OK);
         return BuildDepotList(0, depot);
     }
@@ -169,6 +169,30 @@ TEST_F(DepotSave, AnotherRecordsSaveIsNotOverwritten)
     EXPECT_EQ(SaveDepot(0, 1, 1, 1), TEXT_CARD_FAILED) << "no save file";
 }
 
+// A save that cannot be replaced (read-only) stays as it was, and so does
+// the record's checksum in memory: the next save, once the file is
+// writable again, is not refused as another record's.  No half-written
+// file is left beside it.
+TEST_F(DepotSave, AFailedSaveLeavesFileAndRecordAsTheyWere)
+{
+    Name(Carried(0), "Sword");
+    Name(Stored(0), "Lamp");
+    EXPECT_EQ(Load(), 2);
+    std::string path = folder.File(std::string("save\\") + SaveName);
+    std::vector<uint8_t> before = ReadBack();
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(SaveDepot(0, 1, 1, 1), TEXT_CARD_FAILED);
+    EXPECT_EQ(ReadBack(), before);
+    EXPECT_EQ(MemberCharacterRecord(0)->checksum, 0x1234);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(folder.File("save\\*.new").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(SaveDepot(0, 1, 1, 1), TEXT_SAVED);
+    EXPECT_NE(ReadBack(), before);
+}
+
 TEST_F(DepotSave, TheRegistryStopsAt512Names)
 {
     std::vector<uint8_t> registry(0x2000);
@@ -176,9 +200,9 @@ TEST_F(DepotSave, TheRegistryStopsAt512Names)
     ItemRecord items[2] = {};
     Name((uint8_t *)&items[0], "Extra");
     Name((uint8_t *)&items[1], "Another");
-    RegisterItemNames(registry.data(), items, 2);
+    CollectItemNames((ItemNameList *)registry.data(), items, 2);
     EXPECT_STREQ((const char *)&registry[16 * 511], "Extra") << "the 512th name fills the block";
-    RegisterItemNames(registry.data(), items + 1, 1);
+    CollectItemNames((ItemNameList *)registry.data(), items + 1, 1);
     EXPECT_STREQ((const char *)&registry[16 * 511], "Extra") << "no room for a 513th";
 }
 

@@ -127,6 +127,9 @@ void BuildSaveTitle(SaveHeader *header, const uint8_t *prefix, const uint8_t *na
 // after the title's last full-width "L"; nothing when it has none.  Digits
 // never run past the title.
 void WriteTitleLevel(SaveHeader *header, uint32_t level, const uint8_t *digitCodes);
+// The save in play keeps the record's level in its title, with the digit
+// codes of the system block's text 1 (from its byte 32).
+void KeepLevelInTitle(CharacterRecord *record);
 // "SC", the icon byte, the block count.
 void StartSaveHeader(SaveHeader *header);
 // The class's icon and palette out of video memory: the picture's page
@@ -137,8 +140,12 @@ void CopySavePalette(SaveHeader *header, uint16_t colourTable, uint8_t classByte
 // The list at creation: the names of the items up to the first empty slot.
 void StartItemNameList(ItemNameList *list, const CharacterRecord *record);
 // A later save: appends each identified, listable item's name that the list
-// lacks, while there is room.
-void CollectItemNames(ItemNameList *list, const CharacterRecord *record);
+// lacks, while there is room (the record's items, or any other list).
+void CollectItemNames(ItemNameList *list, const ItemRecord *items, int count);
+inline void CollectItemNames(ItemNameList *list, const CharacterRecord *record)
+{
+    CollectItemNames(list, record->items, MEMBER_ITEM_COUNT);
+}
 
 // Writes an open save file: the record (its checksum worked out first), the
 // item store unless null, the tail copy and the name list.  Answers the
@@ -147,5 +154,24 @@ int WriteSaveBlocks(int handle, CharacterRecord *record, const uint8_t *itemStor
 // Creation at the card path: creates the file (three blocks), then writes
 // the record, a zeroed item store, the tail copy and the list.
 int CreateSaveFile(CharacterRecord *record, const ItemNameList *list);
+
+
+// --- Saving a member in play (the depot) ----------------------------------------------------------
+enum { DEPOT_OK = 0, DEPOT_CARD_FAILED = -1, DEPOT_NOT_THIS_RECORD = -2 };
+
+// The member's save file name (its record's, 20 bytes).
+const char *MemberSaveName(int member);
+// Reads the twelve items of the member's item store; DEPOT_OK or
+// DEPOT_CARD_FAILED.
+int ReadDepotItems(int member, ItemRecord depot[SAVE_STORE_ITEMS]);
+// The game's variable blocks and the resume place into the record.
+void StorePersistentState(CharacterRecord *record, int area, int map, int savePoint);
+// Writes the member's record, the item store, the tail copy and the item
+// names (with `work`'s names added) as a whole new file, which takes the
+// save's place only once it is fully written; the record in memory gets
+// its new checksum only then, so a failure leaves file and record as they
+// were.  DEPOT_NOT_THIS_RECORD when the file's tail copy does not carry the
+// checksum the record in memory carries.
+int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount);
 
 #endif

@@ -1,7 +1,11 @@
 // The save file: its name, title, icon, checksum, item names and writing.
-#include "screens/save_file.h"
+#include "core/save_file.h"
 #include <string.h>
+#include <stdio.h>
 #include "console/graphics.h"
+#include "core/data_block.h"
+#include "core/event_scripts.h"
+#include "core/message.h"
 
 // --- Checksum ------------------------------------------------------------------------------------
 
@@ -143,6 +147,13 @@ void WriteTitleLevel(SaveHeader *header, uint32_t level, const uint8_t *digitCod
     }
 }
 
+void KeepLevelInTitle(CharacterRecord *record)
+{
+    enum { DIGIT_CODES_TEXT = 1, DIGIT_CODES_AT = 32 };
+    const uint8_t *text = BlockText(LEVEL_SYSTEM, DIGIT_CODES_TEXT);
+    if (text) WriteTitleLevel(&record->header, record->level, text + DIGIT_CODES_AT);
+}
+
 // --- Icon and palette ----------------------------------------------------------------------------
 
 void CopySaveIcon(SaveHeader *header, uint16_t pageBits, uint16_t colourTable, uint8_t classByte)
@@ -171,9 +182,10 @@ void StartItemNameList(ItemNameList *list, const CharacterRecord *record)
     }
 }
 
-void CollectItemNames(ItemNameList *list, const CharacterRecord *record)
+void CollectItemNames(ItemNameList *list, const ItemRecord *items, int count)
 {
-    for (const ItemRecord &item : record->items) {
+    for (int i = 0; i < count; i++) {
+        const ItemRecord &item = items[i];
         if (!item.present || !(item.itemFlags & ITEM_IDENTIFIED) || (item.itemFlags & ITEM_UNREGISTERED)) continue;
         int entry = 0;
         while (entry < ITEM_NAME_ENTRIES && list->names[entry][0] &&
@@ -211,5 +223,97 @@ int CreateSaveFile(CharacterRecord *record, const ItemNameList *list)
     static const uint8_t emptyStore[SAVE_ITEM_STORE_SIZE] = {};
     int result = WriteSaveBlocks(handle, record, emptyStore, list);
     CardFileClose(handle);
+    return result;
+}
+
+// --- Saving a member in play ---------------------------------------------------------------------
+
+const char *MemberSaveName(int member)
+{
+    static char name[SAVE_NAME_SIZE + 1];
+    memcpy(name, MemberCharacterRecord(member & 3)->fileName, SAVE_NAME_SIZE);
+    name[SAVE_NAME_SIZE] = 0;
+    return name;
+}
+
+// Opens the named file of the card; -1 when it cannot be.
+static int OpenSave(const char *name, uint32_t mode)
+{
+    SetCardFileName(name);
+    return CardFileOpen(CardPath, mode);
+}
+
+int ReadDepotItems(int member, ItemRecord depot[SAVE_STORE_ITEMS])
+{
+    int handle = OpenSave(MemberSaveName(member), CARD_OPEN_READ);
+    if (handle < 0) return DEPOT_CARD_FAILED;
+    bool read = CardFileRead(handle, depot, SAVE_ITEM_STORE, SAVE_STORE_ITEMS * ITEM_RECORD_SIZE) >= 0;
+    CardFileClose(handle);
+    return read ? DEPOT_OK : DEPOT_CARD_FAILED;
+}
+
+void StorePersistentState(CharacterRecord *record, int area, int map, int savePoint)
+{
+    uint8_t *const blocks[8] = {FlagBlock, WorkBlock, TempBlock, ItemBlock,
+                                FlagBlockCopy, WorkBlockCopy, TempBlockCopy, ItemBlockCopy};
+    static_assert(sizeof record->variables[0] == VARIABLE_BLOCK_BYTES, "variable blocks");
+    for (int i = 0; i < 8; i++) memcpy(record->variables[i], blocks[i], VARIABLE_BLOCK_BYTES);
+    record->progressFlag = 0;
+    record->area = (uint8_t)area;
+    record->map = (uint8_t)map;
+    record->entryPoint = (uint8_t)savePoint;
+}
+
+// The new image goes to a file beside the save, named so that the card
+// listing ("Orvel-Saving*") never shows it; only a whole written image
+// takes the save's place.
+static int ReplaceSave(const char *name, const uint8_t *image)
+{
+    char temporary[24];
+    snprintf(temporary, sizeof temporary, "~%.7s.new", name + SAVE_NAME_PREFIX_LENGTH);
+    int handle = OpenSave(temporary, SAVE_CREATE_MODE);
+    if (handle >= 0) CardFileClose(handle);
+    handle = OpenSave(temporary, CARD_OPEN_WRITE);
+    if (handle < 0) return DEPOT_CARD_FAILED;
+    bool written = CardFileWrite(handle, image, 0, SAVE_FILE_SIZE) >= 0;
+    CardFileClose(handle);
+    char from[64], to[64];
+    SetCardFileName(temporary);
+    snprintf(from, sizeof from, "%s", CardPath);
+    SetCardFileName(name);
+    snprintf(to, sizeof to, "%s", CardPath);
+    if (!written) {
+        erase(from);
+        return DEPOT_CARD_FAILED;
+    }
+    erase(to);
+    if (!PS_rename(from, to)) {
+        erase(from);
+        return DEPOT_CARD_FAILED;
+    }
+    return DEPOT_OK;
+}
+
+int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount)
+{
+    static uint8_t image[SAVE_FILE_SIZE];
+    char name[SAVE_NAME_SIZE + 1];
+    strcpy(name, MemberSaveName(member));
+    int handle = OpenSave(name, CARD_OPEN_READ);
+    if (handle < 0) return DEPOT_CARD_FAILED;
+    bool read = CardFileRead(handle, image, 0, SAVE_FILE_SIZE) >= 0;
+    CardFileClose(handle);
+    if (!read) return DEPOT_CARD_FAILED;
+    CharacterRecord *record = MemberCharacterRecord(member & 3);
+    const CharacterRecord *copy = (const CharacterRecord *)(image + SAVE_TAIL_COPY - SAVE_TAIL);
+    if (copy->checksum != record->checksum) return DEPOT_NOT_THIS_RECORD;
+    CharacterRecord *written = (CharacterRecord *)(image + SAVE_RECORD);
+    memcpy(written, record, sizeof *record);
+    written->checksum = RecordChecksum((const uint8_t *)written);
+    memcpy(image + SAVE_ITEM_STORE, depot, SAVE_STORE_ITEMS * ITEM_RECORD_SIZE);
+    memcpy(image + SAVE_TAIL_COPY, (const uint8_t *)written + SAVE_TAIL, SAVE_TAIL_SIZE);
+    CollectItemNames((ItemNameList *)(image + SAVE_NAME_LIST), work, workCount);
+    int result = ReplaceSave(name, image);
+    if (result == DEPOT_OK) record->checksum = written->checksum;
     return result;
 }

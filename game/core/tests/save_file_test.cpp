@@ -4,7 +4,7 @@
 // (check_save.py) and by iconv.
 #include "tessel_test.h"
 #include "console/graphics.h"
-#include "screens/save_file.h"
+#include "core/save_file.h"
 #include <string.h>
 #include <memory>
 
