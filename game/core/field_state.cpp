@@ -26,8 +26,8 @@
 // collision word; the script state a question and its answer change (FLAG
 // byte 0, TEMP byte 63, the leader's ten item slots as "count:flags", "-"
 // for an empty one); the camera mode, eye and look-at point; the standing
-// message window's flags and choice; where the leader and map object 0 show
-// on screen.  Tests read it; players never set it.
+// message window's flags, choice and place ("none" while the field has no
+// such window); where the leader and map object 0 show on screen.  Tests read it; players never set it.
 static FILE *TraceFile;
 
 static void TraceFieldFrame()
@@ -50,8 +50,11 @@ static void TraceFieldFrame()
     fprintf(TraceFile, " camera %ld eye %ld %ld %ld look %ld %ld %ld", (long)CameraMode, eye ? (long)eye[0] : 0L,
             eye ? (long)eye[1] : 0L, eye ? (long)eye[2] : 0L, look ? (long)look[0] : 0L, look ? (long)look[1] : 0L,
             look ? (long)look[2] : 0L);
-    const MessageWindow *w = FieldMessageWindow;
-    fprintf(TraceFile, " window %02x %d", w ? w->flags : 0, w ? w->choice : 0);
+    if (const MessageWindow *w = FieldMessageWindow) {
+        fprintf(TraceFile, " window %02x %d %d %d %d %d", w->flags, w->choice, w->x, w->y, w->width, w->height);
+    } else {
+        fprintf(TraceFile, " window none");
+    }
     int32_t onScreen[2][2];
     ProjectWorldPoint(&leader->x, onScreen[0]);
     ProjectWorldPoint(&MapObjectRecords[0].x, onScreen[1]);
