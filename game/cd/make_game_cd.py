@@ -960,7 +960,6 @@ def field_items(strict):
         ('map-object-collision', model_set([solid], 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
-        ('map-items', map_item_icons()),
     ]
 
 
@@ -1257,6 +1256,7 @@ def make_cd(folder, strict, bank, font, music):
     items += [('member-block', member_block())]
     items += field_items(strict)
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
+    items += [('map-items', map_item_icons())]   # last: the strict padding of the items before stays
     if strict:  # sizes that are not multiples of 4
         blocks = ('state', 'member-block') + tuple(block.name for block in screens)
         items = [(name, payload + b'\xee' * (1 + i % 3) if name not in blocks else payload)
