@@ -723,7 +723,8 @@ def screens_manifest():
 #   D  x 512..768, z -768..0   y 16   blocking (0x0800), east of A
 #   R  x 0..512, z -1024..-768 the strict profile's ramp, y 16 at A to 56
 #
-# Every other edge is open: the map's flag byte 0x20 closes them.
+# Every other edge is open: the map's flag byte 0x20 closes them; its 0x80
+# clears the screen to the background colour each frame.
 
 FIELD_AREA, FIELD_MAP = 2, 1
 FIELD_START = (256, 16, -384)
@@ -840,8 +841,8 @@ def map_descriptor():
 
 # The field's HUD: the drawing data's images, and sprite tables 14 the
 # glyphs, 15 the digits, 16 the message windows' sheet and 17 the HUD's
-# marks (cells of the window sheet); the tables before them repeat the
-# window sheet.
+# marks (cells of the window sheet); of the tables before them the question's
+# (FIELD_SPRITE_SHEETS) are its own, the others repeat the window sheet.
 FIELD_HUD_SHEETS = 14
 FIELD_HUD_MARKS = 25
 
@@ -852,7 +853,8 @@ def add_field_hud_sheets(b):
     marks = b''.join(sprite_descriptor(WINDOW_PIECE * (n % 16), 128, WINDOW_PIECE, WINDOW_PIECE, DRAWING_WORD + 2)
                      for n in range(FIELD_HUD_MARKS))
     sheet = b.put(window)
-    tables = [sheet] * FIELD_HUD_SHEETS + [b.put(t) for t in (glyphs, digits, window, marks)]
+    tables = [b.put(FIELD_SPRITE_SHEETS[n]) if n in FIELD_SPRITE_SHEETS else sheet for n in range(FIELD_HUD_SHEETS)]
+    tables += [b.put(t) for t in (glyphs, digits, window, marks)]
     b.add_list(SLOT_SPRITE_SHEETS, [(t, b'') for t in tables])
 
 
@@ -866,7 +868,7 @@ def build_field_block(strict):
     b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
     b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2'), b'') for _ in range(11)])
-    b.add_list(SLOT_TEXTS, text_list(b, STATE_TEXTS))
+    b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
     return b
 
 
@@ -914,7 +916,7 @@ def build_map_block(strict):
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
                                                    exit_entry_point())
-    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
+    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
     kind = bytearray(96)
     kind[0:6] = b'Gobelo'
@@ -925,9 +927,10 @@ def build_map_block(strict):
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
-    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h) for k, script, c, h in FIELD_ZONES)
+    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h) for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE])
     b.add_list(SLOT_ZONES, [(b.put(zones + struct.pack('<i', -1) + bytes(12)), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
+    add_question_event(b)
     if strict:
         b.tail = b'\x33' * 2
     return b
@@ -1060,7 +1063,119 @@ def solid_box_faces():
 def field_manifest():
     lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
     lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
-    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES]
+    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE]]
+    return lines + question_manifest()
+
+
+# --- The map object's question: a trigger zone, event and camera scripts, an item offer ----
+#
+# Beside the sprite map object a kind-1 zone runs script 20: map text 0 asks
+# a two-answer question into TEMP byte 63, then its code 10 runs script 21,
+# which goes on to script 22 on the first answer ("Oui").  Script 22 sets
+# bit 0 of FLAG byte 0, starts camera script 0 and offers row 0 of the map's
+# item table: one identified item, named eight times.  Scripts 0-19 are
+# empty (script 7 is the walk's zone of kind 1, 0 the solid object's).  The map is in no map set:
+# no script calls out.
+
+SLOT_EVENT_SCRIPTS, SLOT_ICON_IMAGES, SLOT_ITEM_TABLE, SLOT_CAMERA_SCRIPTS = 0x8C, 0xB0, 0xB4, 0xBC
+QUESTION_SCRIPT = 20
+QUESTION_ZONE = (1, QUESTION_SCRIPT, (384, 16, -256), (40, 40, 40))
+QUESTION_TEXT, ANSWER_SCRIPT, YES_SCRIPT = 0, 21, 22
+ANSWER_VARIABLE = 63
+QUESTION_FLAG = (0, 0x01)          # FLAG byte, bit
+CAMERA_EYE_GOAL = (200, -300, 1400)
+CAMERA_MOVE_FRAMES, CAMERA_WAIT_FRAMES, CAMERA_RETURN_FRAMES = 30, 20, 20
+OFFER_ITEM_NAME = b'Baie rouge'
+ITEM_IDENTIFIED = 0x8000
+
+# Message text codes.
+T_END, T_COUNTS, T_FREEZE, T_BUTTON_WAIT, T_SCRIPT, T_CLEAR, T_NEW_LINE = 0, 2, 8, 9, 10, 12, 13
+
+
+def question_text():
+    return (bytes([T_FREEZE, 0, T_CLEAR, T_COUNTS, 0, 2]) + b'Un fruit pend ici. Le cueillir ?' +
+            bytes([T_NEW_LINE]) + b'Oui' + bytes([T_NEW_LINE]) + b'Non' +
+            bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_SCRIPT, ANSWER_SCRIPT, 0]))
+
+
+def event_scripts():
+    """Event scripts 0-22 (op bytes, 255 ends)."""
+    u16 = lambda v: list(struct.pack('<H', v))
+    empty = [255]
+    question = [14, QUESTION_TEXT, 255]
+    answer = [6, ANSWER_VARIABLE, 37, 0] + [2] + u16(YES_SCRIPT) + [255]   # TEMP 63 == 0: on to "yes"
+    yes = [4, QUESTION_FLAG[0], 3, QUESTION_FLAG[1]] + [29, 0] + u16(0xFFFF) + [27, 0, 255]
+    return [bytes(empty)] * QUESTION_SCRIPT + [bytes(question), bytes(answer), bytes(yes)]
+
+
+def camera_script():
+    u16 = lambda *v: b''.join(struct.pack('<h', x) for x in v)
+    return (bytes([16, 2, 0]) +                       # look at map object 0
+            bytes([19]) + u16(*CAMERA_EYE_GOAL) +     # the eye's goal
+            bytes([5, CAMERA_MOVE_FRAMES, 6, CAMERA_WAIT_FRAMES]) +
+            bytes([23, 24, 25, 5, CAMERA_RETURN_FRAMES]) +  # back to the default view
+            bytes([1, 0]))
+
+
+def add_question_event(b):
+    b.add_list(SLOT_TEXTS, text_list(b, [question_text()]))
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in event_scripts()])
+    b.add_list(SLOT_CAMERA_SCRIPTS, [(b.put(camera_script()), b'')])
+    b.slots[slot_index(SLOT_ITEM_TABLE)] = b.put(bytes(8))          # row 0: item 0 at every pick
+    b.add_list(SLOT_ICON_IMAGES, [(b.archive_entry('map-items'), b'')])
+
+
+def offer_item_record():
+    """A 640-byte item record: its name, one use, identified, a colour
+    table and a 24 x 24 icon of colour 1 ringed by 2."""
+    record = bytearray(640)
+    record[0:16] = OFFER_ITEM_NAME.ljust(16, b'\0')
+    struct.pack_into('<HH', record, 0x10, 1, ITEM_IDENTIFIED)
+    struct.pack_into('<16H', record, 0x140, TRANSPARENT, 0x001F, 0x03E0, *([0x7FFF] * 13))
+    for y in range(24):
+        for x in range(0, 24, 2):
+            ink = lambda u: 2 if u in (0, 23) or y in (0, 23) else 1
+            record[0x160 + y * 12 + x // 2] = ink(x) | ink(x + 1) << 4
+    return bytes(record)
+
+
+def map_item_icons():
+    return struct.pack('<II', 1, 8) + offer_item_record()
+
+
+# Field texts: 170 the offer's head (the choices, then the item's name
+# follows), 171 whose first 8 bytes end the take-it question.
+OFFER_HEAD, OFFER_QUESTION_END = 170, 171
+
+
+def field_texts():
+    texts = STATE_TEXTS + [b''] * (OFFER_HEAD - len(STATE_TEXTS))
+    # The head is read up to its first zero byte: no zero operand in it (the
+    # offer freezes the world itself).
+    head = bytes([T_CLEAR, T_COUNTS, 1, 2]) + b'Oui' + bytes([T_NEW_LINE]) + b'Non' + \
+        bytes([T_NEW_LINE]) + b'Prendre : '
+    assert 0 not in head
+    end = b'?' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_END, T_END, T_END])
+    assert len(end) == 8
+    return texts + [head, end]
+
+
+# The field block's sprite tables, by number: 3 the offered item's icon (the
+# offer sets its colours and place), 10 the mark over members who could use
+# it.
+FIELD_SPRITE_SHEETS = {
+    3: sprite_descriptor(0, 96, 24, 24, 0),
+    10: sprite_descriptor(0, 0, 16, 16, 0),
+}
+
+
+def question_manifest():
+    lines = ['question text %d answer-variable %d answer-script %d yes-script %d' %
+             (QUESTION_TEXT, ANSWER_VARIABLE, ANSWER_SCRIPT, YES_SCRIPT)]
+    lines += ['question flag %d %d' % QUESTION_FLAG]
+    lines += ['question camera-eye %d %d %d' % CAMERA_EYE_GOAL]
+    lines += ['question camera-frames %d %d %d' % (CAMERA_MOVE_FRAMES, CAMERA_WAIT_FRAMES, CAMERA_RETURN_FRAMES)]
+    lines += ['question item %s' % OFFER_ITEM_NAME.hex()]
     return lines
 
 
@@ -1221,6 +1336,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     items += [('member-block', member_block())]
     items += field_items(strict)
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
+    items += [('map-items', map_item_icons())]   # last: the strict padding of the items before stays
     if strict:  # sizes that are not multiples of 4
         blocks = ('state', 'member-block') + tuple(block.name for block in screens)
         items = [(name, payload + b'\xee' * (1 + i % 3) if name not in blocks else payload)

@@ -7,6 +7,10 @@
 #include "tessel3d/system.h"
 #include "console/graphics.h"
 #include "core/camera.h"
+#include "core/event_scripts.h"
+#include "core/field_standins.h"
+#include "core/message.h"
+#include "core/renderers.h"
 #include "core/collision.h"
 #include "core/console_main.h"
 #include "core/field.h"
@@ -21,16 +25,43 @@
 // --- The trace switch --------------------------------------------------------------------------
 // ORVEL_FIELD_TRACE names a file that gets one line per field frame: the
 // game state, area, map, the leader's position and floors in 20.12, and its
-// collision word.  Tests read it; players never set it.
+// collision word; the script state a question and its answer change (FLAG
+// byte 0, TEMP byte 63, the leader's ten item slots as "count:flags", "-"
+// for an empty one); the camera mode, eye and look-at point; the standing
+// message window's flags, choice and place ("none" while the field has no
+// such window); where the leader and map object 0 show on screen.  Tests read it; players never set it.
 static FILE *TraceFile;
 
 static void TraceFieldFrame()
 {
     const ObjectRecord *leader = &PartyRecords[ControlledMember & 3];
-    fprintf(TraceFile, "frame %lu state %d area %d map %d leader %ld %ld %ld floor %ld %ld collision %08lx\n",
+    fprintf(TraceFile, "frame %lu state %d area %d map %d leader %ld %ld %ld floor %ld %ld collision %08lx",
             (unsigned long)FieldFrameCounter, (int)GameState, (int)CurrentArea, (int)LoadedMap, (long)leader->x,
             (long)leader->y, (long)leader->z, (long)leader->floorHeight, (long)leader->floor2Height,
             (unsigned long)leader->collision);
+    fprintf(TraceFile, " flag %02x temp63 %d items", FlagBlock[0], TempBlock[ANSWER_VARIABLE]);
+    const PartyMemberBlock *block = MemberBlockRecord(ControlledMember & 3);
+    for (const ItemRecord &item : block->items) {
+        if (item.present) {
+            fprintf(TraceFile, " %u:%04x", item.count, item.itemFlags);
+        } else {
+            fprintf(TraceFile, " -");
+        }
+    }
+    const int32_t *eye = EyePositionPointer, *look = ListenerPointer;
+    fprintf(TraceFile, " camera %ld eye %ld %ld %ld look %ld %ld %ld", (long)CameraMode, eye ? (long)eye[0] : 0L,
+            eye ? (long)eye[1] : 0L, eye ? (long)eye[2] : 0L, look ? (long)look[0] : 0L, look ? (long)look[1] : 0L,
+            look ? (long)look[2] : 0L);
+    if (const MessageWindow *w = FieldMessageWindow) {
+        fprintf(TraceFile, " window %02x %d %d %d %d %d", w->flags, w->choice, w->x, w->y, w->width, w->height);
+    } else {
+        fprintf(TraceFile, " window none");
+    }
+    int32_t onScreen[2][2];
+    ProjectWorldPoint(&leader->x, onScreen[0]);
+    ProjectWorldPoint(&MapObjectRecords[0].x, onScreen[1]);
+    fprintf(TraceFile, " screen %d %d sprite %d %d\n", (int16_t)onScreen[0][0], (int16_t)(onScreen[0][0] >> 16),
+            (int16_t)onScreen[1][0], (int16_t)(onScreen[1][0] >> 16));
     fflush(TraceFile);
 }
 

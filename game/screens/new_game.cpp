@@ -14,6 +14,7 @@
 #include "core/drawing.h"
 #include "core/event_scripts.h"
 #include "core/frame.h"
+#include "core/event_log.h"
 #include "core/field.h"
 #include "core/game_states.h"
 #include "core/message.h"
@@ -345,15 +346,21 @@ void RunRoster()
     StartMessage(ClearText, nullptr, a, nullptr);
     StartMessage(BlockText(LEVEL_STATE, TEXT_CAPTION), nullptr, b, nullptr);
     bool asking = false;
+    LogGameEvent("roster ready %d", r.files);
     while (GameState == STATE_NEW_GAME) {
         PadEventRecord *pad = LeadingPad();
         if (r.part == ROSTER_PICKING) {
+            int picked = r.picked;
             PlayRosterSound(RosterPick(&r, pad->pressed, pad->repeat));
+            if (r.picked != picked) {
+                LogGameEvent("roster picked %d", r.picked);
+            }
         } else if (!asking) {
             int text = r.part == ROSTER_START_QUESTION ? TEXT_START_QUESTION : TEXT_LEAVE_QUESTION;
             TempBlock[ANSWER_VARIABLE] = 0xFF;
             StartMessage(BlockText(LEVEL_STATE, text), nullptr, a, nullptr);
             asking = true;
+            LogGameEvent("roster question %d", text);
         } else if (pad->pressed & PAD_CANCEL) {
             PlayCancelSound();
             StartMessage(ClearText, nullptr, a, nullptr);

@@ -481,7 +481,7 @@ TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
     EXPECT_EQ(leader.floorHeight, Units(16));
     EXPECT_EQ(leader.collision & (FACE_NONE | FACE_BLOCKING), 0u);
     EXPECT_TRUE(leader.flags & OBJ_ACTIVE);
-    EXPECT_EQ(MapFlagByte, MAP_CLOSED_EDGES);
+    EXPECT_EQ(MapFlagByte, MAP_CLOSED_EDGES | MAP_CLEAR_BACKGROUND);
     ASSERT_TRUE(CollisionMesh);
     EXPECT_EQ(CollisionMesh->faceCount, strcmp(GetParam(), "strict") == 0 ? 8 : 7);
     // The group of descriptor byte 6: a sprite object and a solid model.
