@@ -8,7 +8,7 @@
 #include "console/graphics.h"
 #include "core/camera.h"
 #include "core/event_scripts.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/message.h"
 #include "core/renderers.h"
 #include "core/collision.h"

@@ -11,7 +11,7 @@
 #include "core/data_block.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
-#include "core/field_standins.h"
+#include "core/field_services.h"
 #include "core/game_states.h"
 #include "core/message.h"
 #include "core/objects.h"
