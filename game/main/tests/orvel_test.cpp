@@ -435,6 +435,23 @@ protected:
     }
     // Into the field by keys: the title's first choice, the roster's one
     // file picked, Start, its question's first answer.
+    // Up and right together: the diagonal from the start runs through the
+    // question's zone (centre (384, -256)); the question freezes the walk.
+    // True once the window asks.
+    bool WalkIntoTheQuestion()
+    {
+        size_t from = Trace().size();
+        if (!Keys("xdotool keydown Up keydown Right")) return false;
+        bool asked = WaitFor([&] {
+            std::vector<TraceFrame> t = Trace();
+            for (size_t i = from; i < t.size(); i++) {
+                if (t[i].windowFlags & 0x04) return true;
+            }
+            return !Running();
+        }, 120000, 500);
+        Keys("xdotool keyup Up keyup Right");
+        return asked && Running();
+    }
     bool EnterTheField()
     {
         if (!WaitForEvent("title menu ready", StartMs)) {
@@ -567,8 +584,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // The question beside the sprite object, answered by keys: the first
 // answer sets FLAG byte 0 bit 0, runs camera script 0 (a 30-frame move of
 // the look-at point onto the object and of the eye to its goal) and offers
-// the map's one item, taken into the last empty slot with sample 41; then
-// walked out and in again, the second answer changes nothing.
+// the map's one item, taken into the last empty slot with sample 41.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     GameCdOnDrive cd;
@@ -586,22 +602,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     std::vector<uint8_t> beforePixels = ReadWholeFile(folder.File("screen.rgb"));
     const TraceFrame start = Trace().back();
 
-    // Up and right together: the diagonal from the start runs through the
-    // zone's centre (384, -256); the question freezes the walk.
-    auto waiting = [&](size_t from) {
-        return WaitFor([&] {
-            std::vector<TraceFrame> t = Trace();
-            for (size_t i = from; i < t.size(); i++) {
-                if (t[i].windowFlags & 0x04) return true;
-            }
-            return !Running();
-        }, 120000, 500);
-    };
-    size_t from = Trace().size();
-    ASSERT_TRUE(Keys("xdotool keydown Up keydown Right"));
-    bool asked = waiting(from);
-    Keys("xdotool keyup Up keyup Right");
-    ASSERT_TRUE(asked && Running()) << "no question";
+    ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
     TraceFrame question = Trace().back();
     EXPECT_LT(abs(question.X() - 384), 40);
     EXPECT_LT(abs(question.Z() + 256), 40);
@@ -629,7 +630,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     }
 
     // "Oui": the offer's question follows, the camera script runs.
-    from = Trace().size();
+    size_t from = Trace().size();
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.camera == 2 && (f.windowFlags & 0x04); }));
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.items[9] != "-"; }));
     ASSERT_TRUE(WaitFor([&] { return Trace().back().camera == 1 || !Running(); }, 180000, 500));
@@ -662,23 +663,6 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
         EXPECT_LE(labs(after[first + 30].look[i] - lookGoal[i]), 30) << i;
     }
 
-    // Out of the zone and in again: "Non" changes nothing.
-    HoldUntilStopped("Down");
-    from = Trace().size();
-    ASSERT_TRUE(Keys("xdotool keydown Up"));
-    asked = waiting(from);
-    Keys("xdotool keyup Up");
-    ASSERT_TRUE(asked && Running()) << "no second question";
-    TraceFrame again = Trace().back();
-    ASSERT_TRUE(Press("Down"));
-    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
-    Sleep(3000);
-    TraceFrame end = Trace().back();
-    EXPECT_EQ(end.temp63, 1);
-    EXPECT_EQ(end.flag, again.flag);
-    EXPECT_EQ(end.items, again.items);
-    EXPECT_EQ(end.camera, 1);
-
     // Sample 41 (a tone of 1325 Hz) played once the item was taken.
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
@@ -688,6 +672,30 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     RunHostCommand("sox '" + sink + "' -n remix 1 sinc 1180-1230 stat 2>&1 | grep 'RMS.*amplitude'", &beside);
     double inBand = atof(band.substr(band.find(':') + 1).c_str()), outside = atof(beside.substr(beside.find(':') + 1).c_str());
     EXPECT_GT(inBand, 3 * outside + 0.0005) << band << " / " << beside;
+}
+
+// "Non" to the question changes nothing: no flag, no item, no camera
+// script.
+TEST_F(OrvelField, AnsweringNoChangesNothing)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ASSERT_TRUE(StartWithSave());
+    ASSERT_TRUE(EnterTheField()) << Events();
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    const TraceFrame start = Trace().back();
+    ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
+    Sleep(3000);
+    TraceFrame end = Trace().back();
+    EXPECT_EQ(end.temp63, 1);
+    EXPECT_EQ(end.flag, start.flag);
+    EXPECT_EQ(end.items, start.items);
+    EXPECT_EQ(end.camera, 1);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted
