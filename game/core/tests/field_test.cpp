@@ -4,6 +4,7 @@
 #include "collision_mesh.h"
 #include "drawing_fixture.h"
 #include "game_cd.h"
+#include "generated_field.h"
 #include "core/archive.h"
 #include "core/camera.h"
 #include "core/console_main.h"
@@ -429,26 +430,7 @@ class FieldMap : public Field, public ::testing::WithParamInterface<const char *
 protected:
     void LoadField()
     {
-        LoadBaseData();
-        StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
-        LoadStateData();
-        CurrentArea = 2;
-        LoadArea();
-        CurrentMap = 1;
-        CurrentEntryPoint = 0;
-        LoadedMap = -1;
-        FieldExitCode = EXIT_CHANGE_MAP;
-        ExitMember = 0;
-        PartySize = 1;
-        PartyRecords[0].type = PARTY_OBJECT_TYPE;
-        MemberBlockRecord(0)->combat.classByte = 1;  // 19 units a frame
-        CombatRecord &record = MemberBlockRecord(0)->combat;   // alive, with MP: the status tick runs
-        record.maxHp = record.hp = 100;
-        record.maxMp = record.mp = 10;
-        ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;
-        LoadMap();
-        MemberControls[0].padNumber = 0;
-        PadEvents[0].flags = PAD_PRESENT;
+        LoadGeneratedFieldMap(1);  // direct movement
         memset(&ViewAngles, 0, sizeof ViewAngles);
         ClearStandInLog();
     }

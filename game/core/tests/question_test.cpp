@@ -4,6 +4,7 @@
 // script 0 and offers the map's only item; the second changes nothing.
 #include "drawing_fixture.h"
 #include "game_cd.h"
+#include "generated_field.h"
 #include "core/archive.h"
 #include "core/camera.h"
 #include "core/collision.h"
@@ -60,21 +61,7 @@ protected:
         memset(FlagBlock, 0, sizeof FlagBlock);
         memset(TempBlock, 0, sizeof TempBlock);
 
-        LoadBaseData();
-        StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
-        LoadStateData();
-        CurrentArea = 2;
-        LoadArea();
-        CurrentMap = 1;
-        CurrentEntryPoint = 0;
-        LoadedMap = -1;
-        FieldExitCode = EXIT_CHANGE_MAP;
-        ExitMember = 0;
-        PartySize = 1;
-        PartyRecords[0].type = PARTY_OBJECT_TYPE;
-        MemberBlockRecord(0)->combat.classByte = 1;
-        LoadMap();
-        MemberControls[0].padNumber = 0;
+        LoadGeneratedFieldMap(0);
         memset(PadEvents, 0, sizeof PadEvents);
         PadEvents[0].flags = PAD_PRESENT;
         MessageScriptRunner = RunTextScript;

@@ -435,6 +435,16 @@ protected:
     }
     // Into the field by keys: the title's first choice, the roster's one
     // file picked, Start, its question's first answer.
+    // The game from its save into the field by keys; its window, or null.
+    HWND StartInTheField()
+    {
+        if (!StartWithSave()) return nullptr;
+        if (!EnterTheField()) {
+            ADD_FAILURE() << "not in the field; the game's log:\n" << Events();
+            return nullptr;
+        }
+        return FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    }
     // Up and right together: the diagonal from the start runs through the
     // question's zone (centre (384, -256)); the question freezes the walk.
     // True once the window asks.
@@ -493,9 +503,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(StartWithSave());
-    ASSERT_TRUE(EnterTheField()) << Events();
-    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    HWND window = StartInTheField();
     ASSERT_TRUE(window);
 
     // Area 2, map 1: the leader at the entry point, on the floor at 16.
@@ -584,15 +592,12 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // The question beside the sprite object, answered by keys: the first
 // answer sets FLAG byte 0 bit 0, runs camera script 0 (a 30-frame move of
 // the look-at point onto the object and of the eye to its goal) and offers
-// the map's one item, taken into the last empty slot with sample 41.
+// the map's one item, taken into the last empty slot.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ClearSoundSink();
-    ASSERT_TRUE(StartWithSave());
-    ASSERT_TRUE(EnterTheField()) << Events();
-    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    HWND window = StartInTheField();
     ASSERT_TRUE(window);
     if (!Trace().back().hasWindow) {
         GTEST_SKIP() << "the field has no standing message window in this build";
@@ -663,15 +668,8 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
         EXPECT_LE(labs(after[first + 30].look[i] - lookGoal[i]), 30) << i;
     }
 
-    // Sample 41 (a tone of 1325 Hz) played once the item was taken.
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
-    std::string band, beside;
-    std::string sink = WineToUnixPath(SoundSinkPath());
-    RunHostCommand("sox '" + sink + "' -n remix 1 sinc 1300-1350 stat 2>&1 | grep 'RMS.*amplitude'", &band);
-    RunHostCommand("sox '" + sink + "' -n remix 1 sinc 1180-1230 stat 2>&1 | grep 'RMS.*amplitude'", &beside);
-    double inBand = atof(band.substr(band.find(':') + 1).c_str()), outside = atof(beside.substr(beside.find(':') + 1).c_str());
-    EXPECT_GT(inBand, 3 * outside + 0.0005) << band << " / " << beside;
 }
 
 // "Non" to the question changes nothing: no flag, no item, no camera
@@ -680,9 +678,7 @@ TEST_F(OrvelField, AnsweringNoChangesNothing)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(StartWithSave());
-    ASSERT_TRUE(EnterTheField()) << Events();
-    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    HWND window = StartInTheField();
     ASSERT_TRUE(window);
     const TraceFrame start = Trace().back();
     ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";

@@ -1,0 +1,41 @@
+// The generated CD's field map (area 2, map 1) loaded as the field state
+// loads it, with one class-1 member (19 units a frame), alive and with MP
+// (the status tick runs), controlled by pad 0 in the control mode given.
+#ifndef GAME_CORE_TESTS_GENERATED_FIELD_H
+#define GAME_CORE_TESTS_GENERATED_FIELD_H
+
+#include "core/archive.h"
+#include "core/collision.h"
+#include "core/console_main.h"
+#include "core/data_block.h"
+#include "core/field.h"
+#include "core/game_states.h"
+#include "core/objects.h"
+#include "core/pads.h"
+#include "core/party_records.h"
+
+inline void LoadGeneratedFieldMap(uint8_t controlMode)
+{
+    LoadBaseData();
+    StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
+    LoadStateData();
+    CurrentArea = 2;
+    LoadArea();
+    CurrentMap = 1;
+    CurrentEntryPoint = 0;
+    LoadedMap = -1;
+    FieldExitCode = EXIT_CHANGE_MAP;
+    ExitMember = 0;
+    PartySize = 1;
+    PartyRecords[0].type = PARTY_OBJECT_TYPE;
+    CombatRecord &record = MemberBlockRecord(0)->combat;
+    record.classByte = 1;
+    record.maxHp = record.hp = 100;
+    record.maxMp = record.mp = 10;
+    ((uint8_t *)MemberBlockRecord(0))[0x2B7] = controlMode;
+    LoadMap();
+    MemberControls[0].padNumber = 0;
+    PadEvents[0].flags = PAD_PRESENT;
+}
+
+#endif
