@@ -91,12 +91,7 @@ TEST(AniSound, AnimationsAndSoundsUnderParhost)
     HWND window = search.found;
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(WaitForExit(process), 0u);
 
     EXPECT_EQ(Text(folder.File("ANI.LOG")), Text(bin + "anisound\\ANI.LOG"));
     EXPECT_EQ(Text(folder.File("SOUND.LOG")), Text(bin + "anisound\\SOUND.LOG"));

@@ -89,12 +89,7 @@ TEST(ClickBoard, DrawsLogsAndSavesUnderParhost)
     SetForegroundWindow(window);
     RunHostCommand("xdotool search --name '^ClickBoard$' windowactivate --sync", &output, 20000);
     EXPECT_EQ(RunHostCommand("xdotool key q", &output), 0) << output;
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 3u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(WaitForExit(process), 3u);
     std::vector<SeenBox> boxes = answerer.Seen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "ClickBoard");

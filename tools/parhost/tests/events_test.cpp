@@ -96,12 +96,7 @@ TEST(EventLog, InputAndTimersUnderParhost)
     EXPECT_TRUE(WaitFor([&] { return SizeOf(seen) >= PrefixSize(expected, 11); }));
     EXPECT_TRUE(IsWindow(window));
     PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(WaitForExit(process), 0u);
 
     EXPECT_EQ(Text(folder.File("EVENTS.LOG")), expected);
     EXPECT_EQ(Text(folder.File("TIMER.LOG")), Text(bin + "events\\TIMER.LOG"));

@@ -20,6 +20,19 @@ inline std::string StageParhostApp(const ScratchFolder &folder, const char *prog
     return bin;
 }
 
+// Waits (up to two minutes) for the application to end; its exit code, or
+// 99 when it did not end.  The process handles are closed.
+inline DWORD WaitForExit(PROCESS_INFORMATION &process)
+{
+    DWORD code = 99;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
 inline std::string Text(const std::string &path)
 {
     std::vector<uint8_t> bytes = ReadWholeFile(path);
