@@ -327,6 +327,53 @@ bool ParseTraceLine(const std::string &line, TraceFrame &f)
     return (bool)(in >> w >> f.screen[0] >> f.screen[1] >> w >> f.sprite[0] >> f.sprite[1]);
 }
 
+// --- What the sound sink heard ---
+// The sink grows while the game plays (16-bit frames behind a 44-byte WAV
+// header); what a sound plays lands behind what was there when it started.
+long long SinkBytes()
+{
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    std::string path = SoundSinkPath();
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+}
+
+// The loudness (RMS, full scale 1) of each 50 ms of the sink's first
+// channel from byte `from` on, within a band of frequencies: sox cuts the
+// band out (a steep filter) and brings it down to 8000 samples a second.
+std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, int low, int high)
+{
+    std::vector<uint8_t> header(44);
+    std::vector<double> loudness;
+    FILE *sink = fopen(SoundSinkPath().c_str(), "rb");
+    bool read = sink && fread(header.data(), 1, header.size(), sink) == header.size();
+    if (sink) fclose(sink);
+    if (!read || memcmp(&header[36], "data", 4) != 0) {
+        ADD_FAILURE() << "no sound sink";
+        return loudness;
+    }
+    int channels = header[22], rate = header[24] | header[25] << 8 | header[26] << 16;
+    long long frame = 2 * channels, start = 44 + std::max(0LL, from - 44) / frame * frame;
+    std::string raw = folder.File("band.raw"), output;
+    std::ostringstream command;
+    command << "tail -c +" << start + 1 << " '" << WineToUnixPath(SoundSinkPath()) << "' | sox -t raw -r " << rate
+            << " -e signed -b 16 -c " << channels << " - -t raw -r 8000 -e signed -b 16 -c 1 '"
+            << WineToUnixPath(raw) << "' remix 1 sinc -t 20 " << low << "-" << high;
+    EXPECT_EQ(RunHostCommand(command.str(), &output), 0) << command.str() << "\n" << output;
+    std::vector<uint8_t> bytes = ReadWholeFile(raw);
+    DeleteFileA(raw.c_str());
+    const int window = 400;
+    for (size_t at = 0; at + 2 * window <= bytes.size(); at += 2 * window) {
+        double sum = 0;
+        for (int i = 0; i < window; i++) {
+            double v = (int16_t)(bytes[at + 2 * i] | bytes[at + 2 * i + 1] << 8) / 32768.0;
+            sum += v * v;
+        }
+        loudness.push_back(sqrt(sum / window));
+    }
+    return loudness;
+}
+
 class OrvelField : public OrvelStart {
 protected:
     // Starts the game with the generated save in save\ and the trace on.
@@ -445,22 +492,61 @@ protected:
         }
         return FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     }
-    // Up and right together: the diagonal from the start runs through the
-    // question's zone (centre (384, -256)); the question freezes the walk.
-    // True once the window asks.
-    bool WalkIntoTheQuestion()
+    // Holds the keys (names apart by blanks) until a frame traced from now
+    // on satisfies `done`; true when one did while the game runs.
+    bool HoldUntilTrace(const std::string &keys, std::function<bool(const TraceFrame &)> done, DWORD ms)
     {
+        std::istringstream names(keys);
+        std::string down, up;
+        for (std::string key; names >> key;) {
+            down += " keydown " + key;
+            up += " keyup " + key;
+        }
         size_t from = Trace().size();
-        if (!Keys("xdotool keydown Up keydown Right")) return false;
-        bool asked = WaitFor([&] {
+        if (!Keys("xdotool" + down)) return false;
+        bool seen = WaitFor([&] {
             std::vector<TraceFrame> t = Trace();
             for (size_t i = from; i < t.size(); i++) {
-                if (t[i].windowFlags & 0x04) return true;
+                if (done(t[i])) return true;
             }
             return !Running();
-        }, 120000, 500);
-        Keys("xdotool keyup Up keyup Right");
-        return asked && Running();
+        }, ms, 250);
+        Keys("xdotool" + up);
+        return seen && Running();
+    }
+    static bool Asks(const TraceFrame &f) { return (f.windowFlags & 0x04) != 0; }
+    // Up and right together: the diagonal from the start runs through the
+    // question's zone; the question freezes the walk.  True once the window
+    // asks.
+    bool WalkIntoTheQuestion() { return HoldUntilTrace("Up Right", Asks, 120000); }
+    // The question's zone: centre (384, -256), 40 units each way.
+    static long ZoneDistance(const TraceFrame &f) { return std::max(labs(f.X() - 384), labs(f.Z() + 256)); }
+    // Down and left until the leader is well outside the zone.
+    bool WalkOutOfTheZone()
+    {
+        return HoldUntilTrace("Down Left", [](const TraceFrame &f) { return ZoneDistance(f) > 100; }, 120000);
+    }
+    // Back into the zone by short walks, each towards its centre as the
+    // trace shows the leader (a walk turns the leader first, so one long
+    // walk could pass beside the zone).  True once the window asks.
+    bool SteerIntoTheQuestion()
+    {
+        size_t from = Trace().size();
+        auto asked = [&] {
+            std::vector<TraceFrame> t = Trace();
+            return std::any_of(t.begin() + std::min(from, t.size()), t.end(), Asks);
+        };
+        for (int walks = 0; walks < 40 && Running() && !asked(); walks++) {
+            const TraceFrame at = Trace().back();
+            long dx = 384 - at.X(), dz = -256 - at.Z();
+            std::string keys = std::string(dx > 10 ? "Right " : dx < -10 ? "Left " : "") +
+                               (dz > 10 ? "Up" : dz < -10 ? "Down" : "");
+            // Until the question, or 30 units on.
+            HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
+                return Asks(f) || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 30;
+            }, 20000);
+        }
+        return asked() && Running();
     }
     bool EnterTheField()
     {
@@ -592,11 +678,13 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // The question beside the sprite object, answered by keys: the first
 // answer sets FLAG byte 0 bit 0, runs camera script 0 (a 30-frame move of
 // the look-at point onto the object and of the eye to its goal) and offers
-// the map's one item, taken into the last empty slot.
+// the map's one item, taken into the last empty slot with sample 41.  Out
+// of the zone and in again, the question comes back.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
+    ClearSoundSink();
     HWND window = StartInTheField();
     ASSERT_TRUE(window);
     if (!Trace().back().hasWindow) {
@@ -637,6 +725,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     // "Oui": the offer's question follows, the camera script runs.
     size_t from = Trace().size();
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.camera == 2 && (f.windowFlags & 0x04); }));
+    const long long beforeTheTake = SinkBytes();
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.items[9] != "-"; }));
     ASSERT_TRUE(WaitFor([&] { return Trace().back().camera == 1 || !Running(); }, 180000, 500));
     std::vector<TraceFrame> traced = Trace();
@@ -668,8 +757,36 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
         EXPECT_LE(labs(after[first + 30].look[i] - lookGoal[i]), 30) << i;
     }
 
+    // Out of the zone and back in: it asks again; "Non" keeps what was
+    // taken and changes nothing.
+    ASSERT_TRUE(WalkOutOfTheZone()) << "the leader did not leave the zone";
+    ASSERT_TRUE(SteerIntoTheQuestion()) << "the zone did not ask again";
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
+    Sleep(3000);
+    const TraceFrame end = Trace().back();
+    EXPECT_EQ(end.temp63, 1);
+    EXPECT_EQ(end.flag, 0x01);
+    EXPECT_EQ(end.items, last.items);
+    EXPECT_EQ(end.camera, 1);
+
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+
+    // Sample 41, a tone of 1325 Hz, sounded once the item was taken: the
+    // loudest 50 ms of its band stand far above the sink's quiet and above
+    // the band beside it at the same time.
+    std::vector<double> band = BandLoudness(folder, beforeTheTake, 1300, 1350);
+    std::vector<double> beside = BandLoudness(folder, beforeTheTake, 1180, 1230);
+    ASSERT_FALSE(band.empty());
+    ASSERT_EQ(band.size(), beside.size());
+    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
+    std::vector<double> sorted = band;
+    std::sort(sorted.begin(), sorted.end());
+    double quiet = sorted[sorted.size() / 2];
+    EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s after the take";
+    EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
+    EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
 }
 
 // "Non" to the question changes nothing: no flag, no item, no camera
