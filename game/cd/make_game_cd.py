@@ -252,6 +252,11 @@ def text_list(block, texts):
     return [(block.put(text + b'\0'), b'') for text in texts]
 
 
+# Entry 24 of the base data's sprite table 0: the menus' pointer, 16 x 16
+# texels of the first system image.
+POINTER_SPRITE = bytes([16, 8, 16, 16, 0, 1, 0, 0])
+
+
 def build_system_block(strict):
     b = Block('SYSTEM.INI', strict)
     # Items in front of the list area first (negative list offsets when strict).
@@ -266,7 +271,7 @@ def build_system_block(strict):
     # Colour cycling of mirror row 2 (the first image's table): a run of 4
     # every 3 frames and a run of 1 every 2 frames.
     cycles = b.put(struct.pack('<3I', 0 | 4 << 8 | 3 << 16, 1 | 1 << 8 | 2 << 16, 0))
-    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]))
+    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]) + bytes(8 * 22) + POINTER_SPRITE)
     b.add_list(SLOT_TEXTURES, textures)
     b.add_list(SLOT_ENTRIES, states)
     b.add_list(SLOT_COLOUR_CYCLES, [(cycles, word(2))])

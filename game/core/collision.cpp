@@ -318,7 +318,7 @@ void ResolveGroundCollision(ObjectRecord *object)
     if (stopped < 0) {
         result |= FACE_NONE;
     }
-    object->lastLayer = (uint8_t)(stopped - 1);
+    object->lastLayer = stopped < 0 ? 255 : (uint8_t)(stopped - 1);  // 255 also when the pass ran through
 
     // The result word and the second floor.
     if ((result & FACE_NONE) && !(result & FACE_PASS_UNDER) && (MapFlagByte & MAP_CLOSED_EDGES)) {

@@ -155,6 +155,7 @@ TEST_F(Field, LeavingTheMeshFallsAfter32CallsAClosedEdgeBlocks)
     Place(&o, 50, 0, 50);
     MoveTo(&o, 150, 50);
     EXPECT_TRUE(o.collision & FACE_NONE);
+    EXPECT_EQ(o.lastLayer, 255) << "the heights pass ran through every layer";
     for (int call = 1; call < 33; call++) {
         EXPECT_FALSE(o.flags & OBJ_FALLEN) << call;
         ResolveGroundCollision(&o);
@@ -660,6 +661,42 @@ TEST_P(FieldMap, ALeaderOnTheSolidObjectRidesItAsItMovesAndTurns)
         EXPECT_EQ(leader.z, box.z + oz) << step.dz << "/" << step.turn;
         EXPECT_EQ(leader.y, box.y + Units(80));
         EXPECT_EQ(leader.stoodOn, &box);
+    }
+}
+
+// Stopped by the 51 step, a frame aslant into its riser ends a fraction of
+// a unit past the riser's line (on the floor's edge in whole units); from
+// there the leader walks along the step both ways.
+TEST_P(FieldMap, AnAslantStepIntoThe51RiserLeavesTheLeaderFreeToWalkAlongIt)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    struct Case {
+        uint8_t mode;       // 0 turning, 1 direct
+        uint16_t aslant;    // held after the stop
+        int frames;
+    } cases[] = {{1, 0x30, 1}, {1, 0x90, 1}, {0, 0x20, 2}, {0, 0x80, 2}, {0, 0x30, 2}};
+    for (const Case &c : cases) {
+        LoadGeneratedFieldMap(c.mode);
+        memset(&ViewAngles, 0, sizeof ViewAngles);
+        ASSERT_EQ(Walk(0x10, 40).back()[2], Units(243));
+        const std::array<int32_t, 3> at = Walk(c.aslant, c.frames).back();
+        ASSERT_GT(at[2], Units(256)) << c.mode << "/" << c.aslant << ": not past the riser";
+        ASSERT_LT(at[2], Units(257)) << c.mode << "/" << c.aslant;
+        ASSERT_EQ(at[1], Units(66));
+        ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;
+        for (uint16_t direction : {0x20, 0x80}) {
+            int32_t x = PartyRecords[0].x, step = direction == 0x20 ? Units(19) : -Units(19);
+            for (const auto &p : Walk(direction, 5)) {
+                x += step;
+                ASSERT_EQ(p[0], x) << c.mode << "/" << c.aslant << " walking " << direction;
+                ASSERT_EQ(p[1], Units(66));
+                ASSERT_EQ(p[2], at[2]);
+            }
+            EXPECT_EQ(PartyRecords[0].collision & (FACE_BLOCKING | FACE_NONE), 0u);
+            EXPECT_EQ(PartyRecords[0].floorHeight, Units(66));
+        }
     }
 }
 

@@ -672,6 +672,24 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     EXPECT_LE(south.back().Z(), -740);
     EXPECT_GE(south.back().Z(), -759);
     EXPECT_EQ(south.back().Y(), 16);
+
+    // East along that edge: the blocking face beyond x 512 stops the walk
+    // on the first floor (blocked by the face, not by the closed edge).
+    // Turning from south the first frames go aslant and may stop at the edge.
+    std::vector<TraceFrame> east = HoldUntilStopped("Right");
+    ASSERT_FALSE(east.empty());
+    for (size_t i = 0; i < east.size(); i++) {
+        const TraceFrame &f = east[i];
+        ASSERT_EQ(f.map, 1);
+        ASSERT_LE(f.X(), 512) << "frame " << f.frame;
+        ASSERT_EQ(f.Y(), 16) << "frame " << f.frame;
+        ASSERT_EQ(f.collision & 0x8000, 0u) << "frame " << f.frame;
+        if (i && f.z == east[i - 1].z && f.x != east[i - 1].x) {
+            ASSERT_EQ(f.X() - east[i - 1].X(), 19) << "frame " << f.frame;
+        }
+    }
+    EXPECT_GT(east.back().X(), 512 - 19);
+    EXPECT_EQ(east.back().collision & 0x40000800u, 0x800u) << std::hex << east.back().collision;
 }
 
 
