@@ -516,7 +516,9 @@ void UpdatePartyMember(int32_t member)
     LeaveByFloorExit(m, member);
     // 18. Idle countdown; 19. status tick; the member is drawn and linked.
     UpdateIdleCountdown(m, member, pad);
-    UpdateCombatStatus(m);
+    if (!(FieldFlags & FIELD_WORLD_FROZEN) && !(m->flags & OBJ_HELD)) {
+        UpdateCombatStatus(m);
+    }
     m->flags |= 0xE00;
 }
 

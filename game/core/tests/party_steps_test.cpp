@@ -246,3 +246,158 @@ TEST_F(PartySteps, AnEncounterNeedsFreeGroundAroundTheMemberAndNoEnemyAbout)
     EXPECT_EQ(EnemyFreeSlots[0], 0) << "not spawned";
     EXPECT_FALSE(EnemyRecords[0].flags & OBJ_ACTIVE);
 }
+
+namespace {
+
+// The near floor up to x = edge at height 0; beyond it the far floor at
+// height h with its flags, joined by a riser when the heights differ (its
+// first edge, along the far floor, is the one a walker going +x crosses).
+ModelHeader *EdgeMesh(CollisionMeshBuilder &mesh, int edge, int h, uint16_t flags)
+{
+    mesh.Floor(-2000, -2000, edge, 2000, 0);
+    mesh.Floor(edge, -2000, 2000, 2000, h, flags);
+    if (h != 0) {
+        mesh.Add({{edge, h, -2000}, {edge, h, 2000}, {edge, 0, 2000}, {edge, 0, -2000}});
+    }
+    return mesh.Build();
+}
+
+}  // namespace
+
+TEST_F(PartySteps, AFollowerJumpsOverWhatItCannotWalkWithinFourSteps)
+{
+    // The follower at x 0 walks toward the leader at x 600, 19 units a
+    // frame: its probes stand at 19, 38, 57 and 76.
+    const struct {
+        int edge, h;
+        uint16_t flags;
+        uint8_t cls;
+        uint32_t status;
+        bool jumps;
+    } cases[] = {
+        {60, 0, FACE_HARMFUL, 0, 0, true},     {90, 0, FACE_HARMFUL, 0, 0, false},   // past the fourth probe
+        {60, 0, FACE_HARMFUL, 7, 0, false},    {60, 0, FACE_HARMFUL, 0, 0x400000, false},
+        {60, 50, 0, 0, 0, false},              {60, 51, 0, 0, 0, true},               // a step up
+        {60, -100, 0, 0, 0, false},            {60, -101, 0, 0, 0, true},             // a drop
+        {60, 0, 0x100, 0, 0, true},            {60, 0, 0, 0, 0, false},               // a marked step; plain floor
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edge << " " << c.h << " " << c.flags << " class " << (int)c.cls);
+        CollisionMeshBuilder mesh;
+        CollisionMesh = EdgeMesh(mesh, c.edge, c.h, c.flags);
+        MemberBlockRecord(1)->combat.classByte = c.cls;
+        MemberBlockRecord(1)->combat.status = c.status;
+        memset(MemberControls[1].partyUpdate3, 0, sizeof MemberControls[1].partyUpdate3);
+        PartyRecords[0].x = Units(600), PartyRecords[0].z = 0;
+        Place(&PartyRecords[1], 0, 0);
+        PartyRecords[1].flags &= ~OBJ_AIRBORNE;
+        PartyRecords[1].vy = 0;
+        Frame();
+        ObjectRecord &f = PartyRecords[1];
+        EXPECT_EQ(ControlByte(1, CONTROL_JUMPED), c.jumps ? 1 : 0);
+        EXPECT_EQ((f.flags & OBJ_AIRBORNE) != 0, c.jumps);
+        EXPECT_EQ(f.animation, c.jumps ? JUMP_ANIMATION : 1);
+        EXPECT_EQ(f.x, Units(19)) << "it walks on either way";
+    }
+    MemberBlockRecord(1)->combat.classByte = 0;
+    MemberBlockRecord(1)->combat.status = 0;
+}
+
+TEST_F(PartySteps, AFollowerTurnsAlongAWallByQuartersThenStraight)
+{
+    // A wall at x 60 across the way to the leader at (600, 300): heading
+    // 721 meets it.  The way along the wall on the leader's side is z,
+    // slanted 40 away from the wall: 1024 - 1064 = 4056.  Each frame the
+    // follower turns a quarter of what remains from its last heading, and
+    // goes straight to it once that is 128 or less.
+    CollisionMeshBuilder mesh;
+    mesh.Floor(-2000, -2000, 60, 2000, 0);
+    mesh.Floor(60, -2000, 2000, 2000, 0, FACE_BLOCKING);
+    CollisionMesh = mesh.Build();
+    PartyRecords[0].flags |= OBJ_SKIP;   // the leader stands still
+    PartyRecords[0].x = Units(600), PartyRecords[0].z = Units(300);
+    Place(&PartyRecords[1], 0, 0);
+    PartyRecords[1].rotY = 721;
+    const int16_t headings[] = {531, 389, 282, 202, 142, 97, 63, 4056, 4056};
+    for (int16_t h : headings) {
+        Frame();
+        EXPECT_EQ(PartyRecords[1].rotY, h);
+    }
+    EXPECT_LT(PartyRecords[1].x, Units(60));
+    EXPECT_GT(PartyRecords[1].z, Units(100)) << "it went on along the wall";
+    EXPECT_EQ(ControlByte(1, CONTROL_JUMPED), 0);
+}
+
+TEST_F(PartySteps, ALeaderOnAMapObjectIsFollowedToWithin100UnitsOfTheObject)
+{
+    // Class 0 speed 19.  The leader at x 320 stands on an object at x 300.
+    static ObjectRecord object;
+    object = {};
+    object.flags = OBJ_ACTIVE | OBJ_MAP_OBJECT;
+    object.x = Units(300);
+    const struct {
+        int start;
+        bool onObject;
+        int after;
+    } cases[] = {{0, true, 19}, {190, true, 200}, {205, true, 205}, {190, false, 209}, {0, false, 19}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << (c.onObject ? " on the object" : ""));
+        ObjectRecord &leader = PartyRecords[0];
+        leader.flags |= OBJ_SKIP;
+        leader.x = Units(320), leader.z = 0;
+        leader.stoodOn = c.onObject ? &object : nullptr;
+        Place(&PartyRecords[1], c.start, 0);
+        Frame();
+        EXPECT_EQ(PartyRecords[1].x, Units(c.after));
+    }
+}
+
+TEST_F(PartySteps, TheStatusTickWaitsWhileTheWorldIsFrozenOrTheMemberHeld)
+{
+    // HP above the maximum: the tick caps it.
+    const struct {
+        uint32_t fieldFlags, memberFlags;
+        int16_t hp;
+    } cases[] = {{0, 0, 100}, {FIELD_WORLD_FROZEN, 0, 150}, {0, OBJ_HELD, 150}};
+    PartySize = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fieldFlags << " " << c.memberFlags);
+        MemberBlockRecord(0)->combat.hp = 150;
+        FieldFlags = c.fieldFlags;
+        PartyRecords[0].flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | c.memberFlags;
+        Frame();
+        EXPECT_EQ(MemberBlockRecord(0)->combat.hp, c.hp);
+    }
+    FieldFlags = 0;
+}
+
+TEST_F(PartySteps, AJumpOffAPushingFloorKeepsThePush)
+{
+    uint16_t jump = 0x40;
+    memcpy((uint8_t *)MemberBlockRecord(0) + 0x1FC2, &jump, 2);
+    PartySize = 1;
+    // The floor's material word: x push in the low byte, whole units a frame.
+    const struct {
+        uint16_t material;
+        int32_t vx;
+    } cases[] = {{0x0003, 12288 - 48}, {0x00FD, -12288 + 48}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.material);
+        CollisionFace *faces = (CollisionFace *)(uintptr_t)CollisionMesh->faces;
+        faces[0].material = c.material;
+        Place(&PartyRecords[0], 0, 0);
+        PartyRecords[0].flags &= ~OBJ_AIRBORNE;
+        PartyRecords[0].vx = PartyRecords[0].vy = 0;
+        ControlByte(0, CONTROL_JUMPED) = 0;
+        PadEvents[0].pressed = 0;
+        Frame();   // on the floor: the push words are read
+        PadEvents[0].pressed = jump;
+        Frame();
+        PadEvents[0].pressed = 0;
+        ASSERT_TRUE(PartyRecords[0].flags & OBJ_AIRBORNE);
+        EXPECT_EQ(PartyRecords[0].vx, c.vx) << "the push less its 1/256";
+        int32_t x = PartyRecords[0].x;
+        Frame();
+        EXPECT_EQ(PartyRecords[0].x - x, c.vx) << "in the air only the kept push moves it";
+    }
+}
