@@ -8,6 +8,7 @@
 #include "core/combat.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
+#include "core/field_services.h"
 #include "core/frame.h"
 #include "core/item_effects.h"
 #include "core/item_scripts.h"
@@ -782,4 +783,70 @@ TEST_F(Combat, LevelUpCapsAndTheTopLevel)
     EXPECT_EQ(Member().experience, 0u) << "the top level keeps no experience";
     EXPECT_EQ(Member().experienceLevel, 9999);
     EXPECT_EQ(GameRandomState, state);
+}
+
+TEST_F(Combat, LevelUpLearnsTheFirstSpellItsRollReachesWithinItsTier)
+{
+    // Spell rows 0-2 of the state block's item and spell table, 26 entries
+    // each.  Attribute 1 stays below 8, so each tried entry draws once and
+    // the roll is the learning bonus, growth 1 + attribute 1 / 8 = 10.  The
+    // level-up itself draws 23 numbers.
+    Bytes row(26 * sizeof(ItemSpellRecord));
+    Table(0x9C, {row, row, row});
+    Close();
+    uint8_t *savedState[2] = {BlockChain[LEVEL_STATE], BlockChain[LEVEL_STATE + 1]};
+    BlockChain[LEVEL_STATE] = base;
+    BlockChain[LEVEL_STATE + 1] = base + used;
+    const struct {
+        uint8_t cls, school;
+        int16_t level;                   // before the level-up
+        std::vector<std::pair<int, int>> thresholds;   // entry, threshold of row `school` (others 0)
+        uint32_t known, learned;         // mask bits before and after
+        int draws;
+    } cases[] = {
+        {1, 0, 1, {{1, 11}, {2, 10}, {3, 10}}, 0, 0x4, 2},              // 11 is out of reach, 10 is not
+        {1, 0, 1, {{1, 11}, {2, 10}, {3, 10}}, 0x4, 0xC, 2},            // a known spell is passed over undrawn
+        {0, 0, 1, {{2, 1}}, 0, 0, 0},                                    // classes 0, 2, 4, 6 never learn
+        {4, 0, 1, {{2, 1}}, 0, 0, 0},
+        {1, 0, 1, {{5, 1}}, 0, 0, 0},                                    // tier 0 of school 0: entries 0-4
+        {1, 0, 19, {{9, 1}}, 0, 0x200, 1},                               // level 20: tier 1, entries 0-9
+        {1, 1, 1, {{4, 1}}, 0, 0x10, 1},                                 // school 1
+        {3, 2, 1, {{3, 1}}, 0, 0, 0},                                    // school 2 tier 0: entries 0-2
+        {3, 3, 1, {{0, 1}}, 0, 0, 0},                                    // no school 3: nothing
+        {1, 0, 119, {{20, 1}}, 0, 0x100000, 1},                          // level 120: tier 4, entries 0-25
+        {5, 0, 119, {{20, 1}}, 0, 0, 0},                                 // class 5 at 120 counts as 80: tier 3
+        {5, 0, 119, {{19, 1}, {20, 1}}, 0, 0x80000, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << (int)c.cls << " school " << (int)c.school << " level "
+                                        << c.level << " known " << c.known);
+        for (int school = 0; school < 3; school++) {
+            for (int e = 0; e < 26; e++) ItemSpellRecordAt(school, e)->learningThreshold = 0;
+        }
+        for (const auto &t : c.thresholds) {
+            if (c.school < 3) ItemSpellRecordAt(c.school, t.first)->learningThreshold = (uint8_t)t.second;
+        }
+        for (int i = 0; i < 6; i++) block->baseAttributes[i] = i == 1 ? 0 : 50;
+        Member().classByte = c.cls;
+        block->spellSchool = c.school;
+        Member().level = c.level;
+        Member().experienceLevel = 0;
+        Member().experience = 100;
+        block->growth[1] = 10;
+        memset(Member().spellMasks, 0, sizeof Member().spellMasks);
+        Member().spellMasks[2 * (c.school & 3)] = c.known;
+        SeedGameRandom(1);
+        ClearStandInLog();
+        LevelUp(&member, block);
+        ASSERT_EQ(Member().level, c.level + 1);
+        EXPECT_EQ(Member().spellMasks[2 * (c.school & 3)], c.learned);
+        EXPECT_EQ(GameRandomState, StateAfter(23 + c.draws));
+        std::vector<int> spawned = Pool1();
+        std::vector<int> expected = {89};
+        if (c.learned != c.known) expected.insert(expected.begin(), 188);
+        EXPECT_EQ(spawned, expected);
+    }
+    block->growth[1] = 0;
+    BlockChain[LEVEL_STATE] = savedState[0];
+    BlockChain[LEVEL_STATE + 1] = savedState[1];
 }
