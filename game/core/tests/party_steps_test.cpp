@@ -8,6 +8,8 @@
 #include "core/data_block.h"
 #include "core/encounters.h"
 #include "core/field.h"
+#include "core/footsteps.h"
+#include "core/pools.h"
 #include "core/member_steps.h"
 #include "core/objects.h"
 #include "core/party_records.h"
@@ -400,4 +402,74 @@ TEST_F(PartySteps, AJumpOffAPushingFloorKeepsThePush)
         Frame();
         EXPECT_EQ(PartyRecords[0].x - x, c.vx) << "in the air only the kept push moves it";
     }
+}
+
+namespace {
+
+int Spawns(const char *pool, int type)
+{
+    int n = 0;
+    for (int i = 0; i < StandInLogCount && i < STAND_IN_LOG_SIZE; i++) {
+        n += strcmp(StandInLog[i].name, pool) == 0 && StandInLog[i].first == type;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(PartySteps, FootstepsSplashTwiceAWalkOnWetFloorsAndTheHunterLeavesATrail)
+{
+    // An 8-frame looping animation: over 8 frames it passes frames 4 and 0.
+    static uint8_t motion[0x20] = {};
+    motion[0x16] = 8;
+    static uint32_t sets[1] = {(uint32_t)(uintptr_t)motion};
+    AnimationSetTable = sets;
+    PartySize = 1;
+    const struct {
+        MapHook hook;
+        uint16_t flags, material;
+        uint8_t cls;
+        int splashes, trails;
+    } cases[] = {
+        {FootstepSplash, 0x200, 0, 0, 2, 0},          {FootstepSplash, 0, 0, 0, 0, 0},
+        {FootstepSplash, 0x200, 5, 4, 2, 0},          {FootstepSplashAndTrail, 0x200, 5, 4, 2, 8},
+        {FootstepSplashAndTrail, 0, 5, 4, 0, 8},      {FootstepSplashAndTrail, 0x200, 5, 0, 2, 0},
+        {FootstepSplashAndTrail, 0x200, 0, 4, 2, 0},
+    };
+    MapHook saved = MapHandlerTables.hooks[HOOK_FLOOR];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.hook == FootstepSplash ? "splash" : "trail") << " flags " << c.flags
+                                        << " material " << c.material << " class " << (int)c.cls);
+        CollisionMeshBuilder wet;
+        wet.Floor(-2000, -2000, 2000, 2000, 0, c.flags);
+        CollisionMesh = wet.Build();
+        ((CollisionFace *)(uintptr_t)CollisionMesh->faces)[0].material = c.material;
+        MapHandlerTables.hooks[HOOK_FLOOR] = c.hook;
+        MemberBlockRecord(0)->combat.classByte = c.cls;
+        Place(&PartyRecords[0], 0, 0);
+        PartyRecords[0].flags |= OBJ_ANIMATION_LOOPS;
+        PartyRecords[0].frame = 0;
+        ResetPools();
+        ClearStandInLog();
+        for (int f = 0; f < 8; f++) Frame();
+        EXPECT_EQ(Spawns("SpawnPool3Object", 254), c.splashes);
+        EXPECT_EQ(Spawns("SpawnPool3Object", 42), c.trails);
+    }
+    // A landing splashes on any frame.
+    CollisionMeshBuilder wet;
+    wet.Floor(-2000, -2000, 2000, 2000, 0, 0x200);
+    CollisionMesh = wet.Build();
+    MapHandlerTables.hooks[HOOK_FLOOR] = FootstepSplash;
+    Place(&PartyRecords[0], 0, 0);
+    PartyRecords[0].y = Units(5);
+    PartyRecords[0].flags |= OBJ_AIRBORNE;
+    PartyRecords[0].frame = 1;
+    ResetPools();
+    ClearStandInLog();
+    for (int f = 0; f < 3 && (PartyRecords[0].flags & OBJ_AIRBORNE); f++) Frame();
+    EXPECT_FALSE(PartyRecords[0].flags & OBJ_AIRBORNE);
+    EXPECT_EQ(Spawns("SpawnPool3Object", 254), 1);
+    MapHandlerTables.hooks[HOOK_FLOOR] = saved;
+    MemberBlockRecord(0)->combat.classByte = 0;
+    AnimationSetTable = nullptr;
 }
