@@ -473,3 +473,56 @@ TEST_F(PartySteps, FootstepsSplashTwiceAWalkOnWetFloorsAndTheHunterLeavesATrail)
     MemberBlockRecord(0)->combat.classByte = 0;
     AnimationSetTable = nullptr;
 }
+
+TEST_F(PartySteps, TrackedFacesFollowTheWayAndGiveFloorAndCeiling)
+{
+    // Floors A (x -200..0) and B (0..200) at 0, a blocking face C (200..400)
+    // beyond B, and a bridge (layer 1, x -200..200, z -50..50) at 100.
+    enum { A, B, C, BRIDGE, NONE = -1 };
+    const int32_t noCeiling = (int32_t)FLOOR_NONE;
+    const struct {
+        uint16_t flagsB;
+        uint32_t mask;
+        int y, toX;
+        int faces[2];
+        int floor;
+        int32_t ceiling;
+        uint32_t collision;
+    } cases[] = {
+        {0, 0, 0, 100, {B, BRIDGE}, 0, Units(100), 0},                                  // over the edge to B
+        {0, 0, 0, -50, {A, BRIDGE}, 0, Units(100), 0},                                  // within A
+        {0, 0, 150, 100, {B, BRIDGE}, 100, noCeiling, 0},                               // above the bridge
+        {0, 0, 0, 300, {B, NONE}, 0, noCeiling, FACE_BLOCKING | FACE_NONE},             // C holds it back; the bridge ends
+        {0, 0, 0, -300, {NONE, NONE}, -1, noCeiling, FACE_NONE | 0x20001000u},          // off the mesh
+        {0x40, 0x40, 0, 100, {BRIDGE, NONE}, -1, Units(100), FACE_NONE | 0x20001000u},  // B left out by the mask
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "to x " << c.toX << " at y " << c.y << " mask " << c.mask);
+        CollisionMeshBuilder mesh;
+        mesh.Floor(-200, -200, 0, 200, 0);
+        mesh.Floor(0, -200, 200, 200, 0, c.flagsB);
+        mesh.Floor(200, -200, 400, 200, 0, FACE_BLOCKING);
+        mesh.Floor(-200, -50, 200, 50, 100, 0, 1);
+        CollisionMesh = mesh.Build();
+        ObjectRecord o = {};
+        o.faceSlots[0] = A | (uint32_t)0 << 16;
+        o.faceSlots[1] = BRIDGE | (uint32_t)0 << 16;
+        o.faceSlots[2] = o.faceSlots[3] = FACE_SLOT_EMPTY;
+        o.floorHeight = Units(-1);
+        o.x = Units(-100), o.y = Units(c.y), o.z = 0;
+        int32_t start[3] = {o.x, o.y, o.z};
+        o.x = Units(c.toX);
+        TrackGroundFaces(&o, start, c.mask);
+        for (int k = 0; k < 2; k++) {
+            if (c.faces[k] == NONE) {
+                EXPECT_EQ(o.faceSlots[k], FACE_SLOT_EMPTY) << k;
+            } else {
+                EXPECT_EQ(o.faceSlots[k] & 0xFFFF, (uint32_t)c.faces[k]) << k;
+            }
+        }
+        EXPECT_EQ(o.faceSlots[2], FACE_SLOT_EMPTY);
+        EXPECT_EQ(o.floorHeight, Units(c.floor)) << "-1: the floor is left as it was";
+        EXPECT_EQ(o.floor2Height, c.ceiling);
+        EXPECT_EQ(o.collision, c.collision);
+    }
+}
