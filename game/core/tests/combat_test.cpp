@@ -10,9 +10,11 @@
 #include "core/field.h"
 #include "core/field_services.h"
 #include "core/frame.h"
+#include "core/game_states.h"
 #include "core/item_effects.h"
 #include "core/item_scripts.h"
 #include "core/objects.h"
+#include "core/party_mirror.h"
 #include "core/party_records.h"
 #include "core/party_update.h"
 #include "core/random.h"
@@ -849,4 +851,58 @@ TEST_F(Combat, LevelUpLearnsTheFirstSpellItsRollReachesWithinItsTier)
     block->growth[1] = 0;
     BlockChain[LEVEL_STATE] = savedState[0];
     BlockChain[LEVEL_STATE + 1] = savedState[1];
+}
+
+TEST_F(Combat, OnMapTwoTheMembersBecomeTheEnemyKindsOfTheirNumbers)
+{
+    // Member 0 as set up (a weapon of physical attack 120, luck 8) with
+    // status 0x400 (which would change its values); member 1 of class 3.
+    PartySize = 2;
+    PartyMemberBlock *second = MemberBlockRecord(1);
+    memset(second->equipment, EQUIPMENT_EMPTY, sizeof second->equipment);
+    second->combat.classByte = 3;
+    second->combat.level = 12;
+    second->combat.maxHp = 240;
+    second->combat.maxMp = 30;
+    second->baseAttributes[6] = 20;
+    Member().level = 7;
+    Member().status = 0;
+    RecomputeMemberRecord(&member, 0, 0);
+    int16_t unchanged[8];
+    memcpy(unchanged, Member().derived, sizeof unchanged);
+    Member().status = 0x400;
+    RecomputeMemberRecord(&member, 0, 0);
+    ASSERT_NE(memcmp(unchanged, Member().derived, sizeof unchanged), 0) << "the status changes the values";
+    const EnemyKindRecord before = Kinds[0];
+    const struct {
+        int map;
+        bool copied;
+    } cases[] = {{1, false}, {3, false}, {2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.map);
+        CurrentMap = c.map;
+        CopyPartyToEnemyKinds();
+        if (!c.copied) {
+            EXPECT_EQ(memcmp(&Kinds[0], &before, sizeof before), 0);
+            continue;
+        }
+        for (int i = 0; i < 2; i++) {
+            CombatRecord &r = MemberBlockRecord(i)->combat;
+            EXPECT_EQ(Kinds[i].level, r.level) << i;
+            EXPECT_EQ(Kinds[i].hp, r.maxHp) << i;
+            EXPECT_EQ(Kinds[i].mp, r.maxMp) << i;
+            EXPECT_EQ(Kinds[i].luck, r.attributes[6]) << i;
+            EXPECT_EQ(Kinds[i].critical, r.attributes[7]) << i;
+            for (int k = 0; k < 8; k++) EXPECT_EQ(Kinds[i].derived[k], r.derived[k]) << i << " " << k;
+            for (int k = 0; k < 4; k++) EXPECT_EQ(Kinds[i].body[k], ClassTable[r.classByte & 7][k]) << i;
+        }
+        EXPECT_EQ(Kinds[0].level, 7);
+        EXPECT_EQ(Kinds[1].hp, 240);
+        EXPECT_EQ(Kinds[1].luck, 20);
+        EXPECT_EQ(Kinds[0].luck, 8);
+        EXPECT_EQ(memcmp(Kinds[0].derived, unchanged, sizeof unchanged), 0) << "the values without the status";
+        EXPECT_EQ(strcmp(Kinds[0].name, "Slime"), 0) << "the name stays";
+    }
+    Member().status = 0;
+    CurrentMap = 0;
 }
