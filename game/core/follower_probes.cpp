@@ -66,7 +66,7 @@ static void TurnAlongWall(ObjectRecord *m, const ObjectRecord *probe, const int3
     m->rotY = (int16_t)(abs(remaining) > WALL_TURN_SNAP ? (previous + remaining / 4) & 4095 : target);
 }
 
-bool ProbeFollowerWay(ObjectRecord *m, int index, int32_t speed, int32_t previousHeading)
+bool ProbeFollowerWay(ObjectRecord *m, int index, int32_t speed, int32_t distance, int32_t previousHeading)
 {
     if (speed <= 0 || (m->flags & OBJ_AIRBORNE) || ControlByte(index, CONTROL_JUMPED) || !CollisionMesh) {
         return false;
@@ -75,7 +75,8 @@ bool ProbeFollowerWay(ObjectRecord *m, int index, int32_t speed, int32_t previou
     bool harmless = (record.classByte & 7) == HARMLESS_FLOOR_CLASS || (record.status & STATUS_FLOATING);
     ObjectRecord probe = *m;
     int32_t stepX = speed * TableSin(m->rotY), stepZ = speed * TableCos(m->rotY);
-    for (int k = 0; k < PROBE_STEPS; k++) {
+    // No further than the leader: the way beyond it is not the follower's.
+    for (int k = 0; k < PROBE_STEPS && (k + 1) * speed <= distance; k++) {
         int32_t from[3] = {probe.x, probe.y, probe.z};
         probe.x += stepX;
         probe.z += stepZ;

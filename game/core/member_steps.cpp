@@ -215,7 +215,7 @@ void FollowLeader(ObjectRecord *m, int index)
                 m->animation = 1;
                 m->frame = 0;
             }
-            ProbeFollowerWay(m, index, speed, previous);
+            ProbeFollowerWay(m, index, speed, d + keep, previous);
         }
     }
     if (d <= speed) {

@@ -269,19 +269,21 @@ ModelHeader *EdgeMesh(CollisionMeshBuilder &mesh, int edge, int h, uint16_t flag
 TEST_F(PartySteps, AFollowerJumpsOverWhatItCannotWalkWithinFourSteps)
 {
     // The follower at x 0 walks toward the leader at x 600, 19 units a
-    // frame: its probes stand at 19, 38, 57 and 76.
+    // frame: its probes stand at 19, 38, 57 and 76, none past the leader.
     const struct {
         int edge, h;
         uint16_t flags;
         uint8_t cls;
         uint32_t status;
         bool jumps;
+        int leader = 600;
     } cases[] = {
         {60, 0, FACE_HARMFUL, 0, 0, true},     {90, 0, FACE_HARMFUL, 0, 0, false},   // past the fourth probe
         {60, 0, FACE_HARMFUL, 7, 0, false},    {60, 0, FACE_HARMFUL, 0, 0x400000, false},
         {60, 50, 0, 0, 0, false},              {60, 51, 0, 0, 0, true},               // a step up
         {60, -100, 0, 0, 0, false},            {60, -101, 0, 0, 0, true},             // a drop
         {60, 0, 0x100, 0, 0, true},            {60, 0, 0, 0, 0, false},               // a marked step; plain floor
+        {40, 0, FACE_HARMFUL, 0, 0, true, 57}, {40, 0, FACE_HARMFUL, 0, 0, false, 56}, // the third probe at 57
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.edge << " " << c.h << " " << c.flags << " class " << (int)c.cls);
@@ -290,7 +292,7 @@ TEST_F(PartySteps, AFollowerJumpsOverWhatItCannotWalkWithinFourSteps)
         MemberBlockRecord(1)->combat.classByte = c.cls;
         MemberBlockRecord(1)->combat.status = c.status;
         memset(MemberControls[1].partyUpdate3, 0, sizeof MemberControls[1].partyUpdate3);
-        PartyRecords[0].x = Units(600), PartyRecords[0].z = 0;
+        PartyRecords[0].x = Units(c.leader), PartyRecords[0].z = 0;
         Place(&PartyRecords[1], 0, 0);
         PartyRecords[1].flags &= ~OBJ_AIRBORNE;
         PartyRecords[1].vy = 0;
