@@ -1,5 +1,6 @@
 // The map script call-outs and where each map set keeps them.
 #include "core/call_outs.h"
+#include "core/footsteps.h"
 #include "core/field_services.h"
 #include <initializer_list>
 #include "core/console_main.h"
@@ -495,6 +496,7 @@ void PlaceCallOuts()
     // The town's party menu and restore.
     MapSets[0].hooks[HOOK_WORLD_UPDATE] = RestoreWholeParty;
     MapSets[0].hooks[HOOK_PAUSED] = DrawFieldMenuLayer;
+    PlaceFootstepHooks();
 }
 
 void PlaceCallOutsInto(int mapSet, CallOut *table)

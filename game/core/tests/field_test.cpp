@@ -13,6 +13,7 @@
 #include "core/event_scripts.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
+#include "core/member_steps.h"
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/party_update.h"
@@ -533,6 +534,55 @@ TEST_P(FieldMap, WalksUpThe50StepAndStopsAtThe51StepTheBlockTheEdgeAndTheObject)
             EXPECT_EQ(trail[20][1], Units(66));  // z 15: up the step
         }
     }
+}
+
+TEST_P(FieldMap, AFollowerWalksUpThe50StepAndJumpsUpThe51Step)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    // Member 1, with no pad, 56 units behind the leader on floor A.
+    PartySize = 2;
+    ObjectRecord &follower = PartyRecords[1];
+    follower = {};
+    follower.type = PARTY_OBJECT_TYPE;
+    follower.slot = 1;
+    follower.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+    follower.gravity = 0x6000;
+    follower.scaleX = follower.scaleY = follower.scaleZ = 4096;
+    Place(&follower, 256, 16, -440);
+    CombatRecord &record = MemberBlockRecord(1)->combat;
+    record.classByte = 1;
+    record.status = 0;
+    record.maxHp = record.hp = 100;
+    record.maxMp = record.mp = 10;   // (out of MP it could not act)
+    MemberControls[1] = {};
+    MemberControls[1].padNumber = PAD_NONE;
+    auto jumped = [&](int frames, uint16_t direction) {
+        bool any = false;
+        PadEvents[0].held = direction;
+        for (int i = 0; i < frames; i++) {
+            UpdatePartyStatus();
+            UpdateWorld();
+            any |= ControlByte(1, CONTROL_JUMPED) != 0;
+        }
+        return any;
+    };
+    // The leader walks north to the 51 step (z 243 on B, y 66): the
+    // follower climbs the 50 step behind it and looks no further than it.
+    EXPECT_FALSE(jumped(60, 0x10));
+    EXPECT_EQ(PartyRecords[0].z, Units(243));
+    EXPECT_EQ(follower.y, Units(66));
+    EXPECT_GE(follower.z, Units(243 - 38));
+    EXPECT_EQ(MemberLeader[1], 0);
+    // The leader now stands on C, 51 units above B: the follower jumps up.
+    Place(&PartyRecords[0], 256, 117, 400);
+    PartyRecords[0].flags |= OBJ_SKIP;
+    EXPECT_TRUE(jumped(60, 0));
+    EXPECT_EQ(follower.y, Units(117));
+    EXPECT_GT(follower.z, Units(256));
+    EXPECT_FALSE(follower.flags & OBJ_AIRBORNE);
 }
 
 // --- Map-object contact modes -------------------------------------------------------------------------
