@@ -132,13 +132,13 @@ static bool Finished(const MessageWindow *w)
 }
 
 static ObjectRecord *Speaker;
-static int32_t HelpText = -1;   // the field text window 0 shows, -1 another
+int32_t SystemMenuText = -1;
 
 static void ShowHelp(int n, bool again = false)
 {
     const uint8_t *text = BlockText(LEVEL_STATE, n);
-    if (!text || (HelpText == n && !again)) return;
-    HelpText = n;
+    if (!text || (SystemMenuText == n && !again)) return;
+    SystemMenuText = n;
     StartMessage(text, Speaker, MessageWindowAt(0), nullptr);
 }
 
@@ -157,7 +157,7 @@ static void ShowNotFound(int member)
         }
     }
     NotFoundText[length] = NotFoundText[length + 1] = 0;
-    HelpText = -1;
+    SystemMenuText = TEXT_NO_SAVE_BEFORE;
     StartMessage(NotFoundText, Speaker, MessageWindowAt(0), nullptr);
 }
 
@@ -399,7 +399,7 @@ static void RunQuit(const PadEventRecord *pad)
     }
     if (pad->pressed & MENU_CANCEL) {
         CutShort(help);
-        HelpText = -1;
+        SystemMenuText = -1;
         PlayCancelSound();
         SystemMenu.chosenEntry = CHOSEN_NONE;
         return;
@@ -514,7 +514,7 @@ static void CloseMenu()
     FieldFlags &= ~(FIELD_MENU_OPEN | FIELD_PAUSED);
     MenuDelay = 1;
     RestorePanelShapes();
-    HelpText = -1;
+    SystemMenuText = -1;
 }
 
 static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back, PadEventRecord *pad)
@@ -528,7 +528,7 @@ static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back
         if (tab != SystemMenu.tab) {
             SystemMenu.tab = tab;
             ResetTabState();
-            HelpText = -1;
+            SystemMenuText = -1;
             CutShort(MessageWindowAt(0));
             PlayCursorSound();
         }
@@ -597,7 +597,7 @@ void CheckSystemMenuStart()
         MenuDelay = 1;
         ResetTabState();
         KeepPanelShapes();
-        HelpText = -1;
+        SystemMenuText = -1;
         return;
     }
 }

@@ -39,6 +39,9 @@ struct SystemMenuState {
 };
 static_assert(sizeof(SystemMenuState) == 17 * 4, "SystemMenuState");
 extern SystemMenuState SystemMenu;
+// The field text the menu last started in window 0 (the not-found message
+// counts as its first part, 253); -1 none since the menu opened.
+extern int32_t SystemMenuText;
 
 // Pad bits of the menu.
 enum : uint16_t {

@@ -335,9 +335,9 @@ protected:
         std::string saves = GameCdFolder("plain");
         saves = saves.substr(0, saves.size() - strlen("plain\\")) + "saves\\";
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
-        std::vector<uint8_t> save = ReadWholeFile(saves + "Orvel-Saving0000001");
+        std::vector<uint8_t> save = ReadWholeFile(saves + FieldSaveName());
         if (save.empty()) return false;
-        folder.Write("save\\Orvel-Saving0000001", save.data(), save.size());
+        folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
