@@ -8,6 +8,7 @@
 #include "core/data_block.h"
 #include "core/depot_menu.h"
 #include "core/draw_2d.h"
+#include "core/event_log.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
 #include "core/field_hud.h"
@@ -139,6 +140,7 @@ static void ShowHelp(int n, bool again = false)
     const uint8_t *text = BlockText(LEVEL_STATE, n);
     if (!text || (SystemMenuText == n && !again)) return;
     SystemMenuText = n;
+    LogGameEvent("system menu text %d", n);
     StartMessage(text, Speaker, MessageWindowAt(0), nullptr);
 }
 
@@ -158,6 +160,7 @@ static void ShowNotFound(int member)
     }
     NotFoundText[length] = NotFoundText[length + 1] = 0;
     SystemMenuText = TEXT_NO_SAVE_BEFORE;
+    LogGameEvent("system menu text %d", TEXT_NO_SAVE_BEFORE);
     StartMessage(NotFoundText, Speaker, MessageWindowAt(0), nullptr);
 }
 
@@ -410,8 +413,9 @@ static void RunQuit(const PadEventRecord *pad)
     } else if (step == 2 && Finished(help)) {
         if (TempBlock[QUIT_ANSWER] == 0) {
             FieldExitCode = EXIT_GAME_OVER;   // 254: back to the title
+            LogGameEvent("system menu quit");
             FieldFlags |= FIELD_LEAVE;
-            GameState = 0;
+            GameState = STATE_TITLE;
         } else {
             SystemMenu.chosenEntry = CHOSEN_NONE;
         }
@@ -527,6 +531,7 @@ static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back
         if (pad->pressed & MENU_R1) tab = NextSystemMenuTab(tab, 1);
         if (tab != SystemMenu.tab) {
             SystemMenu.tab = tab;
+            LogGameEvent("system menu tab %d", tab);
             ResetTabState();
             SystemMenuText = -1;
             CutShort(MessageWindowAt(0));
@@ -595,6 +600,7 @@ void CheckSystemMenuStart()
         SystemMenu.shownMember = m.slot;
         MenuSubState = MENU_OPENING;
         MenuDelay = 1;
+        LogGameEvent("system menu open %d", member);
         ResetTabState();
         KeepPanelShapes();
         SystemMenuText = -1;

@@ -57,9 +57,7 @@ protected:
         CreateDirectoryA("save", nullptr);
         name = FieldSaveName();
         ASSERT_FALSE(name.empty());
-        std::string generated = GameCdFolder("plain");
-        generated = generated.substr(0, generated.size() - strlen("plain\\")) + "saves\\" + name;
-        original = ReadWholeFile(generated);
+        original = ReadWholeFile(GeneratedSave());
         ASSERT_EQ(original.size(), (size_t)SAVE_FILE_SIZE);
         WriteSave(original);
         memcpy(MemberBlock(0), original.data(), SAVE_RECORD_SIZE);   // the character as the roster loads it
@@ -89,6 +87,12 @@ protected:
         WithGameDrawing::TearDown();
     }
 
+    // The generator's save, in "saves" beside the profiles' folders.
+    std::string GeneratedSave() const
+    {
+        std::string plain = GameCdFolder("plain");
+        return plain.substr(0, plain.size() - strlen("plain\\")) + "saves\\" + name;
+    }
     std::string SavePath() const { return folder.File("save\\" + name); }
     void WriteSave(const std::vector<uint8_t> &bytes) { folder.Write("save\\" + name, bytes.data(), bytes.size()); }
     std::vector<uint8_t> ReadSave() const { return ReadWholeFile(SavePath()); }
@@ -263,6 +267,11 @@ TEST_F(SystemMenuTest, AReadOnlySaveIsLeftAsItWasThenTheNextAttemptSaves)
 
     std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
     std::string output;
+    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(GeneratedSave()) + "' --empty-store",
+                             &output),
+              0)
+        << "the generated save: " << output;
+    EXPECT_NE(output.find("names 1\nitem \x01\nok"), std::string::npos) << output;
     ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(SavePath()) + "'", &output), 0)
         << output;
     EXPECT_NE(output.find("names 2\nitem \x01\nitem Baie rouge\nok"), std::string::npos) << output;
