@@ -224,7 +224,13 @@ def check_block(name, image, fixups=FIXUPS):
 
 # --- The base data and the state block --------------------------------------------------
 
-SYSTEM_TEXTS = [b'Bienvenue \xe0 Orvel & Tamry !', b'Partie sauvegard\xe9e.', b'']
+def saved_text_with_digits():
+    """SYSTEM.INI's text 1: a line of 32 bytes, then the full-width digit
+    codes 0-9 (two Shift-JIS bytes each) that save titles show levels in."""
+    return b'Partie sauvegard\xe9e.'.ljust(32) + '０１２３４５６７８９'.encode('shift_jis')
+
+
+SYSTEM_TEXTS = [b'Bienvenue \xe0 Orvel & Tamry !', saved_text_with_digits(), b'']
 STATE_TEXTS = [b'\xc9tat de jeu', b'Choisissez un personnage.']
 
 # Images of the base data's texture list: (name, TIM, descriptor).  Colour
@@ -252,9 +258,11 @@ def text_list(block, texts):
     return [(block.put(text + b'\0'), b'') for text in texts]
 
 
-# Entry 24 of the base data's sprite table 0: the menus' pointer, 16 x 16
-# texels of the first system image.
+# Entries 24 and 25 of the base data's sprite table 0: the menus' pointer,
+# 16 x 16 texels of the first system image, and the system menu's card-slot
+# marker, an 8 x 8 cut of it.
 POINTER_SPRITE = bytes([16, 8, 16, 16, 0, 1, 0, 0])
+SLOT_MARKER_SPRITE = bytes([8, 0, 8, 8, 0, 0, 0, 0])
 
 
 def build_system_block(strict):
@@ -271,7 +279,8 @@ def build_system_block(strict):
     # Colour cycling of mirror row 2 (the first image's table): a run of 4
     # every 3 frames and a run of 1 every 2 frames.
     cycles = b.put(struct.pack('<3I', 0 | 4 << 8 | 3 << 16, 1 | 1 << 8 | 2 << 16, 0))
-    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]) + bytes(8 * 22) + POINTER_SPRITE)
+    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]) + bytes(8 * 22)
+                    + POINTER_SPRITE + SLOT_MARKER_SPRITE)
     b.add_list(SLOT_TEXTURES, textures)
     b.add_list(SLOT_ENTRIES, states)
     b.add_list(SLOT_COLOUR_CYCLES, [(cycles, word(2))])
@@ -738,7 +747,7 @@ SPRITE_OBJECT = (384, 40, -200)
 SOLID_OBJECT = (256, 16, -640)
 FIELD_ZONES = [  # kind, script, centre, half sizes
     (1, 7, (256, 16, -100), (64, 40, 32)),
-    (8, 3, (256, 16, -384), (40, 40, 40)),
+    (8, 0, (256, 16, -384), (40, 40, 40)),   # a save place: the map's entry point 0
     (9, 0, (100, 16, -384), (40, 40, 40)),
 ]
 ENEMY_PLACE = (400, 16, -500)
@@ -988,23 +997,70 @@ def character_picture_items():
             ('icon-sheet', tim(0, (0, 0), 64, 32, 12, (64, 1)))]
 
 
-SAVE_NAME = 'Orvel-Saving0000001'
+def save_name(record):
+    """"Orvel-Saving" and seven characters from the record's hash: of the
+    name bytes, seven signed base values and four class bytes, each step
+    h = (h + v) * 2; then five bits a character (64 + h % 32, the backslash
+    turned "7"), h shifted right keeping its sign."""
+    h = 0
+    values = list(record[0x100:0x110]) + list(struct.unpack_from('<7h', record, 0x280)) + list(record[0x150:0x154])
+    for v in values:
+        h = ((h + v) * 2) & 0xFFFFFFFF
+    out = ''
+    for _ in range(7):
+        c = (h & 31) + 64
+        out += '7' if c == 92 else chr(c)
+        h = (((h - (1 << 32)) if h & 0x80000000 else h) >> 5) & 0xFFFFFFFF
+    return 'Orvel-Saving' + out
+
+
+def full_width(text):
+    """Printable ASCII in its full-width forms, anything else the full-width space."""
+    return ''.join(chr(ord(c) + 0xFEE0) if '!' <= c <= '~' else '\u3000' for c in text)
+
+
+SAVE_ICON_COLOURS = (0x0000, 0x7C1F)   # transparent, magenta
+
+
+def finish_save(block):
+    """The whole save file of a record: the card header ("SC", one icon
+    frame, three blocks; a Shift-JIS title of the name ending in the
+    full-width "Ｌ０" that saves in play put the level behind; a flat icon),
+    the file name made from the record's hash at 0x1FD0, the checksum (the
+    sum of bytes 0-0x1FFB taken as signed bytes) at 0x1FFC, an empty item
+    store, the tail copy at 0x3F00 and the item-name list holding the names
+    of the items up to the first empty slot."""
+    block[0:4] = b'SC\x11\x03'
+    name = block[0x100:0x110].rstrip(b'\0').decode('latin-1')
+    title = full_width(name + ' L0').encode('shift_jis')[:64]
+    block[4:0x60] = title.ljust(0x5C, b'\0')
+    struct.pack_into('<16H', block, 0x60, *(SAVE_ICON_COLOURS + (0,) * 14))
+    block[0x80:0x100] = bytes([0x11]) * 128
+    block[0x1FD0:0x1FE4] = save_name(block).encode().ljust(20, b'\0')
+    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
+    struct.pack_into('<i', block, 0x1FFC, total)
+    names = bytearray(8192)
+    for slot in range(10):
+        item = block[0x300 + 640 * slot:0x310 + 640 * slot]
+        if item[0] == 0:
+            break
+        names[16 * slot:16 * slot + 16] = item
+    return bytes(block) + bytes(7936) + bytes(block[0x1F00:0x2000]) + bytes(names)
+
+
+def field_save_name():
+    return save_name(field_save())
 
 
 def field_save():
     """A save file (three 8192-byte blocks) of a class-0 character whose
-    journey enters area 2, map 1 at entry point 0: progress flag 0, its
-    file name at 0x1FD0 and the checksum (the sum of bytes 0-0x1FFB taken
-    as signed bytes) at 0x1FFC."""
+    journey enters area 2, map 1 at entry point 0: progress flag 0."""
     block = bytearray(member_block())
     block[0x100 + 0x50] = 0
     block[0x1F00] = 0
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
     add_journey(block)
-    block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
-    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
-    struct.pack_into('<i', block, 0x1FFC, total)
-    return bytes(block) + bytes(2 * 8192)
+    return finish_save(block)
 
 
 def add_journey(block):
@@ -1069,7 +1125,7 @@ def field_manifest():
     lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
     lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE]]
-    return lines + question_manifest()
+    return lines + question_manifest() + ['save field %s' % field_save_name()]
 
 
 # --- The map object's question: a trigger zone, event and camera scripts, an item offer ----
@@ -1162,7 +1218,39 @@ def field_texts():
     assert 0 not in head
     end = b'?' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_END, T_END, T_END])
     assert len(end) == 8
-    return texts + [head, end]
+    return add_system_menu_texts(texts + [head, end])
+
+
+# The system menu's field texts: 188 the save tab's top choice, 190 and the
+# two-answer question 240 (answer in TEMP 63, 0 "Oui") quitting, 223 the tab's
+# list window, 241 the member choice, 243-245 the card, 253 and 254 around a
+# character's name when its save is missing, 257 the save found, 258 a
+# failed save, 259 a save that another game wrote.  Texts that report an
+# end wait for the player.
+T_PAGE_WAIT = 15
+SYSTEM_MENU_TEXTS = {
+    188: b'Sauvegarder ou quitter ?',
+    190: b'Retour au titre.',
+    223: b'Sauvegarde',
+    240: bytes([T_CLEAR, T_COUNTS, 0, 2]) + b'Quitter la partie ?' + bytes([T_NEW_LINE]) + b'Oui' +
+         bytes([T_NEW_LINE]) + b'Non' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE]),
+    241: b'Qui faut-il sauvegarder ?',
+    243: b'Acc\xe8s \xe0 la carte...',
+    244: b'Erreur de carte.' + bytes([T_PAGE_WAIT]),
+    245: b'Pas de carte.' + bytes([T_PAGE_WAIT]),
+    253: b'Pas de sauvegarde pour ',
+    254: b'.' + bytes([T_PAGE_WAIT]),
+    257: b'Sauvegarde trouv\xe9e.',
+    258: b'La sauvegarde a \xe9chou\xe9.' + bytes([T_PAGE_WAIT]),
+    259: b"Sauvegarde d'une autre partie." + bytes([T_PAGE_WAIT]),
+}
+
+
+def add_system_menu_texts(texts):
+    texts = texts + [b''] * (max(SYSTEM_MENU_TEXTS) + 1 - len(texts))
+    for n, text in SYSTEM_MENU_TEXTS.items():
+        texts[n] = text
+    return texts
 
 
 # The field block's sprite tables, by number: 3 the offered item's icon (the
@@ -1389,7 +1477,7 @@ def main(output):
         image, block_align = music_file(channels, rate, blocks, tones)
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
-    write(os.path.join(output, 'saves', SAVE_NAME), field_save())
+    write(os.path.join(output, 'saves', field_save_name()), field_save())
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

@@ -85,3 +85,11 @@ bool GameCdOnDrive::CopyFolder(const std::string &from, const std::string &to)
     FindClose(search);
     return ok;
 }
+
+std::string FieldSaveName()
+{
+    for (const std::vector<std::string> &words : ManifestLines("plain", "save")) {
+        if (words.size() == 3 && words[1] == "field") return words[2];
+    }
+    return "";
+}

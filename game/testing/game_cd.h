@@ -28,5 +28,8 @@ std::string GameCdFolder(const char *profile);
 std::vector<std::string> GameCdManifest(const char *profile);
 // The manifest's lines that start with the words given, split into words.
 std::vector<std::vector<std::string>> ManifestLines(const char *profile, const std::string &kind);
+// The file name of the generated character save (in "saves" beside the
+// profiles' folders): "Orvel-Saving" and its record's hash.
+std::string FieldSaveName();
 
 #endif

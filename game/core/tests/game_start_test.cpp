@@ -464,7 +464,7 @@ TEST_F(GameStart, AnEmptySaveFolderGoesToTheNamingScreens)
 
 TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
 {
-    SaveFolder saves({"Orvel-Saving0000001"});
+    SaveFolder saves({FieldSaveName()});
     BoundedKeyboard bounded;
     input.keyboard = &bounded;
     bounded.Hold(4, 5, {SCAN_RETURN});    // pick the file
@@ -492,7 +492,7 @@ TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
 // memory.
 TEST_F(GameStart, TheRosterTakesTheJourneysBlocksMarkersAndPictures)
 {
-    SaveFolder saves({"Orvel-Saving0000001"});
+    SaveFolder saves({FieldSaveName()});
     BoundedKeyboard bounded;
     input.keyboard = &bounded;
     bounded.Hold(4, 5, {SCAN_RETURN});
@@ -536,7 +536,7 @@ TEST_F(GameStart, TheRosterTakesTheJourneysBlocksMarkersAndPictures)
 // editor instead of the roster.
 TEST_F(GameStart, SelectHeldInDebugModeOpensTheCharacterEditor)
 {
-    SaveFolder saves({"Orvel-Saving0000001"});
+    SaveFolder saves({FieldSaveName()});
     ClearStandInLog();
     for (int32_t debug : {1, 0}) {
         BoundedKeyboard bounded;
@@ -587,7 +587,7 @@ void RecordFieldFrame()
 
 TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
 {
-    SaveFolder saves({"Orvel-Saving0000001"});
+    SaveFolder saves({FieldSaveName()});
     BoundedKeyboard bounded;
     bounded.limit = 2000;
     input.keyboard = &bounded;

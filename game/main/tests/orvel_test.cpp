@@ -382,9 +382,9 @@ protected:
         std::string saves = GameCdFolder("plain");
         saves = saves.substr(0, saves.size() - strlen("plain\\")) + "saves\\";
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
-        std::vector<uint8_t> save = ReadWholeFile(saves + "Orvel-Saving0000001");
+        std::vector<uint8_t> save = ReadWholeFile(saves + FieldSaveName());
         if (save.empty()) return false;
-        folder.Write("save\\Orvel-Saving0000001", save.data(), save.size());
+        folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
@@ -826,6 +826,81 @@ TEST_F(OrvelField, AnsweringNoChangesNothing)
     EXPECT_EQ(end.items, start.items);
     EXPECT_EQ(end.camera, 1);
     PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+}
+
+// The system menu's save tab by keys, in the save place the field starts
+// in: F2 opens the menu, Page Down (L1) goes to tab 5, Enter chooses
+// "Sauvegarde" and the member.  A read-only save is refused and left as it
+// was; writable again, the next attempt saves and the checker accepts the
+// file.  Then "Quitter" answered "Oui" leaves for the title.
+class OrvelSave : public OrvelField {
+protected:
+    int Count(const std::string &line) const
+    {
+        std::string all = "\n" + Events(), wanted = "\n" + line + "\r\n";
+        int n = 0;
+        for (size_t at = all.find(wanted); at != std::string::npos; at = all.find(wanted, at + 1)) n++;
+        return n;
+    }
+    // Presses the key until the log holds the line one more time than before.
+    bool PressForAnother(const char *key, const std::string &line, DWORD ms = 60000)
+    {
+        int before = Count(line);
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+};
+
+TEST_F(OrvelSave, InFieldSave)
+{
+    HWND window = StartInTheField();
+    ASSERT_TRUE(window);
+    std::string save = folder.File("save\\" + FieldSaveName());
+    std::vector<uint8_t> original = ReadWholeFile(save);
+    ASSERT_EQ(original.size(), 24576u);
+
+    ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 258")) << "the read-only save refused";
+    EXPECT_EQ(ReadWholeFile(save), original) << "the file byte-identical";
+
+    ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "back at the member choice";
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 3 || !Running(); }, 60000, 250));
+    std::vector<uint8_t> saved = ReadWholeFile(save);
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(saved[0x1F00], 0);
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0);
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(save) + "'", &output), 0) << output;
+    ASSERT_EQ(RunHostCommand("dd if='" + WineToUnixPath(save) +
+                                 "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | iconv -f SHIFT_JIS -t UTF-8",
+                             &output),
+              0);
+    EXPECT_EQ(output, "Ｔａｍｒｙ　Ｌ１２");
+
+    // Back to the top choice, down to "Quitter", "Oui": the title.
+    ASSERT_TRUE(PressForAnother("Escape", "system menu text 188"));
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 240"));
+    ASSERT_TRUE(PressUntil("Return", "system menu quit"));
+    EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
+                Count("title menu ready") >= 2)
+        << Events();
+    PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);
     Wait(EndMs);
 }
 
