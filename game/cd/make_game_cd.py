@@ -576,7 +576,7 @@ def drawing_manifest():
 # Game state 0 reads the title block, state 2 the area-selection block, state
 # 9 the game-over block; the other states read the state block above.
 
-STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 9: 'game-over'}
+STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 5: 'card', 9: 'game-over'}
 STATE_WORD = 64                # the state level's first texture word
 TITLE_DESCRIPTOR = descriptor(6, 1, 0)
 TITLE_SIZE = (256, 224)
@@ -706,14 +706,15 @@ def build_game_over_block(strict):
 
 
 def screen_blocks(strict):
-    return [build_title_block(strict), build_area_select_block(strict), build_game_over_block(strict)]
+    return [build_title_block(strict), build_area_select_block(strict), build_game_over_block(strict),
+            build_card_block(strict)]
 
 
 def screen_images():
     return title_images() + [
         ('area-sheet', area_sheet_image(), 0), ('area-window-sheet', window_sheet_image(), 0),
         ('area-strip-palette', strip_palette_image(), 0), ('area-figure-texture', figure_texture(), 0),
-        ('game-over-picture', game_over_picture(), 0)]
+        ('game-over-picture', game_over_picture(), 0)] + [(n, i, 0) for n, i in card_images()]
 
 
 def screens_manifest():
@@ -722,6 +723,133 @@ def screens_manifest():
     lines += ['area start %d %d %d' % (a, m, e) for a, (m, e) in enumerate(AREA_STARTS)]
     return lines
 
+
+
+# --- The memory card screen (state 5) and the saves it lists ---------------------------
+#
+# The card block: texts 0-31 (0 and 20 two-answer questions into variable
+# 63, the results waiting for a button), sprite table 0 the background, 1
+# the card slot pictures, 2 the two labels, the glyph sheet (entry 2) and
+# the digits (entry 3), 3 the window sheet.  Its images: the background,
+# the slot and label cells, and the state block's sheets at their places.
+# The base data's sprite table 0 gains the pointer (entry 24) and the card
+# marker (entry 25).
+
+T_PAGE_WAIT = 15
+CARD_BACKGROUND_COLOUR = 0x2108
+CARD_PARTS_PALETTE = [TRANSPARENT, 0x6318, 0x03FF] + [0x0421] * 13
+
+
+def card_question(question, first, second):
+    return (bytes([T_CLEAR, T_COUNTS, 0, 2]) + question + bytes([T_NEW_LINE]) + first + bytes([T_NEW_LINE]) +
+            second + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE]))
+
+
+def card_info(text, wait=False):
+    return bytes([T_CLEAR]) + text + (bytes([T_PAGE_WAIT]) if wait else b'')
+
+
+def card_texts():
+    texts = [card_info(b'')] * 32
+    texts[0] = card_question(b'Effacer ce fichier ?', b'Oui', b'Non')
+    texts[1] = card_info(b'Choisissez une carte.')
+    texts[2] = card_info(b'Lecture de la carte...')
+    texts[5] = card_info(b'Aucun fichier sur cette carte.', True)
+    texts[6] = card_info(b'Pas assez de place sur la carte.', True)
+    texts[20] = card_question(b'Que faire de ce fichier ?', b'Copier', b'Effacer')
+    texts[21] = card_info(b'Effacement demand\xe9.')
+    texts[22] = card_info(b'Effacement en cours...')
+    texts[23] = card_info(b"Le fichier n'a pas \xe9t\xe9 effac\xe9.", True)
+    texts[24] = card_info(b'Choisissez la carte de destination.')
+    texts[25] = card_info(b'C\'est la m\xeame carte.', True)
+    texts[26] = card_info(b'Ce fichier existe d\xe9j\xe0 sur la carte.', True)
+    texts[27] = card_info(b'Copie en cours...')
+    texts[28] = card_info(b'La copie a \xe9chou\xe9.', True)
+    texts[29] = card_info(b'Copie termin\xe9e.', True)
+    texts[30] = card_info(b'Carte m\xe9moire')
+    texts[31] = card_info(b'UTILITY ou EXIT ?')
+    return texts
+
+
+def card_images():
+    background = tim4((0, 0), 256, 224, lambda u, v: 1, [TRANSPARENT, CARD_BACKGROUND_COLOUR] + [0x0421] * 14)
+    parts = tim4((0, 0), 64, 32, lambda u, v: 1 if v < 16 else 2, CARD_PARTS_PALETTE)
+    return [('card-background', background), ('card-parts', parts)]
+
+
+def build_card_block(strict):
+    b = Block('card', strict)
+    images = [('card-background', None, descriptor(5, 3, 0)), ('card-parts', None, descriptor(6, 4, 0)),
+              ('glyph-sheet', None, descriptor(12, 6, 0)), ('digit-sheet', None, descriptor(12, 7, 1)),
+              ('window-sheet', None, descriptor(12, 8, 2)), ('title-strip-palette', None, descriptor(28, 0, 0))]
+    textures = texture_list(b, images)
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    background = sprite_descriptor(0, 0, 0, 224, STATE_WORD)
+    slots = b''.join(sprite_descriptor(16 * n, 0, 16, 16, STATE_WORD + 1) for n in range(3))
+    labels = (b''.join(sprite_descriptor(16 * n, 16, 16, 8, STATE_WORD + 1) for n in range(2)) +
+              sprite_descriptor(0, 0, 16 * GLYPH_CELL, 8 * GLYPH_CELL, STATE_WORD + 2) +
+              sprite_descriptor(0, 64, 10 * DIGIT_CELL[0], DIGIT_CELL[1], STATE_WORD + 3))
+    tables = [background, slots, labels, window_sheet_table(STATE_WORD + 4)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_TEXTS, text_list(b, card_texts()))
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    return b
+
+
+# Three saves of the card screen's own besides the field's: classes 2, 3
+# and 5, each icon one flat colour (every palette entry but 0), the last
+# with three icon frames (frames 2 and 3 follow the header, over the
+# record's first bytes).  Real headers and names made from the record.
+CARD_SAVES = [(b'Roderic', 2, 0x001F, 1), (b'Ysolde', 3 | 8, 0x03E0, 1), (b'Sylvaine', 5 | 8, 0x7C00, 3)]
+
+
+def save_name_hash(record):
+    h = 0
+    values = list(record[0x100:0x110]) + list(struct.unpack_from('<7h', record, 0x280)) + list(record[0x150:0x154])
+    for v in values:
+        h = ((h + v) * 2) & 0xFFFFFFFF
+    out = ''
+    for _ in range(7):
+        c = (h & 31) + 64
+        out += '7' if c == 92 else chr(c)
+        h = ((h - (1 << 32) if h & 0x80000000 else h) >> 5) & 0xFFFFFFFF
+    return 'Orvel-Saving' + out
+
+
+def full_width_title(name):
+    return ''.join(chr(ord(c) + 0xFEE0) for c in name.decode('latin-1')).encode('shift_jis') + '\uff2c\uff11'.encode('shift_jis')
+
+
+def card_save(name, class_byte, colour, frames):
+    record = bytearray(8192)
+    record[0:4] = b'SC' + bytes([0x10 | frames, 3])
+    title = full_width_title(name)
+    record[4:4 + len(title)] = title
+    struct.pack_into('<16H', record, 0x60, *([0] + [colour] * 15))
+    record[0x80:0x100] = b'\x11' * 128
+    if frames == 3:
+        record[0x100:0x200] = b'\x55' * 256
+    record[0x100:0x110] = name.ljust(16, b'\0')
+    struct.pack_into('<H', record, 0x144, 1)
+    record[0x150:0x154] = bytes([class_byte, 2, 0, 2 * (class_byte & 3)])
+    struct.pack_into('<7h', record, 0x280, 40, 50, 60, 70, 80, 90, class_byte)
+    record[0x1F00:0x1F04] = bytes([0, FIELD_AREA, FIELD_MAP, 0])
+    name_text = save_name_hash(record)
+    record[0x1FD0:0x1FE4] = name_text.encode().ljust(20, b'\0')
+    struct.pack_into('<i', record, 0x1FFC, sum(b - 256 if b >= 128 else b for b in record[:0x1FFC]))
+    image = bytes(record) + bytes(0x1F00) + bytes(record[0x1F00:0x2000]) + bytes(8192)
+    assert len(image) == 3 * 8192
+    return name_text, image
+
+
+def card_saves():
+    return [card_save(*s) for s in CARD_SAVES]
+
+
+def card_manifest():
+    return ['card-save %s %d %d' % (name, colour, frames)
+            for (name, image), (_, _, colour, frames) in zip(card_saves(), CARD_SAVES)]
 
 
 # --- Field play: the field and new-game state blocks, area 2 and its map 1 -----------------
@@ -1466,7 +1594,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
     lines += ['music %s %s' % (name, description) for name, _, description in music]
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
-    lines += drawing_manifest() + screens_manifest() + field_manifest()
+    lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -1478,6 +1606,8 @@ def main(output):
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
     write(os.path.join(output, 'saves', field_save_name()), field_save())
+    for name, image in card_saves():
+        write(os.path.join(output, 'saves', name), image)
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

@@ -9,6 +9,11 @@ std::string GameCdFolder(const char *profile)
     return UnixToWinePath(std::string(GAME_CD_DIR) + "/" + profile) + "\\";
 }
 
+std::string GeneratedSavesFolder()
+{
+    return UnixToWinePath(std::string(GAME_CD_DIR) + "/saves") + "\\";
+}
+
 std::vector<std::string> GameCdManifest(const char *profile)
 {
     std::vector<uint8_t> text = ReadWholeFile(UnixToWinePath(std::string(GAME_CD_DIR) + "/" + profile + ".manifest"));

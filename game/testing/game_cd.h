@@ -23,6 +23,8 @@ private:
 
 // The generated CD folder of a profile, as a Windows path ending in '\'.
 std::string GameCdFolder(const char *profile);
+// The generated saves' folder (beside the profiles), ending in '\\'.
+std::string GeneratedSavesFolder();
 // The lines of the profile's manifest: "item NAME SECTOR SIZE",
 // "block NAME SIZE", "text LEVEL INDEX HEX".
 std::vector<std::string> GameCdManifest(const char *profile);
