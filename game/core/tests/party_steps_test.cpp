@@ -528,3 +528,47 @@ TEST_F(PartySteps, TrackedFacesFollowTheWayAndGiveFloorAndCeiling)
         EXPECT_EQ(o.collision, c.collision);
     }
 }
+
+TEST_F(PartySteps, AHuntersStepUnblocksTheFacesOfTheListItsFloorNames)
+{
+    // Model 0 of model list 0 in MainMem: four 16-byte faces, all blocking
+    // (flag byte 13 = 0x08), and face lists 0-2; list 2 holds faces 1 and 3.
+    uint8_t *p = MainMem + 0x30000;
+    memset(p, 0, 0x400);
+    ModelHeader *model = (ModelHeader *)p;
+    model->faceKinds[0] = 4;
+    model->listLength = 3;
+    model->faces = (uint32_t)(uintptr_t)(p + 0x100);
+    model->list = (uint32_t)(uintptr_t)(p + 0x200);
+    uint32_t *lists = (uint32_t *)(p + 0x200);
+    int16_t *list2 = (int16_t *)(p + 0x300);
+    list2[0] = 1, list2[1] = 3, list2[2] = -1;
+    lists[0] = lists[1] = (uint32_t)(uintptr_t)(p + 0x310);
+    *(int16_t *)(p + 0x310) = -1;
+    lists[2] = (uint32_t)(uintptr_t)list2;
+    uint16_t savedLists = MapModelLists[0];
+    uint32_t savedTable = MapModelTable[0];
+    MapModelLists[0] = 1 << 8;
+    MapModelTable[0] = (uint32_t)(uintptr_t)model;
+    const struct {
+        uint8_t cls;
+        uint16_t material;
+        uint8_t flagBytes[4];   // byte 13 of faces 0-3 afterwards
+    } cases[] = {
+        {4, 2, {0x08, 0x00, 0x08, 0x00}},   // the hunter on a floor naming list 2
+        {4, 0, {0x08, 0x08, 0x08, 0x08}},   // a floor naming none
+        {0, 2, {0x08, 0x08, 0x08, 0x08}},   // not a hunter
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << (int)c.cls << " material " << c.material);
+        for (int f = 0; f < 4; f++) p[0x100 + 16 * f + 13] = 0x08;
+        ((CollisionFace *)(uintptr_t)CollisionMesh->faces)[0].material = c.material;
+        MemberBlockRecord(0)->combat.classByte = c.cls;
+        Place(&PartyRecords[0], 0, 0);
+        FootstepSplashAndTrail(nullptr, nullptr, &PartyRecords[0], nullptr);
+        for (int f = 0; f < 4; f++) EXPECT_EQ(p[0x100 + 16 * f + 13], c.flagBytes[f]) << f;
+    }
+    MapModelLists[0] = savedLists;
+    MapModelTable[0] = savedTable;
+    MemberBlockRecord(0)->combat.classByte = 0;
+}
