@@ -253,7 +253,8 @@ def text_list(block, texts):
 
 
 # Entry 24 of the base data's sprite table 0: the menus' pointer, 16 x 16
-# texels of the first system image.
+# texels of the first system image (u, v, width, height, blend, raw bit,
+# texture word, palette).
 POINTER_SPRITE = bytes([16, 8, 16, 16, 0, 1, 0, 0])
 
 
