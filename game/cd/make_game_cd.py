@@ -260,7 +260,8 @@ def text_list(block, texts):
 
 # Entries 24 and 25 of the base data's sprite table 0: the menus' pointer,
 # 16 x 16 texels of the first system image, and the system menu's card-slot
-# marker, an 8 x 8 cut of it.
+# marker, an 8 x 8 cut of it (u, v, width, height, blend, raw bit, texture
+# word, palette).
 POINTER_SPRITE = bytes([16, 8, 16, 16, 0, 1, 0, 0])
 SLOT_MARKER_SPRITE = bytes([8, 0, 8, 8, 0, 0, 0, 0])
 
