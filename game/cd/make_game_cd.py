@@ -224,7 +224,13 @@ def check_block(name, image, fixups=FIXUPS):
 
 # --- The base data and the state block --------------------------------------------------
 
-SYSTEM_TEXTS = [b'Bienvenue \xe0 Orvel & Tamry !', b'Partie sauvegard\xe9e.', b'']
+def saved_text_with_digits():
+    """SYSTEM.INI's text 1: a line of 32 bytes, then the full-width digit
+    codes 0-9 (two Shift-JIS bytes each) that save titles show levels in."""
+    return b'Partie sauvegard\xe9e.'.ljust(32) + '０１２３４５６７８９'.encode('shift_jis')
+
+
+SYSTEM_TEXTS = [b'Bienvenue \xe0 Orvel & Tamry !', saved_text_with_digits(), b'']
 STATE_TEXTS = [b'\xc9tat de jeu', b'Choisissez un personnage.']
 
 # Images of the base data's texture list: (name, TIM, descriptor).  Colour
@@ -252,6 +258,13 @@ def text_list(block, texts):
     return [(block.put(text + b'\0'), b'') for text in texts]
 
 
+# Entries 24 and 25 of the base data's sprite table 0: the menus' pointer,
+# 16 x 16 texels of the first system image, and the system menu's card-slot
+# marker, an 8 x 8 cut of it.
+POINTER_SPRITE = bytes([16, 8, 16, 16, 0, 1, 0, 0])
+SLOT_MARKER_SPRITE = bytes([8, 0, 8, 8, 0, 0, 0, 0])
+
+
 def build_system_block(strict):
     b = Block('SYSTEM.INI', strict)
     # Items in front of the list area first (negative list offsets when strict).
@@ -266,7 +279,8 @@ def build_system_block(strict):
     # Colour cycling of mirror row 2 (the first image's table): a run of 4
     # every 3 frames and a run of 1 every 2 frames.
     cycles = b.put(struct.pack('<3I', 0 | 4 << 8 | 3 << 16, 1 | 1 << 8 | 2 << 16, 0))
-    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]))
+    sprites = b.put(bytes([0, 0, 0, 224, 0, 1, 63, 0, 16, 8, 32, 16, 1, 2, 1, 2]) + bytes(8 * 22)
+                    + POINTER_SPRITE + SLOT_MARKER_SPRITE)
     b.add_list(SLOT_TEXTURES, textures)
     b.add_list(SLOT_ENTRIES, states)
     b.add_list(SLOT_COLOUR_CYCLES, [(cycles, word(2))])
@@ -562,7 +576,7 @@ def drawing_manifest():
 # Game state 0 reads the title block, state 2 the area-selection block, state
 # 9 the game-over block; the other states read the state block above.
 
-STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 9: 'game-over'}
+STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 5: 'card', 9: 'game-over'}
 STATE_WORD = 64                # the state level's first texture word
 TITLE_DESCRIPTOR = descriptor(6, 1, 0)
 TITLE_SIZE = (256, 224)
@@ -692,14 +706,15 @@ def build_game_over_block(strict):
 
 
 def screen_blocks(strict):
-    return [build_title_block(strict), build_area_select_block(strict), build_game_over_block(strict)]
+    return [build_title_block(strict), build_area_select_block(strict), build_game_over_block(strict),
+            build_card_block(strict)]
 
 
 def screen_images():
     return title_images() + [
         ('area-sheet', area_sheet_image(), 0), ('area-window-sheet', window_sheet_image(), 0),
         ('area-strip-palette', strip_palette_image(), 0), ('area-figure-texture', figure_texture(), 0),
-        ('game-over-picture', game_over_picture(), 0)]
+        ('game-over-picture', game_over_picture(), 0)] + [(n, i, 0) for n, i in card_images()]
 
 
 def screens_manifest():
@@ -708,6 +723,133 @@ def screens_manifest():
     lines += ['area start %d %d %d' % (a, m, e) for a, (m, e) in enumerate(AREA_STARTS)]
     return lines
 
+
+
+# --- The memory card screen (state 5) and the saves it lists ---------------------------
+#
+# The card block: texts 0-31 (0 and 20 two-answer questions into variable
+# 63, the results waiting for a button), sprite table 0 the background, 1
+# the card slot pictures, 2 the two labels, the glyph sheet (entry 2) and
+# the digits (entry 3), 3 the window sheet.  Its images: the background,
+# the slot and label cells, and the state block's sheets at their places.
+# The base data's sprite table 0 gains the pointer (entry 24) and the card
+# marker (entry 25).
+
+T_PAGE_WAIT = 15
+CARD_BACKGROUND_COLOUR = 0x2108
+CARD_PARTS_PALETTE = [TRANSPARENT, 0x6318, 0x03FF] + [0x0421] * 13
+
+
+def card_question(question, first, second):
+    return (bytes([T_CLEAR, T_COUNTS, 0, 2]) + question + bytes([T_NEW_LINE]) + first + bytes([T_NEW_LINE]) +
+            second + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE]))
+
+
+def card_info(text, wait=False):
+    return bytes([T_CLEAR]) + text + (bytes([T_PAGE_WAIT]) if wait else b'')
+
+
+def card_texts():
+    texts = [card_info(b'')] * 32
+    texts[0] = card_question(b'Effacer ce fichier ?', b'Oui', b'Non')
+    texts[1] = card_info(b'Choisissez une carte.')
+    texts[2] = card_info(b'Lecture de la carte...')
+    texts[5] = card_info(b'Aucun fichier sur cette carte.', True)
+    texts[6] = card_info(b'Pas assez de place sur la carte.', True)
+    texts[20] = card_question(b'Que faire de ce fichier ?', b'Copier', b'Effacer')
+    texts[21] = card_info(b'Effacement demand\xe9.')
+    texts[22] = card_info(b'Effacement en cours...')
+    texts[23] = card_info(b"Le fichier n'a pas \xe9t\xe9 effac\xe9.", True)
+    texts[24] = card_info(b'Choisissez la carte de destination.')
+    texts[25] = card_info(b'C\'est la m\xeame carte.', True)
+    texts[26] = card_info(b'Ce fichier existe d\xe9j\xe0 sur la carte.', True)
+    texts[27] = card_info(b'Copie en cours...')
+    texts[28] = card_info(b'La copie a \xe9chou\xe9.', True)
+    texts[29] = card_info(b'Copie termin\xe9e.', True)
+    texts[30] = card_info(b'Carte m\xe9moire')
+    texts[31] = card_info(b'UTILITY ou EXIT ?')
+    return texts
+
+
+def card_images():
+    background = tim4((0, 0), 256, 224, lambda u, v: 1, [TRANSPARENT, CARD_BACKGROUND_COLOUR] + [0x0421] * 14)
+    parts = tim4((0, 0), 64, 32, lambda u, v: 1 if v < 16 else 2, CARD_PARTS_PALETTE)
+    return [('card-background', background), ('card-parts', parts)]
+
+
+def build_card_block(strict):
+    b = Block('card', strict)
+    images = [('card-background', None, descriptor(5, 3, 0)), ('card-parts', None, descriptor(6, 4, 0)),
+              ('glyph-sheet', None, descriptor(12, 6, 0)), ('digit-sheet', None, descriptor(12, 7, 1)),
+              ('window-sheet', None, descriptor(12, 8, 2)), ('title-strip-palette', None, descriptor(28, 0, 0))]
+    textures = texture_list(b, images)
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    background = sprite_descriptor(0, 0, 0, 224, STATE_WORD)
+    slots = b''.join(sprite_descriptor(16 * n, 0, 16, 16, STATE_WORD + 1) for n in range(3))
+    labels = (b''.join(sprite_descriptor(16 * n, 16, 16, 8, STATE_WORD + 1) for n in range(2)) +
+              sprite_descriptor(0, 0, 16 * GLYPH_CELL, 8 * GLYPH_CELL, STATE_WORD + 2) +
+              sprite_descriptor(0, 64, 10 * DIGIT_CELL[0], DIGIT_CELL[1], STATE_WORD + 3))
+    tables = [background, slots, labels, window_sheet_table(STATE_WORD + 4)]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_TEXTS, text_list(b, card_texts()))
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    return b
+
+
+# Three saves of the card screen's own besides the field's: classes 2, 3
+# and 5, each icon one flat colour (every palette entry but 0), the last
+# with three icon frames (frames 2 and 3 follow the header, over the
+# record's first bytes).  Real headers and names made from the record.
+CARD_SAVES = [(b'Roderic', 2, 0x001F, 1), (b'Ysolde', 3 | 8, 0x03E0, 1), (b'Sylvaine', 5 | 8, 0x7C00, 3)]
+
+
+def save_name_hash(record):
+    h = 0
+    values = list(record[0x100:0x110]) + list(struct.unpack_from('<7h', record, 0x280)) + list(record[0x150:0x154])
+    for v in values:
+        h = ((h + v) * 2) & 0xFFFFFFFF
+    out = ''
+    for _ in range(7):
+        c = (h & 31) + 64
+        out += '7' if c == 92 else chr(c)
+        h = ((h - (1 << 32) if h & 0x80000000 else h) >> 5) & 0xFFFFFFFF
+    return 'Orvel-Saving' + out
+
+
+def full_width_title(name):
+    return ''.join(chr(ord(c) + 0xFEE0) for c in name.decode('latin-1')).encode('shift_jis') + '\uff2c\uff11'.encode('shift_jis')
+
+
+def card_save(name, class_byte, colour, frames):
+    record = bytearray(8192)
+    record[0:4] = b'SC' + bytes([0x10 | frames, 3])
+    title = full_width_title(name)
+    record[4:4 + len(title)] = title
+    struct.pack_into('<16H', record, 0x60, *([0] + [colour] * 15))
+    record[0x80:0x100] = b'\x11' * 128
+    if frames == 3:
+        record[0x100:0x200] = b'\x55' * 256
+    record[0x100:0x110] = name.ljust(16, b'\0')
+    struct.pack_into('<H', record, 0x144, 1)
+    record[0x150:0x154] = bytes([class_byte, 2, 0, 2 * (class_byte & 3)])
+    struct.pack_into('<7h', record, 0x280, 40, 50, 60, 70, 80, 90, class_byte)
+    record[0x1F00:0x1F04] = bytes([0, FIELD_AREA, FIELD_MAP, 0])
+    name_text = save_name_hash(record)
+    record[0x1FD0:0x1FE4] = name_text.encode().ljust(20, b'\0')
+    struct.pack_into('<i', record, 0x1FFC, sum(b - 256 if b >= 128 else b for b in record[:0x1FFC]))
+    image = bytes(record) + bytes(0x1F00) + bytes(record[0x1F00:0x2000]) + bytes(8192)
+    assert len(image) == 3 * 8192
+    return name_text, image
+
+
+def card_saves():
+    return [card_save(*s) for s in CARD_SAVES]
+
+
+def card_manifest():
+    return ['card-save %s %d %d' % (name, colour, frames)
+            for (name, image), (_, _, colour, frames) in zip(card_saves(), CARD_SAVES)]
 
 
 # --- Field play: the field and new-game state blocks, area 2 and its map 1 -----------------
@@ -733,7 +875,7 @@ SPRITE_OBJECT = (384, 40, -200)
 SOLID_OBJECT = (256, 16, -640)
 FIELD_ZONES = [  # kind, script, centre, half sizes
     (1, 7, (256, 16, -100), (64, 40, 32)),
-    (8, 3, (256, 16, -384), (40, 40, 40)),
+    (8, 0, (256, 16, -384), (40, 40, 40)),   # a save place: the map's entry point 0
     (9, 0, (100, 16, -384), (40, 40, 40)),
 ]
 ENEMY_PLACE = (400, 16, -500)
@@ -983,23 +1125,70 @@ def character_picture_items():
             ('icon-sheet', tim(0, (0, 0), 64, 32, 12, (64, 1)))]
 
 
-SAVE_NAME = 'Orvel-Saving0000001'
+def save_name(record):
+    """"Orvel-Saving" and seven characters from the record's hash: of the
+    name bytes, seven signed base values and four class bytes, each step
+    h = (h + v) * 2; then five bits a character (64 + h % 32, the backslash
+    turned "7"), h shifted right keeping its sign."""
+    h = 0
+    values = list(record[0x100:0x110]) + list(struct.unpack_from('<7h', record, 0x280)) + list(record[0x150:0x154])
+    for v in values:
+        h = ((h + v) * 2) & 0xFFFFFFFF
+    out = ''
+    for _ in range(7):
+        c = (h & 31) + 64
+        out += '7' if c == 92 else chr(c)
+        h = (((h - (1 << 32)) if h & 0x80000000 else h) >> 5) & 0xFFFFFFFF
+    return 'Orvel-Saving' + out
+
+
+def full_width(text):
+    """Printable ASCII in its full-width forms, anything else the full-width space."""
+    return ''.join(chr(ord(c) + 0xFEE0) if '!' <= c <= '~' else '\u3000' for c in text)
+
+
+SAVE_ICON_COLOURS = (0x0000, 0x7C1F)   # transparent, magenta
+
+
+def finish_save(block):
+    """The whole save file of a record: the card header ("SC", one icon
+    frame, three blocks; a Shift-JIS title of the name ending in the
+    full-width "Ｌ０" that saves in play put the level behind; a flat icon),
+    the file name made from the record's hash at 0x1FD0, the checksum (the
+    sum of bytes 0-0x1FFB taken as signed bytes) at 0x1FFC, an empty item
+    store, the tail copy at 0x3F00 and the item-name list holding the names
+    of the items up to the first empty slot."""
+    block[0:4] = b'SC\x11\x03'
+    name = block[0x100:0x110].rstrip(b'\0').decode('latin-1')
+    title = full_width(name + ' L0').encode('shift_jis')[:64]
+    block[4:0x60] = title.ljust(0x5C, b'\0')
+    struct.pack_into('<16H', block, 0x60, *(SAVE_ICON_COLOURS + (0,) * 14))
+    block[0x80:0x100] = bytes([0x11]) * 128
+    block[0x1FD0:0x1FE4] = save_name(block).encode().ljust(20, b'\0')
+    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
+    struct.pack_into('<i', block, 0x1FFC, total)
+    names = bytearray(8192)
+    for slot in range(10):
+        item = block[0x300 + 640 * slot:0x310 + 640 * slot]
+        if item[0] == 0:
+            break
+        names[16 * slot:16 * slot + 16] = item
+    return bytes(block) + bytes(7936) + bytes(block[0x1F00:0x2000]) + bytes(names)
+
+
+def field_save_name():
+    return save_name(field_save())
 
 
 def field_save():
     """A save file (three 8192-byte blocks) of a class-0 character whose
-    journey enters area 2, map 1 at entry point 0: progress flag 0, its
-    file name at 0x1FD0 and the checksum (the sum of bytes 0-0x1FFB taken
-    as signed bytes) at 0x1FFC."""
+    journey enters area 2, map 1 at entry point 0: progress flag 0."""
     block = bytearray(member_block())
     block[0x100 + 0x50] = 0
     block[0x1F00] = 0
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
     add_journey(block)
-    block[0x1FD0:0x1FE4] = SAVE_NAME.encode().ljust(20, b'\0')
-    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
-    struct.pack_into('<i', block, 0x1FFC, total)
-    return bytes(block) + bytes(2 * 8192)
+    return finish_save(block)
 
 
 def add_journey(block):
@@ -1064,7 +1253,7 @@ def field_manifest():
     lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
     lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE]]
-    return lines + question_manifest()
+    return lines + question_manifest() + ['save field %s' % field_save_name()]
 
 
 # --- The map object's question: a trigger zone, event and camera scripts, an item offer ----
@@ -1157,7 +1346,39 @@ def field_texts():
     assert 0 not in head
     end = b'?' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_END, T_END, T_END])
     assert len(end) == 8
-    return texts + [head, end]
+    return add_system_menu_texts(texts + [head, end])
+
+
+# The system menu's field texts: 188 the save tab's top choice, 190 and the
+# two-answer question 240 (answer in TEMP 63, 0 "Oui") quitting, 223 the tab's
+# list window, 241 the member choice, 243-245 the card, 253 and 254 around a
+# character's name when its save is missing, 257 the save found, 258 a
+# failed save, 259 a save that another game wrote.  Texts that report an
+# end wait for the player.
+T_PAGE_WAIT = 15
+SYSTEM_MENU_TEXTS = {
+    188: b'Sauvegarder ou quitter ?',
+    190: b'Retour au titre.',
+    223: b'Sauvegarde',
+    240: bytes([T_CLEAR, T_COUNTS, 0, 2]) + b'Quitter la partie ?' + bytes([T_NEW_LINE]) + b'Oui' +
+         bytes([T_NEW_LINE]) + b'Non' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE]),
+    241: b'Qui faut-il sauvegarder ?',
+    243: b'Acc\xe8s \xe0 la carte...',
+    244: b'Erreur de carte.' + bytes([T_PAGE_WAIT]),
+    245: b'Pas de carte.' + bytes([T_PAGE_WAIT]),
+    253: b'Pas de sauvegarde pour ',
+    254: b'.' + bytes([T_PAGE_WAIT]),
+    257: b'Sauvegarde trouv\xe9e.',
+    258: b'La sauvegarde a \xe9chou\xe9.' + bytes([T_PAGE_WAIT]),
+    259: b"Sauvegarde d'une autre partie." + bytes([T_PAGE_WAIT]),
+}
+
+
+def add_system_menu_texts(texts):
+    texts = texts + [b''] * (max(SYSTEM_MENU_TEXTS) + 1 - len(texts))
+    for n, text in SYSTEM_MENU_TEXTS.items():
+        texts[n] = text
+    return texts
 
 
 # The field block's sprite tables, by number: 3 the offered item's icon (the
@@ -1373,7 +1594,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
     lines += ['music %s %s' % (name, description) for name, _, description in music]
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
-    lines += drawing_manifest() + screens_manifest() + field_manifest()
+    lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -1384,7 +1605,9 @@ def main(output):
         image, block_align = music_file(channels, rate, blocks, tones)
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
-    write(os.path.join(output, 'saves', SAVE_NAME), field_save())
+    write(os.path.join(output, 'saves', field_save_name()), field_save())
+    for name, image in card_saves():
+        write(os.path.join(output, 'saves', name), image)
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

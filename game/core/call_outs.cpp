@@ -1,5 +1,6 @@
 // The map script call-outs and where each map set keeps them.
 #include "core/call_outs.h"
+#include "core/footsteps.h"
 #include "core/field_services.h"
 #include <initializer_list>
 #include "core/console_main.h"
@@ -16,6 +17,7 @@
 #include "core/pads.h"
 #include "core/party_records.h"
 #include "core/random.h"
+#include "objects/shared_helpers.h"
 #include "platform/sound.h"
 #include <string.h>
 
@@ -89,28 +91,15 @@ int32_t IsNotLastMember(ObjectRecord *object, int32_t)
     return last >= 0 && object == &PartyRecords[last] ? 0 : 1;
 }
 
-static void Unfreeze(ObjectRecord *records, int count, bool killPool1Kinds)
-{
-    for (int i = 0; i < count; i++) {
-        ObjectRecord &r = records[i];
-        if (!(r.flags & OBJ_PINNED)) r.flags &= ~OBJ_FROZEN;
-        if (killPool1Kinds && (r.type == 23 || r.type == 28)) r.flags |= OBJ_KNOCKED_OUT;
-    }
-}
-
 int32_t ReleasePoolFreeze(ObjectRecord *, int32_t)
 {
-    Unfreeze(Pool1Records, POOL1_CAPACITY, true);
-    Unfreeze(Pool3Records, POOL3_CAPACITY, false);
-    Unfreeze(Pool2Records, POOL2_CAPACITY, false);
+    ReleasePoolObjects(true);
     return 0;
 }
 
 int32_t UnfreezePools(ObjectRecord *, int32_t)
 {
-    Unfreeze(Pool1Records, POOL1_CAPACITY, false);
-    Unfreeze(Pool3Records, POOL3_CAPACITY, false);
-    Unfreeze(Pool2Records, POOL2_CAPACITY, false);
+    ReleasePoolObjects(false);
     return 0;
 }
 
@@ -507,6 +496,7 @@ void PlaceCallOuts()
     // The town's party menu and restore.
     MapSets[0].hooks[HOOK_WORLD_UPDATE] = RestoreWholeParty;
     MapSets[0].hooks[HOOK_PAUSED] = DrawFieldMenuLayer;
+    PlaceFootstepHooks();
 }
 
 void PlaceCallOutsInto(int mapSet, CallOut *table)

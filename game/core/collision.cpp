@@ -40,7 +40,7 @@ static int64_t EdgeSide(const ShortVector *a, const ShortVector *b, int32_t px, 
 
 // The first edge of the face the point lies outside of (its corner index),
 // or -1 when it lies inside every edge.
-static int OutsideEdge(const ModelHeader *mesh, const CollisionFace *face, int32_t px, int32_t pz)
+int OutsideEdge(const ModelHeader *mesh, const CollisionFace *face, int32_t px, int32_t pz)
 {
     int corners = FaceCorners(face);
     for (int k = 0; k < corners; k++) {
@@ -116,10 +116,10 @@ int32_t FaceEdgeAngle(const ObjectRecord *object, const int32_t position[3])
 
 // --- The face walk ------------------------------------------------------------------------------
 
-static bool FaceExists(const CollisionFace *face) { return face->variant == 0 || face->variant == MapVariant + 1; }
+bool FaceExists(const CollisionFace *face) { return face->variant == 0 || face->variant == MapVariant + 1; }
 
 // The faces listed for vertex a that have a and b as consecutive corners.
-static int SharingFaces(const ModelHeader *mesh, int self, uint16_t a, uint16_t b, int out[8])
+int SharingFaces(const ModelHeader *mesh, int self, uint16_t a, uint16_t b, int out[8])
 {
     const uint32_t *table = (const uint32_t *)(uintptr_t)mesh->table;
     if (!table || a >= mesh->tableCount || !table[a]) {
@@ -318,7 +318,7 @@ void ResolveGroundCollision(ObjectRecord *object)
     if (stopped < 0) {
         result |= FACE_NONE;
     }
-    object->lastLayer = (uint8_t)(stopped - 1);
+    object->lastLayer = stopped < 0 ? 255 : (uint8_t)(stopped - 1);  // 255 also when the pass ran through
 
     // The result word and the second floor.
     if ((result & FACE_NONE) && !(result & FACE_PASS_UNDER) && (MapFlagByte & MAP_CLOSED_EDGES)) {

@@ -70,6 +70,21 @@ int32_t FaceEdgeAngle(const ObjectRecord *object, const int32_t position[3]);
 // face and the collision result word.
 void ResolveGroundCollision(ObjectRecord *object);
 
+// Pieces of the face walk: the first edge (corner index) of the face the
+// point lies outside of, or -1; the other faces that have corners a and b
+// as an edge (at most 8); whether the face exists in the map variant.
+int OutsideEdge(const ModelHeader *mesh, const CollisionFace *face, int32_t px, int32_t pz);
+int SharingFaces(const ModelHeader *mesh, int self, uint16_t a, uint16_t b, int out[8]);
+bool FaceExists(const CollisionFace *face);
+// Follows the object's four tracked faces from the start point toward its
+// position over faces whose flags have no bit of mask; keeps the faces
+// reached (with their flags), the floor height (the highest face at or
+// below the object) and the ceiling height in the second floor
+// (FLOOR_NONE when no face lies above).  The collision word gets the
+// walk's 0x8000 (off the mesh) and 0x0800 (held back by a blocking face),
+// and 0x20001000 when no face carries the object.
+void TrackGroundFaces(ObjectRecord *object, const int32_t start[3], uint32_t mask);
+
 // What a member standing on a moving map object is carried by.
 struct PushRecord {
     int32_t x, y, z;        // the object's position (reference point)

@@ -1,6 +1,7 @@
 // ConsoleMain, the frame routines, the transition picture and the state loop.
 #include "core/console_main.h"
 #include "tessel3d/system.h"
+#include <stdlib.h>
 #include <string.h>
 #include "console/geometry.h"
 #include "core/archive.h"
@@ -185,7 +186,16 @@ void RunStateLoop(int32_t firstState)
     }
 }
 
-void StateLoop() { RunStateLoop(STATE_TITLE); }
+// State 0, or the state ORVEL_FIRST_STATE names: the end-to-end tests
+// start screens that no menu leads to.
+static int32_t FirstState()
+{
+    char text[16];
+    DWORD length = GetEnvironmentVariableA("ORVEL_FIRST_STATE", text, sizeof text);
+    return length > 0 && length < sizeof text ? (int32_t)strtol(text, nullptr, 10) : STATE_TITLE;
+}
+
+void StateLoop() { RunStateLoop(FirstState()); }
 
 // --- ConsoleMain ----------------------------------------------------------------------------
 

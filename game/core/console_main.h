@@ -56,7 +56,8 @@ bool TransitionFollows(int32_t state);
 // Fills both frame pairs as the game uses them.
 void SetUpFramePairs();
 
-// Runs the states for ever from state 0; RunStateLoop from a state of the
+// Runs the states for ever from state 0 (or the state the environment
+// variable ORVEL_FIRST_STATE names); RunStateLoop from a state of the
 // caller's choosing (tests).
 [[noreturn]] void StateLoop();
 [[noreturn]] void RunStateLoop(int32_t firstState);

@@ -13,6 +13,7 @@
 #include "core/event_scripts.h"
 #include "core/message.h"
 #include "core/field_menus.h"
+#include "core/system_menu.h"
 #include "core/sound_cues.h"
 #include "core/debug_menu.h"
 #include "core/frame.h"
@@ -428,6 +429,7 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
     switch (MenuSubState & 3) {
     case MENU_PLAY:
         UpdateWorld();
+        CheckSystemMenuStart();
         break;
     case MENU_OPENING:
         if (MenuDelay == 0 || --MenuDelay == 0) {

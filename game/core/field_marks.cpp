@@ -27,12 +27,12 @@ ModelHeader *PoolModel(int n)
     return MapSharedModels && n < MapSharedModelCount ? (ModelHeader *)(uintptr_t)MapSharedModels[n] : nullptr;
 }
 
-// A white billboard of the marks sheet's entry n at a world point.
-static uint8_t *WorldMark(uint32_t *table, uint8_t *packet, int n, int32_t x, int32_t y, int32_t z, int16_t scale,
-                          int16_t depthBias)
+// A white billboard of entry n of a sprite list at a world point.
+static uint8_t *WorldSprite(uint32_t *table, uint8_t *packet, SpriteDescriptor *list, int n, int32_t x, int32_t y,
+                            int32_t z, int16_t scale, int16_t depthBias)
 {
     Placement p = {};
-    p.sprite = FieldSheet(FIELD_SHEET_MARKS);
+    p.sprite = list;
     if (!p.sprite) {
         return packet;
     }
@@ -42,6 +42,12 @@ static uint8_t *WorldMark(uint32_t *table, uint8_t *packet, int n, int32_t x, in
     p.red = p.green = p.blue = 128;
     p.spriteFrame = (uint8_t)n;
     return DrawWorldSprite(table, packet, &p, 0, 0);
+}
+
+static uint8_t *WorldMark(uint32_t *table, uint8_t *packet, int n, int32_t x, int32_t y, int32_t z, int16_t scale,
+                          int16_t depthBias)
+{
+    return WorldSprite(table, packet, FieldSheet(FIELD_SHEET_MARKS), n, x, y, z, scale, depthBias);
 }
 
 bool CastsShadow(const ObjectRecord *r)
@@ -76,6 +82,14 @@ uint8_t *DrawMemberMarks(uint32_t *table, uint8_t *packet, int member)
         p.renderBits = RENDER_ORIGIN | RENDER_FLAT;
         p.red = p.green = p.blue = (uint8_t)PulseColour;
         packet = DrawModel(table, packet, (ModelHeader *)(uintptr_t)SharedModels[0], &p, 0);
+    }
+    // The effect sprite at head height while work word 92 is set.  A
+    // member's word 92 carries its walking speed, never a sprite: the
+    // sprite is the record's own descriptor list (+60, kept null unless an
+    // effect puts a list there) at its sprite frame.
+    if (m->work92 != 0 && m->sprite) {
+        int32_t head = m->y + (GetActorHeight(m) << 12);
+        packet = WorldSprite(table, packet, m->sprite, m->spriteFrame, m->x, head, m->z, 4096, 0);
     }
     return DrawShadow(table, packet, m);
 }

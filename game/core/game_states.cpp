@@ -24,6 +24,7 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "quit.h"
+#include "screens/card_screen.h"
 #include "screens/new_game.h"
 #include "screens/screens.h"
 
@@ -60,7 +61,7 @@ StateRoutine GameStateRoutines[GAME_STATES] = {
     RunAreaSelectState, // 2 area selection, then field play
     RunFieldStateEntry, // 3 field play
     RunNamingState,     // 4 naming screens
-    StateStandIn,       // 5 memory card
+    RunCardScreen,      // 5 memory card
     StateStandIn,       // 6 item menu
     StateStandIn,       // 7 ending video
     StateStandIn,       // 8 scene loop

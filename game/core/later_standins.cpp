@@ -42,15 +42,6 @@ const StandInCall *LastStandInCall(const char *name)
 void UpdatePartyAi() {}
 
 // --- Field menus and the sound-cue ring ------------------------------------------------------------
-uint8_t *RunSystemMenu(uint32_t *front, uint8_t *packet, uint32_t *back, ObjectRecord *owner, PadEventRecord *pad)
-{
-    (void)front;
-    (void)back;
-    (void)pad;
-    RecordStandInCall("RunSystemMenu", owner, 0, 0);
-    return packet;
-}
-
 uint8_t *DrawMemberMenu(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block)
 {
     (void)entry;

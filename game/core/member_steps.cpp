@@ -99,6 +99,9 @@ void StartMemberJump(ObjectRecord *m, int index, int32_t speed)
     m->frame = 0;
     ControlByte(index, CONTROL_JUMPED) = 1;
     ControlByte(index, CONTROL_JUMP_WINDOW) = 0;
+    // A jump off a moving floor keeps the floor's push.
+    m->vx += m->work68;
+    m->vz += m->work76;
     PlaySoundAtPosition(0, 3328, 2048, &m->x);
 }
 
@@ -160,7 +163,7 @@ static int32_t HeadingTo(const ObjectRecord *from, const ObjectRecord *to)
 }
 
 // The signed difference of two headings, -2048 to 2047.
-static int32_t HeadingDifference(int32_t to, int32_t from) { return ((to - from + 2048) & 4095) - 2048; }
+int32_t HeadingDifference(int32_t to, int32_t from) { return ((to - from + 2048) & 4095) - 2048; }
 
 static void LookForOpponent(ObjectRecord *m, int index)
 {
@@ -196,21 +199,27 @@ void FollowLeader(ObjectRecord *m, int index)
     }
     int32_t speed = StatusSpeed(ClassSpeeds[MemberCombatRecord(ControlledMember & 3)->classByte & 7],
                                 MemberCombatRecord(index)->status);
-    int32_t dx = (leader->x - m->x) >> 12, dz = (leader->z - m->z) >> 12;
-    int32_t d = SquareRoot0((uint32_t)(dx * dx + dz * dz)) - speed;
+    // A leader standing on a map object is followed to that object, to
+    // within 100 units of it.
+    const ObjectRecord *goal = leader->stoodOn ? leader->stoodOn : leader;
+    int32_t keep = leader->stoodOn ? ON_OBJECT_DISTANCE : speed;
+    int32_t dx = (goal->x - m->x) >> 12, dz = (goal->z - m->z) >> 12;
+    int32_t d = SquareRoot0((uint32_t)(dx * dx + dz * dz)) - keep;
+    int32_t previous = m->rotY;
     m->work92 = 0;
     if ((d < 1 && !(m->flags & OBJ_AIRBORNE)) || (m->flags & OBJ_ACTING)) {
         if (m->animation == 1) {
             m->animation = 0;
         }
     } else {
-        m->rotY = (int16_t)HeadingTo(m, leader);
+        m->rotY = (int16_t)HeadingTo(m, goal);
         if (!(leader->collision & 0x8000)) {
             m->work92 = (d < speed ? d : speed) << 12;
             if (m->animation != 1 && !(m->flags & 0x8000047u)) {
                 m->animation = 1;
                 m->frame = 0;
             }
+            ProbeFollowerWay(m, index, speed, d + keep, previous);
         }
     }
     if (d <= speed) {

@@ -49,6 +49,18 @@ void UpdateIdleCountdown(ObjectRecord *member, int index, const PadEventRecord *
 // animation (CHARGED_ATTACK_ANIMATION for a charged class-0 blow).
 void StartMemberAttack(ObjectRecord *member, int index);
 bool MemberCanAttack(const ObjectRecord *member, int index);
+// The jump's rise; a jump off a floor that pushes keeps the push.
 void StartMemberJump(ObjectRecord *member, int index, int32_t speed);
+
+// A walking follower's look ahead, a step of its speed (whole units a
+// frame) at a time, up to four steps and no further than the distance to
+// its leader: it jumps over harmful floors, gaps, steps beyond its reach
+// and marked steps, and turns along a wall from its previous heading.
+// True when it jumped.
+bool ProbeFollowerWay(ObjectRecord *member, int index, int32_t speed, int32_t distance, int32_t previousHeading);
+// How far a follower keeps from the map object its leader stands on.
+enum { ON_OBJECT_DISTANCE = 100 };
+// The signed difference of two headings, -2048 to 2047.
+int32_t HeadingDifference(int32_t to, int32_t from);
 
 #endif

@@ -324,7 +324,6 @@ static void Land(ObjectRecord *m, int member)
         return;
     }
     bool wasAirborne = m->flags & OBJ_AIRBORNE;
-    m->flags &= ~OBJ_AIRBORNE;
     if (m->y - m->floorHeight > FALL_STOP || m->vy < 0) {
         if (wasAirborne && m->vy < HARD_LANDING) {
             PlaySoundAtPosition(1, 1024, 6144, &m->x);
@@ -332,8 +331,10 @@ static void Land(ObjectRecord *m, int member)
         m->vy = 0;
     }
     m->y = m->floorHeight;
-    SetFloorPush(m);
+    // The floor hook sees the landing frame as airborne (a footstep).
     MapHandlerTables.hooks[HOOK_FLOOR](nullptr, nullptr, m, nullptr);
+    m->flags &= ~OBJ_AIRBORNE;
+    SetFloorPush(m);
     PartyMemberBlock *block = MemberBlockRecord(member);
     if ((m->collision & FACE_HARMFUL) && m->hitTimer == 0 && (block->combat.classByte & 7) != 7 &&
         !(block->combat.status & 0x40400000)) {
@@ -348,10 +349,15 @@ static void Land(ObjectRecord *m, int member)
 
 // --- A member's update --------------------------------------------------------------------------
 
-// The member's motion record, or null.
-static const uint8_t *MemberMotion(const ObjectRecord *m)
+const uint8_t *MemberMotion(const ObjectRecord *m)
 {
     return AnimationSetTable ? (const uint8_t *)(uintptr_t)AnimationSetTable[m->animationSet] : nullptr;
+}
+
+int32_t MotionFrameCount(const ObjectRecord *m)
+{
+    const uint8_t *motion = MemberMotion(m);
+    return motion ? *(const uint16_t *)(motion + 0x16) : 0;
 }
 
 static void AdvanceAnimation(ObjectRecord *m)
@@ -360,8 +366,7 @@ static void AdvanceAnimation(ObjectRecord *m)
     if (dead && !(FieldFrameCounter & 1)) {
         return;
     }
-    const uint8_t *motion = MemberMotion(m);
-    int32_t frames = motion ? *(const uint16_t *)(motion + 0x16) : 0;
+    int32_t frames = MotionFrameCount(m);
     m->frame++;
     if (frames <= 0) {
         m->frame = 0;
@@ -516,7 +521,9 @@ void UpdatePartyMember(int32_t member)
     LeaveByFloorExit(m, member);
     // 18. Idle countdown; 19. status tick; the member is drawn and linked.
     UpdateIdleCountdown(m, member, pad);
-    UpdateCombatStatus(m);
+    if (!(FieldFlags & FIELD_WORLD_FROZEN) && !(m->flags & OBJ_HELD)) {
+        UpdateCombatStatus(m);
+    }
     m->flags |= 0xE00;
 }
 

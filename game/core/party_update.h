@@ -38,6 +38,10 @@ void MoveDirect(ObjectRecord *member, PartyMemberBlock *block, PadEventRecord *p
 void MoveTank(ObjectRecord *member, PartyMemberBlock *block, PadEventRecord *pad);
 void MoveWhenSteered(ObjectRecord *member, PartyMemberBlock *block, PadEventRecord *pad);
 
+// The member's motion record (null without one) and its frame count.
+const uint8_t *MemberMotion(const ObjectRecord *member);
+int32_t MotionFrameCount(const ObjectRecord *member);
+
 // Class speeds in world units a frame, by class (low three bits).
 extern const int16_t ClassSpeeds[8];
 // D-pad nibble to direction 1-8 (0 none).

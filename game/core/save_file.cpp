@@ -294,7 +294,8 @@ static int ReplaceSave(const char *name, const uint8_t *image)
     return DEPOT_OK;
 }
 
-int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount)
+int WriteMemberSave(int member, const CharacterRecord *prepared, const ItemRecord *store, const ItemRecord *named,
+                    int namedCount)
 {
     static uint8_t image[SAVE_FILE_SIZE];
     char name[SAVE_NAME_SIZE + 1];
@@ -308,12 +309,17 @@ int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const I
     const CharacterRecord *copy = (const CharacterRecord *)(image + SAVE_TAIL_COPY - SAVE_TAIL);
     if (copy->checksum != record->checksum) return DEPOT_NOT_THIS_RECORD;
     CharacterRecord *written = (CharacterRecord *)(image + SAVE_RECORD);
-    memcpy(written, record, sizeof *record);
+    memcpy(written, prepared, sizeof *written);
     written->checksum = RecordChecksum((const uint8_t *)written);
-    memcpy(image + SAVE_ITEM_STORE, depot, SAVE_STORE_ITEMS * ITEM_RECORD_SIZE);
+    if (store) memcpy(image + SAVE_ITEM_STORE, store, SAVE_STORE_ITEMS * ITEM_RECORD_SIZE);
     memcpy(image + SAVE_TAIL_COPY, (const uint8_t *)written + SAVE_TAIL, SAVE_TAIL_SIZE);
-    CollectItemNames((ItemNameList *)(image + SAVE_NAME_LIST), work, workCount);
+    CollectItemNames((ItemNameList *)(image + SAVE_NAME_LIST), named, namedCount);
     int result = ReplaceSave(name, image);
-    if (result == DEPOT_OK) record->checksum = written->checksum;
+    if (result == DEPOT_OK) memcpy(record, written, sizeof *record);
     return result;
+}
+
+int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount)
+{
+    return WriteMemberSave(member, MemberCharacterRecord(member & 3), depot, work, workCount);
 }

@@ -172,6 +172,13 @@ void StorePersistentState(CharacterRecord *record, int area, int map, int savePo
 // its new checksum only then, so a failure leaves file and record as they
 // were.  DEPOT_NOT_THIS_RECORD when the file's tail copy does not carry the
 // checksum the record in memory carries.
+// The one routine behind both: `prepared` (the record to save; it may be
+// the record in memory itself), the item store from `store` or, when null,
+// the file's own, the tail copy, and the file's item names with those of
+// `named` added.  Only once the new file has taken the save's place does
+// the record in memory become the written one (checksum included).
+int WriteMemberSave(int member, const CharacterRecord *prepared, const ItemRecord *store, const ItemRecord *named,
+                    int namedCount);
 int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount);
 
 #endif

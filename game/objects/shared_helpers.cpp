@@ -78,16 +78,21 @@ static void ReleaseUnpinned(ObjectRecord *records, int count)
     }
 }
 
-void ReleaseObjectFreeze()
+void ReleasePoolObjects(bool knockOutKinds)
 {
     ReleaseUnpinned(Pool1Records, POOL1_CAPACITY);
-    for (ObjectRecord &r : Pool1Records) {
-        if (r.type == 23 || r.type == 28) {
-            r.flags |= OBJ_KNOCKED_OUT;
+    if (knockOutKinds) {
+        for (ObjectRecord &r : Pool1Records) {
+            if (r.type == 23 || r.type == 28) r.flags |= OBJ_KNOCKED_OUT;
         }
     }
     ReleaseUnpinned(Pool3Records, POOL3_CAPACITY);
     ReleaseUnpinned(Pool2Records, POOL2_CAPACITY);
+}
+
+void ReleaseObjectFreeze()
+{
+    ReleasePoolObjects(true);
     for (ObjectRecord &member : PartyRecords) {
         PlainColour(&member);
     }

@@ -15,8 +15,10 @@ void AddObjectColour(ObjectRecord *record, int16_t dr, int16_t dg, int16_t db);
 // all four party records are frozen.
 int32_t FreezeIdlePartyForCutscene();
 void UnfreezeParty();
-// Unfreezes the pools but their pinned records, sets dead on pool-1 types
-// 23 and 28 and gives the party its plain colour back.
+// Unfreezes the pools but their pinned records; with knockOutKinds also sets
+// dead on pool-1 types 23 and 28.
+void ReleasePoolObjects(bool knockOutKinds);
+// ReleasePoolObjects(true), and gives the party its plain colour back.
 void ReleaseObjectFreeze();
 // The flash with effects a map-set routine runs every frame: work92 + 192 is
 // the pool-3 type it spawns at the record; ends the record in call 99.

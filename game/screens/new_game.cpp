@@ -34,7 +34,6 @@
 uint8_t *PartyLoadPointer;
 int32_t LoadedMemberCount;
 int32_t EditorExitGuard;
-char RosterRows[CARD_FILES][ROSTER_ROW + 1];
 
 static const char ClassAbbreviations[8][5] = {"Gue.", "Pre.", "Vol.", "Mag.", "Cha.", "Elf ", "Nai.", "Lut."};
 static const uint8_t ClearText[] = "\x0c";
@@ -298,6 +297,26 @@ static const SpriteDescriptor *ScreenSprites(int n)
     return (const SpriteDescriptor *)ListAddress(LevelBlock(LEVEL_STATE), SLOT_SPRITE_SHEETS, n, 4);
 }
 
+// A sprite table of the base data, or null when it has none.
+static const SpriteDescriptor *BaseSprites(int n)
+{
+    DataBlock *base = SystemBlock();
+    if (!BlockSlot(base, SLOT_SPRITE_SHEETS) || n >= ListLength(base, SLOT_SPRITE_SHEETS, 4)) {
+        return nullptr;
+    }
+    return (const SpriteDescriptor *)ListAddress(base, SLOT_SPRITE_SHEETS, n, 4);
+}
+
+// The roster's 2D layers: unshifted at the large picture sizes, else
+// shifted by (160, 132 - 12 x Size).
+static void SwitchRosterLayerOn()
+{
+    ScaledLayerSwitch = 1;
+    bool large = !SmallScreenSetting && PictureSizeSetting >= 8;
+    ScaledLayerOffsetX = large ? 0 : 160;
+    ScaledLayerOffsetY = large ? 0 : 132 - 12 * PictureSizeSetting;
+}
+
 uint8_t *DrawBufferOver(uint32_t *table, uint8_t *packet)
 {
     static const uint8_t text[] = "BUFFER OVER";
@@ -375,16 +394,13 @@ void RunRoster()
                 r.part = ROSTER_PICKING;
             }
         }
-        SpriteDrawRecord text = {(SpriteDescriptor *)ScreenSprites(2), COLOUR_UNMODULATED, 102, 0, 4096, 4096, 0};
-        for (int j = r.top; j < r.top + ROSTER_VISIBLE && j < r.files; j++) {
-            text.y = 54 + 20 * (j - r.top);
-            packet = DrawText(last - 1, packet, &text, (const uint8_t *)RosterRows[j], 0,
-                              r.picks[j] ? COLOUR_UNMODULATED : 0x404040, ROSTER_ROW);
-        }
+        SwitchRosterLayerOn();
+        packet = DrawRosterRows(last - 1, packet, &r, ScreenSprites(2), BaseSprites(0));
         packet = RunMessageText(packet, a);
         packet = UpdateMessageWindow(table, packet, a);
         packet = RunMessageText(packet, b);
         packet = UpdateMessageWindow(table, packet, b);
+        ScaledLayerSwitch = 0;
         SpriteDrawRecord background = {(SpriteDescriptor *)ScreenSprites(0), COLOUR_UNMODULATED, 160, 120, 5152, 4425, 0};
         packet = AddScaledSpritePacket(last, packet, &background, 0);
         packet = AddDrawModePacket(last, packet, &background);

@@ -47,6 +47,11 @@ void TakeProgress(const uint8_t *record, bool fresh);
 // The character picture and the icon sheet of class byte c for party slot k,
 // from the state block's picture list (entries c and c + 16).
 void UploadCharacterPictures(DataBlock *state, int k, int c);
+// The visible rows from the top row: each file's card icon (half through
+// when not picked), its row text (dark grey when not picked), and the
+// pointer (entry 24 of `pointers`) at the cursor's row.
+uint8_t *DrawRosterRows(uint32_t *entry, uint8_t *packet, const Roster *roster, const SpriteDescriptor *glyphs,
+                        const SpriteDescriptor *pointers);
 // One frame's "BUFFER OVER", the stop when the party's models do not fit.
 uint8_t *DrawBufferOver(uint32_t *table, uint8_t *packet);
 // The debug mode's character editor, run instead of the roster while

@@ -9,6 +9,11 @@ std::string GameCdFolder(const char *profile)
     return UnixToWinePath(std::string(GAME_CD_DIR) + "/" + profile) + "\\";
 }
 
+std::string GeneratedSavesFolder()
+{
+    return UnixToWinePath(std::string(GAME_CD_DIR) + "/saves") + "\\";
+}
+
 std::vector<std::string> GameCdManifest(const char *profile)
 {
     std::vector<uint8_t> text = ReadWholeFile(UnixToWinePath(std::string(GAME_CD_DIR) + "/" + profile + ".manifest"));
@@ -84,4 +89,12 @@ bool GameCdOnDrive::CopyFolder(const std::string &from, const std::string &to)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return ok;
+}
+
+std::string FieldSaveName()
+{
+    for (const std::vector<std::string> &words : ManifestLines("plain", "save")) {
+        if (words.size() == 3 && words[1] == "field") return words[2];
+    }
+    return "";
 }

@@ -23,10 +23,15 @@ private:
 
 // The generated CD folder of a profile, as a Windows path ending in '\'.
 std::string GameCdFolder(const char *profile);
+// The generated saves' folder (beside the profiles), ending in '\\'.
+std::string GeneratedSavesFolder();
 // The lines of the profile's manifest: "item NAME SECTOR SIZE",
 // "block NAME SIZE", "text LEVEL INDEX HEX".
 std::vector<std::string> GameCdManifest(const char *profile);
 // The manifest's lines that start with the words given, split into words.
 std::vector<std::vector<std::string>> ManifestLines(const char *profile, const std::string &kind);
+// The file name of the generated character save (in "saves" beside the
+// profiles' folders): "Orvel-Saving" and its record's hash.
+std::string FieldSaveName();
 
 #endif

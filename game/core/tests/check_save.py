@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Checks a character save file on its own terms: three card blocks; the
-card header ("SC", one icon frame, three blocks, a zero gap after the
+card header ("SC", one icon frame unless --icon-frames N, three blocks, a zero gap after the
 title); the file name, at 0x1FD0 and on disk, made from the record's hash;
 the checksum of the record; the copy of the record's tail at 0x3F00; an
 item-name list that ends at its first empty entry; with --empty-store, a
 zeroed item store.  Prints what it found, then "ok"; a fault prints
 "bad: ..." and exits with 1.
 
-    check_save.py FILE [--empty-store]
+    check_save.py FILE [--empty-store] [--icon-frames N]
 """
 import os
 import struct
@@ -50,7 +50,10 @@ def main():
     if len(data) != FILE_SIZE:
         bad('size %d' % len(data))
     record = data[:0x2000]
-    if record[0:2] != b'SC' or record[2] != 0x11 or record[3] != 3:
+    frames = 1
+    if '--icon-frames' in sys.argv[2:]:
+        frames = int(sys.argv[sys.argv.index('--icon-frames') + 1])
+    if record[0:2] != b'SC' or record[2] != 0x10 | frames or record[3] != 3:
         bad('header %r' % record[0:4])
     if any(record[0x44:0x60]):
         bad('the bytes after the title are not zero')

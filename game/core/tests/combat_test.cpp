@@ -8,10 +8,13 @@
 #include "core/combat.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
+#include "core/field_services.h"
 #include "core/frame.h"
+#include "core/game_states.h"
 #include "core/item_effects.h"
 #include "core/item_scripts.h"
 #include "core/objects.h"
+#include "core/party_mirror.h"
 #include "core/party_records.h"
 #include "core/party_update.h"
 #include "core/random.h"
@@ -782,4 +785,124 @@ TEST_F(Combat, LevelUpCapsAndTheTopLevel)
     EXPECT_EQ(Member().experience, 0u) << "the top level keeps no experience";
     EXPECT_EQ(Member().experienceLevel, 9999);
     EXPECT_EQ(GameRandomState, state);
+}
+
+TEST_F(Combat, LevelUpLearnsTheFirstSpellItsRollReachesWithinItsTier)
+{
+    // Spell rows 0-2 of the state block's item and spell table, 26 entries
+    // each.  Attribute 1 stays below 8, so each tried entry draws once and
+    // the roll is the learning bonus, growth 1 + attribute 1 / 8 = 10.  The
+    // level-up itself draws 23 numbers.
+    Bytes row(26 * sizeof(ItemSpellRecord));
+    Table(0x9C, {row, row, row});
+    Close();
+    uint8_t *savedState[2] = {BlockChain[LEVEL_STATE], BlockChain[LEVEL_STATE + 1]};
+    BlockChain[LEVEL_STATE] = base;
+    BlockChain[LEVEL_STATE + 1] = base + used;
+    const struct {
+        uint8_t cls, school;
+        int16_t level;                   // before the level-up
+        std::vector<std::pair<int, int>> thresholds;   // entry, threshold of row `school` (others 0)
+        uint32_t known, learned;         // mask bits before and after
+        int draws;
+    } cases[] = {
+        {1, 0, 1, {{1, 11}, {2, 10}, {3, 10}}, 0, 0x4, 2},              // 11 is out of reach, 10 is not
+        {1, 0, 1, {{1, 11}, {2, 10}, {3, 10}}, 0x4, 0xC, 2},            // a known spell is passed over undrawn
+        {0, 0, 1, {{2, 1}}, 0, 0, 0},                                    // classes 0, 2, 4, 6 never learn
+        {4, 0, 1, {{2, 1}}, 0, 0, 0},
+        {1, 0, 1, {{5, 1}}, 0, 0, 0},                                    // tier 0 of school 0: entries 0-4
+        {1, 0, 19, {{9, 1}}, 0, 0x200, 1},                               // level 20: tier 1, entries 0-9
+        {1, 1, 1, {{4, 1}}, 0, 0x10, 1},                                 // school 1
+        {3, 2, 1, {{3, 1}}, 0, 0, 0},                                    // school 2 tier 0: entries 0-2
+        {3, 3, 1, {{0, 1}}, 0, 0, 0},                                    // no school 3: nothing
+        {1, 0, 119, {{20, 1}}, 0, 0x100000, 1},                          // level 120: tier 4, entries 0-25
+        {5, 0, 119, {{20, 1}}, 0, 0, 0},                                 // class 5 at 120 counts as 80: tier 3
+        {5, 0, 119, {{19, 1}, {20, 1}}, 0, 0x80000, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << (int)c.cls << " school " << (int)c.school << " level "
+                                        << c.level << " known " << c.known);
+        for (int school = 0; school < 3; school++) {
+            for (int e = 0; e < 26; e++) ItemSpellRecordAt(school, e)->learningThreshold = 0;
+        }
+        for (const auto &t : c.thresholds) {
+            if (c.school < 3) ItemSpellRecordAt(c.school, t.first)->learningThreshold = (uint8_t)t.second;
+        }
+        for (int i = 0; i < 6; i++) block->baseAttributes[i] = i == 1 ? 0 : 50;
+        Member().classByte = c.cls;
+        block->spellSchool = c.school;
+        Member().level = c.level;
+        Member().experienceLevel = 0;
+        Member().experience = 100;
+        block->growth[1] = 10;
+        memset(Member().spellMasks, 0, sizeof Member().spellMasks);
+        Member().spellMasks[2 * (c.school & 3)] = c.known;
+        SeedGameRandom(1);
+        ClearStandInLog();
+        LevelUp(&member, block);
+        ASSERT_EQ(Member().level, c.level + 1);
+        EXPECT_EQ(Member().spellMasks[2 * (c.school & 3)], c.learned);
+        EXPECT_EQ(GameRandomState, StateAfter(23 + c.draws));
+        std::vector<int> spawned = Pool1();
+        std::vector<int> expected = {89};
+        if (c.learned != c.known) expected.insert(expected.begin(), 188);
+        EXPECT_EQ(spawned, expected);
+    }
+    block->growth[1] = 0;
+    BlockChain[LEVEL_STATE] = savedState[0];
+    BlockChain[LEVEL_STATE + 1] = savedState[1];
+}
+
+TEST_F(Combat, OnMapTwoTheMembersBecomeTheEnemyKindsOfTheirNumbers)
+{
+    // Member 0 as set up (a weapon of physical attack 120, luck 8) with
+    // status 0x400 (which would change its values); member 1 of class 3.
+    PartySize = 2;
+    PartyMemberBlock *second = MemberBlockRecord(1);
+    memset(second->equipment, EQUIPMENT_EMPTY, sizeof second->equipment);
+    second->combat.classByte = 3;
+    second->combat.level = 12;
+    second->combat.maxHp = 240;
+    second->combat.maxMp = 30;
+    second->baseAttributes[6] = 20;
+    Member().level = 7;
+    Member().status = 0;
+    RecomputeMemberRecord(&member, 0, 0);
+    int16_t unchanged[8];
+    memcpy(unchanged, Member().derived, sizeof unchanged);
+    Member().status = 0x400;
+    RecomputeMemberRecord(&member, 0, 0);
+    ASSERT_NE(memcmp(unchanged, Member().derived, sizeof unchanged), 0) << "the status changes the values";
+    const EnemyKindRecord before = Kinds[0];
+    const struct {
+        int map;
+        bool copied;
+    } cases[] = {{1, false}, {3, false}, {2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.map);
+        CurrentMap = c.map;
+        CopyPartyToEnemyKinds();
+        if (!c.copied) {
+            EXPECT_EQ(memcmp(&Kinds[0], &before, sizeof before), 0);
+            continue;
+        }
+        for (int i = 0; i < 2; i++) {
+            CombatRecord &r = MemberBlockRecord(i)->combat;
+            EXPECT_EQ(Kinds[i].level, r.level) << i;
+            EXPECT_EQ(Kinds[i].hp, r.maxHp) << i;
+            EXPECT_EQ(Kinds[i].mp, r.maxMp) << i;
+            EXPECT_EQ(Kinds[i].luck, r.attributes[6]) << i;
+            EXPECT_EQ(Kinds[i].critical, r.attributes[7]) << i;
+            for (int k = 0; k < 8; k++) EXPECT_EQ(Kinds[i].derived[k], r.derived[k]) << i << " " << k;
+            for (int k = 0; k < 4; k++) EXPECT_EQ(Kinds[i].body[k], ClassTable[r.classByte & 7][k]) << i;
+        }
+        EXPECT_EQ(Kinds[0].level, 7);
+        EXPECT_EQ(Kinds[1].hp, 240);
+        EXPECT_EQ(Kinds[1].luck, 20);
+        EXPECT_EQ(Kinds[0].luck, 8);
+        EXPECT_EQ(memcmp(Kinds[0].derived, unchanged, sizeof unchanged), 0) << "the values without the status";
+        EXPECT_EQ(strcmp(Kinds[0].name, "Slime"), 0) << "the name stays";
+    }
+    Member().status = 0;
+    CurrentMap = 0;
 }

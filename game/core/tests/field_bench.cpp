@@ -1,8 +1,9 @@
 // Speed of field play: a frame's ground queries for 100 objects on a
 // 2000-face collision mesh (two ResolveGroundCollision halves, a 3 x 3 grid
-// search and the trigger zones), and a whole field frame (4 members, 32
-// enemies, 64 map objects, 100 sprites) built and drawn into the recording
-// device.
+// search and the trigger zones), the world update's object passes over a
+// full party with probing followers and full pools, and a whole field
+// frame (4 members, 32 enemies, 64 map objects, 100 sprites) built and
+// drawn into the recording device.
 #include "bench_drawing.h"
 #include "frame.h"
 #include "render.h"
@@ -16,6 +17,7 @@
 #include "core/grid_queries.h"
 #include "core/objects.h"
 #include "core/party_update.h"
+#include "core/random.h"
 #include "core/rotation.h"
 #include "tessel3d/setup.h"
 #include <stdio.h>
@@ -49,10 +51,9 @@ struct ZoneBlock {
     TriggerZone zones[9] = {};
 };
 
-static void GroundQueries()
+// 40 x 50 quads of 50 units, gently rolling (within 10 units).
+static void RollingMesh(CollisionMeshBuilder &mesh)
 {
-    // 40 x 50 quads of 50 units, gently rolling (within 10 units).
-    CollisionMeshBuilder mesh;
     for (int z = 0; z < GRID_Z; z++) {
         for (int x = 0; x < GRID_X; x++) {
             auto h = [](int cx, int cz) { return (cx * 7 + cz * 3) % 11; };
@@ -62,6 +63,12 @@ static void GroundQueries()
                       {x * CELL, h(x, z + 1), (z + 1) * CELL}});
         }
     }
+}
+
+static void GroundQueries()
+{
+    CollisionMeshBuilder mesh;
+    RollingMesh(mesh);
     CollisionMesh = mesh.Build();
     static ZoneBlock map;
     for (int i = 0; i < 8; i++) {
@@ -107,6 +114,111 @@ static void GroundQueries()
     printf("ground queries for %d objects on %d faces: %.3f ms of thread CPU a frame (target 1 ms); "
            "%d records visited by the grid searches\n",
            OBJECTS, (int)mesh.faces.size(), 1000 * cpu, visited / FRAMES);
+}
+
+static void PlaceOnMesh(ObjectRecord &r, int x, int z)
+{
+    r.x = x << 12, r.y = 20 << 12, r.z = z << 12;
+    r.scaleX = r.scaleY = r.scaleZ = 4096;
+    for (uint32_t &s : r.faceSlots) s = FACE_SLOT_EMPTY;
+    FindModelFacesUnder(CollisionMesh, &r, 0xA800);
+    ResolveGroundCollision(&r);
+    r.y = r.floorHeight;
+}
+
+static int Apart(const ObjectRecord &a, const ObjectRecord &b)
+{
+    int32_t dx = (a.x - b.x) >> 12, dz = (a.z - b.z) >> 12;
+    return (int)SquareRoot0((uint32_t)(dx * dx + dz * dz));
+}
+
+// The passes of one world update: the party status, 128 map objects, 32
+// enemies, 64 drops, four members (the leader walking back and forth, three
+// followers probing the way behind it), the encounter test and 64 floating
+// numbers kept alive.
+static void FramePasses()
+{
+    CollisionMeshBuilder mesh;
+    RollingMesh(mesh);
+    CollisionMesh = mesh.Build();
+    ActiveZoneLists[0] = 0;
+    AnimationSetTable = nullptr;
+    CurrentDescriptor = nullptr;
+    SeedGameRandom(1);
+    PartySize = 4;
+    ControlledMember = 0;
+    memset(MemberControls, 0, sizeof MemberControls);
+    memset(PadEvents, 0, sizeof PadEvents);
+    for (int m = 0; m < 4; m++) {
+        ObjectRecord &r = PartyRecords[m];
+        r = {};
+        r.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+        r.type = 32, r.slot = (uint8_t)m;
+        r.gravity = 0x6000;
+        PlaceOnMesh(r, 1000 - 40 * m, 1200);
+        PartyMemberBlock *b = MemberBlockRecord(m);
+        b->combat.classByte = (uint8_t)(m * 2 + 1);
+        b->combat.maxHp = b->combat.hp = 100;
+        b->combat.maxMp = b->combat.mp = 10;
+        b->combat.status = 0;
+        ((uint8_t *)b)[0x2B7] = 1;   // direct movement
+        MemberControls[m].padNumber = m ? PAD_NONE : 0;
+    }
+    PadEvents[0].flags = PAD_PRESENT;
+    for (int i = 0; i < ENEMY_CAPACITY; i++) {
+        ObjectRecord &e = EnemyRecords[i];
+        e = {};
+        e.flags = OBJ_ACTIVE | OBJ_HITTABLE;
+        e.slot = (uint8_t)i;
+        PlaceOnMesh(e, 200 + (i % 8) * 200, 200 + (i / 8) * 500);
+    }
+    InitFreeSlots(DropFreeSlots, DROP_CAPACITY);
+    for (int i = 0; i < DROP_CAPACITY; i++) {
+        ObjectRecord &d = DropRecords[i];
+        d = {};
+        d.flags = OBJ_ACTIVE;
+        d.slot = (uint8_t)i;
+        d.state = 30000;
+        d.gravity = 0x3000;
+        d.vx = (i % 7 - 3) << 12;
+        PlaceOnMesh(d, 300 + (i % 8) * 180, 300 + (i / 8) * 230);
+    }
+    for (int i = 0; i < MAP_OBJECT_CAPACITY; i++) {
+        ObjectRecord &o = MapObjectRecords[i];
+        o = {};
+        o.flags = OBJ_ACTIVE | OBJ_MAP_OBJECT;
+        PlaceOnMesh(o, 100 + (i % 16) * 120, 100 + (i / 16) * 280);
+    }
+    InitFreeSlots(EnemyFreeSlots, ENEMY_CAPACITY);
+    EnemyFreeSlots[0] = ENEMY_CAPACITY;   // all in use: no encounter
+    DropFreeSlots[0] = DROP_CAPACITY;
+    InitFreeSlots(NumberFreeSlots, FLOATING_NUMBER_CAPACITY);
+    uint8_t *map = BlockChain[LEVEL_MAP];
+    BlockChain[LEVEL_MAP] = nullptr;   // no map data: the passes' own work only
+    const int frames = 400;
+    double start = ThreadSeconds();
+    for (int f = 0; f < frames; f++) {
+        PadEvents[0].held = (f / 25) % 2 ? 0x40 : 0x10;   // up, then down
+        ClearObjectGrids();
+        UpdatePartyStatus();
+        UpdateMapObjects();
+        UpdateEnemies();
+        UpdateDebrisList();
+        for (int m = 0; m < PartySize; m++) UpdatePartyMember(m);
+        TryRandomEncounter();
+        for (int n = 0; n < FLOATING_NUMBER_CAPACITY && NumberFreeSlots[0] < FLOATING_NUMBER_CAPACITY; n++) {
+            AddFloatingNumber(&PartyRecords[0].x, f, 0);
+        }
+        UpdateFloatingNumbers();
+        FieldFrameCounter++;
+    }
+    double cpu = (ThreadSeconds() - start) / frames;
+    printf("world update passes (4 members, 3 probing followers, 128 map objects, 32 enemies, 64 drops, "
+           "64 floating numbers): %.3f ms of thread CPU a frame (target 2 ms); the followers %d, %d and %d "
+           "units from their leaders\n",
+           1000 * cpu, Apart(PartyRecords[0], PartyRecords[1]), Apart(PartyRecords[1], PartyRecords[2]),
+           Apart(PartyRecords[2], PartyRecords[3]));
+    BlockChain[LEVEL_MAP] = map;
 }
 
 static void FieldFrame(FakeDevice &device)
@@ -201,6 +313,7 @@ int main()
 {
     BenchDrawing scene;
     GroundQueries();
+    FramePasses();
     FieldFrame(scene.device);
     return 0;
 }

@@ -423,6 +423,42 @@ TEST_F(FieldHud, AMemberAsksForItsPadsMarkOrTheAiMark)
     }
 }
 
+// The effect sprite at head height: only while work word 92 is set, and
+// only from the record's own sprite list (a walking member's word 92 holds
+// its speed, which is no sprite).
+TEST_F(FieldHud, TheEffectSpriteShowsAtHeadHeightFromTheMembersOwnSpriteList)
+{
+    LookAhead();
+    struct Case {
+        int32_t work92;
+        bool sprite;
+        bool drawn;
+    } cases[] = {{0, true, false}, {Units(19), false, false}, {Units(19), true, true}, {-Units(15), true, true}};
+    for (const Case &c : cases) {
+        ClearOTagR(table, ORDERING_ENTRIES);
+        ObjectRecord &m = PartyRecords[0];
+        m = {};
+        m.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | OBJ_NO_SHADOW;
+        m.z = Units(800);
+        m.scaleX = 4096;
+        m.work92 = c.work92;
+        m.sprite = c.sprite ? marks : nullptr;
+        m.spriteFrame = 5;
+        packet = DrawMemberMarks(table, packet, 0);
+        std::vector<Quad> all = Sprites(AllPackets());
+        if (!c.drawn) {
+            EXPECT_TRUE(all.empty()) << c.work92 << " " << c.sprite;
+            continue;
+        }
+        ASSERT_EQ(all.size(), 1u) << c.work92;
+        EXPECT_EQ(all[0].u, CELL * 5) << "the record's sprite frame";
+        // Its centre at the head's height above the origin: projected
+        // 400 / 800 of the height above the screen's centre line.
+        int centre = (all[0].y0 + all[0].y1) / 2;
+        EXPECT_NEAR(centre, 120 - GetActorHeight(&m) / 2, 1) << c.work92;
+    }
+}
+
 // --- The grid ----------------------------------------------------------------------------------------
 
 TEST_F(FieldHud, PoolModelsNumberTheSharedSetThenTheMapsOwn)

@@ -13,6 +13,7 @@
 #include "core/event_scripts.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
+#include "core/member_steps.h"
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/party_update.h"
@@ -155,6 +156,7 @@ TEST_F(Field, LeavingTheMeshFallsAfter32CallsAClosedEdgeBlocks)
     Place(&o, 50, 0, 50);
     MoveTo(&o, 150, 50);
     EXPECT_TRUE(o.collision & FACE_NONE);
+    EXPECT_EQ(o.lastLayer, 255) << "the heights pass ran through every layer";
     for (int call = 1; call < 33; call++) {
         EXPECT_FALSE(o.flags & OBJ_FALLEN) << call;
         ResolveGroundCollision(&o);
@@ -534,6 +536,55 @@ TEST_P(FieldMap, WalksUpThe50StepAndStopsAtThe51StepTheBlockTheEdgeAndTheObject)
     }
 }
 
+TEST_P(FieldMap, AFollowerWalksUpThe50StepAndJumpsUpThe51Step)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    // Member 1, with no pad, 56 units behind the leader on floor A.
+    PartySize = 2;
+    ObjectRecord &follower = PartyRecords[1];
+    follower = {};
+    follower.type = PARTY_OBJECT_TYPE;
+    follower.slot = 1;
+    follower.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+    follower.gravity = 0x6000;
+    follower.scaleX = follower.scaleY = follower.scaleZ = 4096;
+    Place(&follower, 256, 16, -440);
+    CombatRecord &record = MemberBlockRecord(1)->combat;
+    record.classByte = 1;
+    record.status = 0;
+    record.maxHp = record.hp = 100;
+    record.maxMp = record.mp = 10;   // (out of MP it could not act)
+    MemberControls[1] = {};
+    MemberControls[1].padNumber = PAD_NONE;
+    auto jumped = [&](int frames, uint16_t direction) {
+        bool any = false;
+        PadEvents[0].held = direction;
+        for (int i = 0; i < frames; i++) {
+            UpdatePartyStatus();
+            UpdateWorld();
+            any |= ControlByte(1, CONTROL_JUMPED) != 0;
+        }
+        return any;
+    };
+    // The leader walks north to the 51 step (z 243 on B, y 66): the
+    // follower climbs the 50 step behind it and looks no further than it.
+    EXPECT_FALSE(jumped(60, 0x10));
+    EXPECT_EQ(PartyRecords[0].z, Units(243));
+    EXPECT_EQ(follower.y, Units(66));
+    EXPECT_GE(follower.z, Units(243 - 38));
+    EXPECT_EQ(MemberLeader[1], 0);
+    // The leader now stands on C, 51 units above B: the follower jumps up.
+    Place(&PartyRecords[0], 256, 117, 400);
+    PartyRecords[0].flags |= OBJ_SKIP;
+    EXPECT_TRUE(jumped(60, 0));
+    EXPECT_EQ(follower.y, Units(117));
+    EXPECT_GT(follower.z, Units(256));
+    EXPECT_FALSE(follower.flags & OBJ_AIRBORNE);
+}
+
 // --- Map-object contact modes -------------------------------------------------------------------------
 
 TEST_P(FieldMap, ContactModesRunTheObjectsScript)
@@ -660,6 +711,42 @@ TEST_P(FieldMap, ALeaderOnTheSolidObjectRidesItAsItMovesAndTurns)
         EXPECT_EQ(leader.z, box.z + oz) << step.dz << "/" << step.turn;
         EXPECT_EQ(leader.y, box.y + Units(80));
         EXPECT_EQ(leader.stoodOn, &box);
+    }
+}
+
+// Stopped by the 51 step, a frame aslant into its riser ends a fraction of
+// a unit past the riser's line (on the floor's edge in whole units); from
+// there the leader walks along the step both ways.
+TEST_P(FieldMap, AnAslantStepIntoThe51RiserLeavesTheLeaderFreeToWalkAlongIt)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    struct Case {
+        uint8_t mode;       // 0 turning, 1 direct
+        uint16_t aslant;    // held after the stop
+        int frames;
+    } cases[] = {{1, 0x30, 1}, {1, 0x90, 1}, {0, 0x20, 2}, {0, 0x80, 2}, {0, 0x30, 2}};
+    for (const Case &c : cases) {
+        LoadGeneratedFieldMap(c.mode);
+        memset(&ViewAngles, 0, sizeof ViewAngles);
+        ASSERT_EQ(Walk(0x10, 40).back()[2], Units(243));
+        const std::array<int32_t, 3> at = Walk(c.aslant, c.frames).back();
+        ASSERT_GT(at[2], Units(256)) << c.mode << "/" << c.aslant << ": not past the riser";
+        ASSERT_LT(at[2], Units(257)) << c.mode << "/" << c.aslant;
+        ASSERT_EQ(at[1], Units(66));
+        ((uint8_t *)MemberBlockRecord(0))[0x2B7] = 1;
+        for (uint16_t direction : {0x20, 0x80}) {
+            int32_t x = PartyRecords[0].x, step = direction == 0x20 ? Units(19) : -Units(19);
+            for (const auto &p : Walk(direction, 5)) {
+                x += step;
+                ASSERT_EQ(p[0], x) << c.mode << "/" << c.aslant << " walking " << direction;
+                ASSERT_EQ(p[1], Units(66));
+                ASSERT_EQ(p[2], at[2]);
+            }
+            EXPECT_EQ(PartyRecords[0].collision & (FACE_BLOCKING | FACE_NONE), 0u);
+            EXPECT_EQ(PartyRecords[0].floorHeight, Units(66));
+        }
     }
 }
 

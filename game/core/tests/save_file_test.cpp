@@ -3,6 +3,7 @@
 // save folder of the test's own, checked by a reader written apart
 // (check_save.py) and by iconv.
 #include "tessel_test.h"
+#include "game_cd.h"
 #include "console/graphics.h"
 #include "core/save_file.h"
 #include <string.h>
@@ -251,4 +252,31 @@ TEST(SaveFile, CreatedFileReadsBack)
     RemoveDirectoryA("save");
     SetCardFileName(other->fileName);
     EXPECT_LT(CreateSaveFile(other.get(), list.get()), 0);
+}
+
+// The generated CD's saves for the card screen: real headers (one with
+// three icon frames), names made from their records, accepted by the
+// checker; each icon one flat colour.
+TEST(SaveFile, GeneratedCardSavesPassTheChecker)
+{
+    std::string folder = GeneratedSavesFolder();
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
+    auto saves = ManifestLines("plain", "card-save");
+    ASSERT_EQ(saves.size(), 3u);
+    for (const auto &line : saves) {
+        const std::string &name = line[1];
+        SCOPED_TRACE(name);
+        std::string output;
+        ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(folder + name) +
+                                     "' --empty-store --icon-frames " + line[3],
+                                 &output),
+                  0)
+            << output;
+        EXPECT_NE(output.find("name " + name), std::string::npos) << output;
+        std::vector<uint8_t> bytes = ReadWholeFile(folder + name);
+        ASSERT_EQ(bytes.size(), (size_t)SAVE_FILE_SIZE);
+        const SaveHeader *header = (const SaveHeader *)bytes.data();
+        for (int c = 1; c < 16; c++) EXPECT_EQ(header->palette[c], std::stoul(line[2])) << c;
+        EXPECT_EQ(header->palette[0], 0);
+    }
 }

@@ -7,6 +7,7 @@
 // a run without the CD.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "orvel_fixture.h"
 #include <math.h>
 #include <algorithm>
 #include <functional>
@@ -15,214 +16,6 @@
 #include <string.h>
 
 TESSEL_OWN_DESKTOP("Orvel");
-
-namespace {
-
-// The test and the game run on a virtual desktop of their own: the game
-// sets a display mode.
-const char Desktop[] = "Orvel";
-const char GameTitle[] = "Orvel & Tamry";
-
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-// The game window's picture: 320 x 240 console pixels, read from a host
-// screenshot of the desktop cut to the window's client area.
-class Screen {
-public:
-    // The host command that reads the window's picture into an RGB file.
-    static std::string Command(HWND window, const std::string &rgbFile)
-    {
-        RECT client;
-        POINT origin = {0, 0};
-        if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin) || client.right < 320) {
-            return "";
-        }
-        std::ostringstream command;
-        command << "w=$(xdotool search --name '" << Desktop << " - Wine desktop' | head -1); "
-                << "import -window $w -crop " << client.right << "x" << client.bottom << "+" << origin.x << "+"
-                << origin.y << " +repage -depth 8 rgb:'" << WineToUnixPath(rgbFile) << "'";
-        return command.str();
-    }
-    bool Take(HWND window, const std::string &folder)
-    {
-        RECT client;
-        std::string command = Command(window, folder + "screen.rgb");
-        if (command.empty() || !GetClientRect(window, &client)) {
-            return false;
-        }
-        width_ = client.right, height_ = client.bottom;
-        std::string output;
-        if (RunHostCommand(command, &output) != 0) {
-            ADD_FAILURE() << output;
-            return false;
-        }
-        pixels_ = ReadWholeFile(folder + "screen.rgb");
-        return pixels_.size() == (size_t)width_ * height_ * 3;
-    }
-    // Mean colour of a rectangle in console pixels.
-    Rgb Mean(int x0, int y0, int x1, int y1) const
-    {
-        Rgb sum;
-        int n = 0;
-        for (int y = y0 * height_ / 240; y < y1 * height_ / 240; y++) {
-            for (int x = x0 * width_ / 320; x < x1 * width_ / 320; x++) {
-                const uint8_t *p = &pixels_[(y * width_ + x) * 3];
-                sum.r += p[0], sum.g += p[1], sum.b += p[2];
-                n++;
-            }
-        }
-        if (n) {
-            sum.r /= n, sum.g /= n, sum.b /= n;
-        }
-        return sum;
-    }
-    // Device pixels of a console rectangle that are near white (glyph ink).
-    int Ink(int x0, int y0, int x1, int y1) const
-    {
-        int count = 0;
-        for (int y = y0 * height_ / 240; y < y1 * height_ / 240; y++) {
-            for (int x = x0 * width_ / 320; x < x1 * width_ / 320; x++) {
-                const uint8_t *p = &pixels_[(y * width_ + x) * 3];
-                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
-            }
-        }
-        return count;
-    }
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
-};
-
-bool Near(const Rgb &c, int r, int g, int b)
-{
-    // Console colours doubled: component c of 0-31 shows as about 8c.
-    return fabs(c.r - r * 8) < 40 && fabs(c.g - g * 8) < 40 && fabs(c.b - b * 8) < 40;
-}
-
-std::string Show(const Rgb &c)
-{
-    std::ostringstream text;
-    text << "(" << (int)c.r << ", " << (int)c.g << ", " << (int)c.b << ")";
-    return text.str();
-}
-
-// The game takes a minute or more to reach its title menu on a loaded
-// machine emulating 32-bit code; these bound every wait on it.
-constexpr DWORD StartMs = 240000, EndMs = 90000;
-
-class OrvelStart : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char *pattern : {"ORVEL.EXE", "*.dll", "*.DLL"}) {
-            CopyTree(ThisProgramFolder(), folder.Path(), pattern);
-        }
-    }
-    void TearDown() override
-    {
-        if (process.hProcess) {
-            Wait(0);
-        }
-    }
-    // Starts the game, logging to the scratch folder, with its boxes
-    // answered in turn.
-    bool Start(std::vector<int> answers)
-    {
-        boxes.reset(new BoxAnswerer(answers, true));
-        SetEnvironmentVariableA("ORVEL_EVENT_LOG", folder.File("events.log").c_str());
-        bool started = StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, Desktop);
-        SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
-        return started;
-    }
-    bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
-    // The exit code once the process has ended, or -1 when it had not
-    // within `ms` (it is ended then).
-    int Wait(DWORD ms)
-    {
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, ms) != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, 10000);
-        } else {
-            GetExitCodeProcess(process.hProcess, &code);
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        process = {};
-        return (int)code;
-    }
-    // The game's event log so far.
-    std::string Events() const
-    {
-        std::vector<uint8_t> text = ReadWholeFile(folder.File("events.log"));
-        return std::string(text.begin(), text.end());
-    }
-    // Waits until the log holds `line` (a whole line); false when the
-    // game ended or the time ran out first.
-    bool WaitForEvent(const std::string &line, DWORD ms)
-    {
-        std::string wanted = "\n" + line + "\r\n";
-        return WaitFor([&] { return ("\n" + Events()).find(wanted) != std::string::npos || !Running(); }, ms, 250) &&
-               ("\n" + Events()).find(wanted) != std::string::npos;
-    }
-    // The game window once the title menu waits for a choice, its picture
-    // taken: the four quarters of the title picture at full brightness.
-    // The frame logged may show a frame or two later: a few tries.
-    HWND WaitForTitleMenu(Screen &screen)
-    {
-        if (!WaitForEvent("title menu ready", StartMs)) {
-            DWORD code = STILL_ACTIVE;
-            GetExitCodeProcess(process.hProcess, &code);
-            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended")
-                          << " (exit code 0x" << std::hex << code << std::dec << "); its log:\n" << Events();
-            return nullptr;
-        }
-        HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
-        for (int tries = 0; window && tries < 3; tries++) {
-            if (screen.Take(window, folder.Path()) && Near(screen.Mean(10, 10, 60, 60), 31, 3, 3) &&
-                Near(screen.Mean(260, 10, 310, 60), 3, 31, 3) && Near(screen.Mean(10, 180, 60, 230), 3, 3, 31) &&
-                Near(screen.Mean(260, 180, 310, 230), 31, 31, 3)) {
-                return window;
-            }
-            Sleep(1000);
-        }
-        ADD_FAILURE() << (window ? "the title picture is not on screen: top left " : "no game window ")
-                      << Show(screen.Mean(10, 10, 60, 60)) << ", top right " << Show(screen.Mean(260, 10, 310, 60))
-                      << ", bottom left " << Show(screen.Mean(10, 180, 60, 230)) << ", bottom right "
-                      << Show(screen.Mean(260, 180, 310, 230));
-        return nullptr;
-    }
-    std::string Config() const
-    {
-        std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));
-        return std::string(text.begin(), text.end());
-    }
-
-    ScratchFolder folder;
-    PROCESS_INFORMATION process = {};
-    std::unique_ptr<BoxAnswerer> boxes;
-};
-
-int KeysIn(const std::string &config, const char *section)
-{
-    std::istringstream in(config);
-    bool inside = false;
-    int keys = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inside = line == std::string("[") + section + "]";
-        } else if (inside && line.find('=') != std::string::npos) {
-            keys++;
-        }
-    }
-    return keys;
-}
-
-}  // namespace
 
 TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
 {
@@ -327,6 +120,53 @@ bool ParseTraceLine(const std::string &line, TraceFrame &f)
     return (bool)(in >> w >> f.screen[0] >> f.screen[1] >> w >> f.sprite[0] >> f.sprite[1]);
 }
 
+// --- What the sound sink heard ---
+// The sink grows while the game plays (16-bit frames behind a 44-byte WAV
+// header); what a sound plays lands behind what was there when it started.
+long long SinkBytes()
+{
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    std::string path = SoundSinkPath();
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+}
+
+// The loudness (RMS, full scale 1) of each 50 ms of the sink's first
+// channel from byte `from` on, within a band of frequencies: sox cuts the
+// band out (a steep filter) and brings it down to 8000 samples a second.
+std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, int low, int high)
+{
+    std::vector<uint8_t> header(44);
+    std::vector<double> loudness;
+    FILE *sink = fopen(SoundSinkPath().c_str(), "rb");
+    bool read = sink && fread(header.data(), 1, header.size(), sink) == header.size();
+    if (sink) fclose(sink);
+    if (!read || memcmp(&header[36], "data", 4) != 0) {
+        ADD_FAILURE() << "no sound sink";
+        return loudness;
+    }
+    int channels = header[22], rate = header[24] | header[25] << 8 | header[26] << 16;
+    long long frame = 2 * channels, start = 44 + std::max(0LL, from - 44) / frame * frame;
+    std::string raw = folder.File("band.raw"), output;
+    std::ostringstream command;
+    command << "tail -c +" << start + 1 << " '" << WineToUnixPath(SoundSinkPath()) << "' | sox -t raw -r " << rate
+            << " -e signed -b 16 -c " << channels << " - -t raw -r 8000 -e signed -b 16 -c 1 '"
+            << WineToUnixPath(raw) << "' remix 1 sinc -t 20 " << low << "-" << high;
+    EXPECT_EQ(RunHostCommand(command.str(), &output), 0) << command.str() << "\n" << output;
+    std::vector<uint8_t> bytes = ReadWholeFile(raw);
+    DeleteFileA(raw.c_str());
+    const int window = 400;
+    for (size_t at = 0; at + 2 * window <= bytes.size(); at += 2 * window) {
+        double sum = 0;
+        for (int i = 0; i < window; i++) {
+            double v = (int16_t)(bytes[at + 2 * i] | bytes[at + 2 * i + 1] << 8) / 32768.0;
+            sum += v * v;
+        }
+        loudness.push_back(sqrt(sum / window));
+    }
+    return loudness;
+}
+
 class OrvelField : public OrvelStart {
 protected:
     // Starts the game with the generated save in save\ and the trace on.
@@ -335,40 +175,13 @@ protected:
         std::string saves = GameCdFolder("plain");
         saves = saves.substr(0, saves.size() - strlen("plain\\")) + "saves\\";
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
-        std::vector<uint8_t> save = ReadWholeFile(saves + "Orvel-Saving0000001");
+        std::vector<uint8_t> save = ReadWholeFile(saves + FieldSaveName());
         if (save.empty()) return false;
-        folder.Write("save\\Orvel-Saving0000001", save.data(), save.size());
+        folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
         return started;
-    }
-    // xdotool with the X focus on the game's window first.
-    bool Keys(const std::string &actions)
-    {
-        std::string output;
-        // Focused again only when it has to be: a new focus resends the keys
-        // held at that moment.  (No double quotes: the command travels
-        // inside a quoted Windows command line.)
-        int code = RunHostCommand("w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
-                                  "f=$(xdotool getwindowfocus); [ x$w != x ] || exit 1; "
-                                  "[ x$f = x$w ] || xdotool windowfocus $w; " + actions,
-                                  &output);
-        EXPECT_EQ(code, 0) << actions << ": " << output;
-        return code == 0;
-    }
-    // A key held long enough for a slow frame to see it (the pads read the
-    // keyboard's state once a frame).
-    bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
-    // Presses the key until the log holds `line`; a few tries.
-    bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)
-    {
-        for (int tries = 0; tries < 4; tries++) {
-            if (!Press(key)) return false;
-            if (WaitForEvent(line, ms)) return true;
-        }
-        ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
-        return false;
     }
     std::vector<TraceFrame> Trace() const
     {
@@ -445,22 +258,61 @@ protected:
         }
         return FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     }
-    // Up and right together: the diagonal from the start runs through the
-    // question's zone (centre (384, -256)); the question freezes the walk.
-    // True once the window asks.
-    bool WalkIntoTheQuestion()
+    // Holds the keys (names apart by blanks) until a frame traced from now
+    // on satisfies `done`; true when one did while the game runs.
+    bool HoldUntilTrace(const std::string &keys, std::function<bool(const TraceFrame &)> done, DWORD ms)
     {
+        std::istringstream names(keys);
+        std::string down, up;
+        for (std::string key; names >> key;) {
+            down += " keydown " + key;
+            up += " keyup " + key;
+        }
         size_t from = Trace().size();
-        if (!Keys("xdotool keydown Up keydown Right")) return false;
-        bool asked = WaitFor([&] {
+        if (!Keys("xdotool" + down)) return false;
+        bool seen = WaitFor([&] {
             std::vector<TraceFrame> t = Trace();
             for (size_t i = from; i < t.size(); i++) {
-                if (t[i].windowFlags & 0x04) return true;
+                if (done(t[i])) return true;
             }
             return !Running();
-        }, 120000, 500);
-        Keys("xdotool keyup Up keyup Right");
-        return asked && Running();
+        }, ms, 250);
+        Keys("xdotool" + up);
+        return seen && Running();
+    }
+    static bool Asks(const TraceFrame &f) { return (f.windowFlags & 0x04) != 0; }
+    // Up and right together: the diagonal from the start runs through the
+    // question's zone; the question freezes the walk.  True once the window
+    // asks.
+    bool WalkIntoTheQuestion() { return HoldUntilTrace("Up Right", Asks, 120000); }
+    // The question's zone: centre (384, -256), 40 units each way.
+    static long ZoneDistance(const TraceFrame &f) { return std::max(labs(f.X() - 384), labs(f.Z() + 256)); }
+    // Down and left until the leader is well outside the zone.
+    bool WalkOutOfTheZone()
+    {
+        return HoldUntilTrace("Down Left", [](const TraceFrame &f) { return ZoneDistance(f) > 100; }, 120000);
+    }
+    // Back into the zone by short walks, each towards its centre as the
+    // trace shows the leader (a walk turns the leader first, so one long
+    // walk could pass beside the zone).  True once the window asks.
+    bool SteerIntoTheQuestion()
+    {
+        size_t from = Trace().size();
+        auto asked = [&] {
+            std::vector<TraceFrame> t = Trace();
+            return std::any_of(t.begin() + std::min(from, t.size()), t.end(), Asks);
+        };
+        for (int walks = 0; walks < 40 && Running() && !asked(); walks++) {
+            const TraceFrame at = Trace().back();
+            long dx = 384 - at.X(), dz = -256 - at.Z();
+            std::string keys = std::string(dx > 10 ? "Right " : dx < -10 ? "Left " : "") +
+                               (dz > 10 ? "Up" : dz < -10 ? "Down" : "");
+            // Until the question, or 30 units on.
+            HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
+                return Asks(f) || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 30;
+            }, 20000);
+        }
+        return asked() && Running();
     }
     bool EnterTheField()
     {
@@ -586,17 +438,37 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     EXPECT_LE(south.back().Z(), -740);
     EXPECT_GE(south.back().Z(), -759);
     EXPECT_EQ(south.back().Y(), 16);
+
+    // East along that edge: the blocking face beyond x 512 stops the walk
+    // on the first floor (blocked by the face, not by the closed edge).
+    // Turning from south the first frames go aslant and may stop at the edge.
+    std::vector<TraceFrame> east = HoldUntilStopped("Right");
+    ASSERT_FALSE(east.empty());
+    for (size_t i = 0; i < east.size(); i++) {
+        const TraceFrame &f = east[i];
+        ASSERT_EQ(f.map, 1);
+        ASSERT_LE(f.X(), 512) << "frame " << f.frame;
+        ASSERT_EQ(f.Y(), 16) << "frame " << f.frame;
+        ASSERT_EQ(f.collision & 0x8000, 0u) << "frame " << f.frame;
+        if (i && f.z == east[i - 1].z && f.x != east[i - 1].x) {
+            ASSERT_EQ(f.X() - east[i - 1].X(), 19) << "frame " << f.frame;
+        }
+    }
+    EXPECT_GT(east.back().X(), 512 - 19);
+    EXPECT_EQ(east.back().collision & 0x40000800u, 0x800u) << std::hex << east.back().collision;
 }
 
 
 // The question beside the sprite object, answered by keys: the first
 // answer sets FLAG byte 0 bit 0, runs camera script 0 (a 30-frame move of
 // the look-at point onto the object and of the eye to its goal) and offers
-// the map's one item, taken into the last empty slot.
+// the map's one item, taken into the last empty slot with sample 41.  Out
+// of the zone and in again, the question comes back.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
+    ClearSoundSink();
     HWND window = StartInTheField();
     ASSERT_TRUE(window);
     if (!Trace().back().hasWindow) {
@@ -637,6 +509,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     // "Oui": the offer's question follows, the camera script runs.
     size_t from = Trace().size();
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.camera == 2 && (f.windowFlags & 0x04); }));
+    const long long beforeTheTake = SinkBytes();
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.items[9] != "-"; }));
     ASSERT_TRUE(WaitFor([&] { return Trace().back().camera == 1 || !Running(); }, 180000, 500));
     std::vector<TraceFrame> traced = Trace();
@@ -668,8 +541,36 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
         EXPECT_LE(labs(after[first + 30].look[i] - lookGoal[i]), 30) << i;
     }
 
+    // Out of the zone and back in: it asks again; "Non" keeps what was
+    // taken and changes nothing.
+    ASSERT_TRUE(WalkOutOfTheZone()) << "the leader did not leave the zone";
+    ASSERT_TRUE(SteerIntoTheQuestion()) << "the zone did not ask again";
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
+    Sleep(3000);
+    const TraceFrame end = Trace().back();
+    EXPECT_EQ(end.temp63, 1);
+    EXPECT_EQ(end.flag, 0x01);
+    EXPECT_EQ(end.items, last.items);
+    EXPECT_EQ(end.camera, 1);
+
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+
+    // Sample 41, a tone of 1325 Hz, sounded once the item was taken: the
+    // loudest 50 ms of its band stand far above the sink's quiet and above
+    // the band beside it at the same time.
+    std::vector<double> band = BandLoudness(folder, beforeTheTake, 1300, 1350);
+    std::vector<double> beside = BandLoudness(folder, beforeTheTake, 1180, 1230);
+    ASSERT_FALSE(band.empty());
+    ASSERT_EQ(band.size(), beside.size());
+    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
+    std::vector<double> sorted = band;
+    std::sort(sorted.begin(), sorted.end());
+    double quiet = sorted[sorted.size() / 2];
+    EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s after the take";
+    EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
+    EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
 }
 
 // "Non" to the question changes nothing: no flag, no item, no camera
@@ -691,6 +592,81 @@ TEST_F(OrvelField, AnsweringNoChangesNothing)
     EXPECT_EQ(end.items, start.items);
     EXPECT_EQ(end.camera, 1);
     PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+}
+
+// The system menu's save tab by keys, in the save place the field starts
+// in: F2 opens the menu, Page Down (L1) goes to tab 5, Enter chooses
+// "Sauvegarde" and the member.  A read-only save is refused and left as it
+// was; writable again, the next attempt saves and the checker accepts the
+// file.  Then "Quitter" answered "Oui" leaves for the title.
+class OrvelSave : public OrvelField {
+protected:
+    int Count(const std::string &line) const
+    {
+        std::string all = "\n" + Events(), wanted = "\n" + line + "\r\n";
+        int n = 0;
+        for (size_t at = all.find(wanted); at != std::string::npos; at = all.find(wanted, at + 1)) n++;
+        return n;
+    }
+    // Presses the key until the log holds the line one more time than before.
+    bool PressForAnother(const char *key, const std::string &line, DWORD ms = 60000)
+    {
+        int before = Count(line);
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+};
+
+TEST_F(OrvelSave, InFieldSave)
+{
+    HWND window = StartInTheField();
+    ASSERT_TRUE(window);
+    std::string save = folder.File("save\\" + FieldSaveName());
+    std::vector<uint8_t> original = ReadWholeFile(save);
+    ASSERT_EQ(original.size(), 24576u);
+
+    ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 258")) << "the read-only save refused";
+    EXPECT_EQ(ReadWholeFile(save), original) << "the file byte-identical";
+
+    ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "back at the member choice";
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 3 || !Running(); }, 60000, 250));
+    std::vector<uint8_t> saved = ReadWholeFile(save);
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(saved[0x1F00], 0);
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0);
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(save) + "'", &output), 0) << output;
+    ASSERT_EQ(RunHostCommand("dd if='" + WineToUnixPath(save) +
+                                 "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | iconv -f SHIFT_JIS -t UTF-8",
+                             &output),
+              0);
+    EXPECT_EQ(output, "Ｔａｍｒｙ　Ｌ１２");
+
+    // Back to the top choice, down to "Quitter", "Oui": the title.
+    ASSERT_TRUE(PressForAnother("Escape", "system menu text 188"));
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(PressForAnother("Return", "system menu text 240"));
+    ASSERT_TRUE(PressUntil("Return", "system menu quit"));
+    EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
+                Count("title menu ready") >= 2)
+        << Events();
+    PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);
     Wait(EndMs);
 }
 

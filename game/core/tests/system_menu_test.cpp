@@ -1,0 +1,327 @@
+// The system menu on the generated CD's field (drive R:) with the generated
+// character save in a scratch save folder: the tab switch and its skips,
+// the save tab's refusals and card errors, a save read back by the
+// separate checker, and quitting.
+#include "drawing_fixture.h"
+#include "game_cd.h"
+#include "generated_field.h"
+#include "tessel_test.h"
+#include "core/depot_menu.h"
+#include "core/event_scripts.h"
+#include "core/field_menus.h"
+#include "core/field.h"
+#include "core/message.h"
+#include "core/objects.h"
+#include "core/save_file.h"
+#include "core/system_menu.h"
+#include "platform/card.h"
+#include "platform/input.h"
+#include "gtest/gtest.h"
+#include <string.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { EMBLEM_FLAG = 12 };
+const char OfferedName[] = "Baie rouge";
+
+class SystemMenuTest : public WithGameDrawing {
+protected:
+    void SetUp() override
+    {
+        WithGameDrawing::SetUp();
+        static bool cardStarted = false;
+        if (!cardStarted) {
+            InitCardAndInput();   // the card events, once per process
+            ReleaseInputDevice();
+            cardStarted = true;
+        }
+        cd.reset(new GameCdOnDrive("plain"));
+        ASSERT_TRUE(cd->Ready());
+        BaseBankBuffer = nullptr;
+        CollisionMesh = nullptr;
+        ActiveZoneLists[0] = 0;
+        FieldFlags = 0;
+        memset(PartyRecords, 0, sizeof PartyRecords);
+        memset(FlagBlock, 0, sizeof FlagBlock);
+        memset(ItemBlock, 0, sizeof ItemBlock);
+        memset(TempBlock, 0, sizeof TempBlock);
+        LoadGeneratedFieldMap(0);
+        memset(PadEvents, 0, sizeof PadEvents);
+        PadEvents[0].flags = PAD_PRESENT;
+
+        GetCurrentDirectoryA(MAX_PATH, previous);
+        SetCurrentDirectoryA(folder.Path().c_str());
+        CreateDirectoryA("save", nullptr);
+        name = FieldSaveName();
+        ASSERT_FALSE(name.empty());
+        original = ReadWholeFile(GeneratedSave());
+        ASSERT_EQ(original.size(), (size_t)SAVE_FILE_SIZE);
+        WriteSave(original);
+        memcpy(MemberBlock(0), original.data(), SAVE_RECORD_SIZE);   // the character as the roster loads it
+        PartyRecords[0].flags |= OBJ_PARTY_SIDE;
+        PartyRecords[0].slot = 0;
+        ControlledMember = 0;
+        CurrentArea = 2, CurrentMap = 1, CurrentSavePlace = 0;
+
+        memset(&SystemMenu, 0, sizeof SystemMenu);
+        SystemMenu.tab = TAB_SAVE;
+        MenuSubState = MENU_PLAY;
+        CheckSystemMenuStart();   // nothing pressed: stays closed
+        ASSERT_EQ(MenuSubState, MENU_PLAY);
+        PadEvents[0].pressed = MENU_START;
+        CheckSystemMenuStart();
+        PadEvents[0].pressed = 0;
+        ASSERT_EQ(MenuSubState, MENU_OPENING);
+        MenuSubState = MENU_OPEN;
+        FieldFlags |= FIELD_MENU_OPEN | FIELD_SAVE_ALLOWED;
+        start = packet;
+    }
+    void TearDown() override
+    {
+        SetFileAttributesA(SavePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetCurrentDirectoryA(previous);
+        MenuSubState = MENU_PLAY;
+        WithGameDrawing::TearDown();
+    }
+
+    // The generator's save, in "saves" beside the profiles' folders.
+    std::string GeneratedSave() const
+    {
+        std::string plain = GameCdFolder("plain");
+        return plain.substr(0, plain.size() - strlen("plain\\")) + "saves\\" + name;
+    }
+    std::string SavePath() const { return folder.File("save\\" + name); }
+    void WriteSave(const std::vector<uint8_t> &bytes) { folder.Write("save\\" + name, bytes.data(), bytes.size()); }
+    std::vector<uint8_t> ReadSave() const { return ReadWholeFile(SavePath()); }
+
+    // One menu frame with these buttons pressed (directions in the repeat
+    // byte as well).
+    void Frame(uint16_t pressed = 0)
+    {
+        packet = start;
+        PadEvents[0].pressed = pressed;
+        PadEvents[0].repeat = pressed & (MENU_UP | MENU_DOWN | MENU_LEFT | MENU_RIGHT);
+        packet = RunSystemMenu(table + 1023, packet, table, &PartyRecords[0], &PadEvents[0]);
+        PadEvents[0].pressed = PadEvents[0].repeat = 0;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++) Frame();
+    }
+    // Save, then the first member: the card sequence runs until the menu
+    // stands at a text of its own.
+    void SaveMember()
+    {
+        Frame(MENU_CONFIRM);   // "Sauvegarde"
+        ASSERT_EQ(SystemMenu.chosenEntry, CHOSEN_SAVE);
+        Frames(2);
+        EXPECT_EQ(SystemMenuText, TEXT_CHOOSE_MEMBER_TEXT);
+        Frame(MENU_CONFIRM);   // the member
+        ASSERT_EQ(SystemMenu.actionStep, 0);
+        Frames(8);
+    }
+    // The shown text waits for the player; confirm lets it end, and the
+    // menu is back at the member choice.
+    void DismissToMemberChoice()
+    {
+        EXPECT_TRUE(MessageWindowAt(0)->flags & MESSAGE_PAGE_WAIT) << "the text waits for the player";
+        Frame(MENU_CONFIRM);
+        Frames(3);
+        EXPECT_EQ(SystemMenu.actionStep, -1) << "back at the member choice";
+        EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_SAVE);
+        EXPECT_EQ(SystemMenuText, TEXT_CHOOSE_MEMBER_TEXT);
+    }
+    static constexpr int TEXT_CHOOSE_MEMBER_TEXT = 241;
+
+    std::unique_ptr<GameCdOnDrive> cd;
+    ScratchFolder folder;
+    char previous[MAX_PATH] = {};
+    std::string name;
+    std::vector<uint8_t> original;
+    uint8_t *start = nullptr;
+};
+
+TEST_F(SystemMenuTest, TabSwitchSkipsTheKeyItemAndEmblemTabs)
+{
+    struct Case {
+        int from, step;
+        bool keyItems, emblems;
+        int to;
+    } cases[] = {
+        {3, -1, false, false, 0}, {0, 1, false, false, 3}, {0, -1, false, false, 5}, {5, 1, false, false, 0},
+        {3, -1, false, true, 2},  {3, -1, true, false, 1}, {0, 1, true, false, 1},   {1, 1, true, false, 3},
+        {0, 1, false, true, 2},   {4, 1, false, false, 5}, {2, -1, true, true, 1},   {5, -1, true, true, 4},
+    };
+    for (const Case &c : cases) {
+        ItemBlock[3] = c.keyItems ? 0x80 : 0;   // bit 31: still among the first 32
+        uint8_t *flags = MemberBlock(0) + MEMBER_FLAGS;
+        flags[EMBLEM_FLAG / 8] = c.emblems ? (uint8_t)(1 << EMBLEM_FLAG % 8) : 0;
+        EXPECT_EQ(NextSystemMenuTab(c.from, c.step), c.to)
+            << c.from << (c.step < 0 ? " L1" : " R1") << " keys " << c.keyItems << " emblems " << c.emblems;
+    }
+    ItemBlock[3] = 0;
+    MemberBlock(0)[MEMBER_FLAGS + EMBLEM_FLAG / 8] = 0;
+    ItemBlock[4] = 1;   // bit 32 does not count
+    EXPECT_EQ(NextSystemMenuTab(0, 1), 3);
+
+    // Through the frame: L1 from the save tab, then back with R1; a chosen
+    // entry of the save tab holds the tab and Start.
+    Frame(MENU_L1);
+    EXPECT_EQ(SystemMenu.tab, TAB_MAP);
+    Frame(MENU_R1);
+    EXPECT_EQ(SystemMenu.tab, TAB_SAVE);
+    EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE);
+    Frame(MENU_DOWN);
+    Frame(MENU_CONFIRM);   // "Quitter"
+    ASSERT_EQ(SystemMenu.chosenEntry, CHOSEN_QUIT);
+    Frame(MENU_L1);
+    Frame(MENU_START);
+    EXPECT_EQ(SystemMenu.tab, TAB_SAVE);
+    EXPECT_EQ(MenuSubState, MENU_OPEN) << "Start while the quit question is open";
+    Frame(MENU_CANCEL);
+    ASSERT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE);
+    Frame(MENU_START);
+    EXPECT_EQ(MenuSubState, MENU_CLOSING);
+    EXPECT_FALSE(FieldFlags & FIELD_MENU_OPEN);
+}
+
+TEST_F(SystemMenuTest, SavingOutsideASavePlaceAndRefusedMembersPlayTheError)
+{
+    FieldFlags &= ~FIELD_SAVE_ALLOWED;
+    Frame(MENU_CONFIRM);
+    EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE) << "no save point";
+    FieldFlags |= FIELD_SAVE_ALLOWED;
+    Frame(MENU_CONFIRM);
+    ASSERT_EQ(SystemMenu.chosenEntry, CHOSEN_SAVE);
+
+    struct Case {
+        const char *what;
+        uint32_t flags;
+        bool header;
+    } cases[] = {{"knocked out", OBJ_KNOCKED_OUT, true}, {"no save header", 0, false}};
+    for (const Case &c : cases) {
+        uint32_t word = 0;
+        memcpy(&word, MemberBlock(0), 4);
+        PartyRecords[0].flags |= c.flags;
+        if (!c.header) memset(MemberBlock(0), 0, 4);
+        Frame(MENU_CONFIRM);
+        EXPECT_EQ(SystemMenu.actionStep, -1) << c.what;
+        PartyRecords[0].flags &= ~c.flags;
+        memcpy(MemberBlock(0), &word, 4);
+    }
+    Frame(MENU_CANCEL);
+    EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE);
+    EXPECT_EQ(ReadSave(), original);
+}
+
+TEST_F(SystemMenuTest, AMissingSaveShowsTheNameAndReturnsToTheMemberChoice)
+{
+    ASSERT_TRUE(DeleteFileA(SavePath().c_str()));
+    SaveMember();
+    EXPECT_EQ(SystemMenuText, TEXT_NO_SAVE_BEFORE);
+    EXPECT_EQ(SystemMenu.saveStep, SAVE_STEP_NOT_FOUND);
+    // The composed text: text 253, the name, text 254.
+    const MessageWindow *help = MessageWindowAt(0);
+    ASSERT_TRUE(help->text);
+    DismissToMemberChoice();
+    EXPECT_EQ(SystemMenu.chosenCardSlot, -1);
+    Frames(5);
+    EXPECT_EQ(SystemMenu.actionStep, -1) << "the error does not come back by itself";
+}
+
+TEST_F(SystemMenuTest, AReadOnlySaveIsLeftAsItWasThenTheNextAttemptSaves)
+{
+    // What the save keeps: a flag bit, an item taken on the way.
+    FlagBlock[0] = 0x01;
+    CharacterRecord *record = MemberCharacterRecord(0);
+    ItemRecord &taken = record->items[1];
+    memset(&taken, 0, sizeof taken);
+    memcpy(&taken, OfferedName, sizeof OfferedName - 1);
+    taken.itemFlags = ITEM_IDENTIFIED;
+    std::vector<uint8_t> before(MemberBlock(0), MemberBlock(0) + SAVE_RECORD_SIZE);
+
+    ASSERT_TRUE(SetFileAttributesA(SavePath().c_str(), FILE_ATTRIBUTE_READONLY));
+    SaveMember();
+    EXPECT_EQ(SystemMenuText, TEXT_CARD_FAILED);
+    EXPECT_EQ(ReadSave(), original) << "the file byte-identical";
+    EXPECT_EQ(memcmp(before.data(), MemberBlock(0), SAVE_RECORD_SIZE), 0) << "the record in memory as it was";
+    DismissToMemberChoice();
+
+    ASSERT_TRUE(SetFileAttributesA(SavePath().c_str(), FILE_ATTRIBUTE_NORMAL));
+    Frame(MENU_CONFIRM);
+    Frames(8);
+    EXPECT_EQ(SystemMenuText, TEXT_CHOOSE_MEMBER_TEXT);
+    std::vector<uint8_t> saved = ReadSave();
+    ASSERT_EQ(saved.size(), (size_t)SAVE_FILE_SIZE);
+    EXPECT_EQ(memcmp(saved.data(), MemberBlock(0), SAVE_RECORD_SIZE), 0) << "the record in memory is the one saved";
+    EXPECT_EQ(saved[0x1D00], 0x01);
+    EXPECT_EQ(saved[0x1F00], 0);
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0);
+    EXPECT_EQ(memcmp(&saved[SAVE_ITEM_STORE], &original[SAVE_ITEM_STORE], SAVE_ITEM_STORE_SIZE), 0)
+        << "the item store from the file";
+
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
+    std::string output;
+    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(GeneratedSave()) + "' --empty-store",
+                             &output),
+              0)
+        << "the generated save: " << output;
+    EXPECT_NE(output.find("names 1\nitem \x01\nok"), std::string::npos) << output;
+    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(SavePath()) + "'", &output), 0)
+        << output;
+    EXPECT_NE(output.find("names 2\nitem \x01\nitem Baie rouge\nok"), std::string::npos) << output;
+    ASSERT_EQ(RunHostCommand("dd if='" + WineToUnixPath(SavePath()) +
+                                 "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | iconv -f SHIFT_JIS -t UTF-8",
+                             &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "Ｔａｍｒｙ　Ｌ１２") << "level 12 behind the title's L";
+}
+
+TEST_F(SystemMenuTest, ASaveWrittenByAnotherGameIsRefused)
+{
+    std::vector<uint8_t> other = original;
+    other[SAVE_TAIL_COPY + 0xFC] ^= 0x55;   // the checksum copy
+    WriteSave(other);
+    std::vector<uint8_t> before(MemberBlock(0), MemberBlock(0) + SAVE_RECORD_SIZE);
+    SaveMember();
+    EXPECT_EQ(SystemMenuText, TEXT_NOT_THIS_RECORD);
+    EXPECT_EQ(ReadSave(), other) << "nothing written";
+    EXPECT_EQ(memcmp(before.data(), MemberBlock(0), SAVE_RECORD_SIZE), 0);
+    DismissToMemberChoice();
+}
+
+TEST_F(SystemMenuTest, QuitAnsweredYesLeavesForTheTitleAndNoReturns)
+{
+    for (int answer = 1; answer >= 0; answer--) {
+        FieldExitCode = 0;
+        GameState = 9;
+        FieldFlags &= ~FIELD_LEAVE;
+        SystemMenu.secondCursor = 0;
+        Frame(MENU_DOWN);
+        Frame(MENU_CONFIRM);   // "Quitter"
+        ASSERT_EQ(SystemMenu.chosenEntry, CHOSEN_QUIT);
+        Frames(4);
+        ASSERT_EQ(SystemMenuText, 240);
+        ASSERT_TRUE(MessageWindowAt(0)->flags & MESSAGE_BUTTON_WAIT) << "the question waits";
+        if (answer) Frame(MENU_DOWN);
+        Frame(MENU_CONFIRM);
+        Frames(3);
+        if (answer) {
+            EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE) << "back at the top choice";
+            EXPECT_EQ(FieldExitCode, 0);
+            EXPECT_FALSE(FieldFlags & FIELD_LEAVE);
+        } else {
+            EXPECT_EQ(FieldExitCode, 254);
+            EXPECT_TRUE(FieldFlags & FIELD_LEAVE);
+            EXPECT_EQ(GameState, 0);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// What the ORVEL.EXE runs share: the program copied into a scratch folder
+// and started on a desktop of its own, its event log waited on, keys typed
+// on the X display and the game window's picture read from a host
+// screenshot.
+#ifndef GAME_MAIN_TESTS_ORVEL_FIXTURE_H
+#define GAME_MAIN_TESTS_ORVEL_FIXTURE_H
+
+#include "tessel_test.h"
+#include <math.h>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string.h>
+
+namespace {
+
+// The test and the game run on a virtual desktop of their own: the game
+// sets a display mode.
+const char Desktop[] = "Orvel";
+const char GameTitle[] = "Orvel & Tamry";
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+// The game window's picture: 320 x 240 console pixels, read from a host
+// screenshot of the desktop cut to the window's client area.
+class Screen {
+public:
+    // The host command that reads the window's picture into an RGB file.
+    static std::string Command(HWND window, const std::string &rgbFile)
+    {
+        RECT client;
+        POINT origin = {0, 0};
+        if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin) || client.right < 320) {
+            return "";
+        }
+        std::ostringstream command;
+        command << "w=$(xdotool search --name '" << Desktop << " - Wine desktop' | head -1); "
+                << "import -window $w -crop " << client.right << "x" << client.bottom << "+" << origin.x << "+"
+                << origin.y << " +repage -depth 8 rgb:'" << WineToUnixPath(rgbFile) << "'";
+        return command.str();
+    }
+    bool Take(HWND window, const std::string &folder)
+    {
+        RECT client;
+        std::string command = Command(window, folder + "screen.rgb");
+        if (command.empty() || !GetClientRect(window, &client)) {
+            return false;
+        }
+        width_ = client.right, height_ = client.bottom;
+        std::string output;
+        if (RunHostCommand(command, &output) != 0) {
+            ADD_FAILURE() << output;
+            return false;
+        }
+        pixels_ = ReadWholeFile(folder + "screen.rgb");
+        return pixels_.size() == (size_t)width_ * height_ * 3;
+    }
+    // Mean colour of a rectangle in console pixels.
+    Rgb Mean(int x0, int y0, int x1, int y1) const
+    {
+        Rgb sum;
+        int n = 0;
+        for (int y = y0 * height_ / 240; y < y1 * height_ / 240; y++) {
+            for (int x = x0 * width_ / 320; x < x1 * width_ / 320; x++) {
+                const uint8_t *p = &pixels_[(y * width_ + x) * 3];
+                sum.r += p[0], sum.g += p[1], sum.b += p[2];
+                n++;
+            }
+        }
+        if (n) {
+            sum.r /= n, sum.g /= n, sum.b /= n;
+        }
+        return sum;
+    }
+    // Device pixels of a console rectangle that are near white (glyph ink).
+    int Ink(int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = y0 * height_ / 240; y < y1 * height_ / 240; y++) {
+            for (int x = x0 * width_ / 320; x < x1 * width_ / 320; x++) {
+                const uint8_t *p = &pixels_[(y * width_ + x) * 3];
+                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        }
+        return count;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+bool Near(const Rgb &c, int r, int g, int b)
+{
+    // Console colours doubled: component c of 0-31 shows as about 8c.
+    return fabs(c.r - r * 8) < 40 && fabs(c.g - g * 8) < 40 && fabs(c.b - b * 8) < 40;
+}
+
+std::string Show(const Rgb &c)
+{
+    std::ostringstream text;
+    text << "(" << (int)c.r << ", " << (int)c.g << ", " << (int)c.b << ")";
+    return text.str();
+}
+
+// The game takes a minute or more to reach its title menu on a loaded
+// machine emulating 32-bit code; these bound every wait on it.
+constexpr DWORD StartMs = 240000, EndMs = 90000;
+
+class OrvelStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *pattern : {"ORVEL.EXE", "*.dll", "*.DLL"}) {
+            CopyTree(ThisProgramFolder(), folder.Path(), pattern);
+        }
+    }
+    void TearDown() override
+    {
+        if (process.hProcess) {
+            Wait(0);
+        }
+    }
+    // Starts the game, logging to the scratch folder, with its boxes
+    // answered in turn.
+    bool Start(std::vector<int> answers)
+    {
+        boxes.reset(new BoxAnswerer(answers, true));
+        SetEnvironmentVariableA("ORVEL_EVENT_LOG", folder.File("events.log").c_str());
+        bool started = StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, Desktop);
+        SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
+        return started;
+    }
+    bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+    // The exit code once the process has ended, or -1 when it had not
+    // within `ms` (it is ended then).
+    int Wait(DWORD ms)
+    {
+        DWORD code = (DWORD)-1;
+        if (WaitForSingleObject(process.hProcess, ms) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, 10000);
+        } else {
+            GetExitCodeProcess(process.hProcess, &code);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        process = {};
+        return (int)code;
+    }
+    // The game's event log so far.
+    std::string Events() const
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File("events.log"));
+        return std::string(text.begin(), text.end());
+    }
+    // Waits until the log holds `line` (a whole line); false when the
+    // game ended or the time ran out first.
+    bool WaitForEvent(const std::string &line, DWORD ms)
+    {
+        std::string wanted = "\n" + line + "\r\n";
+        return WaitFor([&] { return ("\n" + Events()).find(wanted) != std::string::npos || !Running(); }, ms, 250) &&
+               ("\n" + Events()).find(wanted) != std::string::npos;
+    }
+    // The game window once the title menu waits for a choice, its picture
+    // taken: the four quarters of the title picture at full brightness.
+    // The frame logged may show a frame or two later: a few tries.
+    HWND WaitForTitleMenu(Screen &screen)
+    {
+        if (!WaitForEvent("title menu ready", StartMs)) {
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(process.hProcess, &code);
+            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended")
+                          << " (exit code 0x" << std::hex << code << std::dec << "); its log:\n" << Events();
+            return nullptr;
+        }
+        HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+        for (int tries = 0; window && tries < 3; tries++) {
+            if (screen.Take(window, folder.Path()) && Near(screen.Mean(10, 10, 60, 60), 31, 3, 3) &&
+                Near(screen.Mean(260, 10, 310, 60), 3, 31, 3) && Near(screen.Mean(10, 180, 60, 230), 3, 3, 31) &&
+                Near(screen.Mean(260, 180, 310, 230), 31, 31, 3)) {
+                return window;
+            }
+            Sleep(1000);
+        }
+        ADD_FAILURE() << (window ? "the title picture is not on screen: top left " : "no game window ")
+                      << Show(screen.Mean(10, 10, 60, 60)) << ", top right " << Show(screen.Mean(260, 10, 310, 60))
+                      << ", bottom left " << Show(screen.Mean(10, 180, 60, 230)) << ", bottom right "
+                      << Show(screen.Mean(260, 180, 310, 230));
+        return nullptr;
+    }
+    // xdotool with the X focus on the game's window first.
+    bool Keys(const std::string &actions)
+    {
+        std::string output;
+        // Focused again only when it has to be: a new focus resends the keys
+        // held at that moment.  (No double quotes: the command travels
+        // inside a quoted Windows command line.)
+        int code = RunHostCommand("w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
+                                  "f=$(xdotool getwindowfocus); [ x$w != x ] || exit 1; "
+                                  "[ x$f = x$w ] || xdotool windowfocus $w; " + actions,
+                                  &output);
+        EXPECT_EQ(code, 0) << actions << ": " << output;
+        return code == 0;
+    }
+    // A key held long enough for a slow frame to see it (the pads read the
+    // keyboard's state once a frame).
+    bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
+    // Presses the key until the log holds `line`; a few tries.
+    bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)
+    {
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitForEvent(line, ms)) return true;
+        }
+        ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+    std::string Config() const
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));
+        return std::string(text.begin(), text.end());
+    }
+
+    ScratchFolder folder;
+    PROCESS_INFORMATION process = {};
+    std::unique_ptr<BoxAnswerer> boxes;
+};
+
+int KeysIn(const std::string &config, const char *section)
+{
+    std::istringstream in(config);
+    bool inside = false;
+    int keys = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inside = line == std::string("[") + section + "]";
+        } else if (inside && line.find('=') != std::string::npos) {
+            keys++;
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+#endif
