@@ -538,7 +538,7 @@ HRESULT FakeDevice::GetCaps(DDCAPS *driver, DDCAPS *emulation)
 IDirectDraw *FakeDevice::GetDirectDraw()
 {
     Record(56, "GetDirectDraw", {});
-    return nullptr;
+    return directDraw;
 }
 
 IDirect3DDevice2 *FakeDevice::GetDirect3DDevice()

@@ -65,6 +65,7 @@ public:
     int textureDepth = 16;
     int alphaTextureDepth = 16;
     uint32_t resolutionMask = 0x1F;
+    IDirectDraw *directDraw = nullptr;  // answered by GetDirectDraw
     int emulationRequested = 0;
     HWND window = nullptr;              // handed out by CreateDeviceWindow
     D3DDEVICEDESC hardwareDesc = {};    // dwSize 252; triangle caps left for the test

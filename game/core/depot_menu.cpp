@@ -11,6 +11,7 @@
 #include "core/field_menu_entries.h"
 #include "core/item_offer.h"
 #include "core/memory_map.h"
+#include "core/menu_lists.h"
 #include "core/message.h"
 #include "core/objects.h"
 #include "core/textures.h"
@@ -24,12 +25,12 @@ enum { VISIBLE_ROWS = 5, MENU_WINDOW = 8 };
 
 ItemRecord *DepotWorkList() { return (ItemRecord *)GameMemory(MEM_TEXTURE_STAGING); }
 
-static void ShowText(int level, int n)
+void ShowMenuText(int level, int n, MessageEndCallback ended)
 {
     Depot.lastTextLevel = level;
     Depot.lastText = n;
     const uint8_t *text = BlockText(level, n);
-    if (text) StartMessage(text, nullptr, MessageWindowAt(MENU_WINDOW), nullptr);
+    if (text) StartMessage(text, nullptr, MessageWindowAt(MENU_WINDOW), ended);
 }
 
 static bool Stackable(const ItemRecord &item) { return (item.itemFlags & ITEM_STACKABLE) != 0; }
@@ -180,6 +181,8 @@ int BuyExchangeItem(ObjectRecord *member, int item, int price)
         currency = nullptr;
     }
     StartMessage(ClearInformation, nullptr, MessageWindowAt(MENU_WINDOW), nullptr);
+    // What is bought is known.
+    if (ItemRecord *ware = MapItemRecord(item)) ware->itemFlags |= ITEM_IDENTIFIED;
     if (OfferItem(member, item, nullptr) != 0) return TEXT_NOT_TAKEN;
     if (currency) currency->count = (uint16_t)(currency->count - price);
     TakeOfferedItem(member);
@@ -196,17 +199,17 @@ static void CloseFieldMenu()
 
 static void OpenDepot(int member)
 {
-    ShowText(LEVEL_AREA, TEXT_DEPOT_OPENING);
+    ShowMenuText(LEVEL_AREA, TEXT_DEPOT_OPENING);
     ReadCardDirectory();
     SetCardFileName(MemberSaveName(member));
     int handle = CardFileOpen(CardPath, CARD_OPEN_READ);
     if (handle < 0) {
-        ShowText(LEVEL_STATE, TEXT_NO_SAVE_BEFORE);
+        ShowMenuText(LEVEL_STATE, TEXT_NO_SAVE_BEFORE);
         Depot.step = DEPOT_EXIT;
         return;
     }
     CardFileClose(handle);
-    ShowText(LEVEL_AREA, TEXT_SAVE_FOUND);
+    ShowMenuText(LEVEL_AREA, TEXT_SAVE_FOUND);
     Depot.step = DEPOT_LOAD;
 }
 
@@ -220,13 +223,13 @@ static void ListInput(int member, const PadEventRecord *pad)
         int refused = ToggleCarried(member, Depot.cursor);
         if (refused) {
             PlayErrorSound();
-            if (refused > 0) ShowText(LEVEL_AREA, refused);
+            if (refused > 0) ShowMenuText(LEVEL_AREA, refused);
         } else {
             PlayConfirmSound();
         }
     } else if (pad->pressed & PAD_CANCEL) {
         int next = LeaveDepotList();
-        if (next == TEXT_DEPOT_FULL) ShowText(LEVEL_AREA, TEXT_DEPOT_FULL);
+        if (next == TEXT_DEPOT_FULL) ShowMenuText(LEVEL_AREA, TEXT_DEPOT_FULL);
         else Depot.step = next;
     }
 }
@@ -237,17 +240,17 @@ uint8_t *FieldMenuBody(uint32_t *entry, uint8_t *packet, ObjectRecord *object, P
     static const PadEventRecord still = {};
     const PadEventRecord *input = pad ? pad : &still;
     if (FieldMenu.mode == FIELD_MENU_SHORT) {
-        if (input->pressed & PAD_CANCEL) CloseFieldMenu();
+        packet = ExchangeFrame(entry, packet, object, input);
         return UpdateMessageWindow(entry, packet, MessageWindowAt(MENU_WINDOW));
     }
     switch (Depot.step) {
     case DEPOT_LOAD: {
         ItemRecord depot[SAVE_STORE_ITEMS];
         if (ReadDepotItems(member, depot) != DEPOT_OK) {
-            ShowText(LEVEL_STATE, TEXT_CARD_FAILED);
+            ShowMenuText(LEVEL_STATE, TEXT_CARD_FAILED);
             Depot.step = DEPOT_EXIT;
         } else if (BuildDepotList(member, depot) == 0) {
-            ShowText(LEVEL_AREA, TEXT_DEPOT_EMPTY);
+            ShowMenuText(LEVEL_AREA, TEXT_DEPOT_EMPTY);
             Depot.step = DEPOT_EXIT;
         } else {
             Depot.step = DEPOT_LIST;
@@ -256,9 +259,10 @@ uint8_t *FieldMenuBody(uint32_t *entry, uint8_t *packet, ObjectRecord *object, P
     }
     case DEPOT_LIST:
         ListInput(member, input);
+        if (Depot.step == DEPOT_LIST) packet = DrawDepotList(entry, packet, member);
         break;
     case DEPOT_SAVE:
-        ShowText(LEVEL_STATE, SaveDepot(member, CurrentArea, CurrentMap, CurrentSavePlace));
+        ShowMenuText(LEVEL_STATE, SaveDepot(member, CurrentArea, CurrentMap, CurrentSavePlace));
         Depot.step = DEPOT_EXIT;
         break;
     case DEPOT_EXIT:
@@ -275,6 +279,5 @@ uint8_t *FieldMenuBody(uint32_t *entry, uint8_t *packet, ObjectRecord *object, P
         }
         break;
     }
-    (void)object;
     return UpdateMessageWindow(entry, packet, MessageWindowAt(MENU_WINDOW));
 }

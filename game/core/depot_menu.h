@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include "core/object_record.h"
 #include "core/party_records.h"
+#include "core/message.h"
 #include "core/save_file.h"
 
 enum { WORK_ENTRIES = MEMBER_ITEM_COUNT + SAVE_STORE_ITEMS, MEMBER_ITEM_COUNT_BYTE = 0x2C0, STACK_LIMIT = 99 };
@@ -46,6 +47,9 @@ int LeaveDepotList();
 // Step 4: the carried entries into the member's slots, the others into the
 // depot, and the save file written; the text shown.
 int SaveDepot(int member, int area, int map, int savePoint);
+// Shows text n of a block level's list in the menu's window; `ended` runs
+// when the text has ended.
+void ShowMenuText(int level, int n, MessageEndCallback ended = nullptr);
 // The exchange's purchase of an item at a price; the text shown.
 int BuyExchangeItem(ObjectRecord *member, int item, int price);
 

@@ -2,6 +2,7 @@
 #include <string.h>
 #include "core/collision.h"
 #include "core/depot_menu.h"
+#include "core/menu_lists.h"
 #include "core/data_block.h"
 #include "core/draw_2d.h"
 #include "core/message.h"
@@ -91,6 +92,7 @@ static void OpenMenu(ObjectRecord *object, int mode)
     PartyMemberBlock *block = MemberBlockRecord(member);
     FieldMenu = {};
     Depot = {};
+    Exchange = {};
     FieldMenu.member = member;
     FieldMenu.mode = mode;
     FieldMenu.cursor = mode == FIELD_MENU_FULL ? ((uint8_t *)block)[MEMBER_MENU_CURSOR] : 0;

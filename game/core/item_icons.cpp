@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/combat_record.h"
 #include "core/data_block.h"
+#include "core/party_records.h"
 #include "console/graphics.h"
 #include <string.h>
 
@@ -58,6 +59,12 @@ void UploadMapItemIcons(uint8_t *iconBlock)
     MapItemTable = table;
     MapItemTableEnd = table + count * ITEM_DATA_SIZE;
     MapIconWords = {ICON_PAGE, MAP_CLUT_ROW << 6};
+}
+
+ItemRecord *MapItemRecord(int n)
+{
+    uint8_t *record = MapItemTable && n >= 0 ? MapItemTable + n * ITEM_DATA_SIZE : nullptr;
+    return record && record + ITEM_DATA_SIZE <= MapItemTableEnd ? (ItemRecord *)record : nullptr;
 }
 
 void UploadPartyItemIcons()

@@ -4,6 +4,7 @@
 #include "core/member_steps.h"
 #include <stdlib.h>
 #include "console/geometry.h"
+#include "console/graphics.h"
 #include "core/combat.h"
 #include "core/field.h"
 #include "core/field_services.h"
@@ -23,6 +24,7 @@ int32_t ControlledActiveCounter;
 uint8_t AirborneFrames[4];
 
 enum : uint32_t { CANNOT_ACT = 0x400001C0u, IN_ACTION = 0x10002u, STATUS_NO_ATTACK = 0x10, STATUS_DRAINED = 0x2 };
+enum { ITEM_MENU_PAGE = 24 };
 enum { MONEY_MAX = 99999, IDLE_FRAMES = 100, ACTIVE_FRAMES = 300, MP_REGENERATION_FRAMES = 100 };
 
 static void RaiseEvent(ObjectRecord *member, int32_t event)
@@ -124,6 +126,8 @@ void HandleMemberButtons(ObjectRecord *m, int index, PadEventRecord *pad)
         StartMemberJump(m, index, cheat ? CHEAT_JUMP_SPEED : JUMP_SPEED);
     }
     if ((pad->pressed & menu) && !(m->flags & OBJ_MENU_OR_HELD)) {
+        // The command menu draws the item icons afresh from page 24.
+        ReleaseTexture(ITEM_MENU_PAGE);
         m->flags |= OBJ_MENU_OR_HELD | OBJ_ANIMATION_LOOPS;
         m->animation = 0;
         ControlByte(index, CONTROL_MENU) = 255;

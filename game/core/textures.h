@@ -62,5 +62,8 @@ extern TextureWord MapIconWords;
 extern TextureWord PartyIconWords;
 extern uint8_t *MapItemTable;        // 320 bytes a record
 extern uint8_t *MapItemTableEnd;
+// Record n of the map's item table, or null past its end.
+struct ItemRecord;
+ItemRecord *MapItemRecord(int n);
 
 #endif

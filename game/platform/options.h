@@ -68,6 +68,10 @@ int MenuInput(int *selection, int lowest, int highest);
 // AssignPadsToMembers), the key state read (null: the input devices') and
 // the end of a screen frame (VSync(2)).
 extern void (*OptionsReadInput)();
+// The pads read of the assignment screens' waits (ReadPads: 1 while any
+// mapped input is held) and the resolution change (ChangeResolution).
+extern int (*OptionsPollPads)();
+extern int32_t (*OptionsChangeResolution)(int32_t index);
 extern const uint8_t *OptionsKeyState;
 extern void (*OptionsFrameEnd)();
 const uint8_t *OptionKeys();

@@ -36,6 +36,9 @@ static void ReadMenuInput()
 static void EndScreenFrame() { VSync(2); }
 
 void (*OptionsReadInput)() = ReadMenuInput;
+int (*OptionsPollPads)() = ReadPads;
+static int32_t ChangeDeviceResolution(int32_t index) { return ChangeResolution(index); }
+int32_t (*OptionsChangeResolution)(int32_t) = ChangeDeviceResolution;
 const uint8_t *OptionsKeyState;
 void (*OptionsFrameEnd)() = EndScreenFrame;
 
@@ -198,7 +201,7 @@ static void RunResolutionScreen()
             DeleteOptionTextures();
             ReInitializeAllTextures();
             ResolutionSetting = k;
-            ChangeResolution(k);
+            OptionsChangeResolution(k);
             RemoveQuitMessages();
             ApplySizeWithSmallMode(LargestSize(k));
             CreateOptionTextures();
@@ -458,13 +461,13 @@ static void RunKeyboardScreen()
             DrawKeyboardScreen(selection, scroll, selection);
             EndScreen();
             OptionsFrameEnd();
-        } while (ReadPads());
+        } while (OptionsPollPads());
         int code = 0;
         while (!code) {
             BeginScreen();
             DrawKeyboardScreen(selection, scroll, selection);
             EndScreen();
-            ReadPads();
+            OptionsPollPads();
             code = FirstHeldKey();
             OptionsFrameEnd();
         }
@@ -521,13 +524,13 @@ static void RunJoystickAssignment(int pad)
             DrawJoystickAssignment(pad, selection, scroll, selection);
             EndScreen();
             OptionsFrameEnd();
-            ReadPads();
+            OptionsPollPads();
         } while (FirstHeldJoystickInput(joystick) != NO_JOYSTICK);
         for (;;) {
             BeginScreen();
             DrawJoystickAssignment(pad, selection, scroll, selection);
             EndScreen();
-            ReadPads();
+            OptionsPollPads();
             OptionsFrameEnd();
             if (OptionKeys()[DIK_ESC] & KEY_HELD) break;
             int input = FirstHeldJoystickInput(joystick);

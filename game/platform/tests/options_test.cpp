@@ -120,6 +120,22 @@ void ScriptedInput()
     if (++ScriptFrame > Script.size() + 200) throw std::runtime_error("the options did not close");
 }
 void NoFrameEnd() {}
+// The assignment screens' pad read: the next scripted frame, and whether a
+// mapped input is held in it, as the pad emulation answers.
+int ScriptedPoll()
+{
+    ScriptedInput();
+    uint8_t copy[KEY_STATE_SIZE];
+    memcpy(copy, Keys, sizeof copy);
+    PadBuffer buffer;
+    return BuildPadBuffers(copy, &buffer);
+}
+std::vector<int32_t> ResolutionChanges;
+int32_t RecordResolution(int32_t index)
+{
+    ResolutionChanges.push_back(index);
+    return 1;
+}
 
 FakeDevice *Device;
 Device3D *TheFake() { return Device; }
@@ -133,6 +149,12 @@ protected:
         OptionsReadInput = ScriptedInput;
         OptionsFrameEnd = NoFrameEnd;
         OptionsKeyState = Keys;
+        OptionsPollPads = ScriptedPoll;
+        changeResolution = OptionsChangeResolution;
+        OptionsChangeResolution = RecordResolution;
+        ResolutionChanges.clear();
+        memcpy(ControlMap, BuiltInControlMap, sizeof ControlMap);
+        memcpy(SavedJoysticks, PadJoystick, sizeof SavedJoysticks);
         Script.clear();
         ScriptFrame = 0;
         ResolutionSetting = 2;
@@ -144,7 +166,18 @@ protected:
     void TearDown() override
     {
         OptionsKeyState = nullptr;
+        OptionsPollPads = ReadPads;
+        OptionsChangeResolution = changeResolution;
+        memcpy(ControlMap, BuiltInControlMap, sizeof ControlMap);
+        memcpy(PadJoystick, SavedJoysticks, sizeof SavedJoysticks);
         delete Device;
+    }
+    int32_t SavedJoysticks[CONTROL_PADS];
+    int32_t (*changeResolution)(int32_t);
+    // Frames of keys held as they stand, after the taps so far.
+    void Hold(std::initializer_list<std::vector<int>> frames)
+    {
+        for (const std::vector<int> &keys : frames) Script.push_back(keys);
     }
     // Taps of keys: each held for one frame, then let go for one.
     void Taps(std::initializer_list<int> keys)
@@ -310,6 +343,108 @@ TEST(OptionsControls, JoystickNumbersFollowThePads)
     EXPECT_EQ(NextJoystickRow(3, 1), 6);
     EXPECT_EQ(NextJoystickRow(6, -1), 3);
     memcpy(PadJoystick, saved, sizeof saved);
+}
+
+// --- Assignment screens and the resolution ---------------------------------------------
+
+enum { KEY_A = 30, KEY_Z = 44, PAD_ENTER_KEY = 28, PAGE_DOWN = 209 };
+inline int JoystickInput(int joystick, int input) { return 256 + JOYSTICK_RECORD_SIZE * joystick + input; }
+
+TEST_F(OptionsScreens, KeyboardAssignmentWaitsForTheHandsThenTakesTheKey)
+{
+    // Main: controls, keyboard; select row 0 (pad 1's action 8), keep
+    // Enter down for a frame, let go, then A; a second round takes Z for
+    // the same row.
+    int entry = ActionEntry[8], old = ControlMap[0][0][entry];
+    ControlMap[2][1][5] = KEY_A;   // pad 3 loses A
+    Taps({DOWN, DOWN, ENTER, ENTER});
+    Hold({{}, {ENTER}, {ENTER}, {}, {KEY_A}, {}, {ENTER}, {}, {KEY_Z}, {}});
+    RunOptionsMenu();
+    EXPECT_EQ(ControlMap[0][0][entry], KEY_Z);
+    EXPECT_EQ(ControlMap[0][1][entry], KEY_A) << "the earlier key moves to the second set";
+    EXPECT_EQ(ControlMap[2][1][5], 0);
+    EXPECT_NE(ControlMap[0][0][entry], old);
+    EXPECT_EQ(ControlMap[0][1][7], PAD_ENTER_KEY) << "Enter, held while the row was marked, was not taken";
+}
+
+TEST_F(OptionsScreens, KeyboardDefaultsRowRestoresPadOneAndClearsTheOthers)
+{
+    ControlMap[0][0][3] = KEY_A;
+    ControlMap[1][0][3] = KEY_Z;
+    // The defaults row is the last: Page Down five times reaches it.
+    Taps({DOWN, DOWN, ENTER, ENTER});
+    Hold({{}, {PAGE_DOWN}, {}, {PAGE_DOWN}, {}, {PAGE_DOWN}, {}, {PAGE_DOWN}, {}, {PAGE_DOWN}, {}, {ENTER}, {}});
+    RunOptionsMenu();
+    EXPECT_EQ(memcmp(ControlMap[0][0], BuiltInControlMap[0][0], sizeof ControlMap[0][0]), 0);
+    EXPECT_EQ(ControlMap[1][0][3], 0);
+}
+
+TEST_F(OptionsScreens, JoystickAssignmentTakesTheFirstInputPressedAfterTheWait)
+{
+    const struct {
+        std::vector<std::vector<int>> frames;   // after the row was selected
+        int want;                               // in the row's entry
+    } cases[] = {
+        // Button 3 down with the select and still down, then let go:
+        // button 5 is taken.
+        {{{ENTER, JoystickInput(0, 9)}, {JoystickInput(0, 9)}, {JoystickInput(0, 9)}, {}, {JoystickInput(0, 11)}, {}},
+         11},
+        // Axis X left.
+        {{{ENTER}, {}, {JoystickInput(0, 0)}, {}}, 0},
+        // Esc cancels: the entry keeps its built-in input (axis Y up).
+        {{{ENTER}, {}, {ESC}, {}}, 2},
+        // Another joystick's button is not this pad's.
+        {{{ENTER}, {}, {JoystickInput(1, 11)}, {JoystickInput(0, 8)}, {}}, 8},
+    };
+    for (const auto &c : cases) {
+        memcpy(ControlMap, BuiltInControlMap, sizeof ControlMap);
+        int32_t joysticks[4] = {0, 1, NO_JOYSTICK, NO_JOYSTICK};
+        memcpy(PadJoystick, joysticks, sizeof joysticks);
+        Script.clear();
+        ScriptFrame = 0;
+        // Main: controls, joysticks; row 4 (configure pad 1); then the
+        // case selects row 0 (action 0).
+        Taps({DOWN, DOWN, ENTER, DOWN, ENTER, DOWN, DOWN, DOWN, DOWN, ENTER});
+        Script.insert(Script.end(), c.frames.begin(), c.frames.end());
+        RunOptionsMenu();
+        int entry = ActionEntry[0];
+        EXPECT_EQ(ControlMap[0][JOYSTICK_SET][entry], c.want) << c.want;
+        int holders = 0;
+        for (int e = 0; e < CONTROL_ENTRIES; e++) holders += ControlMap[0][JOYSTICK_SET][e] == c.want;
+        EXPECT_EQ(holders, 1) << "an input stays with one entry of the pad";
+        EXPECT_EQ(memcmp(ControlMap[1], BuiltInControlMap[1], sizeof ControlMap[1]), 0) << "pad 2 untouched";
+    }
+}
+
+TEST_F(OptionsScreens, ResolutionChangeTakesTheLargestSizeAndRebuildsTheTextures)
+{
+    // The display screen offers the resolution row to a device with a
+    // DirectDraw interface; the options only compare it with null.
+    static char directDraw;
+    Device->directDraw = (IDirectDraw *)&directDraw;
+    Device->resolutionMask = 0x1E;   // 320 x 240 missing: rows are resolutions 1-4
+    PictureSizeSetting = 5;
+    SmallScreenSetting = 1;
+    PostQuitMessage(0);   // a resolution change leaves WM_QUIT behind; the screen removes it
+    // Display; row 5 (resolution); the current one (2) is row 1; down to 3.
+    Taps({ENTER, DOWN, DOWN, DOWN, DOWN, DOWN, ENTER, ENTER, DOWN, ENTER, UP, UP, ENTER});
+    RunOptionsMenu();
+    EXPECT_EQ(ResolutionChanges, (std::vector<int32_t>{3, 1})) << "selecting the current one changes nothing";
+    EXPECT_EQ(ResolutionSetting, 1);
+    EXPECT_EQ(PictureSizeSetting, 7) << "the largest size at resolution 1";
+    EXPECT_EQ(SmallScreenSetting, 1) << "size 7 is small";
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(Device->LoadedTextures(), 0);
+    ResolutionSetting = 2;
+    Script.clear();
+    ScriptFrame = 0;
+    PictureSizeSetting = 5;
+    Taps({ENTER, DOWN, DOWN, DOWN, DOWN, DOWN, ENTER, DOWN, ENTER});
+    RunOptionsMenu();
+    EXPECT_EQ(ResolutionSetting, 3);
+    EXPECT_EQ(PictureSizeSetting, 16);
+    ResolutionSetting = 2;
 }
 
 }  // namespace
