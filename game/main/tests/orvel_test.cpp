@@ -725,6 +725,8 @@ protected:
 
 TEST_F(OrvelSave, InFieldSave)
 {
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
     HWND window = StartInTheField();
     ASSERT_TRUE(window);
     std::string save = folder.File("save\\" + FieldSaveName());
