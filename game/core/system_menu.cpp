@@ -241,7 +241,7 @@ static void RunSaveStep(int member, const PadEventRecord *pad)
             SystemMenu.saveStep = SAVE_STEP_DIRECTORY;
         } else {
             help->flags &= (uint8_t)~MESSAGE_PAGE_WAIT;
-            ShowHelp(TEXT_CARD_ACCESS, true);
+            ShowHelp(TEXT_CARD_ACCESS);   // once: it runs until it ends
         }
         break;
     case SAVE_STEP_DIRECTORY:
@@ -426,6 +426,7 @@ static void RunTopChoice(const PadEventRecord *pad)
 {
     if (pad->repeat & (MENU_UP | MENU_DOWN)) {
         SystemMenu.secondCursor ^= 1;
+        LogGameEvent("system menu choice %d", SystemMenu.secondCursor);
         PlayCursorSound();
     }
     if (pad->pressed & MENU_CONFIRM) {

@@ -626,6 +626,8 @@ protected:
 
 TEST_F(OrvelSave, InFieldSave)
 {
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
     HWND window = StartInTheField();
     ASSERT_TRUE(window);
     std::string save = folder.File("save\\" + FieldSaveName());
@@ -660,7 +662,12 @@ TEST_F(OrvelSave, InFieldSave)
 
     // Back to the top choice, down to "Quitter", "Oui": the title.
     ASSERT_TRUE(PressForAnother("Escape", "system menu text 188"));
-    ASSERT_TRUE(Press("Down"));
+    // A short tap: held, the direction would repeat in the menu's quick frames.
+    for (int tries = 0; tries < 4 && Count("system menu choice 1") == 0; tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown Down; sleep 0.3; xdotool keyup Down"));
+        WaitFor([&] { return Count("system menu choice 1") > 0 || !Running(); }, 20000, 250);
+    }
+    ASSERT_GT(Count("system menu choice 1"), 0) << Events();
     ASSERT_TRUE(PressForAnother("Return", "system menu text 240"));
     ASSERT_TRUE(PressUntil("Return", "system menu quit"));
     EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
