@@ -31,9 +31,16 @@ static HANDLE Signal()
     return EventSignal;
 }
 
+// An id is only used once it is found in the list: an id never opened (or
+// already closed) answers as a failed call instead of being followed.
 static EventRecord *AsEvent(int32_t event)
 {
-    return (EventRecord *)(intptr_t)event;
+    for (EventRecord *e = EventHead; e; e = e->next) {
+        if ((int32_t)(intptr_t)e == event) {
+            return e;
+        }
+    }
+    return nullptr;
 }
 
 static bool IsCardCompletion(const EventRecord *e)
@@ -60,6 +67,9 @@ extern "C" int32_t TESSEL_API PS_OpenEvent(uint32_t eventClass, uint32_t spec, u
 extern "C" int32_t TESSEL_API CloseEvent(int32_t event)
 {
     EventRecord *e = AsEvent(event);
+    if (!e) {
+        return 0;
+    }
     (e->previous ? e->previous->next : EventHead) = e->next;
     (e->next ? e->next->previous : EventTail) = e->previous;
     Free(e);
@@ -69,7 +79,7 @@ extern "C" int32_t TESSEL_API CloseEvent(int32_t event)
 extern "C" int32_t TESSEL_API WaitEvent(int32_t event)
 {
     EventRecord *e = AsEvent(event);
-    if (e->status == EVENT_DISABLED) {
+    if (!e || e->status == EVENT_DISABLED) {
         return 0;
     }
     if (e->status == EVENT_ENABLED) {
@@ -82,6 +92,9 @@ extern "C" int32_t TESSEL_API WaitEvent(int32_t event)
 extern "C" int32_t TESSEL_API TestEvent(int32_t event)
 {
     EventRecord *e = AsEvent(event);
+    if (!e) {
+        return 0;
+    }
     ResetEvent(Signal());
     // Card work completes at once, so its completion always tests true.
     if (e->status == EVENT_DELIVERED || IsCardCompletion(e)) {
@@ -94,7 +107,7 @@ extern "C" int32_t TESSEL_API TestEvent(int32_t event)
 extern "C" int32_t TESSEL_API EnableEvent(int32_t event)
 {
     EventRecord *e = AsEvent(event);
-    if (e->status != EVENT_DISABLED) {
+    if (!e || e->status != EVENT_DISABLED) {
         return 0;
     }
     e->status = EVENT_ENABLED;
@@ -104,7 +117,7 @@ extern "C" int32_t TESSEL_API EnableEvent(int32_t event)
 extern "C" int32_t TESSEL_API DisableEvent(int32_t event)
 {
     EventRecord *e = AsEvent(event);
-    if (e->status == EVENT_DISABLED) {
+    if (!e || e->status == EVENT_DISABLED) {
         return 0;
     }
     e->status = EVENT_DISABLED;

@@ -65,7 +65,21 @@ TEST(Events, MarkedDeliveryWaitAndTest)
     EXPECT_EQ(TestEvent(e), 0);
     EXPECT_EQ(DisableEvent(e), 1);
     EXPECT_EQ(DisableEvent(e), 0);
-    CloseEvent(e);
+    EXPECT_EQ(CloseEvent(e), 1);
+}
+
+TEST(Events, IdsNeverOpenedOrClosedAnswerAsFailedCalls)
+{
+    int32_t closed = PS_OpenEvent(0xF0000010, 0x80, EVENT_MODE_MARK, nullptr);
+    ASSERT_NE(closed, -1);
+    EXPECT_EQ(CloseEvent(closed), 1);
+    for (int32_t e : {0, -1, 12345, closed}) {
+        EXPECT_EQ(TestEvent(e), 0) << e;
+        EXPECT_EQ(WaitEvent(e), 0) << e;
+        EXPECT_EQ(EnableEvent(e), 0) << e;
+        EXPECT_EQ(DisableEvent(e), 0) << e;
+        EXPECT_EQ(CloseEvent(e), 0) << e;
+    }
 }
 
 static DWORD WINAPI DeliverLater(void *)
