@@ -95,8 +95,12 @@ public:
     bool Shows(int text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
 };
 
-bool Showing(int text) { return CardScreen.shownText == text && !(MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_RUNNING); }
 bool Waiting() { return (MessageWindowAt(CARD_WINDOW)->flags & (MESSAGE_BUTTON_WAIT | MESSAGE_PAGE_WAIT)) != 0; }
+// The card window shows the text whole: run to its end or to its wait.
+bool Showing(int text)
+{
+    return CardScreen.shownText == text && (!(MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_RUNNING) || Waiting());
+}
 bool AtStep(int step) { return CardScreen.selectedCard >= 0 && CardScreen.step == step; }
 bool AskingAt(int step) { return AtStep(step) && (MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_BUTTON_WAIT); }
 bool ChoosingCard() { return CardScreen.mode == CARD_MENU_CARDS && CardScreen.selectedCard == CARD_NONE; }
