@@ -549,6 +549,13 @@ def member_block():
     return bytes(block)
 
 
+def two_byte_code_table():
+    codes = [0] * 255
+    for index, code in TWO_BYTE_CODES.items():
+        codes[index] = code
+    return struct.pack('<255H', *codes)
+
+
 def add_drawing_data(b):
     sheets = [(b.put(table), b'') for table in drawing_sprite_tables()]
     b.add_list(SLOT_SPRITE_SHEETS, sheets)
@@ -558,10 +565,7 @@ def add_drawing_data(b):
     b.add_list(SLOT_SHARED_MODEL_SET, [(box, word(0))])
     motions = b.put(motion_set())
     b.add_list(SLOT_MOTION_SETS, [(motions, b'')])
-    codes = [0] * 255
-    for index, code in TWO_BYTE_CODES.items():
-        codes[index] = code
-    b.slots[slot_index(SLOT_TWO_BYTE_CODES)] = b.put(struct.pack('<255H', *codes))
+    b.slots[slot_index(SLOT_TWO_BYTE_CODES)] = b.put(two_byte_code_table())
     b.slots[slot_index(SLOT_MEMBER_BLOCK)] = b.archive_entry('member-block')
 
 
@@ -795,6 +799,7 @@ def build_card_block(strict):
     b.add_list(SLOT_TEXTURES, textures)
     b.add_list(SLOT_TEXTS, text_list(b, card_texts()))
     b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in tables])
+    b.slots[slot_index(SLOT_TWO_BYTE_CODES)] = b.put(two_byte_code_table())  # the titles' full-width letters
     return b
 
 

@@ -309,8 +309,11 @@ static void DrawKanji(MessageWindow *w, uint32_t code)
 
 void DrawTwoByteCharacter(MessageWindow *w, uint32_t code)
 {
+    const uint16_t *codes = nullptr;
     if (code < 0x8300 && LevelBlock(LEVEL_STATE)) {
-        const uint16_t *codes = (const uint16_t *)BlockSlot(LevelBlock(LEVEL_STATE), SLOT_TWO_BYTE_CODES);
+        codes = (const uint16_t *)BlockSlot(LevelBlock(LEVEL_STATE), SLOT_TWO_BYTE_CODES);
+    }
+    if (codes) {  // a block without the table draws every two-byte code from the kanji font
         for (uint32_t k = 0; k < TWO_BYTE_CODES; k++) {
             if (codes[k] == code && (k > 0 || w->area.lineMode == LINE_GLYPHS)) {
                 DrawGlyph(w, k, MessageOptions & 1);

@@ -59,10 +59,12 @@ TEST(CardRing, CardListsByTapConfiguration)
 
 // Keys pressed when the screen is ready for them: each step waits until
 // its condition holds, then holds its keys for one poll; two empty polls
-// follow so that the next press is a new one.  After the last step the
+// follow so that the next press is a new one; nothing is pressed in the
+// screen's start frame.  After the last step the
 // keyboard stays idle; past `limit` polls the run ends by the quit path.
 class ReactiveKeyboard : public ScriptedKeyboard {
 public:
+    enum { START_POLLS = 2 };  // the screen's start frame reads the pads before it resets them
     struct Step {
         std::function<bool()> ready;
         std::vector<int> keys;
@@ -83,7 +85,7 @@ public:
         held.erase(polls);
         if (idle > 0) {
             idle--;
-        } else if (next < steps.size() && steps[next].ready()) {
+        } else if (polls >= START_POLLS && next < steps.size() && steps[next].ready()) {
             held[polls] = steps[next++].keys;
             idle = 2;
         }
@@ -93,9 +95,13 @@ public:
     bool Shows(int text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
 };
 
-bool Showing(int text) { return CardScreen.shownText == text && !(MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_RUNNING); }
 bool Waiting() { return (MessageWindowAt(CARD_WINDOW)->flags & (MESSAGE_BUTTON_WAIT | MESSAGE_PAGE_WAIT)) != 0; }
-bool AtStep(int step) { return CardScreen.selectedCard >= 0 && CardScreen.step == step && !CardScreen.entered; }
+// The card window shows the text whole: run to its end or to its wait.
+bool Showing(int text)
+{
+    return CardScreen.shownText == text && (!(MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_RUNNING) || Waiting());
+}
+bool AtStep(int step) { return CardScreen.selectedCard >= 0 && CardScreen.step == step; }
 bool AskingAt(int step) { return AtStep(step) && (MessageWindowAt(CARD_WINDOW)->flags & MESSAGE_BUTTON_WAIT); }
 bool ChoosingCard() { return CardScreen.mode == CARD_MENU_CARDS && CardScreen.selectedCard == CARD_NONE; }
 
@@ -104,6 +110,15 @@ protected:
     void SetUp() override
     {
         GameStartFixture::SetUp();
+        // The card events as the game opens them (the screen waits on them);
+        // the keys stay the script's.
+        static bool cardStarted = false;
+        if (!cardStarted) {
+            InitCardAndInput();
+            cardStarted = true;
+        }
+        GameInput = &input;
+        ResetPads(1);
         CardScreen = {CARD_MENU_TOP, CARD_TOP_UTILITY, CARD_NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
         input.keyboard = &keys;
     }
