@@ -810,27 +810,10 @@ def build_card_block(strict):
 CARD_SAVES = [(b'Roderic', 2, 0x001F, 1), (b'Ysolde', 3 | 8, 0x03E0, 1), (b'Sylvaine', 5 | 8, 0x7C00, 3)]
 
 
-def save_name_hash(record):
-    h = 0
-    values = list(record[0x100:0x110]) + list(struct.unpack_from('<7h', record, 0x280)) + list(record[0x150:0x154])
-    for v in values:
-        h = ((h + v) * 2) & 0xFFFFFFFF
-    out = ''
-    for _ in range(7):
-        c = (h & 31) + 64
-        out += '7' if c == 92 else chr(c)
-        h = ((h - (1 << 32) if h & 0x80000000 else h) >> 5) & 0xFFFFFFFF
-    return 'Orvel-Saving' + out
-
-
-def full_width_title(name):
-    return ''.join(chr(ord(c) + 0xFEE0) for c in name.decode('latin-1')).encode('shift_jis') + '\uff2c\uff11'.encode('shift_jis')
-
-
 def card_save(name, class_byte, colour, frames):
     record = bytearray(8192)
     record[0:4] = b'SC' + bytes([0x10 | frames, 3])
-    title = full_width_title(name)
+    title = full_width(name.decode('latin-1') + 'L1').encode('shift_jis')
     record[4:4 + len(title)] = title
     struct.pack_into('<16H', record, 0x60, *([0] + [colour] * 15))
     record[0x80:0x100] = b'\x11' * 128
@@ -841,12 +824,8 @@ def card_save(name, class_byte, colour, frames):
     record[0x150:0x154] = bytes([class_byte, 2, 0, 2 * (class_byte & 3)])
     struct.pack_into('<7h', record, 0x280, 40, 50, 60, 70, 80, 90, class_byte)
     record[0x1F00:0x1F04] = bytes([0, FIELD_AREA, FIELD_MAP, 0])
-    name_text = save_name_hash(record)
-    record[0x1FD0:0x1FE4] = name_text.encode().ljust(20, b'\0')
-    struct.pack_into('<i', record, 0x1FFC, sum(b - 256 if b >= 128 else b for b in record[:0x1FFC]))
-    image = bytes(record) + bytes(0x1F00) + bytes(record[0x1F00:0x2000]) + bytes(8192)
-    assert len(image) == 3 * 8192
-    return name_text, image
+    image = seal_save(record, bytes(8192))
+    return save_name(record), image
 
 
 def card_saves():
@@ -1170,16 +1149,25 @@ def finish_save(block):
     block[4:0x60] = title.ljust(0x5C, b'\0')
     struct.pack_into('<16H', block, 0x60, *(SAVE_ICON_COLOURS + (0,) * 14))
     block[0x80:0x100] = bytes([0x11]) * 128
-    block[0x1FD0:0x1FE4] = save_name(block).encode().ljust(20, b'\0')
-    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
-    struct.pack_into('<i', block, 0x1FFC, total)
     names = bytearray(8192)
     for slot in range(10):
         item = block[0x300 + 640 * slot:0x310 + 640 * slot]
         if item[0] == 0:
             break
         names[16 * slot:16 * slot + 16] = item
-    return bytes(block) + bytes(7936) + bytes(block[0x1F00:0x2000]) + bytes(names)
+    return seal_save(block, names)
+
+
+def seal_save(block, names):
+    """The file of a record with its header in place: the hashed name at
+    0x1FD0, the checksum at 0x1FFC, an empty item store, the tail copy at
+    0x3F00 and the item-name list."""
+    block[0x1FD0:0x1FE4] = save_name(block).encode().ljust(20, b'\0')
+    total = sum(b - 256 if b >= 128 else b for b in block[:0x1FFC])
+    struct.pack_into('<i', block, 0x1FFC, total)
+    image = bytes(block) + bytes(7936) + bytes(block[0x1F00:0x2000]) + bytes(names)
+    assert len(image) == 3 * 8192
+    return image
 
 
 def field_save_name():
