@@ -1,0 +1,139 @@
+// The behaviour kit on the generated maps: the first map of every map set
+// loads, frames run the field loop (the party, the enemies, the pools, the
+// camera, the drawing), and a pool behaviour traced on a map runs as it does
+// without one.
+#include "drawing_fixture.h"
+#include "behaviour_kit.h"
+#include "game_cd.h"
+#include "core/archive.h"
+#include "core/camera.h"
+#include "core/frame.h"
+#include "core/game_states.h"
+#include "core/collision.h"
+#include "core/console_main.h"
+#include "core/field.h"
+#include "core/objects.h"
+#include "core/pads.h"
+#include "objects/pools.h"
+#include "objects/shared_helpers.h"
+#include "gtest/gtest.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+class KitOnMaps : public WithGameDrawing {
+protected:
+    void SetUp() override
+    {
+        WithGameDrawing::SetUp();
+        cd.reset(new GameCdOnDrive("plain"));
+        ASSERT_TRUE(cd->Ready());
+        BaseBankBuffer = nullptr;
+        CurrentDescriptor = nullptr;
+        KitReset();
+    }
+    std::unique_ptr<GameCdOnDrive> cd;
+};
+
+}  // namespace
+
+TEST_F(KitOnMaps, EachMapSetLoadsItsFirstMap)
+{
+    // The map set table read in area, map order: a set's first map is its
+    // lowest (area, map), not the first of its table row (set 3 is 1.3,
+    // 1.4, 1.9; set 7 is 3.5, 3.9).
+    struct Case {
+        int set, area, map;
+        int entry[3];   // where the leader stands (units)
+    } cases[] = {
+        {0, 0, 0, {0, 16, 0}},   {1, 1, 0, {0, 16, 0}},  {2, 1, 5, {0, 16, 0}},
+        {3, 1, 3, {0, 16, 0}},   {4, 2, 0, {256, 16, -384}},   // the field map
+        {7, 3, 5, {0, 16, 0}},   {10, 4, 3, {0, 16, 0}}, {16, 6, 5, {0, 16, 0}},
+        {25, 10, 1, {0, 16, 0}}, {27, 10, 13, {0, 16, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        KitReset();
+        int area = -1, map = -1;
+        ASSERT_TRUE(KitMapOf(c.set, &area, &map));
+        EXPECT_EQ(area, c.area);
+        EXPECT_EQ(map, c.map);
+        ASSERT_TRUE(KitLoadMap(c.set));
+        EXPECT_EQ(CurrentArea, c.area);
+        EXPECT_EQ(LoadedMap, c.map);
+        EXPECT_EQ(MapSetOf(CurrentArea, LoadedMap), c.set);
+        ASSERT_TRUE(CollisionMesh);
+        const ObjectRecord &leader = PartyRecords[0];
+        EXPECT_EQ(leader.x, c.entry[0] << 12);
+        EXPECT_EQ(leader.y, c.entry[1] << 12);
+        EXPECT_EQ(leader.z, c.entry[2] << 12);
+        EXPECT_EQ(leader.floorHeight, c.entry[1] << 12) << "on the floor";
+        KitRunFrames(3);
+        EXPECT_EQ(FieldFrameCounter, 3u) << "the field loop's world update ran";
+        EXPECT_EQ(FrameCounter, 3u);
+        EXPECT_EQ(leader.y, c.entry[1] << 12) << "still standing";
+    }
+    int area, map;
+    EXPECT_FALSE(KitMapOf(28, &area, &map));
+    EXPECT_FALSE(KitLoadMap(28));
+}
+
+// Pad 0 steers the leader through the field loop: Up (0x10) walks it
+// along +z at its class's 19 units a frame (the view's angle 0).
+uint16_t HoldUp(int frame) { return frame < 5 ? 0x10 : 0; }
+
+TEST_F(KitOnMaps, PadsFromAScriptWalkTheLeader)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    KitWatch("z", &PartyRecords[0].z, 4);
+    KitPads(HoldUp);
+    KitRunFrames(8);
+    std::vector<std::string> walk = KitTrace({"watch"});
+    ASSERT_FALSE(walk.empty());
+    EXPECT_EQ(walk.front().rfind("0 watch z ", 0), 0u) << "it moves in the first frame";
+    EXPECT_GT(PartyRecords[0].z, 0);
+    int32_t stopped = PartyRecords[0].z;
+    KitRunFrames(3);
+    EXPECT_EQ(PartyRecords[0].z, stopped) << "let go, it stands";
+}
+
+// The flash's demonstration on map set 1's map: four members, three
+// enemies, the flash as a map type of pool 1 on the live table, 100 frames
+// of the field loop.  Its trace is the one worked out by hand for the
+// flash (99 calls: sounds at calls 1, 2, 49 and 99; 15 spawns while the
+// tint rises by 8, 82 while it falls by 6 to black; the slot freed in its
+// 99th call).
+void FlashHost(ObjectRecord *r) { FlashAndEffectSequence(r); }
+
+TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    for (int i = 0; i < 4; i++) KitPlaceMember(i, i, 50, 10, i * 40, 16, 0, 0);
+    for (int i = 0; i < 3; i++) KitPlaceEnemy(i, 0, 30, 300, 16, i * 40);
+    KitSetLiveRoutine(1, 200, FlashHost);
+    KitSetLiveRoutine(3, 208, NullObjectHandler);   // the effects stay
+    ObjectRecord host = PartyRecords[0];
+    host.work92 = 16;   // spawns type 208
+    ObjectRecord *flash = KitSpawn(1, &host, 200);
+    ASSERT_TRUE(flash);
+    KitRunFrames(100);
+    std::vector<std::string> sounds = {
+        "0 sound 48 pitch 405 volume 4096 4096",
+        "1 sound 48 pitch 682 volume 4096 4096",
+        "48 sound 15 pitch 405 volume 6144 6144",
+        "98 sound 17 pitch 800 volume 6144 6144",
+    };
+    EXPECT_EQ(KitFirstDifference(sounds, KitTrace({"sound"})), "");
+    std::vector<std::string> spawns = KitTrace({"spawn"});
+    ASSERT_EQ(spawns.size(), 1u + 15 + 82);
+    EXPECT_EQ(spawns[1], "0 spawn p3:0 type 208 parent p1:0 row 0 column -1");
+    EXPECT_EQ(spawns[16], "29 spawn p3:15 type 208 parent p1:0 row 0 column -1");
+    EXPECT_EQ(spawns[97], "69 spawn p3:96 type 208 parent p1:0 row 0 column -1");
+    std::vector<std::string> tints = KitTrace({"tint"});
+    EXPECT_EQ(tints.front(), "0 tint 8 8 8 on");
+    EXPECT_EQ(tints.back(), "69 tint 0 0 0 on");
+    EXPECT_EQ(KitTrace({"free"}), std::vector<std::string>{"98 free p1:0"});
+    EXPECT_FALSE(FieldFlags & FIELD_WORLD_FROZEN);
+    EXPECT_EQ(FieldFrameCounter, 100u);
+}
