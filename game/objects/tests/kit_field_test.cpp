@@ -10,10 +10,16 @@
 #include "core/frame.h"
 #include "core/game_states.h"
 #include "core/collision.h"
+#include "core/combat.h"
+#include "core/combat_record.h"
 #include "core/console_main.h"
+#include "core/event_scripts.h"
+#include "core/message.h"
+#include "core/status.h"
 #include "core/field.h"
 #include "core/objects.h"
 #include "core/pads.h"
+#include "objects/object_trace.h"
 #include "objects/pools.h"
 #include "objects/shared_helpers.h"
 #include "gtest/gtest.h"
@@ -136,4 +142,82 @@ TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
     EXPECT_EQ(KitTrace({"free"}), std::vector<std::string>{"98 free p1:0"});
     EXPECT_FALSE(FieldFlags & FIELD_WORLD_FROZEN);
     EXPECT_EQ(FieldFrameCounter, 100u);
+}
+
+// The trace points outside the pools, each once with the kit's sink and
+// once without one (the same effect, no line): damage (record, amount, HP
+// after), healing, status results, event scripts and texts started.
+TEST_F(KitOnMaps, TracePointsWithAndWithoutASink)
+{
+    static const uint8_t text[] = {12, 0};
+    struct Case {
+        const char *what;
+        void (*event)();
+        const char *line;   // for the first run; null: worked out in the case
+    } cases[] = {
+        {"a blow that does not kill",
+         [] { ApplyDamage(&PartyRecords[0], &EnemyRecords[0], MemberCombatRecord(0), &EnemyCombatRecords[0], 12, 0); },
+         "0 damage e0 amount 12 hp 18"},
+        {"a blow that kills",
+         [] { ApplyDamage(&PartyRecords[0], &EnemyRecords[1], MemberCombatRecord(0), &EnemyCombatRecords[1], 40, 0); },
+         "0 damage e1 amount 40 hp 0"},
+        {"ten percent of a member's 50 HP", [] { DamageMemberByPercent(&PartyRecords[1], 10, 0); },
+         "0 damage m1 amount 5 hp 45"},
+        {"an event script", [] { RunEventScript(MapBlock(), &PartyRecords[0], 7); }, "0 script 7 by m0"},
+        {"a text", [] { StartMessage(text, &PartyRecords[1], MessageWindowAt(2), nullptr); },
+         "0 text window 2 by m1"},
+    };
+    for (bool sink : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            KitReset();
+            ASSERT_TRUE(KitLoadMap(4));   // the field map: scripts 0-19 there, empty
+            KitPlaceMember(0, 1, 50, 10, 256, 16, -384, 0);
+            KitPlaceMember(1, 1, 50, 10, 296, 16, -384, 0);
+            KitPlaceEnemy(0, 0, 30, 256, 16, -300);
+            KitPlaceEnemy(1, 0, 30, 300, 16, -300);
+            if (!sink) ObjectTraceSink = nullptr;
+            int runs = EventScriptRuns;
+            c.event();
+            std::vector<std::string> wanted;
+            if (sink) wanted.push_back(c.line);
+            std::vector<std::string> kinds = {"damage", "script", "text"};
+            EXPECT_EQ(KitFirstDifference(wanted, KitTrace(kinds)), "");
+            if (c.event == cases[0].event) EXPECT_EQ(EnemyCombatRecords[0].hp, 18);
+            if (c.event == cases[1].event) EXPECT_TRUE(EnemyRecords[1].flags & OBJ_KNOCKED_OUT);
+            if (c.event == cases[2].event) EXPECT_EQ(MemberCombatRecord(1)->hp, 45);
+            if (c.event == cases[3].event) EXPECT_EQ(EventScriptRuns, runs + 1);
+            if (c.event == cases[4].event) EXPECT_EQ(MessageWindowAt(2)->text, text);
+        }
+    }
+}
+
+// A status routine's result is the one its line gives, and a heal it
+// applies leaves its own line before it; a target with both 0x200000 and
+// 0x400000 refuses it.
+TEST_F(KitOnMaps, StatusResultsAndHealsAreTraced)
+{
+    struct Case {
+        uint32_t targetFlags;
+        std::vector<std::string> lines;
+        int hp;
+    } cases[] = {
+        {0, {"0 heal m1 amount 30 hp 50", "0 status 45 m1 by m0 result 0"}, 50},
+        {0x600000, {"0 status 45 m1 by m0 result 1"}, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.targetFlags);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(4));
+        KitPlaceMember(0, 1, 50, 10, 256, 16, -384, 0);
+        KitPlaceMember(1, 1, 50, 10, 296, 16, -384, 0, c.targetFlags);
+        MemberCombatRecord(1)->hp = 20;
+        StatusEffectTable[45](&PartyRecords[0], &PartyRecords[1], 0);   // to full HP
+        EXPECT_EQ(KitFirstDifference(c.lines, KitTrace({"heal", "status"})), "");
+        EXPECT_EQ(MemberCombatRecord(1)->hp, c.hp);
+        ObjectTraceSink = nullptr;
+        MemberCombatRecord(1)->hp = 20;
+        StatusEffectTable[45](&PartyRecords[0], &PartyRecords[1], 0);
+        EXPECT_EQ(MemberCombatRecord(1)->hp, c.hp) << "the same without a sink";
+    }
 }
