@@ -14,10 +14,12 @@
 #include "core/combat_record.h"
 #include "core/console_main.h"
 #include "core/event_scripts.h"
+#include "core/member_steps.h"
 #include "core/message.h"
 #include "core/status.h"
 #include "core/field.h"
 #include "core/objects.h"
+#include "core/party_records.h"
 #include "core/pads.h"
 #include "objects/object_trace.h"
 #include "objects/pools.h"
@@ -219,5 +221,43 @@ TEST_F(KitOnMaps, StatusResultsAndHealsAreTraced)
         MemberCombatRecord(1)->hp = 20;
         StatusEffectTable[45](&PartyRecords[0], &PartyRecords[1], 0);
         EXPECT_EQ(MemberCombatRecord(1)->hp, c.hp) << "the same without a sink";
+    }
+}
+
+// A blow in a field-loop frame: a pool-1 record strikes the leader's
+// attack (class 1's shape) in its first call; the enemy in front takes the
+// damage and carries a damage mark (pool-1 type 80), which its stand-in
+// ends and frees in its first update, in the same frame (a higher slot).
+void StrikeOnce(ObjectRecord *r)
+{
+    if (r->state++ == 0) StrikeAttackFrame(&PartyRecords[0], 1, 0);
+}
+
+TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
+{
+    for (int hp : {200, 1}) {
+        SCOPED_TRACE(hp);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(1));
+        KitPlaceMember(0, 1, 50, 10, 0, 16, 0, 0);
+        KitPlaceEnemy(0, 0, hp, 0, 16, 60);   // in front (heading 0: +z), no death effect in its kind bits
+        KitSetLiveRoutine(1, 200, StrikeOnce);
+        ObjectRecord host = PartyRecords[0];
+        KitSpawn(1, &host, 200);
+        KitRunFrames(2);
+        int after = EnemyCombatRecords[0].hp;
+        ASSERT_LT(after, hp) << "the blow landed";
+        std::vector<std::string> wanted = {"0 damage e0 amount " + std::to_string(hp - after) + " hp " +
+                                           std::to_string(after)};
+        if (after > 0) {
+            wanted.push_back("0 spawn p1:1 type 80 parent e0 row 0 column -1");
+            wanted.push_back("0 later p1 type 80");
+            wanted.push_back("0 free p1:1");
+        } else {
+            EXPECT_TRUE(EnemyRecords[0].flags & OBJ_KNOCKED_OUT);
+        }
+        std::vector<std::string> lines = KitTrace({"damage", "spawn", "later", "free"});
+        lines.erase(lines.begin());   // the striker's own spawn
+        EXPECT_EQ(KitFirstDifference(wanted, lines), "");
     }
 }
