@@ -3,15 +3,11 @@
 // drawing into whatever device the test program links (the recording one).
 #include "behaviour_kit.h"
 #include "kit_frame.h"
+#include "generated_field.h"
 #include "tessel3d/system.h"
-#include "core/archive.h"
 #include "core/collision.h"
-#include "core/combat_record.h"
-#include "core/console_main.h"
-#include "core/data_block.h"
 #include "core/field.h"
 #include "core/frame.h"
-#include "core/game_states.h"
 #include "core/memory_map.h"
 #include "core/objects.h"
 #include "core/pads.h"
@@ -52,26 +48,10 @@ bool KitLoadMap(int mapSet)
     if (!KitMapOf(mapSet, &area, &map)) {
         return false;
     }
-    LoadBaseData();
-    StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
-    LoadStateData();
-    CurrentArea = area;
-    LoadArea();
-    CurrentMap = map;
-    CurrentEntryPoint = 0;
-    LoadedMap = -1;
-    FieldExitCode = EXIT_CHANGE_MAP;
-    ExitMember = 0;
-    // The leader the map load places: a class-1 member, alive.
-    PartySize = 1;
-    PartyRecords[0].type = PARTY_OBJECT_TYPE;
-    CombatRecord *leader = MemberCombatRecord(0);
-    leader->classByte = 1;
-    leader->maxHp = leader->hp = 100;
-    LoadMap();
+    LoadGeneratedMap(area, map, 1);   // direct movement
     StartFieldRun();
-    for (int member = 0; member < PARTY_CAPACITY; member++) {
-        MemberControls[member].padNumber = member == 0 ? 0 : PAD_NONE;
+    for (int member = 1; member < PARTY_CAPACITY; member++) {
+        MemberControls[member].padNumber = PAD_NONE;
     }
     PadEvents[0].flags = PAD_PRESENT;
     KitWorldUpdate = FieldFrame;

@@ -4,6 +4,7 @@
 // without one.
 #include "drawing_fixture.h"
 #include "behaviour_kit.h"
+#include "flash_trace.h"
 #include "game_cd.h"
 #include "core/archive.h"
 #include "core/camera.h"
@@ -109,9 +110,8 @@ TEST_F(KitOnMaps, PadsFromAScriptWalkTheLeader)
 // The flash's demonstration on map set 1's map: four members, three
 // enemies, the flash as a map type of pool 1 on the live table, 100 frames
 // of the field loop.  Its trace is the one worked out by hand for the
-// flash (99 calls: sounds at calls 1, 2, 49 and 99; 15 spawns while the
-// tint rises by 8, 82 while it falls by 6 to black; the slot freed in its
-// 99th call).
+// flash (flash_trace.h), with the field loop's party, enemies and camera
+// running around it.
 void FlashHost(ObjectRecord *r) { FlashAndEffectSequence(r); }
 
 TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
@@ -126,22 +126,7 @@ TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
     ObjectRecord *flash = KitSpawn(1, &host, 200);
     ASSERT_TRUE(flash);
     KitRunFrames(100);
-    std::vector<std::string> sounds = {
-        "0 sound 48 pitch 405 volume 4096 4096",
-        "1 sound 48 pitch 682 volume 4096 4096",
-        "48 sound 15 pitch 405 volume 6144 6144",
-        "98 sound 17 pitch 800 volume 6144 6144",
-    };
-    EXPECT_EQ(KitFirstDifference(sounds, KitTrace({"sound"})), "");
-    std::vector<std::string> spawns = KitTrace({"spawn"});
-    ASSERT_EQ(spawns.size(), 1u + 15 + 82);
-    EXPECT_EQ(spawns[1], "0 spawn p3:0 type 208 parent p1:0 row 0 column -1");
-    EXPECT_EQ(spawns[16], "29 spawn p3:15 type 208 parent p1:0 row 0 column -1");
-    EXPECT_EQ(spawns[97], "69 spawn p3:96 type 208 parent p1:0 row 0 column -1");
-    std::vector<std::string> tints = KitTrace({"tint"});
-    EXPECT_EQ(tints.front(), "0 tint 8 8 8 on");
-    EXPECT_EQ(tints.back(), "69 tint 0 0 0 on");
-    EXPECT_EQ(KitTrace({"free"}), std::vector<std::string>{"98 free p1:0"});
+    ExpectTheFlashTrace();
     EXPECT_FALSE(FieldFlags & FIELD_WORLD_FROZEN);
     EXPECT_EQ(FieldFrameCounter, 100u);
 }
