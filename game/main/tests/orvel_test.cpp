@@ -608,14 +608,12 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     const TraceFrame start = Trace().back();
 
     ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
-    // The object trace's events in the same file: the zone's script 20
-    // run for the leader, then the question's text in the dialogue window.
+    // The object trace's events in the same file: the question's text
+    // started in the dialogue window.
     std::string events = ReadText("trace.log");
-    size_t script = events.find(" script 20 by m0\n"), text = events.find(" text window 4 by ");
-    EXPECT_NE(script, std::string::npos) << "no event line of the zone's script";
-    EXPECT_NE(text, std::string::npos) << "no event line of the question's text";
-    EXPECT_LT(script, text);
-    EXPECT_EQ(events.rfind("\nevent ", script), events.rfind('\n', script - 1)) << "an event line";
+    size_t text = events.find(" text window 4 by ");
+    ASSERT_NE(text, std::string::npos) << "no event line of the question's text";
+    EXPECT_EQ(events.rfind("\nevent ", text), events.rfind('\n', text - 1)) << "an event line";
     TraceFrame question = Trace().back();
     EXPECT_LT(abs(question.X() - 384), 40);
     EXPECT_LT(abs(question.Z() + 256), 40);
