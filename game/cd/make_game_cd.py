@@ -994,7 +994,7 @@ def build_field_block(strict):
     add_field_hud_sheets(b)
     b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
-    b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2'), b'') for _ in range(11)])
+    b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2' if a == FIELD_AREA else 'area-small'), b'') for a in range(11)])
     b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
     return b
 
@@ -1045,11 +1045,7 @@ def build_map_block(strict):
                                                    exit_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
-    kind = bytearray(96)
-    kind[0:6] = b'Gobelo'
-    struct.pack_into('<HHhh', kind, 0x10, 3, 10, 40, 5)
-    struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
-    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(bytes(kind))
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
@@ -1197,7 +1193,7 @@ def add_journey(block):
 
 def field_blocks(strict):
     return [build_field_block(strict), build_area_block(strict), build_map_block(strict),
-            build_new_game_block(strict)]
+            build_new_game_block(strict)] + small_map_blocks(strict)
 
 
 def field_items(strict):
@@ -1212,7 +1208,69 @@ def field_items(strict):
         ('map-object-collision', model_set([solid], 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
-    ] + character_picture_items()
+    ] + character_picture_items() + small_map_items()
+
+
+# --- The small map of every other area ---------------------------------------------------
+#
+# Areas other than FIELD_AREA share one area block whose 16 maps are one
+# small map, so the first map of every map set loads: the field map's floor
+# height on a floor 2048 units square around the origin, one entry point at
+# its centre (heading 0, on face 0), one enemy kind (the field map's) and a
+# group of one enemy of it, and nothing that runs by itself (no map
+# objects, zones, scripts or music).
+
+SMALL_MAP_HALF = 1024
+SMALL_MAP_ENTRY = (0, FIELD_FLOOR, 0)
+SMALL_MAP_ENEMY = (0, FIELD_FLOOR, 300)
+
+
+def small_map_faces():
+    h = SMALL_MAP_HALF
+    return [([(-h, FIELD_FLOOR, -h), (h, FIELD_FLOOR, -h), (h, FIELD_FLOOR, h), (-h, FIELD_FLOOR, h)], 0)]
+
+
+def small_map_items():
+    return [('small-map-collision', model_set([collision_model(small_map_faces())], 0))]
+
+
+def enemy_kind():
+    kind = bytearray(96)
+    kind[0:6] = b'Gobelo'
+    struct.pack_into('<HHhh', kind, 0x10, 3, 10, 40, 5)
+    struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
+    return bytes(kind)
+
+
+def small_map_blocks(strict):
+    area = Block('area-small', strict)
+    small = area.archive_entry('map-small')
+    maps = [(small, b'')] * 16
+    if strict:
+        area.pad_to(area.list_offset + 4)
+    area.add_list(SLOT_ENTRIES, maps)
+    area.add_list(SLOT_CODE_MODULES, [(area.archive_entry('sector-zero'), b'')])
+
+    b = Block('map-small', strict)
+    mesh_entry = b.archive_entry('small-map-collision')
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
+    enemies = struct.pack('<I3h3hiiII', 0, *SMALL_MAP_ENEMY, 0, 0, 0, -1, -1, 0, 0) + struct.pack('<i', -1) + bytes(28)
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies), b'')])
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)))
+    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
+    b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
+    b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
+    descriptor = bytes([255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor), b'')])
+    b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
+    b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
+    b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
+    if strict:
+        b.tail = b'\x33' * 2
+    return [area, b]
 
 
 SOLID_HALF, SOLID_HEIGHT = 40, 80

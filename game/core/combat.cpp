@@ -16,6 +16,7 @@
 #include "core/random.h"
 #include "core/status.h"
 #include "platform/sound.h"
+#include "objects/object_trace.h"
 
 TargetDisplayRecord TargetDisplay;
 int32_t DebugHitPrint;
@@ -309,6 +310,7 @@ int32_t ApplyDamage(ObjectRecord *a, ObjectRecord *t, CombatRecord *ar, CombatRe
     }
     AddFloatingNumber(&t->x, amount, kind);
     int32_t hp = tr->hp - amount;
+    TRACE_EVENT("damage %s amount %d hp %d", NameOf(t).text, (int)amount, (int)(hp > 0 ? hp : 0));
     if (hp > 0) {
         tr->hp = (int16_t)hp;
         SpawnWithWords(t, POOL1_HIT_REACTION, (int16_t)amount, (int16_t)kind);

@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "tessel3d/system.h"
 #include <string.h>
+#include "objects/object_trace.h"
 
 uint8_t PendingScriptList[1 + SCRIPT_LIST_ENTRIES];
 uint8_t FrameScriptList[1 + SCRIPT_LIST_ENTRIES];
@@ -213,6 +214,7 @@ void Op0CallOut(Run &r, const uint8_t *p)
 {
     CallOut routine = p[1] < SET0_CALL_OUTS ? MapHandlerTables.callOuts[p[1]] : nullptr;
     r.result = routine ? (uint32_t)routine(r.object, Word(p + 2)) : 0;
+    TRACE_EVENT("callout %d by %s argument %d result %d", p[1], NameOf(r.object).text, (int)Word(p + 2), (int)r.result);
 }
 
 void Op1Jump(Run &r, const uint8_t *p) { JumpToScript(r, p, Word(p + 1)); }
@@ -506,6 +508,7 @@ void RunEventScript(DataBlock *mapBlock, ObjectRecord *object, int32_t number)
     }
     EventScriptRuns++;
     LastEventScript = number;
+    TRACE_EVENT("script %d by %s", (int)number, NameOf(object).text);
     // The console game moved to a stack of its own here; the runtime's
     // GetSp and SetSp are no-ops, so scripts run on the caller's stack.
     RunEventScriptNow(mapBlock, object, number);

@@ -21,6 +21,7 @@
 #include "core/party_records.h"
 #include "core/sound_entries.h"
 #include "core/textures.h"
+#include "objects/object_trace.h"
 
 // --- The trace switch --------------------------------------------------------------------------
 // ORVEL_FIELD_TRACE names a file that gets one line per field frame: the
@@ -30,6 +31,7 @@
 // for an empty one); the camera mode, eye and look-at point; the standing
 // message window's flags, choice and place ("none" while the field has no
 // such window); where the leader and map object 0 show on screen.  Tests read it; players never set it.
+// The object trace's events join it as "event" lines.
 static FILE *TraceFile;
 
 static void TraceFieldFrame()
@@ -65,6 +67,14 @@ static void TraceFieldFrame()
     fflush(TraceFile);
 }
 
+// The object trace's events (spawns, frees, damage, scripts, ...) go into
+// the same file: "event", the field frame, then the event's own line.
+static void TraceObjectEvent(const char *line)
+{
+    fprintf(TraceFile, "event %lu %s\n", (unsigned long)FieldFrameCounter, line);
+    fflush(TraceFile);
+}
+
 static void OpenTrace()
 {
     const char *path = getenv("ORVEL_FIELD_TRACE");
@@ -73,6 +83,7 @@ static void OpenTrace()
     }
     if (TraceFile) {
         FieldFrameHook = TraceFieldFrame;
+        ObjectTraceSink = TraceObjectEvent;
     }
 }
 

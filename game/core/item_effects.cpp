@@ -6,6 +6,7 @@
 #include "core/pools.h"
 #include "core/random.h"
 #include <string.h>
+#include "objects/object_trace.h"
 
 FloatingNumber FloatingNumbers[FLOATING_NUMBER_CAPACITY];
 
@@ -75,6 +76,7 @@ int32_t DamageMemberByPercent(ObjectRecord *member, int32_t percent, int32_t kin
         c->status |= STATUS_DEAD;
         member->flags |= OBJ_KNOCKED_OUT;
     }
+    TRACE_EVENT("damage %s amount %d hp %d", NameOf(member).text, amount, (int)c->hp);
     c->statusTimers[11] = 0;
     c->status &= ~0x40u;
     AddFloatingNumber(&member->x, amount, 0);

@@ -6,6 +6,7 @@
 #include "core/object_helpers.h"
 #include "core/party_records.h"
 #include <string.h>
+#include "objects/object_trace.h"
 
 
 uint32_t MessageOptions;
@@ -56,6 +57,8 @@ MessageWindow *StartMessage(const uint8_t *text, ObjectRecord *speaker, MessageW
     w->pageMark &= 0xFFFFFF;
     w->choiceCursor &= 0xFFFFFF;
     w->area.captureCount = 0;
+    TRACE_EVENT("text window %d by %s", w >= MessageWindowAt(0) && w < MessageWindowAt(MESSAGE_WINDOWS)
+                                           ? (int)(w - MessageWindowAt(0)) : -1, NameOf(speaker).text);
     if (text[0] == TEXT_FREEZE && text[1] == FREEZE) {
         FreezeAllObjects();
     }

@@ -7,6 +7,7 @@
 #include "core/objects.h"
 #include "core/party_update.h"
 #include "core/pools.h"
+#include "objects/object_trace.h"
 
 enum : uint32_t { STATUS_SHIELDED = 0x100000, PROTECTED_MAP_OBJECT = 0x600000 };
 
@@ -261,6 +262,7 @@ static void Heal(ObjectRecord *target, CombatRecord *tr, int32_t amount)
     tr->hp = (int16_t)(hp > tr->maxHp ? tr->maxHp : hp);
     tr->lastAmount = (int16_t)amount;
     tr->lastAmountKind = 1;
+    TRACE_EVENT("heal %s amount %d hp %d", NameOf(target).text, (int)amount, (int)tr->hp);
     AddFloatingNumber(&target->x, amount, 1);
 }
 
@@ -311,6 +313,7 @@ static uint32_t FullHealEffect(ObjectRecord *caster, ObjectRecord *target, int k
     tr->lastAmount = (int16_t)(tr->maxHp - tr->hp);
     tr->lastAmountKind = 1;
     tr->hp = tr->maxHp;
+    TRACE_EVENT("heal %s amount %d hp %d", NameOf(target).text, (int)tr->lastAmount, (int)tr->hp);
     return 0;
 }
 
@@ -342,7 +345,7 @@ static uint32_t InstantKillEffect(ObjectRecord *caster, ObjectRecord *target, in
     return 0;
 }
 
-StatusRoutine StatusEffectTable[STATUS_ROUTINES] = {
+static const StatusRoutine StatusRoutines[STATUS_ROUTINES] = {
     TimedEffect<0>,  TimedEffect<1>,  TimedEffect<2>,  TimedEffect<3>,  TimedEffect<4>,  TimedEffect<5>,
     TimedEffect<6>,  TimedEffect<7>,  TimedEffect<8>,  TimedEffect<9>,  TimedEffect<10>, TimedEffect<11>,
     TimedEffect<12>, TimedEffect<13>, TimedEffect<14>, TimedEffect<15>, TimedEffect<16>, TimedEffect<17>,
@@ -351,4 +354,22 @@ StatusRoutine StatusEffectTable[STATUS_ROUTINES] = {
     TimedEffect<30>, TimedEffect<31>, TimedEffect<32>, TimedEffect<33>, CureEffect<34>,  CureEffect<35>,
     CureEffect<36>,  CureEffect<37>,  CureEffect<38>,  CureEffect<39>,  CureEffect<40>,  CureEffect<41>,
     CureEffect<42>,  HealEffect,      SharedHealEffect, FullHealEffect, ReviveEffect,    InstantKillEffect,
+};
+
+// Every routine through the table leaves its result in the object trace.
+template <int Effect>
+static uint32_t Traced(ObjectRecord *caster, ObjectRecord *target, int keep)
+{
+    uint32_t result = StatusRoutines[Effect](caster, target, keep);
+    TRACE_EVENT("status %d %s by %s result %u", Effect, NameOf(target).text, NameOf(caster).text, (unsigned)result);
+    return result;
+}
+
+StatusRoutine StatusEffectTable[STATUS_ROUTINES] = {
+    Traced<0>, Traced<1>, Traced<2>, Traced<3>, Traced<4>, Traced<5>, Traced<6>, Traced<7>,
+    Traced<8>, Traced<9>, Traced<10>, Traced<11>, Traced<12>, Traced<13>, Traced<14>, Traced<15>,
+    Traced<16>, Traced<17>, Traced<18>, Traced<19>, Traced<20>, Traced<21>, Traced<22>, Traced<23>,
+    Traced<24>, Traced<25>, Traced<26>, Traced<27>, Traced<28>, Traced<29>, Traced<30>, Traced<31>,
+    Traced<32>, Traced<33>, Traced<34>, Traced<35>, Traced<36>, Traced<37>, Traced<38>, Traced<39>,
+    Traced<40>, Traced<41>, Traced<42>, Traced<43>, Traced<44>, Traced<45>, Traced<46>, Traced<47>,
 };

@@ -6,14 +6,19 @@
 
 TraceSink ObjectTraceSink;
 
-void TraceEvent(const char *format, ...)
+void TraceEventV(const char *format, va_list arguments)
 {
     char line[160];
+    vsnprintf(line, sizeof line, format, arguments);
+    ObjectTraceSink(line);
+}
+
+void TraceEvent(const char *format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
+    TraceEventV(format, arguments);
     va_end(arguments);
-    ObjectTraceSink(line);
 }
 
 static bool InList(const ObjectRecord *record, const ObjectRecord *list, int count, int *index)

@@ -4,6 +4,7 @@
 #ifndef GAME_OBJECTS_OBJECT_TRACE_H
 #define GAME_OBJECTS_OBJECT_TRACE_H
 
+#include <stdarg.h>
 #include "core/object_record.h"
 
 typedef void (*TraceSink)(const char *line);
@@ -16,7 +17,9 @@ extern TraceSink ObjectTraceSink;
         }                                 \
     } while (0)
 
+// Both format the line and hand it to the sink, which must be set.
 void TraceEvent(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void TraceEventV(const char *format, va_list arguments);
 
 // A record by its list and slot: m0 (member), e3 (enemy), o12 (map object),
 // d5 (drop), p2:17 (pool 2 slot 17), null; anything else by its address.

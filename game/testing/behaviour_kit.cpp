@@ -1,6 +1,9 @@
 // The behaviour test kit over the real game core and pools.
 #include "behaviour_kit.h"
+#include "kit_frame.h"
 #include "core/camera.h"
+#include "core/collision.h"
+#include "core/pads.h"
 #include "core/combat_record.h"
 #include "core/drawing.h"
 #include "core/field.h"
@@ -10,7 +13,6 @@
 #include "objects/pools.h"
 #include "console/geometry.h"
 #include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -36,7 +38,39 @@ void KeepLine(const char *line) { Lines.push_back(std::to_string(Frame) + " " + 
 
 int32_t Units(int v) { return v * 4096; }
 
+// A frame of the world without a map: the grids cleared, active enemies
+// linked, the three pools updated.
+void PoolsOnly()
+{
+    ClearObjectGrids();
+    for (ObjectRecord &e : EnemyRecords) {
+        if (e.flags & OBJ_ACTIVE) {
+            LinkIntoGrid(EnemyGrid(), &e);
+        }
+    }
+    UpdatePool1();
+    UpdatePool2();
+    UpdatePool3();
+}
+
+uint16_t (*PadScript)(int frame);
+
+bool OnMap() { return KitWorldUpdate != PoolsOnly; }
+
+// A record put down on the loaded map stands on the floor under it.
+void Settle(ObjectRecord *r)
+{
+    if (OnMap() && CollisionMesh) {
+        for (uint32_t &slot : r->faceSlots) slot = FACE_SLOT_EMPTY;
+        r->floorHeight = r->floor2Height = r->y;
+        FindModelFacesUnder(CollisionMesh, r, 0xA800);
+        ResolveGroundCollision(r);
+    }
+}
+
 }  // namespace
+
+void (*KitWorldUpdate)() = PoolsOnly;
 
 void KitReset(uint32_t seed)
 {
@@ -68,6 +102,8 @@ void KitReset(uint32_t seed)
     Frame = 0;
     Lines.clear();
     Watches.clear();
+    KitWorldUpdate = PoolsOnly;
+    PadScript = nullptr;
     ObjectTraceSink = KeepLine;
 }
 
@@ -75,12 +111,18 @@ ObjectRecord *KitPlaceMember(int slot, int classByte, int hp, int mp, int x, int
                              uint32_t flags)
 {
     ObjectRecord *m = &PartyRecords[slot];
-    m->flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | flags;
     m->slot = (uint8_t)slot;
     m->x = Units(x), m->y = Units(y), m->z = Units(z);
     m->rotY = (int16_t)heading;
-    m->red = m->green = m->blue = 128;
-    m->parent = m->link = m->stoodOn = &NullObjectRecord;
+    if (OnMap()) {
+        // The map load made every member a copy of the leader.
+        m->flags = (m->flags & ~OBJ_KNOCKED_OUT) | OBJ_ACTIVE | OBJ_PARTY_SIDE | flags;
+        Settle(m);
+    } else {
+        m->flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | flags;
+        m->red = m->green = m->blue = 128;
+        m->parent = m->link = m->stoodOn = &NullObjectRecord;
+    }
     CombatRecord *c = MemberCombatRecord(slot);
     c->classByte = (uint8_t)classByte;
     c->maxHp = c->hp = (int16_t)hp;
@@ -101,8 +143,10 @@ ObjectRecord *KitPlaceEnemy(int slot, uint32_t kindBits, int hp, int x, int y, i
     CombatRecord *c = &EnemyCombatRecords[slot];
     c->resistance = kindBits;
     c->maxHp = c->hp = (int16_t)hp;
+    c->maxMp = c->mp = 10;          // the status tick exhausts an enemy at MP 0
     c->body[0] = c->body[2] = 40;   // footprint width and depth
     c->body[1] = 60;                // height
+    Settle(e);
     return e;
 }
 
@@ -127,15 +171,13 @@ void KitSetLiveRoutine(int pool, int type, ObjectRoutine routine)
 void KitRunFrames(int n)
 {
     for (int i = 0; i < n; i++) {
-        ClearObjectGrids();
-        for (ObjectRecord &e : EnemyRecords) {
-            if (e.flags & OBJ_ACTIVE) {
-                LinkIntoGrid(EnemyGrid(), &e);
-            }
+        if (PadScript) {
+            PadEventRecord &pad = PadEvents[0];
+            uint16_t held = PadScript(Frame);
+            pad.pressed = held & ~pad.held;
+            pad.held = held;
         }
-        UpdatePool1();
-        UpdatePool2();
-        UpdatePool3();
+        KitWorldUpdate();
         for (Watch &w : Watches) {
             int32_t value = ValueOf(w);
             if (value != w.last) {
@@ -175,14 +217,16 @@ std::vector<std::string> KitTrace(const std::vector<std::string> &kinds)
     return chosen;
 }
 
+void KitPads(uint16_t (*held)(int frame)) { PadScript = held; }
+
 void KitNote(const char *format, ...)
 {
-    char line[160];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    KeepLine(line);
+    if (ObjectTraceSink) {
+        va_list arguments;
+        va_start(arguments, format);
+        TraceEventV(format, arguments);
+        va_end(arguments);
+    }
 }
 
 std::string KitFirstDifference(const std::vector<std::string> &expected, const std::vector<std::string> &actual)

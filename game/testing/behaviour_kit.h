@@ -4,10 +4,12 @@
 // event ("12 spawn p3:5 type 200 parent p1:0 row 0 column -1").
 //
 //   KitReset(seed)                   empty world, seed, frame 0, trace on
+//   KitLoadMap(mapSet)               the generated map of a map set (CD on R:)
 //   KitPlaceMember(slot, ...)        a party member (raises the party size)
 //   KitPlaceEnemy(slot, ...)         an enemy with its kind bits and HP
 //   KitSpawn(pool, host, type)       a pool record spawned from a host
 //   KitSetLiveRoutine(pool, t, r)    routine r for map-set type t (192-255)
+//   KitPads(script)                  pad 0's held buttons, frame by frame
 //   KitRunFrames(n)                  n world updates with their frame ends
 //   KitFrame()                       the frame count
 //   KitTrace(kinds)                  the trace lines of those kinds
@@ -25,19 +27,35 @@
 
 void KitReset(uint32_t seed = 1);
 
+// After KitReset: the first map of the map set (in area, map order) loaded
+// from the generated CD on drive R: as the field state loads it, with
+// member 0 on pad 0; false for a map set that names no map.  From then on
+// a frame is a frame of the field loop, drawn into the device the program
+// links.  Links with the game core's linked build (game_behaviour_kit_field).
+bool KitLoadMap(int mapSet);
+bool KitMapOf(int mapSet, int *area, int *map);
+
 // Positions in whole world units; flags are added to active and party side.
+// On a loaded map members keep what the map load gave them and stand on
+// the floor under them, as enemies do.
 ObjectRecord *KitPlaceMember(int slot, int classByte, int hp, int mp, int x, int y, int z, int heading,
                              uint32_t flags = 0);
 // Active and hittable through the grid, a 40 x 40 footprint 60 high;
-// kindBits go to its combat record.
+// kindBits go to its combat record, with 10 MP.
 ObjectRecord *KitPlaceEnemy(int slot, uint32_t kindBits, int hp, int x, int y, int z);
 
 // The record spawned (pool 3 at the host's position), or null when full.
 ObjectRecord *KitSpawn(int pool, ObjectRecord *host, int type);
 void KitSetLiveRoutine(int pool, int type, ObjectRoutine routine);
 
-// Each frame: the grids cleared, active enemies linked, pools 1, 2 and 3
-// updated, then the frame end (one generator draw, FrameCounter + 1).
+// Pad 0's held word each frame (pressed: what it newly holds); none by
+// default.
+void KitPads(uint16_t (*held)(int frame));
+
+// Each frame: the pads from their script, the world (without a map: the
+// grids cleared, active enemies linked, pools 1, 2 and 3 updated; on a
+// map: the field loop's frame), the watched fields, then the frame end
+// (one generator draw, FrameCounter + 1), with no wait.
 void KitRunFrames(int n);
 int KitFrame();
 

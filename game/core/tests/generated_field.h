@@ -14,14 +14,16 @@
 #include "core/pads.h"
 #include "core/party_records.h"
 
-inline void LoadGeneratedFieldMap(uint8_t controlMode)
+// Any map of the generated CD (the field map is area 2, map 1; every other
+// area's maps are one small map), loaded the same way.
+inline void LoadGeneratedMap(int area, int map, uint8_t controlMode)
 {
     LoadBaseData();
     StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
     LoadStateData();
-    CurrentArea = 2;
+    CurrentArea = area;
     LoadArea();
-    CurrentMap = 1;
+    CurrentMap = map;
     CurrentEntryPoint = 0;
     LoadedMap = -1;
     FieldExitCode = EXIT_CHANGE_MAP;
@@ -37,5 +39,7 @@ inline void LoadGeneratedFieldMap(uint8_t controlMode)
     MemberControls[0].padNumber = 0;
     PadEvents[0].flags = PAD_PRESENT;
 }
+
+inline void LoadGeneratedFieldMap(uint8_t controlMode) { LoadGeneratedMap(2, 1, controlMode); }
 
 #endif

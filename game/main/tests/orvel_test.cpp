@@ -480,6 +480,12 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     const TraceFrame start = Trace().back();
 
     ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
+    // The object trace's events in the same file: the question's text
+    // started in the dialogue window.
+    std::string events = ReadText("trace.log");
+    size_t text = events.find(" text window 4 by ");
+    ASSERT_NE(text, std::string::npos) << "no event line of the question's text";
+    EXPECT_EQ(events.rfind("\nevent ", text), events.rfind('\n', text - 1)) << "an event line";
     TraceFrame question = Trace().back();
     EXPECT_LT(abs(question.X() - 384), 40);
     EXPECT_LT(abs(question.Z() + 256), 40);

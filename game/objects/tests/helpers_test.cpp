@@ -1,6 +1,7 @@
 // The shared object helpers on the kit's world.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
+#include "flash_trace.h"
 #include "core/camera.h"
 #include "core/combat_record.h"
 #include "core/drawing.h"
@@ -125,26 +126,7 @@ TEST_F(Flash, Runs99CallsWithItsSoundsSpawnsAndTints)
     KitRunFrames(100);
     std::vector<std::string> phases = {"29 watch phase 1", "48 watch phase 2"};
     EXPECT_EQ(KitTrace({"watch"}), phases);
-    std::vector<std::string> sounds = {
-        "0 sound 48 pitch 405 volume 4096 4096",
-        "1 sound 48 pitch 682 volume 4096 4096",
-        "48 sound 15 pitch 405 volume 6144 6144",
-        "98 sound 17 pitch 800 volume 6144 6144",
-    };
-    EXPECT_EQ(KitFirstDifference(sounds, KitTrace({"sound"})), "");
-    std::vector<std::string> spawns = KitTrace({"spawn"});
-    ASSERT_EQ(spawns.size(), 1u + 15 + 82);
-    EXPECT_EQ(spawns[1], "0 spawn p3:0 type 208 parent p1:0 row 0 column -1");
-    EXPECT_EQ(spawns[15], "14 spawn p3:14 type 208 parent p1:0 row 0 column -1");
-    EXPECT_EQ(spawns[16], "29 spawn p3:15 type 208 parent p1:0 row 0 column -1");
-    EXPECT_EQ(spawns[97], "69 spawn p3:96 type 208 parent p1:0 row 0 column -1");
-    std::vector<std::string> tints = KitTrace({"tint"});
-    EXPECT_EQ(tints.front(), "0 tint 8 8 8 on");
-    std::vector<std::string> turn = {"29 tint 240 240 240 on", "29 tint 234 234 234 on"};
-    EXPECT_EQ(std::vector<std::string>(tints.begin() + 29, tints.begin() + 31), turn);
-    EXPECT_EQ(tints.back(), "69 tint 0 0 0 on");
-    EXPECT_EQ(tints.size(), 30u + 41 + 1);
-    EXPECT_EQ(KitTrace({"free"}), std::vector<std::string>{"98 free p1:0"});
+    ExpectTheFlashTrace();
     EXPECT_EQ(flash->flags, OBJ_PARTY_SIDE | OBJ_POOL) << "its own frozen bit cleared, then ended";
     EXPECT_EQ(ListenerPointer, ViewCentre) << "view pointers back to their defaults";
     EXPECT_FALSE(FieldFlags & FIELD_WORLD_FROZEN);

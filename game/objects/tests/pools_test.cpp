@@ -50,14 +50,19 @@ int32_t Spawn(int pool, ObjectRecord *parent, int type, int row, int column)
 TEST_F(Pools, SpawnsCopyTheParentAndSetTheirOwnFields)
 {
     ObjectRecord host = Host();
+    // Pool 1 starts its work words, colour and bias afresh; pools 2 and 3
+    // keep the parent's.
     struct Case {
         int pool;
         uint32_t flags;
         int32_t x;
+        int16_t busy, work20, work22, otBias;
+        uint8_t red, green, blue, colourFlags;
+        uint16_t renderBits;   // pool 1: bit 2 cleared, bit 1 set; 2, 3: bit 7 set (not drawn before its first call)
     } cases[] = {
-        {1, 0x80F80800u, 100 << 12},
-        {2, 0x90F8BF02u, 100 << 12},
-        {3, 0x90F83F02u, 1 << 12},
+        {1, 0x80F80800u, 100 << 12, 0, 0, 0, 0, 128, 128, 128, 0, 0x0002},
+        {2, 0x90F8BF02u, 100 << 12, 8, 9, 10, 44, 11, 12, 13, 3, 0x0084},
+        {3, 0x90F83F02u, 1 << 12, 8, 9, 10, 44, 11, 12, 13, 3, 0x0084},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pool);
@@ -73,25 +78,15 @@ TEST_F(Pools, SpawnsCopyTheParentAndSetTheirOwnFields)
         EXPECT_EQ(r.x, c.x);
         EXPECT_EQ(r.kind, host.kind) << "the rest is copied";
         EXPECT_EQ(r.owner, host.owner);
-        if (c.pool == 1) {
-            EXPECT_EQ(r.busy, 0);
-            EXPECT_EQ(r.work20, 0);
-            EXPECT_EQ(r.work22, 0);
-            EXPECT_EQ(r.otBias, 0);
-            EXPECT_EQ(r.red, 128);
-            EXPECT_EQ(r.green, 128);
-            EXPECT_EQ(r.blue, 128);
-            EXPECT_EQ(r.colourFlags, 0);
-            EXPECT_EQ(r.renderBits, 0x0002) << "bit 2 cleared, bit 1 set";
-        } else {
-            EXPECT_EQ(r.busy, 8);
-            EXPECT_EQ(r.work20, 9);
-            EXPECT_EQ(r.work22, 10);
-            EXPECT_EQ(r.otBias, 44);
-            EXPECT_EQ(r.red, 11);
-            EXPECT_EQ(r.colourFlags, 3);
-            EXPECT_EQ(r.renderBits, 0x0084) << "bit 7 set: not drawn before its first call";
-        }
+        EXPECT_EQ(r.busy, c.busy);
+        EXPECT_EQ(r.work20, c.work20);
+        EXPECT_EQ(r.work22, c.work22);
+        EXPECT_EQ(r.otBias, c.otBias);
+        EXPECT_EQ(r.red, c.red);
+        EXPECT_EQ(r.green, c.green);
+        EXPECT_EQ(r.blue, c.blue);
+        EXPECT_EQ(r.colourFlags, c.colourFlags);
+        EXPECT_EQ(r.renderBits, c.renderBits);
         if (c.pool == 3) {
             EXPECT_EQ(r.sprite, nullptr);
             EXPECT_EQ(r.spriteFrame, 0);

@@ -1,0 +1,248 @@
+// The behaviour kit on the generated maps: the first map of every map set
+// loads, frames run the field loop (the party, the enemies, the pools, the
+// camera, the drawing), and a pool behaviour traced on a map runs as it does
+// without one.
+#include "drawing_fixture.h"
+#include "behaviour_kit.h"
+#include "flash_trace.h"
+#include "game_cd.h"
+#include "core/archive.h"
+#include "core/camera.h"
+#include "core/frame.h"
+#include "core/game_states.h"
+#include "core/collision.h"
+#include "core/combat.h"
+#include "core/combat_record.h"
+#include "core/console_main.h"
+#include "core/event_scripts.h"
+#include "core/member_steps.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "core/field.h"
+#include "core/objects.h"
+#include "core/party_records.h"
+#include "core/pads.h"
+#include "objects/object_trace.h"
+#include "objects/pools.h"
+#include "objects/shared_helpers.h"
+#include "gtest/gtest.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+class KitOnMaps : public WithGameDrawing {
+protected:
+    void SetUp() override
+    {
+        WithGameDrawing::SetUp();
+        cd.reset(new GameCdOnDrive("plain"));
+        ASSERT_TRUE(cd->Ready());
+        BaseBankBuffer = nullptr;
+        CurrentDescriptor = nullptr;
+        KitReset();
+    }
+    std::unique_ptr<GameCdOnDrive> cd;
+};
+
+}  // namespace
+
+TEST_F(KitOnMaps, EachMapSetLoadsItsFirstMap)
+{
+    // The map set table read in area, map order: a set's first map is its
+    // lowest (area, map), not the first of its table row (set 3 is 1.3,
+    // 1.4, 1.9; set 7 is 3.5, 3.9).
+    struct Case {
+        int set, area, map;
+        int entry[3];   // where the leader stands (units)
+    } cases[] = {
+        {0, 0, 0, {0, 16, 0}},   {1, 1, 0, {0, 16, 0}},  {2, 1, 5, {0, 16, 0}},
+        {3, 1, 3, {0, 16, 0}},   {4, 2, 0, {256, 16, -384}},   // the field map
+        {7, 3, 5, {0, 16, 0}},   {10, 4, 3, {0, 16, 0}}, {16, 6, 5, {0, 16, 0}},
+        {25, 10, 1, {0, 16, 0}}, {27, 10, 13, {0, 16, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        KitReset();
+        int area = -1, map = -1;
+        ASSERT_TRUE(KitMapOf(c.set, &area, &map));
+        EXPECT_EQ(area, c.area);
+        EXPECT_EQ(map, c.map);
+        ASSERT_TRUE(KitLoadMap(c.set));
+        EXPECT_EQ(CurrentArea, c.area);
+        EXPECT_EQ(LoadedMap, c.map);
+        EXPECT_EQ(MapSetOf(CurrentArea, LoadedMap), c.set);
+        ASSERT_TRUE(CollisionMesh);
+        const ObjectRecord &leader = PartyRecords[0];
+        EXPECT_EQ(leader.x, c.entry[0] << 12);
+        EXPECT_EQ(leader.y, c.entry[1] << 12);
+        EXPECT_EQ(leader.z, c.entry[2] << 12);
+        EXPECT_EQ(leader.floorHeight, c.entry[1] << 12) << "on the floor";
+        KitRunFrames(3);
+        EXPECT_EQ(FieldFrameCounter, 3u) << "the field loop's world update ran";
+        EXPECT_EQ(FrameCounter, 3u);
+        EXPECT_EQ(leader.y, c.entry[1] << 12) << "still standing";
+    }
+    int area, map;
+    EXPECT_FALSE(KitMapOf(28, &area, &map));
+    EXPECT_FALSE(KitLoadMap(28));
+}
+
+// Pad 0 steers the leader through the field loop: Up (0x10) walks it
+// along +z at its class's 19 units a frame (the view's angle 0).
+uint16_t HoldUp(int frame) { return frame < 5 ? 0x10 : 0; }
+
+TEST_F(KitOnMaps, PadsFromAScriptWalkTheLeader)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    KitWatch("z", &PartyRecords[0].z, 4);
+    KitPads(HoldUp);
+    KitRunFrames(8);
+    std::vector<std::string> walk = KitTrace({"watch"});
+    ASSERT_FALSE(walk.empty());
+    EXPECT_EQ(walk.front().rfind("0 watch z ", 0), 0u) << "it moves in the first frame";
+    EXPECT_GT(PartyRecords[0].z, 0);
+    int32_t stopped = PartyRecords[0].z;
+    KitRunFrames(3);
+    EXPECT_EQ(PartyRecords[0].z, stopped) << "let go, it stands";
+}
+
+// The flash's demonstration on map set 1's map: four members, three
+// enemies, the flash as a map type of pool 1 on the live table, 100 frames
+// of the field loop.  Its trace is the one worked out by hand for the
+// flash (flash_trace.h), with the field loop's party, enemies and camera
+// running around it.
+void FlashHost(ObjectRecord *r) { FlashAndEffectSequence(r); }
+
+TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    for (int i = 0; i < 4; i++) KitPlaceMember(i, i, 50, 10, i * 40, 16, 0, 0);
+    for (int i = 0; i < 3; i++) KitPlaceEnemy(i, 0, 30, 300, 16, i * 40);
+    KitSetLiveRoutine(1, 200, FlashHost);
+    KitSetLiveRoutine(3, 208, NullObjectHandler);   // the effects stay
+    ObjectRecord host = PartyRecords[0];
+    host.work92 = 16;   // spawns type 208
+    ObjectRecord *flash = KitSpawn(1, &host, 200);
+    ASSERT_TRUE(flash);
+    KitRunFrames(100);
+    ExpectTheFlashTrace();
+    EXPECT_FALSE(FieldFlags & FIELD_WORLD_FROZEN);
+    EXPECT_EQ(FieldFrameCounter, 100u);
+}
+
+// The trace points outside the pools, each once with the kit's sink and
+// once without one (the same effect, no line): damage (record, amount, HP
+// after), healing, status results, event scripts and texts started.
+TEST_F(KitOnMaps, TracePointsWithAndWithoutASink)
+{
+    static const uint8_t text[] = {12, 0};
+    struct Case {
+        const char *what;
+        void (*event)();
+        const char *line;   // for the first run; null: worked out in the case
+    } cases[] = {
+        {"a blow that does not kill",
+         [] { ApplyDamage(&PartyRecords[0], &EnemyRecords[0], MemberCombatRecord(0), &EnemyCombatRecords[0], 12, 0); },
+         "0 damage e0 amount 12 hp 18"},
+        {"a blow that kills",
+         [] { ApplyDamage(&PartyRecords[0], &EnemyRecords[1], MemberCombatRecord(0), &EnemyCombatRecords[1], 40, 0); },
+         "0 damage e1 amount 40 hp 0"},
+        {"ten percent of a member's 50 HP", [] { DamageMemberByPercent(&PartyRecords[1], 10, 0); },
+         "0 damage m1 amount 5 hp 45"},
+        {"an event script", [] { RunEventScript(MapBlock(), &PartyRecords[0], 7); }, "0 script 7 by m0"},
+        {"a text", [] { StartMessage(text, &PartyRecords[1], MessageWindowAt(2), nullptr); },
+         "0 text window 2 by m1"},
+    };
+    for (bool sink : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            KitReset();
+            ASSERT_TRUE(KitLoadMap(4));   // the field map: scripts 0-19 there, empty
+            KitPlaceMember(0, 1, 50, 10, 256, 16, -384, 0);
+            KitPlaceMember(1, 1, 50, 10, 296, 16, -384, 0);
+            KitPlaceEnemy(0, 0, 30, 256, 16, -300);
+            KitPlaceEnemy(1, 0, 30, 300, 16, -300);
+            if (!sink) ObjectTraceSink = nullptr;
+            int runs = EventScriptRuns;
+            c.event();
+            std::vector<std::string> wanted;
+            if (sink) wanted.push_back(c.line);
+            std::vector<std::string> kinds = {"damage", "script", "text"};
+            EXPECT_EQ(KitFirstDifference(wanted, KitTrace(kinds)), "");
+            if (c.event == cases[0].event) EXPECT_EQ(EnemyCombatRecords[0].hp, 18);
+            if (c.event == cases[1].event) EXPECT_TRUE(EnemyRecords[1].flags & OBJ_KNOCKED_OUT);
+            if (c.event == cases[2].event) EXPECT_EQ(MemberCombatRecord(1)->hp, 45);
+            if (c.event == cases[3].event) EXPECT_EQ(EventScriptRuns, runs + 1);
+            if (c.event == cases[4].event) EXPECT_EQ(MessageWindowAt(2)->text, text);
+        }
+    }
+}
+
+// A status routine's result is the one its line gives, and a heal it
+// applies leaves its own line before it; a target with both 0x200000 and
+// 0x400000 refuses it.
+TEST_F(KitOnMaps, StatusResultsAndHealsAreTraced)
+{
+    struct Case {
+        uint32_t targetFlags;
+        std::vector<std::string> lines;
+        int hp;
+    } cases[] = {
+        {0, {"0 heal m1 amount 30 hp 50", "0 status 45 m1 by m0 result 0"}, 50},
+        {0x600000, {"0 status 45 m1 by m0 result 1"}, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.targetFlags);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(4));
+        KitPlaceMember(0, 1, 50, 10, 256, 16, -384, 0);
+        KitPlaceMember(1, 1, 50, 10, 296, 16, -384, 0, c.targetFlags);
+        MemberCombatRecord(1)->hp = 20;
+        StatusEffectTable[45](&PartyRecords[0], &PartyRecords[1], 0);   // to full HP
+        EXPECT_EQ(KitFirstDifference(c.lines, KitTrace({"heal", "status"})), "");
+        EXPECT_EQ(MemberCombatRecord(1)->hp, c.hp);
+        ObjectTraceSink = nullptr;
+        MemberCombatRecord(1)->hp = 20;
+        StatusEffectTable[45](&PartyRecords[0], &PartyRecords[1], 0);
+        EXPECT_EQ(MemberCombatRecord(1)->hp, c.hp) << "the same without a sink";
+    }
+}
+
+// A blow in a field-loop frame: a pool-1 record strikes the leader's
+// attack (class 1's shape) in its first call; the enemy in front takes the
+// damage and carries a damage mark (pool-1 type 80), which its stand-in
+// ends and frees in its first update, in the same frame (a higher slot).
+void StrikeOnce(ObjectRecord *r)
+{
+    if (r->state++ == 0) StrikeAttackFrame(&PartyRecords[0], 1, 0);
+}
+
+TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
+{
+    for (int hp : {200, 1}) {
+        SCOPED_TRACE(hp);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(1));
+        KitPlaceMember(0, 1, 50, 10, 0, 16, 0, 0);
+        KitPlaceEnemy(0, 0, hp, 0, 16, 60);   // in front (heading 0: +z), no death effect in its kind bits
+        KitSetLiveRoutine(1, 200, StrikeOnce);
+        ObjectRecord host = PartyRecords[0];
+        KitSpawn(1, &host, 200);
+        KitRunFrames(2);
+        int after = EnemyCombatRecords[0].hp;
+        ASSERT_LT(after, hp) << "the blow landed";
+        std::vector<std::string> wanted = {"0 damage e0 amount " + std::to_string(hp - after) + " hp " +
+                                           std::to_string(after)};
+        if (after > 0) {
+            wanted.push_back("0 spawn p1:1 type 80 parent e0 row 0 column -1");
+            wanted.push_back("0 later p1 type 80");
+            wanted.push_back("0 free p1:1");
+        } else {
+            EXPECT_TRUE(EnemyRecords[0].flags & OBJ_KNOCKED_OUT);
+        }
+        std::vector<std::string> lines = KitTrace({"damage", "spawn", "later", "free"});
+        lines.erase(lines.begin());   // the striker's own spawn
+        EXPECT_EQ(KitFirstDifference(wanted, lines), "");
+    }
+}
