@@ -8,11 +8,26 @@
 #include "core/collision.h"
 #include "core/console_main.h"
 #include "core/data_block.h"
+#include "core/event_scripts.h"
 #include "core/field.h"
 #include "core/game_states.h"
 #include "core/objects.h"
 #include "core/pads.h"
 #include "core/party_records.h"
+#include <string.h>
+
+// Forgets what an earlier test loaded (bank, mesh, zones, field flags, the
+// party and the script variables), so the next load starts as a new game.
+inline void ForgetLoadedField()
+{
+    BaseBankBuffer = nullptr;
+    CollisionMesh = nullptr;
+    ActiveZoneLists[0] = 0;
+    FieldFlags = 0;
+    memset(PartyRecords, 0, sizeof PartyRecords);
+    memset(FlagBlock, 0, sizeof FlagBlock);
+    memset(TempBlock, 0, sizeof TempBlock);
+}
 
 // Any map of the generated CD (the field map is area 2, map 1; every other
 // area's maps are one small map), loaded the same way.

@@ -47,12 +47,8 @@ protected:
         WithGameDrawing::SetUp();
         cd.reset(new GameCdOnDrive("plain"));
         ASSERT_TRUE(cd->Ready());
-        BaseBankBuffer = nullptr;
-        CollisionMesh = nullptr;
-        ActiveZoneLists[0] = 0;
-        FieldFlags = 0;
+        ForgetLoadedField();
         VSyncDelayed = 0;
-        memset(PartyRecords, 0, sizeof PartyRecords);
         memset(EnemyRecords, 0, sizeof EnemyRecords);
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();

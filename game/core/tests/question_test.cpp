@@ -46,11 +46,7 @@ protected:
         WithGameDrawing::SetUp();
         cd.reset(new GameCdOnDrive(GetParam()));
         ASSERT_TRUE(cd->Ready());
-        BaseBankBuffer = nullptr;
-        CollisionMesh = nullptr;
-        ActiveZoneLists[0] = 0;
-        FieldFlags = 0;
-        memset(PartyRecords, 0, sizeof PartyRecords);
+        ForgetLoadedField();
         memset(EnemyRecords, 0, sizeof EnemyRecords);
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();
@@ -58,8 +54,6 @@ protected:
         ClearScriptFaults();
         SeedGameRandom(1);
         CurrentDescriptor = nullptr;
-        memset(FlagBlock, 0, sizeof FlagBlock);
-        memset(TempBlock, 0, sizeof TempBlock);
 
         LoadGeneratedFieldMap(0);
         memset(PadEvents, 0, sizeof PadEvents);

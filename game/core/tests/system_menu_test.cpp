@@ -40,14 +40,8 @@ protected:
         }
         cd.reset(new GameCdOnDrive("plain"));
         ASSERT_TRUE(cd->Ready());
-        BaseBankBuffer = nullptr;
-        CollisionMesh = nullptr;
-        ActiveZoneLists[0] = 0;
-        FieldFlags = 0;
-        memset(PartyRecords, 0, sizeof PartyRecords);
-        memset(FlagBlock, 0, sizeof FlagBlock);
+        ForgetLoadedField();
         memset(ItemBlock, 0, sizeof ItemBlock);
-        memset(TempBlock, 0, sizeof TempBlock);
         LoadGeneratedFieldMap(0);
         memset(PadEvents, 0, sizeof PadEvents);
         PadEvents[0].flags = PAD_PRESENT;

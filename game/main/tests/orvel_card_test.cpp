@@ -33,26 +33,6 @@ protected:
         SetEnvironmentVariableA("ORVEL_FIRST_STATE", nullptr);
         return started && WaitForEvent("card screen ready", StartMs);
     }
-    int Count(const std::string &line) const
-    {
-        std::string log = "\n" + Events(), wanted = "\n" + line + "\r\n";
-        int n = 0;
-        for (size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) n++;
-        return n;
-    }
-    // Presses the key until the log holds `line` once more than before.
-    bool PressUntilMore(const char *key, const std::string &line, DWORD ms = 60000)
-    {
-        int before = Count(line);
-        for (int tries = 0; tries < 4; tries++) {
-            if (!Press(key)) return false;
-            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
-                return true;
-            }
-        }
-        ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
-        return false;
-    }
     // The files of the last listing, in listing order.
     std::vector<std::string> Listed() const
     {

@@ -165,16 +165,28 @@ protected:
         return WaitFor([&] { return ("\n" + Events()).find(wanted) != std::string::npos || !Running(); }, ms, 250) &&
                ("\n" + Events()).find(wanted) != std::string::npos;
     }
+    // Waits for the title menu's line in the log; on failure says how the
+    // game ended and which boxes it showed.
+    bool WaitForTitleMenuEvent()
+    {
+        if (WaitForEvent("title menu ready", StartMs)) {
+            return true;
+        }
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process.hProcess, &code);
+        std::string shown;
+        for (const SeenBox &box : boxes->Seen()) shown += " [" + box.caption + ": " + box.text + "]";
+        ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended") << " (exit code 0x"
+                      << std::hex << code << std::dec << "); boxes:" << (shown.empty() ? " none" : shown)
+                      << "; its log:\n" << Events();
+        return false;
+    }
     // The game window once the title menu waits for a choice, its picture
     // taken: the four quarters of the title picture at full brightness.
     // The frame logged may show a frame or two later: a few tries.
     HWND WaitForTitleMenu(Screen &screen)
     {
-        if (!WaitForEvent("title menu ready", StartMs)) {
-            DWORD code = STILL_ACTIVE;
-            GetExitCodeProcess(process.hProcess, &code);
-            ADD_FAILURE() << "no title menu; the game " << (Running() ? "still runs" : "ended")
-                          << " (exit code 0x" << std::hex << code << std::dec << "); its log:\n" << Events();
+        if (!WaitForTitleMenuEvent()) {
             return nullptr;
         }
         HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
@@ -217,6 +229,27 @@ protected:
             if (WaitForEvent(line, ms)) return true;
         }
         ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+    // How many times the log holds `line` as a whole line.
+    int Count(const std::string &line) const
+    {
+        std::string log = "\n" + Events(), wanted = "\n" + line + "\r\n";
+        int n = 0;
+        for (size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) n++;
+        return n;
+    }
+    // Presses the key until the log holds `line` once more than before.
+    bool PressUntilMore(const char *key, const std::string &line, DWORD ms = 60000)
+    {
+        int before = Count(line);
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;
     }
     std::string Config() const

@@ -316,8 +316,7 @@ protected:
     }
     bool EnterTheField()
     {
-        if (!WaitForEvent("title menu ready", StartMs)) {
-            ADD_FAILURE() << "no title menu; the log:\n" << Events();
+        if (!WaitForTitleMenuEvent()) {
             return false;
         }
         return PressUntil("Return", "title choice 0") && WaitForEvent("roster ready 1", StartMs) &&
@@ -568,7 +567,8 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     // the band beside it at the same time.
     std::vector<double> band = BandLoudness(folder, beforeTheTake, 1300, 1350);
     std::vector<double> beside = BandLoudness(folder, beforeTheTake, 1180, 1230);
-    ASSERT_FALSE(band.empty());
+    ASSERT_FALSE(band.empty()) << "the sink holds " << ReadWholeFile(SoundSinkPath()).size() << " bytes, "
+                               << beforeTheTake << " before the take";
     ASSERT_EQ(band.size(), beside.size());
     size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
     std::vector<double> sorted = band;
@@ -606,29 +606,7 @@ TEST_F(OrvelField, AnsweringNoChangesNothing)
 // "Sauvegarde" and the member.  A read-only save is refused and left as it
 // was; writable again, the next attempt saves and the checker accepts the
 // file.  Then "Quitter" answered "Oui" leaves for the title.
-class OrvelSave : public OrvelField {
-protected:
-    int Count(const std::string &line) const
-    {
-        std::string all = "\n" + Events(), wanted = "\n" + line + "\r\n";
-        int n = 0;
-        for (size_t at = all.find(wanted); at != std::string::npos; at = all.find(wanted, at + 1)) n++;
-        return n;
-    }
-    // Presses the key until the log holds the line one more time than before.
-    bool PressForAnother(const char *key, const std::string &line, DWORD ms = 60000)
-    {
-        int before = Count(line);
-        for (int tries = 0; tries < 4; tries++) {
-            if (!Press(key)) return false;
-            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
-                return true;
-            }
-        }
-        ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
-        return false;
-    }
-};
+class OrvelSave : public OrvelField {};
 
 TEST_F(OrvelSave, InFieldSave)
 {
@@ -643,13 +621,13 @@ TEST_F(OrvelSave, InFieldSave)
     ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
     ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
-    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
-    ASSERT_TRUE(PressForAnother("Return", "system menu text 258")) << "the read-only save refused";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 258")) << "the read-only save refused";
     EXPECT_EQ(ReadWholeFile(save), original) << "the file byte-identical";
 
     ASSERT_TRUE(SetFileAttributesA(save.c_str(), FILE_ATTRIBUTE_NORMAL));
-    ASSERT_TRUE(PressForAnother("Return", "system menu text 241")) << "back at the member choice";
-    ASSERT_TRUE(PressForAnother("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "back at the member choice";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
     ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 3 || !Running(); }, 60000, 250));
     std::vector<uint8_t> saved = ReadWholeFile(save);
     ASSERT_EQ(saved.size(), 24576u);
@@ -667,14 +645,14 @@ TEST_F(OrvelSave, InFieldSave)
     EXPECT_EQ(output, "Ｔａｍｒｙ　Ｌ１２");
 
     // Back to the top choice, down to "Quitter", "Oui": the title.
-    ASSERT_TRUE(PressForAnother("Escape", "system menu text 188"));
+    ASSERT_TRUE(PressUntilMore("Escape", "system menu text 188"));
     // A short tap: held, the direction would repeat in the menu's quick frames.
     for (int tries = 0; tries < 4 && Count("system menu choice 1") == 0; tries++) {
         ASSERT_TRUE(Keys("xdotool keydown Down; sleep 0.3; xdotool keyup Down"));
         WaitFor([&] { return Count("system menu choice 1") > 0 || !Running(); }, 20000, 250);
     }
     ASSERT_GT(Count("system menu choice 1"), 0) << Events();
-    ASSERT_TRUE(PressForAnother("Return", "system menu text 240"));
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 240"));
     ASSERT_TRUE(PressUntil("Return", "system menu quit"));
     EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
                 Count("title menu ready") >= 2)
