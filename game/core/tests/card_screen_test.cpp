@@ -141,7 +141,7 @@ protected:
     }
     static std::vector<std::string> CardSaves()
     {
-        std::vector<std::string> names = {"Orvel-Saving0000001"};
+        std::vector<std::string> names = {FieldSaveName()};
         for (const auto &line : ManifestLines("plain", "card-save")) names.push_back(line[1]);
         return names;
     }

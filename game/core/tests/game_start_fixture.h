@@ -139,6 +139,7 @@ struct SaveFolder {
         std::string generated = GeneratedSavesFolder();
         for (const std::string &name : saves) {
             std::vector<uint8_t> bytes = ReadWholeFile(generated + name);
+            EXPECT_FALSE(bytes.empty()) << "no generated save " << name;
             folder.Write("save\\" + name, bytes.data(), bytes.size());
         }
     }

@@ -13,7 +13,7 @@ class OrvelCard : public OrvelStart {
 protected:
     std::vector<std::string> Saves()
     {
-        std::vector<std::string> names = {"Orvel-Saving0000001"};
+        std::vector<std::string> names = {FieldSaveName()};
         for (const auto &line : ManifestLines("plain", "card-save")) {
             names.push_back(line[1]);
             colours[line[1]] = (uint16_t)std::stoul(line[2]);
