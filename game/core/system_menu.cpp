@@ -166,19 +166,6 @@ static void ShowNotFound(int member)
 
 // --- Card slots ------------------------------------------------------------------------------------
 
-struct CardSlotList {
-    int count;
-    int8_t marker[8];
-    int8_t port[8];
-};
-static const CardSlotList CardSlotLists[4] = {
-    {2, {0, 1}, {0, 4}},
-    {5, {2, 3, 4, 5, 1}, {0, 1, 2, 3, 4}},
-    {5, {0, 6, 7, 8, 9}, {0, 4, 5, 6, 7}},
-    {8, {2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
-};
-static const int16_t MarkerPlaces[10][2] = {{17, 44}, {28, 44}, {-17, 67}, {-10, 73}, {4, 73},
-                                            {11, 67}, {35, 67}, {42, 73}, {56, 73}, {63, 67}};
 enum { MARKER_X = 140, MARKER_Y = 72 };
 
 static int TapMask()
@@ -187,7 +174,6 @@ static int TapMask()
            (NormalPadBuffer.ports[1].type == PAD_PORT_ADAPTER ? 2 : 0);
 }
 
-static int CardChannel(int code) { return (code & 3) + (code & 4) * 4; }
 
 static int WrapSlot(int cursor, int count) { return ((cursor % count) + count) % count; }
 
@@ -236,8 +222,8 @@ static void RunSaveStep(int member, const PadEventRecord *pad)
     switch (SystemMenu.saveStep) {
     case SAVE_STEP_START:
         if (!help->text) {
-            const CardSlotList &slots = CardSlotLists[SystemMenu.tapMask & 3];
-            SystemMenu.cardPort = slots.port[WrapSlot(SystemMenu.chosenCardSlot, slots.count)];
+            const CardList &slots = CardLists[SystemMenu.tapMask & 3];
+            SystemMenu.cardPort = slots.ports[WrapSlot(SystemMenu.chosenCardSlot, slots.count)];
             SystemMenu.saveStep = SAVE_STEP_DIRECTORY;
         } else {
             help->flags &= (uint8_t)~MESSAGE_PAGE_WAIT;
@@ -370,7 +356,7 @@ static void ChooseMember(const PadEventRecord *pad)
 static void RunCardSlot(const PadEventRecord *pad)
 {
     SystemMenu.tapMask = TapMask();
-    const CardSlotList &slots = CardSlotLists[SystemMenu.tapMask & 3];
+    const CardList &slots = CardLists[SystemMenu.tapMask & 3];
     if (SystemMenu.chosenCardSlot < 0) {
         int cursor = SystemMenu.cardSlotCursor;
         if (pad->repeat & MENU_LEFT) cursor--;
@@ -492,8 +478,8 @@ static uint8_t *DrawSaveTab(uint32_t *entry, uint8_t *packet)
                        cursor ? PulseColour : COLOUR_UNMODULATED);
     }
     if (SystemMenu.chosenEntry == CHOSEN_SAVE && SystemMenu.actionStep >= 0 && SystemMenu.chosenCardSlot < 0) {
-        const CardSlotList &slots = CardSlotLists[SystemMenu.tapMask & 3];
-        const int16_t *place = MarkerPlaces[slots.marker[WrapSlot(SystemMenu.cardSlotCursor, slots.count)]];
+        const CardList &slots = CardLists[SystemMenu.tapMask & 3];
+        const int8_t *place = CardMarkerPlaces[slots.markers[WrapSlot(SystemMenu.cardSlotCursor, slots.count)]];
         packet = Sprite(entry, packet, system, SYSTEM_SLOT_MARKER, MARKER_X + place[0], MARKER_Y + place[1]);
     }
     return packet;

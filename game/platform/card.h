@@ -79,4 +79,18 @@ void SetCardDevice(int unused);
 void SetCardFileName(const char *name);
 int ReadCardDirectory();
 
+// The cards the pad adapters offer, by tap configuration (1 for an adapter on
+// the first port, plus 2 for one on the second): their port codes and the
+// places of their markers on the card slot picture.
+struct CardList {
+    int count;
+    uint8_t ports[8];
+    uint8_t markers[8];
+};
+extern const CardList CardLists[4];
+// Offsets of the card marker from the slot picture's corner.
+extern const int8_t CardMarkerPlaces[10][2];
+// A card's channel for the card calls.
+inline int CardChannel(uint8_t port) { return (port & 3) | (port & 4) << 2; }
+
 #endif

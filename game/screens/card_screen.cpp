@@ -24,17 +24,6 @@
 
 CardScreenState CardScreen = {CARD_MENU_TOP, CARD_TOP_UTILITY, CARD_NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
 
-const CardList CardLists[4] = {
-    {2, {0x00, 0x04}, {0, 1}},
-    {5, {0x00, 0x01, 0x02, 0x03, 0x04}, {2, 3, 4, 5, 1}},
-    {5, {0x00, 0x04, 0x05, 0x06, 0x07}, {0, 6, 7, 8, 9}},
-    {8, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}, {2, 3, 4, 5, 6, 7, 8, 9}},
-};
-
-// Offsets of the card marker from (144, 72).
-static const int8_t MarkerPlaces[10][2] = {{17, 44}, {28, 44}, {-17, 67}, {-10, 73}, {4, 73},
-                                           {11, 67}, {35, 67}, {42, 73}, {56, 73}, {63, 67}};
-
 enum : uint16_t {
     PAD_SELECT = 0x0001, PAD_START = 0x0008, PAD_UP = 0x0010, PAD_RIGHT = 0x0020, PAD_DOWN = 0x0040,
     PAD_LEFT = 0x0080, PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000,
@@ -551,7 +540,7 @@ static uint8_t *DrawCardScreen(uint32_t *table, uint32_t *last, uint8_t *packet,
     }
     bool choosing = CardScreen.mode == CARD_MENU_CARDS && CardScreen.selectedCard < 0;
     if (choosing || (cardPart && CardScreen.step == CARD_STEP_TARGET)) {
-        const int8_t *place = MarkerPlaces[list.markers[CardScreen.cardCursor % list.count]];
+        const int8_t *place = CardMarkerPlaces[list.markers[CardScreen.cardCursor % list.count]];
         packet = DrawSprite(last, packet, BaseTable(0), BASE_MARKER, 144 + place[0], 72 + place[1]);
     }
     int t = CardTapConfiguration();

@@ -78,17 +78,8 @@ struct CardScreenState {
 };
 extern CardScreenState CardScreen;
 
-// The cards the pad adapters offer: tap configuration t (1 for an adapter
-// on the first port, plus 2 for one on the second).
-struct CardList {
-    int count;
-    uint8_t ports[8];
-    uint8_t markers[8];
-};
-extern const CardList CardLists[4];
+// The tap configuration the card screen reads (see CardLists).
 int CardTapConfiguration();
-// A card's channel for the card calls.
-inline int CardChannel(uint8_t port) { return (port & 3) | (port & 4) << 2; }
 
 // One frame's easing of the ring toward file `cursor` of `files`, the
 // shorter way round.
