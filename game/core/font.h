@@ -19,7 +19,7 @@ enum {
 };
 
 // Advance in pixels of each glyph.
-extern const int8_t GlyphWidths[GLYPH_COUNT];
+extern int8_t GlyphWidths[GLYPH_COUNT];  // the name entry lays its grid out at 8 each
 
 // The glyph of a character code (0x21 and up); -1 for codes without one.
 // 0x40, 0x80, 0x8A, 0x9A, 0xC0 and 0xE0 draw glyph 0xA5's.

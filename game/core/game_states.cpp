@@ -25,6 +25,7 @@
 #include "platform/sound.h"
 #include "quit.h"
 #include "screens/card_screen.h"
+#include "screens/naming.h"
 #include "screens/new_game.h"
 #include "screens/screens.h"
 
@@ -51,7 +52,7 @@ void RunFieldStateEntry()
 void RunNamingState()
 {
     NamingFlag = 1;
-    StateStandIn();
+    RunNamingScreen();
     NamingFlag = 0;
 }
 

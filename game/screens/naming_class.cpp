@@ -1,0 +1,105 @@
+// The class choice: a carousel of the sixteen class bytes (class and
+// gender), a confirmation question, and the way back to the title.
+#include "screens/naming.h"
+#include "core/event_log.h"
+#include "core/console_main.h"
+#include "core/game_states.h"
+#include "core/message.h"
+#include "platform/sound.h"
+
+enum : uint16_t { PAD_RIGHT = 0x0020, PAD_LEFT = 0x0080, PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000 };
+enum { CAROUSEL_TILT = 350, CHOSEN_SIZE = 6144, CAROUSEL_DEPTH = 800 };
+
+static int CarouselTurn(int classByte) { return ((classByte - 8) & 15) * 256; }
+
+static void EnterClassChoice()
+{
+    Naming.light[0] = Naming.light[1] = Naming.light[2] = 96;
+    Naming.viewAngles[0] = 512, Naming.viewAngles[1] = 896, Naming.viewAngles[2] = 0;
+    Naming.carouselAngles[0] = CAROUSEL_TILT;
+    Naming.carouselAngles[1] = (int16_t)CarouselTurn(NamingClassByte());
+    Naming.carouselAngles[2] = 0;
+    Naming.extraWindows = 1;
+    Naming.entered = 0;
+}
+
+// The carousel eases toward the chosen class: its turn by a quarter the
+// shorter way, the chosen model up to full size and the others down to 0.
+static void EaseCarousel()
+{
+    int chosen = NamingClassByte() & 15;
+    Naming.carouselAngles[1] = EaseAngle(Naming.carouselAngles[1], CarouselTurn(chosen));
+    Naming.carouselDepth += (CAROUSEL_DEPTH - Naming.carouselDepth) / 4;
+    for (int i = 0; i < CAROUSEL_MODELS; i++) {
+        int goal = i == chosen ? CHOSEN_SIZE : 0;
+        Naming.modelSize[i] += (goal - Naming.modelSize[i]) / 4;
+    }
+}
+
+static void ShowClassInHeader()
+{
+    const uint8_t *text = NamingText(TEXT_CLASS_NAMES + (NamingClassByte() & 15));
+    static const uint8_t empty[] = "\x0c";
+    MessageWindow *w = MessageWindowAt(NAMING_HEADER_WINDOW);
+    if (w->text != (text ? text : empty)) StartMessage(text ? text : empty, nullptr, w, nullptr);
+}
+
+void ClassChoice(PadEventRecord *pad)
+{
+    if (Naming.entered) EnterClassChoice();
+    if (!Naming.fresh) {
+        CharacterRecord *record = NamingRecord();
+        switch (Naming.step) {
+        case STEP_CLASS:
+            if (pad->repeat & (PAD_LEFT | PAD_RIGHT)) {
+                int c = record->classByte & 15;
+                c = (pad->repeat & PAD_LEFT) ? (c + 15) & 15 : (c + 1) & 15;
+                record->classByte = (uint8_t)c;
+                PlayCursorSound();
+                LogGameEvent("naming class %d", c);
+            }
+            if (pad->pressed & PAD_CONFIRM) {
+                PlayConfirmSound();
+                SetNamingStep(STEP_CLASS_TEXT);
+            } else if (pad->pressed & PAD_CANCEL) {
+                PlayCancelSound();
+                SetNamingStep(STEP_LEAVE_TEXT);
+            }
+            break;
+        case STEP_CLASS_TEXT:
+        case STEP_LEAVE_TEXT:
+            if (MainWindowWaits()) {
+                if (pad->pressed & PAD_CANCEL) {
+                    CloseMainWindow();
+                    PlayCancelSound();
+                    SetNamingStep(STEP_CLASS);
+                }
+            } else {
+                pad->pressed &= (uint16_t)~PAD_CONFIRM;
+                SetNamingStep(Naming.step == STEP_CLASS_TEXT ? STEP_CLASS_QUESTION : STEP_LEAVE_QUESTION);
+            }
+            break;
+        case STEP_CLASS_QUESTION:
+        case STEP_LEAVE_QUESTION:
+            if (MainChoiceOpen()) {
+                if (pad->pressed & PAD_CANCEL) {
+                    CloseMainWindow();
+                    PlayCancelSound();
+                    SetNamingStep(STEP_CLASS);
+                }
+            } else if (TempBlock[VAR_ANSWER] != 0) {
+                SetNamingStep(STEP_CLASS);
+            } else if (Naming.step == STEP_LEAVE_QUESTION) {
+                Naming.state = NAMING_END;
+                GameState = STATE_TITLE;
+            } else {
+                Naming.state = NAMING_NAME;
+                SetNamingStep(STEP_NAME);
+                SetName(nullptr);
+            }
+            break;
+        }
+    }
+    EaseCarousel();
+    ShowClassInHeader();
+}
