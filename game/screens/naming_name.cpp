@@ -14,7 +14,7 @@ enum : uint16_t {
     PAD_START = 0x0008, PAD_UP = 0x0010, PAD_RIGHT = 0x0020, PAD_DOWN = 0x0040, PAD_LEFT = 0x0080,
     PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000,
 };
-enum { KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_ESCAPE = 27 };
+enum { CHAR_BACKSPACE = 8, CHAR_ENTER = 13, CHAR_ESCAPE = 27 };
 
 static void LeaveNameEntry()
 {
@@ -105,13 +105,13 @@ static bool MoveGridCursor(uint16_t pressed, uint16_t repeat)
 static bool TakeKey(int key)
 {
     switch (key) {
-    case KEY_ENTER:
+    case CHAR_ENTER:
         FinishName();
         return false;
-    case KEY_BACKSPACE:
+    case CHAR_BACKSPACE:
         RemoveLast();
         return true;
-    case KEY_ESCAPE:
+    case CHAR_ESCAPE:
         PlayCancelSound();
         SetNamingStep(STEP_CLASS);
         ChangeNamingState(-1);
