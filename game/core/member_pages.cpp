@@ -819,5 +819,7 @@ uint8_t *RunMemberPages(uint32_t *entry, uint8_t *packet, ObjectRecord *speaker,
         packet = DrawSettingsPage(entry, packet, block);
         break;
     }
-    return packet;
+    // The panel's and the lists' texts run here; the frame runs window 0's.
+    packet = RunMessageText(packet, MessageWindowAt(3));
+    return RunMessageText(packet, MessageWindowAt(2));
 }
