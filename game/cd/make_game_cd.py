@@ -996,6 +996,7 @@ def build_field_block(strict):
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
     b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2' if a == FIELD_AREA else 'area-small'), b'') for a in range(11)])
     b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
+    add_panel_lists(b)
     return b
 
 
@@ -1398,7 +1399,7 @@ def field_texts():
     assert 0 not in head
     end = b'?' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_END, T_END, T_END])
     assert len(end) == 8
-    return add_system_menu_texts(texts + [head, end])
+    return add_member_page_texts(add_system_menu_texts(texts + [head, end]))
 
 
 # The system menu's field texts: 188 the save tab's top choice, 190 and the
@@ -1433,6 +1434,51 @@ def add_system_menu_texts(texts):
     return texts
 
 
+# The member and party pages' field texts: 175-187 the help lines, 197-199
+# the bin, an unidentified item and an unknown spell, 200-207 the class
+# names, 216 and 218 around the member panel's name and class, 220-222 the
+# party tabs' titles, 230-236 the hunter's labels, 320 the first title.
+MEMBER_PAGE_TEXTS = {
+    175: b'Jeter quoi ?', 176: b'Objet \xe9quip\xe9.' + bytes([T_PAGE_WAIT]), 177: b'Jeter cet objet.',
+    178: bytes([T_CLEAR, T_COUNTS, 0, 2]) + b'Le jeter ?' + bytes([T_NEW_LINE]) + b'Oui' + bytes([T_NEW_LINE]) +
+         b'Non' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE]),
+    179: b'Quel emplacement ?', 180: b'Etat. ', 181: b'Objets', 182: b'Equipement', 183: b'Sorts',
+    184: b'R\xe9glages', 185: b'Objets cl\xe9s', 186: b'Embl\xe8mes', 187: b'Formation',
+    197: b'Poubelle', 198: b'Objet inconnu', 199: b'Sort inconnu',
+    216: b'', 218: b'',
+    220: b'Objets cl\xe9s : ', 221: b'Embl\xe8mes', 222: b'Formation',
+    320: b'Aventurier',
+}
+MEMBER_PAGE_TEXTS.update({200 + c: name for c, name in enumerate(
+    [b' Guerrier', b' Pr\xeatre', b' Voleur', b' Mage', b' Chasseur', b' Sage', b' Chevalier', b' Moine'])})
+MEMBER_PAGE_TEXTS.update({230 + i: b'Piste %d' % i for i in range(7)})
+
+
+def add_member_page_texts(texts):
+    texts = texts + [b''] * (max(MEMBER_PAGE_TEXTS) + 1 - len(texts))
+    for n, text in MEMBER_PAGE_TEXTS.items():
+        if not texts[n]:
+            texts[n] = text
+    return texts
+
+
+# The pages' window pictures (state slot 0xCC, one list each: the member
+# panel, status, item list, spell list): {window, sprite of sheet 0, x, y}
+# entries ended by a zero word.
+SLOT_PANEL_LISTS = 0xCC
+PANEL_LISTS = [
+    [(3, 1, 4, 4)],
+    [(1, 2, 8, 24), (1, 2, 8, 40)],
+    [(1, 3, 8, 24)],
+    [(1, 4, 8, 24)],
+]
+
+
+def add_panel_lists(b):
+    lists = [b''.join(struct.pack('<bbBB', *e) for e in entries) + bytes(4) for entries in PANEL_LISTS]
+    b.add_list(SLOT_PANEL_LISTS, [(b.put(data), b'') for data in lists])
+
+
 # The field block's sprite tables, by number: 3 the offered item's icon (the
 # offer sets its colours and place), 10 the mark over members who could use
 # it.
@@ -1440,6 +1486,18 @@ FIELD_SPRITE_SHEETS = {
     3: sprite_descriptor(0, 96, 24, 24, 0),
     10: sprite_descriptor(0, 0, 16, 16, 0),
 }
+
+
+def page_sheet(size):
+    """A sheet of 128 cells of the window sheet's marks row, so that every
+    sprite number the pages draw (titles, marks, icons, portraits, spell
+    icons) names a cell of its own."""
+    return b''.join(sprite_descriptor(WINDOW_PIECE * (n % 16), 128, size, size, DRAWING_WORD + 2) for n in range(128))
+
+
+# Sheets 0 (the pages' sprites), 1 (portraits), 2 (the item icon strip) and
+# 4-9 (spell icons by school).
+FIELD_SPRITE_SHEETS.update({n: page_sheet(24 if n == 2 else 16) for n in (0, 1, 2, 4, 5, 6, 7, 8, 9)})
 
 
 def question_manifest():

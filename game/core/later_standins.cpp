@@ -40,21 +40,3 @@ const StandInCall *LastStandInCall(const char *name)
 
 // --- The party AI ---------------------------------------------------------------------------------
 void UpdatePartyAi() {}
-
-// --- Field menus and the sound-cue ring ------------------------------------------------------------
-uint8_t *DrawMemberMenu(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block)
-{
-    (void)entry;
-    (void)block;
-    RecordStandInCall("DrawMemberMenu", member, 0, 0);
-    return packet;
-}
-
-void UpdateMemberMenu(ObjectRecord *member, MemberControlRecord *control, PartyMemberBlock *block,
-                      PadEventRecord *pad)
-{
-    (void)control;
-    (void)block;
-    (void)pad;
-    RecordStandInCall("UpdateMemberMenu", member, 0, 0);
-}

@@ -14,6 +14,7 @@
 #include "core/field_hud.h"
 #include "core/field_menus.h"
 #include "core/game_states.h"
+#include "core/member_pages.h"
 #include "core/message.h"
 #include "core/object_helpers.h"
 #include "core/objects.h"
@@ -63,6 +64,7 @@ static void ResetTabState()
 {
     SystemMenu.listCursor = SystemMenu.secondCursor = SystemMenu.page = 0;
     SystemMenu.actionStep = SystemMenu.chosenEntry = SystemMenu.pageEntered = -1;
+    ResetMenuTabs();
 }
 
 // --- Windows ---------------------------------------------------------------------------------------
@@ -546,6 +548,8 @@ static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back
             break;
         }
         packet = DrawSaveTab(front, packet);
+    } else {
+        packet = SystemMenu.tab == TAB_MEMBERS ? RunMemberPages(front, packet, Speaker, pad) : RunPartyPages(front, packet, Speaker, pad);
     }
     ShapeWindows(SystemMenu.tab);
     packet = RunMessageText(packet, MessageWindowAt(0));

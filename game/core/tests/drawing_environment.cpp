@@ -27,7 +27,8 @@ namespace {
 // The menu sounds' samples in the test's base bank, of different lengths so
 // that the size of the effect buffer a sound asks for tells which it was.
 enum { CONFIRM_SAMPLE = 56, CURSOR_SAMPLE = 58, CONFIRM_LENGTH = 300, CURSOR_LENGTH = 500 };
-uint8_t TestBaseBank[CONFIRM_LENGTH + CURSOR_LENGTH];
+enum { CANCEL_SAMPLE = 57, ERROR_SAMPLE = 59, CANCEL_LENGTH = 200, ERROR_LENGTH = 700 };
+uint8_t TestBaseBank[CONFIRM_LENGTH + CURSOR_LENGTH + CANCEL_LENGTH + ERROR_LENGTH];
 
 // A DirectSound that makes no buffers and keeps the size of each one asked
 // for: the Windows layer's own effect code runs up to the request.
@@ -72,6 +73,8 @@ int BuffersAskedFor(int length)
 
 int CursorSounds() { return BuffersAskedFor(CURSOR_LENGTH); }
 int ConfirmSounds() { return BuffersAskedFor(CONFIRM_LENGTH); }
+int CancelSounds() { return BuffersAskedFor(CANCEL_LENGTH); }
+int ErrorSounds() { return BuffersAskedFor(ERROR_LENGTH); }
 void ClearSounds() { Sound.asked.clear(); }
 
 // A pool's spawn line of the object trace as a call-log entry
@@ -131,6 +134,8 @@ void WithGameDrawing::SetUp()
     memset(SoundBankTable, 0, sizeof SoundBankTable);
     SoundBankTable[CONFIRM_SAMPLE] = {0, CONFIRM_LENGTH};
     SoundBankTable[CURSOR_SAMPLE] = {CONFIRM_LENGTH, CURSOR_LENGTH};
+    SoundBankTable[CANCEL_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH, CANCEL_LENGTH};
+    SoundBankTable[ERROR_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH + CANCEL_LENGTH, ERROR_LENGTH};
     BaseBankBuffer = TestBaseBank;
     BaseBankBytes = sizeof TestBaseBank;
     DirectSoundObject = &Sound;

@@ -30,6 +30,8 @@ protected:
 // of the test's own, which counts the effect buffers each sound asks for.
 int CursorSounds();
 int ConfirmSounds();
+int CancelSounds();
+int ErrorSounds();
 void ClearSounds();
 
 // The words of a packet after its tag.

@@ -1,0 +1,125 @@
+// The system menu's tabs 0-4 (the member pages, key items, emblems,
+// formation and the map) and the members' command menus, with the drawing
+// helpers they share.  The menu's frame and its save tab live in
+// system_menu.cpp.
+#ifndef GAME_CORE_MEMBER_PAGES_H
+#define GAME_CORE_MEMBER_PAGES_H
+
+#include <stdint.h>
+#include "core/drawing.h"
+#include "core/game_states.h"
+#include "core/object_record.h"
+#include "core/pads.h"
+#include "core/party_records.h"
+
+// Bytes of the PartyMemberBlock the pages and the command menus use that
+// the record type leaves unnamed.
+enum {
+    BLOCK_RED_TIMER = 0x1EC,      // s16: the stats are drawn red while non-zero
+    BLOCK_ITEM_COOLDOWN = 0x207,  // u8: frames before the next item use
+    BLOCK_ELEMENT_MARKS = 0x208,  // 8 bytes: 0 none, bit 7 one colour, others another
+    BLOCK_CURRENT_SPELL = 0x2B6,  // u8: current spell, or the hunter's current entry
+    BLOCK_CONTROL_TYPE = 0x2B7,   // u8: 0-2
+    BLOCK_SWITCH_B = 0x2B9,       // u8: 0 on, 1 off
+    BLOCK_SWITCH_A = 0x2BA,
+    BLOCK_COLOUR = 0x2BD,         // u8: colour variant 0-3
+    BLOCK_MENU_STATE = 0x2BE,     // u8: bit 7 the entry list is open, bits 0-3 the command cursor
+    BLOCK_ENTRY_CURSOR = 0x2BF,
+    BLOCK_CARRIED_COUNT = 0x2C0,
+    BLOCK_CARRIED = 0x2C1,        // 10 bytes: indexes of the present items in slot order
+    BLOCK_ENTRY_COUNT = 0x2D0,
+    BLOCK_ENTRIES = 0x2D1,        // 10 bytes
+    BLOCK_MENU_BUTTON = 0x1FCA,   // u16: the member's menu button
+    BLOCK_TITLE_WORD = 0x1FF8,    // s32: the member's title is field text 320 + it
+};
+inline uint8_t &BlockByte(PartyMemberBlock *block, int offset) { return ((uint8_t *)block)[offset]; }
+inline int16_t &BlockShort(PartyMemberBlock *block, int offset) { return *(int16_t *)((uint8_t *)block + offset); }
+
+enum : uint16_t { ITEM_USABLE = 0x1000, ITEM_COUNTED = 0x2000 };
+enum : uint32_t { MENU_LIST_OPEN = 0x80 };
+enum : uint16_t { MENU_L2 = 0x0100, MENU_R2 = 0x0200, MENU_UPPER = 0x1000 };
+
+// The five recomputation stages in order.
+void RecomputeMember(PartyMemberBlock *block);
+// The carried-item list (+0x2C0, +0x2C1) from the present items; answers the count.
+int RebuildCarriedItems(PartyMemberBlock *block);
+// The equipment slot holding carried item `item`, or -1.
+int EquippedSlot(PartyMemberBlock *block, int item);
+// Spell schools: spell counts and the base of their description texts.
+int SchoolSpellCount(int school);
+int SchoolTextBase(int school);
+bool SpellKnown(PartyMemberBlock *block, int school, int spell);
+
+// Tab 0's page lists by class (0 status, 1 items, 2 equipment, 3 spells,
+// 4 the hunter's list, 5 settings), the page index wrapping; spell pages.
+int PageCount(int classByte);
+int PageAt(int classByte, int page);
+int SpellPageCount(int classByte);
+// The colour of current points over their maximum: r = current x 255 /
+// maximum (0 for a maximum of 0), red to yellow below 128, yellow to white above.
+uint32_t PointsColour(int32_t current, int32_t maximum);
+// The kind mask carried item `item` needs for equipment slot `slot` (0 when
+// slots 3 and 4 would share it); the slot toggled (false: refused).
+uint16_t SlotKindMask(PartyMemberBlock *block, int slot, int item);
+bool ToggleEquipment(PartyMemberBlock *block, int slot, int item);
+// A spell's property icons: (x, y, icon 0-3) for each bit 4-7 of each byte.
+int PropertyIconPlaces(const uint8_t *bytes, int count, int32_t (*places)[3], int capacity);
+// Tab state the menu forgets when it opens or changes tab: the map cursor
+// re-centred, the member panel's text started anew.
+void ResetMenuTabs();
+
+// --- Tabs ------------------------------------------------------------------------------------
+// Tab 0, the member pages; tabs 1-4 (key items, emblems, formation, map).
+// Each runs one frame of its tab and draws it into the front entry.
+uint8_t *RunMemberPages(uint32_t *entry, uint8_t *packet, ObjectRecord *speaker, PadEventRecord *pad);
+uint8_t *RunPartyPages(uint32_t *entry, uint8_t *packet, ObjectRecord *speaker, PadEventRecord *pad);
+
+// The carried items in a grid of five columns of 28 pixels from (x, y),
+// and the values of the list cursor's item below its panel at (x, y).
+uint8_t *DrawInventoryGrid(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block,
+                           int32_t x, int32_t y);
+uint8_t *DrawItemDetails(uint32_t *entry, uint8_t *packet, ObjectRecord *member, ObjectRecord *speaker,
+                         PartyMemberBlock *block, int index, int32_t x, int32_t y);
+enum { GRID_X = 96, GRID_Y = 32, DETAILS_X = 96, DETAILS_Y = 88 };
+
+// --- The map cursor and markers ----------------------------------------------------------------
+extern int16_t MapCursorX, MapCursorZ;
+// The cursor on the controlled member, in steps of 4, clamped to the map.
+void CentreMapCursor();
+
+// The key-item list's text (window 1 of tab 1).
+const uint8_t *KeyItemListText();
+// The marker's place on the map for the cursor; whether it is drawn there.
+bool MarkerShown(const MapMarker &marker, int32_t *x, int32_t *y);
+// The map picture's texture origin for the cursor.
+void MapPictureRectangle(uint8_t *u, uint8_t *v);
+
+// --- Drawing helpers ---------------------------------------------------------------------------
+// The system sprite sheet (base data), or null.
+SpriteDescriptor *SystemSprites();
+// Sprite n of a sheet at (x, y) in a colour, with a palette variant.
+uint8_t *MenuSprite(uint32_t *entry, uint8_t *packet, SpriteDescriptor *sheet, int n, int32_t x, int32_t y,
+                    uint32_t colour = COLOUR_UNMODULATED, uint32_t palette = 0);
+// A number in `digits` places from the digit sheet; right-aligned keeps the
+// places of leading zeros.
+uint8_t *MenuNumber(uint32_t *entry, uint8_t *packet, int32_t x, int32_t y, uint32_t value, int digits,
+                    bool rightAligned, uint32_t colour = COLOUR_UNMODULATED, uint32_t variant = 0);
+uint8_t *MenuText(uint32_t *entry, uint8_t *packet, int32_t x, int32_t y, const void *text, int32_t count = -1,
+                  uint32_t colour = COLOUR_UNMODULATED);
+// Carried item `item`'s icon (field sheet 2, column item x 24, row `row` x 24).
+uint8_t *ItemIcon(uint32_t *entry, uint8_t *packet, int item, int row, int32_t x, int32_t y, uint32_t colour);
+// Window 0 shows field text n (started once until another text replaces it).
+void ShowMenuText(int n, ObjectRecord *speaker);
+// Window `window` cleared and showing `text` (a text of its own).
+void ShowWindowText(int window, const uint8_t *text, ObjectRecord *speaker);
+// Cuts window w short: its wait and question bits cleared, its text stopped.
+void CutWindowShort(int window);
+bool WindowWaits(int window);
+
+// The highlight colour and the two fixed ones.
+enum : uint32_t { MENU_DIMMED = 0x404040 };
+
+// The command menus (UpdateMemberMenu, DrawMemberMenu in field_menus.h): the commands of a class, ended by -1; their count.
+const int8_t *ClassCommands(int classByte, int *count);
+
+#endif
