@@ -96,7 +96,9 @@ protected:
         ASSERT_GE(RelocateMotionSet(motionMemory.data(), &PartyMotions[0]), 1);
     }
 
-    // The packets of one field drawing, as copies of their words.
+    // The packets of one field drawing, as copies of their words after the
+    // tag (the tag holds the next packet's address, which moves when
+    // packets before it go).
     std::vector<std::vector<uint32_t>> Render()
     {
         packet = packets;
@@ -104,7 +106,7 @@ protected:
         PacketBudget = FRAME_PACKET_BUDGET;
         RenderField(table, &packet);
         std::vector<std::vector<uint32_t>> words;
-        for (uint32_t *p : AllPackets()) words.emplace_back(p, p + 1 + PacketWords(p));
+        for (uint32_t *p : AllPackets()) words.emplace_back(p + 1, p + 1 + PacketWords(p));
         return words;
     }
     // The quads drawn with the member's model there and gone without it
@@ -116,28 +118,34 @@ protected:
         PartyMeshes[0] = nullptr;
         auto hidden = Render();
         PartyMeshes[0] = meshes;
+        // Only the model may differ: a view still easing moves everything.
+        for (const auto &p : hidden) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), p), shown.end()) << "a packet moved between the drawings";
+        }
         std::vector<Quad> quads;
         for (const auto &p : shown) {
             if (std::find(hidden.begin(), hidden.end(), p) != hidden.end()) continue;
-            uint8_t code = (uint8_t)(p[1] >> 24) & 0xFC;
+            uint8_t code = (uint8_t)(p[0] >> 24) & 0xFC;
             if (code != 0x2C && code != 0x3C) continue;
             Quad q = {code, {}, {}, {}};
             bool smooth = code == 0x3C;
             for (int v = 0; v < 4; v++) {
-                uint32_t xy = p[1 + (smooth ? 1 + 3 * v : 1 + 2 * v)];
+                uint32_t xy = p[smooth ? 1 + 3 * v : 1 + 2 * v];
                 q.x[v] = (int16_t)xy, q.y[v] = (int16_t)(xy >> 16);
-                q.red[v] = (uint8_t)p[1 + (smooth ? 3 * v : 0)];
+                q.red[v] = (uint8_t)p[smooth ? 3 * v : 0];
             }
             quads.push_back(q);
         }
         return quads;
     }
-    // Field frames standing still, the light and view easing to their goals.
+    // Field frames standing still, the light and view easing to their goals
+    // (the view eases in the drawing).
     void Settle()
     {
         for (int i = 0; i < SETTLE_FRAMES; i++) {
             UpdatePartyStatus();
             UpdateWorld();
+            Render();
         }
     }
 
@@ -168,10 +176,8 @@ TEST_F(PartyDrawing, TheMemberIsLitAtLeastByTheMapsAmbientColour)
 
 // The body stands on the member's position and is symmetric about its
 // vertical axis: the quads' span is centred on the projected position
-// and reaches up from it.  Disabled while open: the model's quads come
-// out right of and below the projected point (x 269-461, y 80-241 for a
-// member projected at 243, 155), some far larger than the 40-unit body.
-TEST_F(PartyDrawing, DISABLED_TheModelStandsWhereTheMemberProjects)
+// and reaches up from it.
+TEST_F(PartyDrawing, TheModelStandsWhereTheMemberProjects)
 {
     Settle();
     const ObjectRecord &m = PartyRecords[0];

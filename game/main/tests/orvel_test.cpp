@@ -348,6 +348,53 @@ FieldPicture ReadFieldPicture(const std::vector<uint8_t> &rgb, int width, int he
     return p;
 }
 
+// The mean colour (0-255 each) of a console rectangle of a window picture
+// in an RGB file, as ImageMagick reads it; all -1 when it cannot.
+Rgb RegionMean(const std::string &rgbFile, int width, int height, int x0, int y0, int x1, int y1)
+{
+    Rgb mean;
+    mean.r = mean.g = mean.b = -1;
+    int left = x0 * width / 320, top = y0 * height / 240;
+    int w = (x1 - x0) * width / 320, h = (y1 - y0) * height / 240;
+    std::ostringstream command;
+    command << "convert -size " << width << "x" << height << " -depth 8 rgb:'" << WineToUnixPath(rgbFile)
+            << "' -crop " << w << "x" << h << "+" << left << "+" << top
+            << " +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:";
+    std::string output;
+    if (left < 0 || top < 0 || x1 * width / 320 > width || y1 * height / 240 > height ||
+        RunHostCommand(command.str(), &output) != 0) {
+        return mean;
+    }
+    std::istringstream in(output);
+    in >> mean.r >> mean.g >> mean.b;
+    return mean;
+}
+
+double ColourDistance(const Rgb &a, const Rgb &b) { return fabs(a.r - b.r) + fabs(a.g - b.g) + fabs(a.b - b.b); }
+
+// The party member's model in a picture: the box of its body, just above
+// the leader's projected place, stands out from the background boxes
+// beside it at the same height (the field's background is dark blue, the
+// model white under the map's light).  Empty when it does, else why not.
+std::string ModelShows(const std::string &rgbFile, int width, int height, const TraceFrame &f)
+{
+    const int x = f.screen[0], y = f.screen[1];
+    Rgb body = RegionMean(rgbFile, width, height, x - 5, y - 24, x + 5, y - 6);
+    Rgb left = RegionMean(rgbFile, width, height, x - 42, y - 24, x - 32, y - 6);
+    Rgb right = RegionMean(rgbFile, width, height, x + 32, y - 24, x + 42, y - 6);
+    std::ostringstream why;
+    why << "frame " << f.frame << ", leader at " << x << "," << y << ": body " << body.r << " " << body.g << " "
+        << body.b << ", left " << left.r << " " << left.g << " " << left.b << ", right " << right.r << " "
+        << right.g << " " << right.b;
+    if (body.r < 0 || left.r < 0 || right.r < 0) {
+        return "a box outside the picture; " + why.str();
+    }
+    if (ColourDistance(body, left) < 60 || ColourDistance(body, right) < 60) {
+        return "the model does not stand out; " + why.str();
+    }
+    return "";
+}
+
 }  // namespace
 
 TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
@@ -406,10 +453,14 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
         ASSERT_TRUE(n > traced && n <= all.size()) << "picture " << i << " at trace line " << n;
         pictures.push_back({all[n - 1], ReadFieldPicture(rgb, client.right, client.bottom, 170, 0, 320, 240)});
     }
-    // Where the leader shows is read from the trace (its projection).
-    for (const auto &shot : pictures) {
-        EXPECT_NEAR(shot.first.screen[0], 160, 24) << "frame " << shot.first.frame;
-        EXPECT_NEAR(shot.first.screen[1], 120, 60) << "frame " << shot.first.frame;
+    // Where the leader shows is read from the trace (its projection); its
+    // model stands there.
+    for (int i = 0; i < 3; i++) {
+        const TraceFrame &f = pictures[i].first;
+        EXPECT_NEAR(f.screen[0], 160, 24) << "frame " << f.frame;
+        EXPECT_NEAR(f.screen[1], 120, 60) << "frame " << f.frame;
+        EXPECT_EQ(ModelShows(folder.File("shot" + std::to_string(i) + ".rgb"), client.right, client.bottom, f), "")
+            << "picture " << i;
     }
     // The first two a second apart, the leader walking between them.
     const auto &early = pictures[0], &late = pictures[1];
@@ -509,6 +560,9 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
         }
         EXPECT_GT(total, 1000) << "window at " << p[0] << ", " << p[1] << " size " << p[2] << " x " << p[3];
         EXPECT_GT(changed, total / 3) << "the window does not show where its record puts it";
+        // The world stands still while the question waits, and the party
+        // is still drawn.
+        EXPECT_EQ(ModelShows(folder.File("screen.rgb"), w, h, question), "");
     }
 
     // "Oui": the offer's question follows, the camera script runs.
