@@ -870,11 +870,11 @@ ENEMY_PLACE = (400, 16, -500)
 # its edge: the leader, stopped within 19 units of that edge facing east,
 # has its footprint wholly inside a blow's reach (40 to 149 units ahead,
 # 44 to each side).  (The zone is deep in z: a walk east may drift north
-# a little.)  A group's spawn ORs the y word
-# of its first entry, shifted left by 8, into every enemy's flags; 0x4000
-# there makes them hittable (0x400000).  So the group's first entry is a
-# second enemy at the target's place but 16400 units up, beyond any
-# blow's reach: the target is the group's second enemy (e1).
+# a little.)  A group's spawn ORs the y word of its first entry, shifted
+# left by 8, into every enemy's flags; 0x4000 there makes them hittable
+# (0x400000).  So the group's first entry is a second enemy at the
+# target's place but 16400 units up, beyond any blow's reach: the target
+# is the group's second enemy (e1).
 BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
 BLOW_ENEMY = (600, 16, -384)
 BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
@@ -1069,7 +1069,8 @@ def build_map_block(strict):
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
-    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h) for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE])
+    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h)
+                     for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE])
     b.add_list(SLOT_ZONES, [(b.put(zones + struct.pack('<i', -1) + bytes(12)), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
     add_question_event(b)
