@@ -403,7 +403,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     // the number of frames traced when it was taken.
     std::string shots;
     for (int i = 0; i < 3; i++) {
-        shots += "n=$(wc -l < '" + WineToUnixPath(folder.File("trace.log")) + "'); " +
+        shots += "n=$(grep -c 'frame [0-9]* state' '" + WineToUnixPath(folder.File("trace.log")) + "'); " +
                  Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; echo $n >> '" +
                  WineToUnixPath(folder.File("shots.txt")) + "'; sleep 1; ";
     }
@@ -639,18 +639,22 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
     ASSERT_EQ(sscanf(events[damage].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2) << events[damage].line;
     EXPECT_GT(amount, 0);
     EXPECT_EQ(hp, 2000 - amount) << "the first blow on a full 2000 HP";
-    // The blow's frame: the mark spawned from the enemy, ended and freed.
+    // The blow's frame: the mark spawned from the enemy, then ended and
+    // freed (other records may spawn and end in the same frame).
     std::vector<std::string> mark;
     for (size_t i = damage + 1; i < events.size() && events[i].frame == events[damage].frame; i++) {
         const std::string &l = events[i].line;
         if (!l.compare(0, 6, "spawn ") || !l.compare(0, 6, "later ") || !l.compare(0, 5, "free ")) mark.push_back(l);
     }
-    ASSERT_EQ(mark.size(), 3u) << "frame " << events[damage].frame;
+    std::string all;
+    for (const std::string &l : mark) all += "\n" + l;
     int slot = -1;
-    ASSERT_EQ(sscanf(mark[0].c_str(), "spawn p1:%d ", &slot), 1) << mark[0];
-    EXPECT_EQ(mark[0], "spawn p1:" + std::to_string(slot) + " type 80 parent e1 row 0 column -1");
-    EXPECT_EQ(mark[1], "later p1 type 80");
-    EXPECT_EQ(mark[2], "free p1:" + std::to_string(slot));
+    ASSERT_FALSE(mark.empty()) << "frame " << events[damage].frame;
+    ASSERT_EQ(sscanf(mark[0].c_str(), "spawn p1:%d ", &slot), 1) << all;
+    EXPECT_EQ(mark[0], "spawn p1:" + std::to_string(slot) + " type 80 parent e1 row 0 column -1") << all;
+    auto later = std::find(mark.begin() + 1, mark.end(), "later p1 type 80");
+    EXPECT_NE(later, mark.end()) << all;
+    EXPECT_NE(std::find(later, mark.end(), "free p1:" + std::to_string(slot)), mark.end()) << all;
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
 }
