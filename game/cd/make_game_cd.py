@@ -864,6 +864,21 @@ FIELD_ZONES = [  # kind, script, centre, half sizes
     (9, 0, (100, 16, -384), (40, 40, 40)),
 ]
 ENEMY_PLACE = (400, 16, -500)
+# Walking east from the start, the leader crosses a kind-1 zone whose script
+# brings enemy group 1: an enemy of the map's own kind (HP 2000, so that
+# blows do not kill it) standing on the blocking floor D, 88 units east of
+# its edge: the leader, stopped within 19 units of that edge facing east,
+# has its footprint wholly inside a blow's reach (40 to 149 units ahead,
+# 44 to each side).  (The zone is deep in z: a walk east may drift north
+# a little.)  A group's spawn ORs the y word of its first entry, shifted
+# left by 8, into every enemy's flags; 0x4000 there makes them hittable
+# (0x400000).  So the group's first entry is a second enemy at the
+# target's place but 16400 units up, beyond any blow's reach: the target
+# is the group's second enemy (e1).
+BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
+BLOW_ENEMY = (600, 16, -384)
+BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
+BLOW_ENEMY_HP = 2000
 FACE_QUAD, FACE_BLOCKING = 0x0001, 0x0800
 
 
@@ -1027,9 +1042,13 @@ def build_map_block(strict):
     mesh_entry = b.archive_entry('map-collision')
     object_model = b.archive_entry('map-object-model')
     object_collision = b.archive_entry('map-object-collision')
+    motions = b.archive_entry('field-motions')
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_TEXTURES, textures)
+    # The animation set table: set 0 (the leader's and the enemy's) is the
+    # eight-frame motion, so an attack's animation ends and its blow lands.
+    b.add_list(SLOT_MOTION_SETS, [(motions, b'')])
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
     b.add_list(SLOT_MODEL_LIST_3, [(object_model, word(MODEL_PAGE << 16))])
     b.add_list(SLOT_MODEL_SET, [(object_collision, word(0))])
@@ -1039,19 +1058,20 @@ def build_map_block(strict):
     objects += struct.pack('<I3h3h8xIBBBB', 1 | 0x80, *SOLID_OBJECT, 0, 0, 0, 0, 0, 0, 0, 0)
     objects += struct.pack('<i', -1) + bytes(28)
     b.add_list(SLOT_GROUPS, [(b.put(objects), b'')])
-    enemies = struct.pack('<I3h3hiiII', 0, *ENEMY_PLACE, 0, 0, 0, -1, -1, 0, 0) + struct.pack('<i', -1) + bytes(28)
-    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies), b'')])
+    groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
                                                    exit_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
-    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP))
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
-    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h) for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE])
+    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h)
+                     for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE])
     b.add_list(SLOT_ZONES, [(b.put(zones + struct.pack('<i', -1) + bytes(12)), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
     add_question_event(b)
@@ -1171,6 +1191,9 @@ def field_save_name():
     return save_name(field_save())
 
 
+ATTACK_BUTTONS, FIELD_SAVE_ATTACK = 0x1FC0, 0x2000
+
+
 def field_save():
     """A save file (three 8192-byte blocks) of a class-0 character whose
     journey enters area 2, map 1 at entry point 0: progress flag 0."""
@@ -1178,6 +1201,9 @@ def field_save():
     block[0x100 + 0x50] = 0
     block[0x1F00] = 0
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, FIELD_MAP, 0])
+    # The attack button: Circle (the first key set's left Shift), so that
+    # Enter, which answers the field's questions, does not strike.
+    struct.pack_into('<H', block, ATTACK_BUTTONS, FIELD_SAVE_ATTACK)
     add_journey(block)
     return finish_save(block)
 
@@ -1235,12 +1261,19 @@ def small_map_items():
     return [('small-map-collision', model_set([collision_model(small_map_faces())], 0))]
 
 
-def enemy_kind():
+def enemy_kind(hp=40):
+    """Level 3, HP `hp`, 5 MP, a footprint 40 units square, 90 high."""
     kind = bytearray(96)
     kind[0:6] = b'Gobelo'
-    struct.pack_into('<HHhh', kind, 0x10, 3, 10, 40, 5)
+    struct.pack_into('<HHhh', kind, 0x10, 3, 10, hp, 5)
     struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
     return bytes(kind)
+
+
+def enemy_group(*places):
+    """A group of enemies of kind 0 at `places`, heading 0."""
+    entries = b''.join(struct.pack('<I3h3hiiII', 0, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
+    return entries + struct.pack('<i', -1) + bytes(28)
 
 
 def small_map_blocks(strict):
@@ -1257,8 +1290,7 @@ def small_map_blocks(strict):
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
-    enemies = struct.pack('<I3h3hiiII', 0, *SMALL_MAP_ENEMY, 0, 0, 0, -1, -1, 0, 0) + struct.pack('<i', -1) + bytes(28)
-    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies), b'')])
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
@@ -1305,7 +1337,9 @@ def solid_box_faces():
 def field_manifest():
     lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
     lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
-    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h) for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE]]
+    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
+              for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
+    lines += ['field blow-enemy %d %d %d hp %d' % (BLOW_ENEMY + (BLOW_ENEMY_HP,))]
     return lines + question_manifest() + ['save field %s' % field_save_name()]
 
 
@@ -1316,8 +1350,9 @@ def field_manifest():
 # which goes on to script 22 on the first answer ("Oui").  Script 22 sets
 # bit 0 of FLAG byte 0, starts camera script 0 and offers row 0 of the map's
 # item table: one identified item, named eight times.  Scripts 0-19 are
-# empty (script 7 is the walk's zone of kind 1, 0 the solid object's).  The map is in no map set:
-# no script calls out.
+# empty (script 7 is the walk's zone of kind 1, 0 the solid object's).  Script 23,
+# the east zone's, brings enemy group 1 (op 13, appearing at once).  The map is
+# in no map set: no script calls out.
 
 SLOT_EVENT_SCRIPTS, SLOT_ICON_IMAGES, SLOT_ITEM_TABLE, SLOT_CAMERA_SCRIPTS = 0x8C, 0xB0, 0xB4, 0xBC
 QUESTION_SCRIPT = 20
@@ -1341,13 +1376,15 @@ def question_text():
 
 
 def event_scripts():
-    """Event scripts 0-22 (op bytes, 255 ends)."""
+    """Event scripts 0-23 (op bytes, 255 ends)."""
     u16 = lambda v: list(struct.pack('<H', v))
     empty = [255]
     question = [14, QUESTION_TEXT, 255]
     answer = [6, ANSWER_VARIABLE, 37, 0] + [2] + u16(YES_SCRIPT) + [255]   # TEMP 63 == 0: on to "yes"
     yes = [4, QUESTION_FLAG[0], 3, QUESTION_FLAG[1]] + [29, 0] + u16(0xFFFF) + [27, 0, 255]
-    return [bytes(empty)] * QUESTION_SCRIPT + [bytes(question), bytes(answer), bytes(yes)]
+    enemy = [13, 1, 37, 2, 1, 255]   # group 1; its count tested against 2; shown at once
+    assert BLOW_ZONE[1] == YES_SCRIPT + 1
+    return [bytes(empty)] * QUESTION_SCRIPT + [bytes(question), bytes(answer), bytes(yes), bytes(enemy)]
 
 
 def camera_script():

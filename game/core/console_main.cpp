@@ -87,7 +87,7 @@ PadEventRecord *LeadingPad()
 
 void EndFrame(uint32_t **table, uint32_t **lastEntry, uint8_t **packet, int32_t vsyncs, int32_t readInput)
 {
-    GameRandom();
+    FrameEndRandom();
     AdvanceFrameCounter();
     DrawSync(0);
     CurrentPair = CurrentPair == &FramePairs[0] ? &FramePairs[1] : &FramePairs[0];

@@ -179,6 +179,9 @@ void LoadMap();
 void WaitForPadsReleased();
 enum { PAD_RELEASE_FRAMES = 600 };
 void SpawnMapObjectGroup(int group);
+// Places the entries up to the kind of -1 behind the map objects placed so
+// far (as many as fit), standing on the floor under them.
+void PlaceMapObjects(const MapObjectEntry *entries);
 void SetEntryFaces(ObjectRecord *record, const int16_t faces[4]);
 void SelectTownStage();
 // The random placement's tries before it falls back to the entry point.

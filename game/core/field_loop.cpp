@@ -22,6 +22,7 @@
 #include "core/objects.h"
 #include "core/party_update.h"
 #include "core/pools.h"
+#include "core/random.h"
 #include "core/renderers.h"
 #include "core/rotation.h"
 #include "core/textures.h"
@@ -107,8 +108,10 @@ void UpdateWorld()
     UpdateEnemies();
     UpdateDebrisList();
     for (int member = 0; member < PartySize && member < PARTY_CAPACITY; member++) {
+        DrawingRecord = &PartyRecords[member];
         UpdatePartyMember(member);
     }
+    DrawingRecord = nullptr;
     UpdatePool1();
     UpdatePool2();
     UpdatePool3();

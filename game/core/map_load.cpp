@@ -356,9 +356,14 @@ void SpawnMapObjectGroup(int group)
         return;
     }
     const MapObjectEntry *entry = (const MapObjectEntry *)ListAddress(map, SLOT_MAP_OBJECT_GROUPS, group, 4);
-    if (!entry) {
-        return;
+    if (entry) {
+        PlaceMapObjects(entry);
     }
+}
+
+void PlaceMapObjects(const MapObjectEntry *entry)
+{
+    DataBlock *map = MapBlock();
     for (; entry->kind != 0xFFFFFFFFu && MapObjectCount < MAP_OBJECT_CAPACITY; entry++) {
         ObjectRecord *record = &MapObjectRecords[MapObjectCount];
         memset(record, 0, sizeof *record);

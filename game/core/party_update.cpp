@@ -536,7 +536,9 @@ void UpdateMapObjects()
             continue;
         }
         if (!(record.flags & (OBJ_FROZEN | OBJ_SKIP)) && record.type) {
+            DrawingRecord = &record;
             MapHandlerTables.mapObjects[record.type & 63](&record);
+            DrawingRecord = nullptr;
             record.hitTimer = 0;
             record.flags &= 0xFFFFFF8Fu;
         }
@@ -584,6 +586,7 @@ void UpdateEnemies()
             LinkIntoGrid(EnemyGrid(), &enemy);  // frozen and skipped enemies stay in the grid
             continue;
         }
+        DrawingRecord = &enemy;
         if (EncounterCountdown == 0) {
             EncounterCountdown = (GameRandom() % 6 + 10) * 20;
         }
@@ -699,6 +702,7 @@ void UpdateEnemies()
         }
         LinkIntoGrid(EnemyGrid(), &enemy);
     }
+    DrawingRecord = nullptr;
 }
 
 void UpdateDebrisList()

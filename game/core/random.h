@@ -8,8 +8,16 @@
 
 #include <stdint.h>
 
+struct ObjectRecord;
+
 extern uint32_t GameRandomState;
 void SeedGameRandom(uint32_t seed);
 int32_t GameRandom();   // 0 to 32767
+// The frame end's own draw.
+int32_t FrameEndRandom();
+
+// For the object trace's "draw" lines: the record whose routine runs (the
+// world update's loops set it around each record), null outside them.
+extern const ObjectRecord *DrawingRecord;
 
 #endif

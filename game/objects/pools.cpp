@@ -4,6 +4,7 @@
 #include "objects/pools.h"
 #include "core/field.h"
 #include "objects/object_trace.h"
+#include "core/random.h"
 #include <string.h>
 
 // One mark per slot taken by a spawn, so that the update gives back the slot
@@ -134,7 +135,9 @@ static void UpdatePool(int pool, ObjectRecord *records, int capacity, uint8_t *l
                 if (linked) {
                     record->renderBits &= (uint16_t)~RENDER_NEW;
                 }
+                DrawingRecord = record;
                 RoutineOf(global, live, record->type)(record);
+                DrawingRecord = nullptr;
             }
             if (record->flags & OBJ_ACTIVE) {
                 if (linked) {

@@ -78,6 +78,7 @@ void KitReset(uint32_t seed)
     memset(PartyRecords, 0, sizeof PartyRecords);
     memset(EnemyRecords, 0, sizeof EnemyRecords);
     memset(MapObjectRecords, 0, sizeof MapObjectRecords);
+    MapObjectCount = 0;
     memset(Pool1Records, 0, sizeof Pool1Records);
     memset(Pool2Records, 0, sizeof Pool2Records);
     memset(Pool3Records, 0, sizeof Pool3Records);
@@ -150,6 +151,13 @@ ObjectRecord *KitPlaceEnemy(int slot, uint32_t kindBits, int hp, int x, int y, i
     return e;
 }
 
+ObjectRecord *KitPlaceMapObjects(const MapObjectEntry *entries)
+{
+    int first = MapObjectCount;
+    PlaceMapObjects(entries);
+    return MapObjectCount > first ? &MapObjectRecords[first] : nullptr;
+}
+
 ObjectRecord *KitSpawn(int pool, ObjectRecord *host, int type)
 {
     uint8_t *list = pool == 1 ? Pool1FreeSlots : pool == 2 ? Pool2FreeSlots : Pool3FreeSlots;
@@ -185,7 +193,7 @@ void KitRunFrames(int n)
                 w.last = value;
             }
         }
-        GameRandom();
+        FrameEndRandom();
         AdvanceFrameCounter();
         Frame++;
     }

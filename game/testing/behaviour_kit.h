@@ -7,6 +7,7 @@
 //   KitLoadMap(mapSet)               the generated map of a map set (CD on R:)
 //   KitPlaceMember(slot, ...)        a party member (raises the party size)
 //   KitPlaceEnemy(slot, ...)         an enemy with its kind bits and HP
+//   KitPlaceMapObjects(entries)      map objects from placement entries
 //   KitSpawn(pool, host, type)       a pool record spawned from a host
 //   KitSetLiveRoutine(pool, t, r)    routine r for map-set type t (192-255)
 //   KitPads(script)                  pad 0's held buttons, frame by frame
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 #include "core/object_record.h"
+#include "core/field.h"
 #include "core/objects.h"
 
 void KitReset(uint32_t seed = 1);
@@ -43,6 +45,11 @@ ObjectRecord *KitPlaceMember(int slot, int classByte, int hp, int mp, int x, int
 // Active and hittable through the grid, a 40 x 40 footprint 60 high;
 // kindBits go to its combat record, with 10 MP.
 ObjectRecord *KitPlaceEnemy(int slot, uint32_t kindBits, int hp, int x, int y, int z);
+
+// Map objects from placement entries (ended by a kind of -1), placed as
+// the map load places a group: behind those placed so far, on the floor
+// under them.  The first record placed, or null when none was.
+ObjectRecord *KitPlaceMapObjects(const MapObjectEntry *entries);
 
 // The record spawned (pool 3 at the host's position), or null when full.
 ObjectRecord *KitSpawn(int pool, ObjectRecord *host, int type);

@@ -280,6 +280,34 @@ protected:
         Keys("xdotool" + up);
         return seen && Running();
     }
+    // The object trace's event lines ("event FRAME LINE"): the frame and
+    // the line, without the file's line end (the game writes text mode).
+    struct TracedEvent {
+        long frame;
+        std::string line;
+    };
+    std::vector<TracedEvent> TracedEvents() const
+    {
+        std::vector<TracedEvent> events;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            char *rest = nullptr;
+            if (line.compare(0, 6, "event ") != 0) continue;
+            long frame = strtol(line.c_str() + 6, &rest, 10);
+            if (rest && *rest == ' ') events.push_back({frame, rest + 1});
+        }
+        return events;
+    }
+    // The index of the first event line from `from` on that starts with
+    // `prefix`, or -1.
+    static int FindEvent(const std::vector<TracedEvent> &events, const std::string &prefix, size_t from = 0)
+    {
+        for (size_t i = from; i < events.size(); i++) {
+            if (events[i].line.compare(0, prefix.size(), prefix) == 0) return (int)i;
+        }
+        return -1;
+    }
     static bool Asks(const TraceFrame &f) { return (f.windowFlags & 0x04) != 0; }
     // Up and right together: the diagonal from the start runs through the
     // question's zone; the question freezes the walk.  True once the window
@@ -422,7 +450,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     // the number of frames traced when it was taken.
     std::string shots;
     for (int i = 0; i < 3; i++) {
-        shots += "n=$(wc -l < '" + WineToUnixPath(folder.File("trace.log")) + "'); " +
+        shots += "n=$(grep -c 'frame [0-9]* state' '" + WineToUnixPath(folder.File("trace.log")) + "'); " +
                  Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; echo $n >> '" +
                  WineToUnixPath(folder.File("shots.txt")) + "'; sleep 1; ";
     }
@@ -530,12 +558,13 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     const TraceFrame start = Trace().back();
 
     ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
-    // The object trace's events in the same file: the question's text
-    // started in the dialogue window.
-    std::string events = ReadText("trace.log");
-    size_t text = events.find(" text window 4 by ");
-    ASSERT_NE(text, std::string::npos) << "no event line of the question's text";
-    EXPECT_EQ(events.rfind("\nevent ", text), events.rfind('\n', text - 1)) << "an event line";
+    // The object trace's events in the same file: the zone's script 20 run
+    // for the leader, then the question's text in the dialogue window.
+    std::vector<TracedEvent> events = TracedEvents();
+    int script = FindEvent(events, "script 20 by m0"), text = FindEvent(events, "text window 4 by ");
+    ASSERT_GE(script, 0) << "no event line of the zone's script";
+    ASSERT_GT(text, script) << "no event line of the question's text after the script's";
+    EXPECT_EQ(events[text].frame, events[script].frame);
     TraceFrame question = Trace().back();
     EXPECT_LT(abs(question.X() - 384), 40);
     EXPECT_LT(abs(question.Z() + 256), 40);
@@ -631,6 +660,57 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s after the take";
     EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
     EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
+}
+
+// A blow by keys: Right walks the leader east across the kind-1 zone whose
+// script 23 brings enemy group 1 (e0 high above, e1 the target: HP 2000,
+// broad, on the blocking floor) and on to that floor's edge, facing e1.  Left Shift, the attack button the
+// generated save assigns (Circle), strikes: the blow that does not kill
+// leaves its damage line and, in the same frame, spawns the damage mark
+// (pool-1 type 80), which its stand-in ends and frees in its first update.
+TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    HWND window = StartInTheField();
+    ASSERT_TRUE(window);
+    std::vector<TraceFrame> east = HoldUntilStopped("Right");
+    ASSERT_FALSE(east.empty());
+    EXPECT_GT(east.back().X(), 512 - 19) << "stopped at the blocking floor's edge";
+    EXPECT_LE(east.back().X(), 512);
+    ASSERT_GE(FindEvent(TracedEvents(), "script 23 by m0"), 0) << "the zone's script did not run";
+    EXPECT_LT(FindEvent(TracedEvents(), "damage e1 "), 0) << "a blow before the button";
+
+    int damage = -1;
+    for (int tries = 0; tries < 4 && damage < 0 && Running(); tries++) {
+        ASSERT_TRUE(Press("Shift_L"));
+        WaitFor([&] { return FindEvent(TracedEvents(), "damage e1 ") >= 0 || !Running(); }, 60000, 500);
+        damage = FindEvent(TracedEvents(), "damage e1 ");
+    }
+    ASSERT_GE(damage, 0) << "no blow landed on the enemy";
+    std::vector<TracedEvent> events = TracedEvents();
+    int amount = 0, hp = 0;
+    ASSERT_EQ(sscanf(events[damage].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2) << events[damage].line;
+    EXPECT_GT(amount, 0);
+    EXPECT_EQ(hp, 2000 - amount) << "the first blow on a full 2000 HP";
+    // The blow's frame: the mark spawned from the enemy, then ended and
+    // freed (other records may spawn and end in the same frame).
+    std::vector<std::string> mark;
+    for (size_t i = damage + 1; i < events.size() && events[i].frame == events[damage].frame; i++) {
+        const std::string &l = events[i].line;
+        if (!l.compare(0, 6, "spawn ") || !l.compare(0, 6, "later ") || !l.compare(0, 5, "free ")) mark.push_back(l);
+    }
+    std::string all;
+    for (const std::string &l : mark) all += "\n" + l;
+    int slot = -1;
+    ASSERT_FALSE(mark.empty()) << "frame " << events[damage].frame;
+    ASSERT_EQ(sscanf(mark[0].c_str(), "spawn p1:%d ", &slot), 1) << all;
+    EXPECT_EQ(mark[0], "spawn p1:" + std::to_string(slot) + " type 80 parent e1 row 0 column -1") << all;
+    auto later = std::find(mark.begin() + 1, mark.end(), "later p1 type 80");
+    EXPECT_NE(later, mark.end()) << all;
+    EXPECT_NE(std::find(later, mark.end(), "free p1:" + std::to_string(slot)), mark.end()) << all;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
 }
 
 // "Non" to the question changes nothing: no flag, no item, no camera

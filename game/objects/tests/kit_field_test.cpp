@@ -246,3 +246,121 @@ TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
         EXPECT_EQ(KitFirstDifference(wanted, lines), "");
     }
 }
+
+// The field map's east zone by pads: Right walks the leader from the
+// start across the kind-1 zone at x 380-420, whose script 23 brings enemy
+// group 1 (its first enemy 16400 units up, its y word making the group
+// hittable; the second on the blocking floor D at x 600, HP 2000), and on
+// to D's edge at x 512, where it stops facing the second.  A class-0
+// leader, as the generated save's, with the attack button (Circle) the
+// save assigns: the button starts the attack; when its animation (the map's eight-frame motion)
+// ends, the blow lands: damage, and the mark of a blow that does not kill
+// (pool-1 type 80), which its stand-in ends and frees in the same frame.
+enum { PAD_RIGHT = 0x20, PAD_CIRCLE = 0x2000 };
+uint16_t RightThenStrike(int frame) { return frame < 20 ? PAD_RIGHT : frame == 24 ? PAD_CIRCLE : 0; }
+
+TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
+{
+    ASSERT_TRUE(KitLoadMap(4));
+    PartyMemberBlock *block = MemberBlockRecord(0);
+    *(uint16_t *)((uint8_t *)block + 0x1FC0) = PAD_CIRCLE;
+    block->equipment[EQUIP_WEAPON] = 0;
+    block->combat.classByte = 0;
+    KitPads(RightThenStrike);
+    KitRunFrames(24);
+    std::vector<std::string> scripts = KitTrace({"script"});
+    ASSERT_EQ(scripts.size(), 1u);
+    // 256 + 19 k first reaches the zone (x > 380) at k = 7: frame 6.
+    EXPECT_EQ(scripts[0], "6 script 23 by m0");
+    const ObjectRecord &high = EnemyRecords[0], &target = EnemyRecords[1];
+    ASSERT_TRUE(target.flags & OBJ_ACTIVE);
+    EXPECT_EQ(high.y, (0x4000 | 16) << 12);
+    EXPECT_EQ(target.x, 600 << 12);
+    EXPECT_EQ(target.y, 16 << 12);
+    EXPECT_EQ(target.z, -384 << 12);
+    EXPECT_EQ(target.flags & (OBJ_HITTABLE | OBJ_PINNED), OBJ_HITTABLE) << "hittable, shown at once";
+    EXPECT_EQ(EnemyCombatRecords[1].hp, 2000);
+    const ObjectRecord &leader = PartyRecords[0];
+    EXPECT_GT(leader.x, (512 - 19) << 12) << "stopped at the blocking floor's edge";
+    EXPECT_LE(leader.x, 512 << 12);
+    EXPECT_EQ(leader.z, -384 << 12);
+    EXPECT_TRUE(KitTrace({"damage"}).empty()) << "no blow before the button";
+
+    KitRunFrames(16);
+    std::vector<std::string> blow = KitTrace({"damage", "spawn", "later", "free"});
+    ASSERT_FALSE(blow.empty()) << "no blow landed";
+    int hp = EnemyCombatRecords[1].hp;
+    ASSERT_LT(hp, 2000);
+    ASSERT_GT(hp, 0);
+    EXPECT_EQ(EnemyCombatRecords[0].hp, 2000) << "the high one out of reach";
+    // The attack starts in frame 24; its eight frames end seven later.
+    std::vector<std::string> wanted = {"31 damage e1 amount " + std::to_string(2000 - hp) + " hp " + std::to_string(hp),
+                                       "31 spawn p1:0 type 80 parent e1 row 0 column -1", "31 later p1 type 80",
+                                       "31 free p1:0"};
+    EXPECT_EQ(KitFirstDifference(wanted, blow), "");
+}
+
+// Map objects from placement entries, placed as the map load places a map's
+// group: the field map's own two after its load; on a small map without
+// any, a sprite and a model of the test's own, behind those placed, on the
+// floor, their routine run by the field loop; a full list takes what fits.
+void NoteMapObject(ObjectRecord *r) { KitNote("object %s type %d", NameOf(r).text, r->type); }
+
+TEST_F(KitOnMaps, MapObjectsArePlacedAsTheMapLoadPlacesThem)
+{
+    ASSERT_TRUE(KitLoadMap(4));
+    ASSERT_EQ(MapObjectCount, 2) << "the field map's group";
+    EXPECT_TRUE(MapObjectRecords[0].sprite);
+    EXPECT_EQ(MapObjectRecords[1].x, 256 << 12);
+    EXPECT_EQ(MapObjectRecords[1].floorHeight, 16 << 12);
+
+    KitReset();
+    ASSERT_TRUE(KitLoadMap(1));
+    ASSERT_EQ(MapObjectCount, 0) << "the small map has none";
+    MapObjectEntry entries[3] = {};
+    entries[0].kind = 0;   // a sprite, scaled 2048 x 4096
+    entries[0].x = 100, entries[0].y = 16, entries[0].z = 100;
+    entries[0].rotation[0] = 2048, entries[0].rotation[1] = 4096;
+    entries[0].type = 6;
+    entries[1].kind = 2;   // a model, turned a quarter
+    entries[1].x = -200, entries[1].y = 16, entries[1].z = 50;
+    entries[1].rotation[1] = 1024;
+    entries[1].work = 0x00070003;
+    entries[1].type = 5;
+    entries[1].spawnParam1 = 9;
+    entries[2].kind = 0xFFFFFFFFu;
+    ObjectRecord *placed = KitPlaceMapObjects(entries);
+    ASSERT_EQ(placed, &MapObjectRecords[0]);
+    ASSERT_EQ(MapObjectCount, 2);
+    const ObjectRecord &sprite = MapObjectRecords[0], &model = MapObjectRecords[1];
+    EXPECT_EQ(sprite.flags, 0xC0200000u | OBJ_PROTECTED);
+    EXPECT_EQ(sprite.renderBits, 1);
+    EXPECT_EQ(sprite.sprite, nullptr) << "no sprite list on the small map";
+    EXPECT_EQ(sprite.scaleX, 2048);
+    EXPECT_EQ(sprite.scaleY, 4096);
+    EXPECT_EQ(model.slot, 1);
+    EXPECT_EQ(model.flags, 0xC0200000u | OBJ_PROTECTED) << "no solid face list: passable";
+    EXPECT_EQ(model.renderBits, 0);
+    EXPECT_EQ(model.scaleX, 4096);
+    EXPECT_EQ(model.rotY, 1024);
+    EXPECT_EQ(model.work20, 3);
+    EXPECT_EQ(model.work22, 7);
+    EXPECT_EQ(model.spawnParam1, 9);
+    EXPECT_EQ(model.x, -200 << 12);
+    EXPECT_EQ(model.floorHeight, 16 << 12) << "on the floor";
+    EXPECT_EQ(sprite.floorHeight, 16 << 12);
+
+    MapHandlerTables.mapObjects[5] = NoteMapObject;
+    MapHandlerTables.mapObjects[6] = NoteMapObject;
+    KitRunFrames(2);
+    std::vector<std::string> wanted = {"0 object o0 type 6", "0 object o1 type 5", "1 object o0 type 6",
+                                       "1 object o1 type 5"};
+    EXPECT_EQ(KitFirstDifference(wanted, KitTrace({"object"})), "");
+
+    // One free record left: the first entry takes it, the rest wait.
+    MapObjectCount = MAP_OBJECT_CAPACITY - 1;
+    EXPECT_EQ(KitPlaceMapObjects(entries), &MapObjectRecords[MAP_OBJECT_CAPACITY - 1]);
+    EXPECT_EQ(MapObjectCount, MAP_OBJECT_CAPACITY);
+    EXPECT_EQ(MapObjectRecords[MAP_OBJECT_CAPACITY - 1].x, 100 << 12);
+    EXPECT_EQ(KitPlaceMapObjects(entries), nullptr);
+}

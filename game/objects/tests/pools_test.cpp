@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/game_states.h"
 #include "core/module_switch.h"
+#include "core/random.h"
 #include "objects/object_trace.h"
 #include "objects/pools.h"
 #include <string.h>
@@ -359,4 +360,36 @@ TEST_F(Pools, ReservedSlotsAreTakenInOrder)
         taken.push_back(Pool2FreeSlots[1 + Pool2FreeSlots[0]]);
     }
     EXPECT_EQ(taken, (std::vector<int>{2, 7, 9, 4}));
+}
+
+// Every draw of the game's generator leaves a line: its value and the
+// record whose routine drew it, "frame end" for the frame end's draw, no
+// name between the records.  From seed 1 the generator gives 41, 18467,
+// 6334, 26500, 19169 (x' = 214013 x + 2531011, bits 16-30).  Without a
+// sink the same draws leave no line and give the same values.
+void DrawsTwice(ObjectRecord *r)
+{
+    if (r->state++ == 0) {
+        GameRandom();
+        GameRandom();
+    }
+}
+
+TEST_F(Pools, GeneratorDrawsAreTracedWithWhoDrewThem)
+{
+    for (bool sink : {true, false}) {
+        SCOPED_TRACE(sink);
+        KitReset();
+        if (!sink) ObjectTraceSink = nullptr;
+        KitSetLiveRoutine(1, 200, DrawsTwice);
+        ObjectRecord host = {};
+        host.flags = OBJ_ACTIVE;
+        ASSERT_TRUE(KitSpawn(1, &host, 200));
+        KitRunFrames(1);
+        EXPECT_EQ(GameRandom(), 26500);
+        EXPECT_EQ(DrawingRecord, nullptr) << "the update forgets the record after its routine";
+        std::vector<std::string> wanted;
+        if (sink) wanted = {"0 draw 41 by p1:0", "0 draw 18467 by p1:0", "0 draw 6334 frame end", "1 draw 26500"};
+        EXPECT_EQ(KitFirstDifference(wanted, KitTrace({"draw"})), "");
+    }
 }
