@@ -21,6 +21,7 @@
 #include "core/party_records.h"
 #include "core/random.h"
 #include "core/textures.h"
+#include "maps/mapobjects/map_objects.h"
 #include "tessel3d/setup.h"
 #include "platform/input.h"
 
@@ -400,7 +401,7 @@ void SpawnMapObjectGroup(int group)
             record->flags |= OBJ_PROTECTED;
             record->scaleX = entry->rotation[0];
             record->scaleY = entry->rotation[1];
-            record->scaleZ = entry->rotation[2];
+            record->otBias = entry->rotation[2];   // the sprite number
         }
         EmptyFaceSlots(record);
         record->floorHeight = record->floor2Height = record->y;
@@ -409,6 +410,9 @@ void SpawnMapObjectGroup(int group)
             ResolveGroundCollision(record);
         }
         MapObjectCount++;
+    }
+    if (MapObjectCount == MAP_OBJECT_CAPACITY && entry->kind != 0xFFFFFFFFu) {
+        ReportMapObjectFault("map objects beyond 128");   // the rest of the group is dropped
     }
 }
 
