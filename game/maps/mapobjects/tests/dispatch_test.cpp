@@ -7,6 +7,8 @@
 #include "core/event_scripts.h"
 #include "core/memory_map.h"
 #include "core/module_switch.h"
+#include "core/console_main.h"
+#include "core/game_states.h"
 
 namespace {
 
@@ -54,13 +56,15 @@ TEST_F(Dispatch, ModuleResetsRunInOrderAfterTheTablesAtEveryMapSwitchOnly)
         ResetMapSet12Objects, ResetMapSet19Objects, ResetMapSet20Objects, ResetMapSet21Objects,
         ResetMapSet22Objects, ResetMapSet24Objects, ResetMapSet25Objects,
     };
+    int savedArea = CurrentArea, savedMap = CurrentMap;
+    CurrentArea = 2, CurrentMap = 0;
+    SwitchMapHandlers(ModuleDestination(MAP_MODULE));   // the first switch places the routines
     for (int i = 0; i < MAP_OBJECT_MODULE_RESETS; i++) {
         EXPECT_EQ(MapObjectModuleResets[i], expected[i]) << i;
     }
     ModuleReset saved[MAP_OBJECT_MODULE_RESETS];
     memcpy(saved, MapObjectModuleResets, sizeof saved);
     memcpy(MapObjectModuleResets, probes, sizeof probes);
-    int savedArea = CurrentArea, savedMap = CurrentMap;
     const std::vector<std::string> order = {"0", "8", "9", "10", "12", "19", "20", "21", "22", "24", "25"};
     struct Case {
         int area, map;

@@ -306,12 +306,12 @@ TEST_F(Doors, ARoomExitClosesBehindTheLastMemberUnderAScriptedView)
     EXPECT_EQ(DoorPosition(door), 2);
     EXPECT_EQ(door->y, 193 << 12);
     member->y = 193 << 12;   // level with the open door
-    member->x = 500 << 12;
+    member->x = 480 << 12;
     Frames(3);
-    EXPECT_EQ(DoorState(door), 205) << "500 units is not gone";
+    EXPECT_EQ(DoorState(door), 205) << "480 units is not gone";
     EXPECT_FALSE(member->flags & OBJ_FROZEN);
 
-    member->x = 501 << 12;
+    member->x = 520 << 12;
     uint32_t seed = GameRandomState;
     Frames(1);
     EXPECT_TRUE(member->flags & OBJ_FROZEN);

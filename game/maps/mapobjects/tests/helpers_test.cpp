@@ -3,6 +3,7 @@
 // the push of a pushable object.
 #include "map_object_fixture.h"
 #include "core/combat_record.h"
+#include "objects/object_trace.h"
 #include "objects/pools.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(Helpers, NearListenerRangesAndTheScaledVolume)
         int axis, d, answer;
         const char *line;   // "" when nothing is played
     } cases[] = {
-        {"sound at 1999", 0, 1999, 1, "0 sound o5 sample 12 pitch 1024 volume 8192"},
+        {"sound at 1999", 0, 1999, 1, "0 sound @ sample 12 pitch 1024 volume 8192"},
         {"sound at 2000", 2, -2000, 0, ""},
         {"effect at 1799", 1, 1799, 1, ""},
         {"effect at 1800", 0, -1800, 0, ""},
@@ -51,7 +52,9 @@ TEST_F(Helpers, NearListenerRangesAndTheScaledVolume)
         }
         EXPECT_EQ(answer, c.answer);
         std::vector<std::string> sounds = KitTrace({"sound"});
-        EXPECT_EQ(sounds, *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+        std::string line = c.line;
+        if (line.find('@') != std::string::npos) line.replace(line.find('@'), 1, NameOf(&r).text);
+        EXPECT_EQ(sounds, *c.line ? std::vector<std::string>{line} : std::vector<std::string>{});
     }
 }
 
