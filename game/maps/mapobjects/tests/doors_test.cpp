@@ -370,3 +370,93 @@ TEST_F(Doors, TwoRoomExitDoorsCloseTogether)
     EXPECT_EQ(DoorState(first), 15);
     EXPECT_EQ(DoorState(second), 15);
 }
+
+TEST_F(Doors, OpeningAndClosingTextsAndTheirSpeakers)
+{
+    struct Case {
+        const char *what;
+        int touchAt;          // the call of the first touch
+        bool leaderDead;      // when it closes
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"touched at once", 1, false, {"0 door text map 5 speaker m0", "0 door text map 7 speaker m0"}},
+        {"touched in call 14", 14, false, {"0 door text map 5 speaker m0", "0 door text map 7 speaker m0"}},
+        {"touched in call 15", 15, false, {"0 door text map 7 speaker m0"}},
+        {"nobody living", 1, true, {"0 door text map 5 speaker m0", "0 door text map 7 speaker null"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KitReset();
+        member = KitPlaceMember(0, 1, 100, 10, 60, 0, 0, 0);
+        ObjectRecord *door = Place(0, 1, 0, 0, 0);
+        door->rotX = 0x0507;   // opening text 5, closing text 7
+        Frames(c.touchAt - 1);
+        Touch(door);
+        Frames(26);
+        EXPECT_EQ(DoorState(door), 99);
+        EXPECT_EQ(door->rotX, 0) << "drawn without the set-up word";
+        if (c.leaderDead) member->flags |= OBJ_KNOCKED_OUT;
+        DoorState(door) = 10;
+        Frames(19);
+        EXPECT_EQ(DoorState(door), 99);
+        EXPECT_EQ(KitTrace({"door"}), c.texts);
+    }
+}
+
+TEST_F(Doors, TheNoticeAndTheMessageSwingDoor)
+{
+    Place(1, 6, 0, 0, 0);
+    Frames(2);
+    EXPECT_EQ(KitTrace({"door"}),
+              (std::vector<std::string>{"0 door text notice 0 speaker null", "0 door text notice 0 speaker null"}))
+        << "every call";
+
+    KitReset();
+    memcpy(MapHandlerTables.mapObjects, MapSets[5].mapObjects, sizeof MapHandlerTables.mapObjects);
+    ObjectRecord *door = Place(0, 17, 0, 0, 0);
+    door->rotX = 0x0123;   // the closing text, all of it
+    door->flags &= ~DOOR_IDLE;   // a member's touch
+    EXPECT_EQ(Steps(39, [&] { return (int)door->rotY; }), Swing) << "turns in the call it starts";
+    Frames(1);
+    EXPECT_EQ(DoorState(door), 99);
+    EXPECT_EQ(DoorPosition(door), 1);
+    EXPECT_TRUE(door->flags & DOOR_IDLE);
+    DoorState(door) = 10;
+    EXPECT_EQ(Steps(38, [&] { return (int)door->rotY; }), SwingBack());
+    EXPECT_EQ(door->rotY, 0);
+    EXPECT_EQ(DoorState(door), 99);
+    EXPECT_EQ(DoorPosition(door), 0);
+    EXPECT_EQ(KitTrace({"door", "map"}), (std::vector<std::string>{"0 map sound o0 20", "0 map sound o0 20",
+                                                                   "0 door text map 291 speaker null"}));
+
+    KitReset();
+    door = Place(0, 17, 0, 0, 0, 200);
+    Frames(15);
+    EXPECT_EQ(DoorState(door), 200) << "waits 15 calls for the party";
+    Frames(1);
+    EXPECT_EQ(DoorState(door), 99) << "then locked";
+    door->flags |= OBJ_HIT;
+    Frames(1);
+    EXPECT_EQ(KitTrace({"door"}), std::vector<std::string>{"0 door text locked 0 speaker null"});
+    int counter = door->state;
+    Frames(4);
+    EXPECT_EQ(door->state, counter);
+
+    // Placed in 200 and reached in time: opens as a room exit and closes
+    // once nobody is within 500 units.
+    KitReset();
+    member = KitPlaceMember(0, 1, 100, 10, 100, 0, 0, 0);
+    door = Place(0, 17, 0, 0, 0, 200);
+    door->flags &= ~DOOR_IDLE;
+    Frames(40);
+    EXPECT_EQ(DoorState(door), 202);
+    EXPECT_EQ(DoorPosition(door), 2);
+    EXPECT_EQ(door->rotY, 883);
+    member->x = 480 << 12;
+    Frames(1);
+    EXPECT_EQ(DoorState(door), 202);
+    member->x = 520 << 12;
+    Frames(1);
+    EXPECT_EQ(DoorState(door), 11);
+    EXPECT_EQ(door->rotY, 883 - 5);
+}
