@@ -10,8 +10,8 @@
 #include "core/party_records.h"
 
 // Pool-3 effect n (type 192 + n, entry n of the map set's table G) at the
-// object when the listener is within 1800 units: 1, also when the pool is
-// full; 0 when too far.
+// object when the listener is within 1800 units: 1 when the pool took a
+// record; 0 when full or too far (with the map-object helpers).
 int SpawnEffectNearListener(ObjectRecord *object, int n, int row, int column);
 
 // Row, entry of the item and spell table of the loaded field data (the

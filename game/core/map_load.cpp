@@ -21,6 +21,7 @@
 #include "core/party_records.h"
 #include "core/random.h"
 #include "core/textures.h"
+#include "maps/mapobjects/map_objects.h"
 #include "tessel3d/setup.h"
 #include "platform/input.h"
 
@@ -405,7 +406,7 @@ void PlaceMapObjects(const MapObjectEntry *entry)
             record->flags |= OBJ_PROTECTED;
             record->scaleX = entry->rotation[0];
             record->scaleY = entry->rotation[1];
-            record->scaleZ = entry->rotation[2];
+            record->otBias = entry->rotation[2];   // the sprite number
         }
         EmptyFaceSlots(record);
         record->floorHeight = record->floor2Height = record->y;
@@ -414,6 +415,9 @@ void PlaceMapObjects(const MapObjectEntry *entry)
             ResolveGroundCollision(record);
         }
         MapObjectCount++;
+    }
+    if (MapObjectCount == MAP_OBJECT_CAPACITY && entry->kind != 0xFFFFFFFFu) {
+        ReportMapObjectFault("map objects beyond 128");   // the rest of the group is dropped
     }
 }
 

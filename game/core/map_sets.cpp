@@ -9,6 +9,7 @@
 #include "core/module_switch.h"
 #include "core/object_helpers.h"
 #include "core/party_records.h"
+#include "maps/mapobjects/map_objects.h"
 
 // --- Map sets ------------------------------------------------------------------------------------
 
@@ -118,6 +119,7 @@ void SwitchMapSetTables()
 {
     if (!CallOutsPlaced) {
         PlaceCallOuts();
+        PlaceMapObjectRoutines();
         CallOutsPlaced = true;
     }
     int set = MapSetOf(CurrentArea, CurrentMap);

@@ -407,6 +407,21 @@ static void LeaveByFloorExit(ObjectRecord *m, int member)
     FieldFlags |= FIELD_LEAVE;
 }
 
+static void ReturnFallenMember(ObjectRecord *m)
+{
+    if (!(m->flags & OBJ_FALLEN)) {
+        return;
+    }
+    m->flags &= ~OBJ_FALLEN;
+    m->x = LastSafePosition.x;
+    m->y = m->floorHeight = LastSafePosition.y;
+    m->z = LastSafePosition.z;
+    m->face = LastSafePosition.face;
+    m->collision = LastSafePosition.collision;
+    memcpy(m->faceSlots, LastSafePosition.faceSlots, sizeof m->faceSlots);
+    m->offMeshCounter = 32;   // on the mesh again
+}
+
 void UpdatePartyMember(int32_t member)
 {
     ObjectRecord *m = &PartyRecords[member];
@@ -479,6 +494,9 @@ void UpdatePartyMember(int32_t member)
             }
         }
     }
+    // A member that fell out of the map (or was squeezed by a door) is put
+    // back where the party last stood on plain ground.
+    ReturnFallenMember(m);
     // 10. Movement.
     uint32_t before = m->collision;
     MoveMember(m, member);

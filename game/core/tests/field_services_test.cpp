@@ -9,6 +9,7 @@
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/renderers.h"
+#include "objects/pools.h"
 #include <string.h>
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(FieldServices, EffectsSpawnOnlyWithinReachOfTheListener)
 {
     static int32_t listener[3] = {1000 << 12, -200 << 12, 0};
     ListenerPointer = listener;
+    ResetPools();   // a spawn answers 1 only when the pool took a record
     const struct {
         int dx, dy, dz, spawned;
     } cases[] = {

@@ -1,0 +1,269 @@
+// What map objects (and effects and enemies) call again and again: sounds
+// and effects only near the listener, the party counts, contact damage,
+// the velocity words and the step of a pushable object.  No state.
+#include "maps/mapobjects/map_objects.h"
+#include "core/camera.h"
+#include "core/collision.h"
+#include "core/combat.h"
+#include "core/data_block.h"
+#include "core/event_scripts.h"
+#include "core/field.h"
+#include "core/field_services.h"
+#include "core/message.h"
+#include "core/objects.h"
+#include "core/party_records.h"
+#include "objects/object_trace.h"
+#include "objects/pools.h"
+#include "platform/sound.h"
+#include "console/geometry.h"
+
+enum { HEARING_RANGE = 2000, EFFECT_RANGE = 1800, EFFECT_TYPES = 192 };
+enum : uint32_t { NOT_A_MEMBER = OBJ_KNOCKED_OUT | OBJ_PINNED };
+
+static int32_t Units(int32_t v) { return v >> 12; }
+
+static int32_t Length(int32_t dx, int32_t dy, int32_t dz)
+{
+    // The field spans 16384 units a side: the squares' sum fits 32 bits.
+    return SquareRoot0((uint32_t)(dx * dx) + (uint32_t)(dy * dy) + (uint32_t)(dz * dz));
+}
+
+static int32_t DistanceTo(const ObjectRecord *record, const int32_t *point)
+{
+    return Length(Units(record->x) - Units(point[0]), Units(record->y) - Units(point[1]),
+                  Units(record->z) - Units(point[2]));
+}
+
+int32_t ListenerDistance(const ObjectRecord *record) { return DistanceTo(record, ListenerPointer); }
+
+int32_t RecordDistance(const ObjectRecord *a, const ObjectRecord *b) { return DistanceTo(a, &b->x); }
+
+int32_t PlaySoundNearListener(ObjectRecord *record, int sample, int pitch, int volume)
+{
+    if (ListenerDistance(record) >= HEARING_RANGE) {
+        return 0;
+    }
+    TRACE_EVENT("sound %s sample %d pitch %d volume %d", NameOf(record).text, sample, pitch, volume * 2);
+    PlaySoundAtPosition(sample, pitch, volume * 2, &record->x);
+    return 1;
+}
+
+// Answers 1 only when the pool took a record (no caller reads it).
+int SpawnEffectNearListener(ObjectRecord *record, int n, int row, int column)
+{
+    if (ListenerDistance(record) >= EFFECT_RANGE) {
+        return 0;
+    }
+    return SpawnPool3Object(record, &record->x, nullptr, (EFFECT_TYPES + n) & 255, row, column) != 0;
+}
+
+int32_t SpawnPool1EffectNearListener(ObjectRecord *record, int n, int row, int column)
+{
+    if (ListenerDistance(record) >= EFFECT_RANGE) {
+        return 0;
+    }
+    return SpawnPool1Object(record, (EFFECT_TYPES + n) & 255, row, column) != 0;
+}
+
+int32_t PlayDistanceScaledSound(ObjectRecord *record, int sample, int pitch, int volume, int32_t range)
+{
+    int32_t d = ListenerDistance(record);
+    if (d >= range) {
+        return 0;
+    }
+    int32_t v = (((range - d) * 4096) / range * volume) >> 12;
+    TRACE_EVENT("sound effect %d pitch %d left %d right %d", sample, pitch, v, v);
+    PlaySoundEffect(sample, pitch, v, v);
+    return 1;
+}
+
+static bool Living(const ObjectRecord *m, uint32_t excluded)
+{
+    return (m->flags & OBJ_ACTIVE) && !(m->flags & excluded);
+}
+
+int FirstLivingPartyMember()
+{
+    const uint32_t excluded = NOT_A_MEMBER | OBJ_NOT_CONTROLLED;
+    int leader = ControlledMember & 3;
+    if (Living(&PartyRecords[leader], excluded)) {
+        return leader;
+    }
+    for (int n = 0; n < PARTY_CAPACITY; n++) {
+        if (Living(&PartyRecords[n], excluded)) {
+            return n;
+        }
+    }
+    return PARTY_CAPACITY;   // nobody: never an index
+}
+
+int CountLivingPartyMembers()
+{
+    int count = 0;
+    for (const ObjectRecord &m : PartyRecords) {
+        count += Living(&m, NOT_A_MEMBER);
+    }
+    return count ? count : -1;
+}
+
+uint32_t DamagePartyOnContact(ObjectRecord *record, int percent, int selector, int kind, int hitTimer)
+{
+    uint32_t mask = selector == 0 ? record->contactBits & 15 : selector == 1 ? record->contactBits >> 4
+                                                                             : selector & 255;
+    uint32_t hit = 0;
+    for (int n = 0; n < PARTY_CAPACITY; n++) {
+        ObjectRecord *m = &PartyRecords[n];
+        if (!Living(m, NOT_A_MEMBER) || !(mask & 1u << n) || m->hitTimer != 0) {
+            continue;
+        }
+        DamageMemberByPercent(m, percent, kind);
+        m->flags |= OBJ_HIT;
+        m->hitTimer = (int16_t)(hitTimer ? hitTimer : 60);
+        hit |= 1u << n;
+    }
+    record->contactBits = 0;
+    return hit;
+}
+
+void AddObjectVelocity(ObjectRecord *record, int32_t dx, int32_t dy, int32_t dz)
+{
+    record->vx += dx;
+    record->vy += dy;
+    record->vz += dz;
+}
+
+void ClearObjectVelocity(ObjectRecord *record) { record->vx = record->vy = record->vz = 0; }
+
+// --- Pushable objects --------------------------------------------------------------------------
+
+namespace {
+
+struct PushSnapshot {
+    uint32_t flags;
+    int32_t x, z, floor, floor2;
+    void *face;
+    uint16_t collision;
+    uint32_t faceSlots[4];
+};
+
+PushSnapshot Snapshot(const ObjectRecord *r)
+{
+    PushSnapshot s = {r->flags, r->x, r->z, r->floorHeight, r->floor2Height, r->face, (uint16_t)r->collision, {}};
+    for (int i = 0; i < 4; i++) s.faceSlots[i] = r->faceSlots[i];
+    return s;
+}
+
+// Back where it stood, its motion turned round; the height stays.
+void Restore(ObjectRecord *r, const PushSnapshot &s)
+{
+    r->face = s.face;
+    r->flags = s.flags;
+    r->collision = s.collision;
+    r->floorHeight = s.floor;
+    r->floor2Height = s.floor2;
+    r->x = s.x;
+    r->z = s.z;
+    for (int i = 0; i < 4; i++) r->faceSlots[i] = s.faceSlots[i];
+    r->work68 = -r->work68;
+    r->work76 = -r->work76;
+}
+
+int32_t LimitPush(int32_t v)
+{
+    const int32_t limit = 30 << 12;
+    if ((int32_t)(v & 0xFFFFF000u) > limit) return limit;
+    if ((int32_t)(v & 0xFFFFF000u) < -limit) return -limit;
+    return v;
+}
+
+int32_t Friction(int32_t v)
+{
+    int32_t s = v >> 2;
+    v -= s ? s : v;
+    return v - (v >> 8);
+}
+
+enum : uint32_t { FACE_BLOCKS_PUSH = 0x20, STOP_ON_MARKED_FACE = 0x2000, FALL_BITS = 0x8000 | 0x2000 };
+
+}  // namespace
+
+int32_t UpdatePushableObject(ObjectRecord *r, uint32_t stopMask)
+{
+    if (r->state == 0) {
+        r->vx = r->vy = r->vz = 0;
+        r->work68 = r->work72 = r->work76 = 0;
+        for (uint32_t &slot : r->faceSlots) slot = (slot & 0xFFFF) | 0xA0000000u;
+        r->state = 1;
+        r->floorHeight = r->floor2Height = r->y;
+        if (CollisionMesh) FindModelFacesUnder(CollisionMesh, r, 0x8000);
+    }
+    PushSnapshot s = Snapshot(r);
+    int pushers = __builtin_popcount(r->contactBits & 15);
+    if (pushers) {
+        r->vx /= pushers;
+        r->vz /= pushers;
+    }
+    r->vx >>= 1;
+    r->vy >>= 1;
+    r->vz >>= 1;
+    if (Length(Units(r->work68), Units(r->work72), Units(r->work76)) < Length(Units(r->vx), Units(r->vy), Units(r->vz))) {
+        r->work68 = r->vx;
+        r->work76 = r->vz;
+    }
+    r->work68 = LimitPush(r->work68);
+    r->work76 = LimitPush(r->work76);
+    r->x += r->work68;
+    r->y += r->work72;
+    r->z += r->work76;
+    r->work68 = Friction(r->work68);
+    r->work76 = Friction(r->work76);
+    r->work72 = r->work72 - (r->work72 >> 8) - r->gravity + (r->gravity >> 8);
+    ResolveGroundCollision(r);
+    if (stopMask & STOP_ON_MARKED_FACE) {
+        s.collision &= (uint16_t)~STOP_ON_MARKED_FACE;
+        const uint8_t *face = (const uint8_t *)r->face;
+        if (face && (face[13] & FACE_BLOCKS_PUSH)) {
+            Restore(r, s);
+        }
+    }
+    if (r->collision & stopMask) {
+        Restore(r, s);
+    }
+    if (r->y > r->floorHeight || (r->collision & FALL_BITS)) {
+        r->gravity = 0x3000;
+    } else {
+        r->y = r->floorHeight;
+        r->work72 = 0;
+    }
+    return (r->flags & OBJ_FALLEN) != 0;
+}
+
+// --- Map sounds and texts ------------------------------------------------------------------
+
+void PlayMapSound(ObjectRecord *record, int n)
+{
+    TRACE_EVENT("map sound %s %d", NameOf(record).text, n);
+    DataBlock *map = CurrentMapBlock();
+    const uint8_t *end = map ? BlockEnd(map) : nullptr;
+    const uint8_t *samples = end ? BlockTableEntry(map, SLOT_MAP_SOUNDS, 0) : nullptr;
+    if (!samples || samples + n >= end || n < 0) {
+        return;
+    }
+    PlaySoundNearListener(record, samples[n], PITCH_OWN_RATE, 4096);
+}
+
+static void StartText(const char *kind, const uint8_t *text, int n, ObjectRecord *speaker)
+{
+    TRACE_EVENT("door text %s %d speaker %s", kind, n, NameOf(speaker).text);
+    if (text && FieldMessageWindow) {
+        StartMessage(text, speaker, FieldMessageWindow, nullptr);
+    }
+}
+
+void StartMapText(int n, ObjectRecord *speaker)
+{
+    DataBlock *map = CurrentMapBlock();
+    StartText("map", map && BlockEnd(map) ? BlockTableEntry(map, SLOT_TEXTS, n) : nullptr, n, speaker);
+}
+
+void StartStateText(int n, ObjectRecord *speaker) { StartText("state", BlockText(LEVEL_STATE, n), n, speaker); }

@@ -1,0 +1,270 @@
+// Table B of the map sets, the module resets at a map-set switch, the
+// per-frame dispatch and the checked access to map data's indices.
+#include "map_object_fixture.h"
+#include "core/archive.h"
+#include "core/collision.h"
+#include "core/data_block.h"
+#include "core/event_scripts.h"
+#include "core/memory_map.h"
+#include "core/module_switch.h"
+#include "core/console_main.h"
+#include "core/game_states.h"
+
+namespace {
+
+class Dispatch : public WithMapObjects {};
+
+std::vector<std::string> ResetCalls;
+ObjectRoutine SlotTwoAtReset;
+
+template <int Set>
+void ProbeReset()
+{
+    ResetCalls.push_back(std::to_string(Set));
+    SlotTwoAtReset = MapHandlerTables.mapObjects[2];
+}
+
+std::vector<int> Called;
+void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
+
+}  // namespace
+
+TEST_F(Dispatch, EveryMapSetHoldsTheDoorsAndRisingDoorElsewhere)
+{
+    for (int set = 0; set < MAP_SETS; set++) {
+        SCOPED_TRACE(set);
+        const ObjectRoutine *b = MapSets[set].mapObjects;
+        for (int type = 0; type < MAP_TABLE_ENTRIES; type++) {
+            ObjectRoutine expected = type == 2 || type == 3   ? SwingDoor
+                                     : type == 4 || type == 5 ? SlidingDoor
+                                     : type == 6 || type == 7 ? DoorNotice
+                                     : type == 17 && (set == 5 || set == 6) ? MessageSwingDoor
+                                                                            : RisingDoor;
+            EXPECT_EQ(b[type], expected) << "type " << type;
+        }
+    }
+}
+
+TEST_F(Dispatch, ModuleResetsRunInOrderAfterTheTablesAtEveryMapSwitchOnly)
+{
+    const ModuleReset probes[MAP_OBJECT_MODULE_RESETS] = {
+        ProbeReset<0>,  ProbeReset<8>,  ProbeReset<9>,  ProbeReset<10>, ProbeReset<12>, ProbeReset<19>,
+        ProbeReset<20>, ProbeReset<21>, ProbeReset<22>, ProbeReset<24>, ProbeReset<25>,
+    };
+    const ModuleReset expected[MAP_OBJECT_MODULE_RESETS] = {
+        ResetMapSet0Objects,  ResetMapSet8Objects,  ResetMapSet9Objects,  ResetMapSet10Objects,
+        ResetMapSet12Objects, ResetMapSet19Objects, ResetMapSet20Objects, ResetMapSet21Objects,
+        ResetMapSet22Objects, ResetMapSet24Objects, ResetMapSet25Objects,
+    };
+    int savedArea = CurrentArea, savedMap = CurrentMap;
+    CurrentArea = 2, CurrentMap = 0;
+    SwitchMapHandlers(ModuleDestination(MAP_MODULE));   // the first switch places the routines
+    for (int i = 0; i < MAP_OBJECT_MODULE_RESETS; i++) {
+        EXPECT_EQ(MapObjectModuleResets[i], expected[i]) << i;
+    }
+    ModuleReset saved[MAP_OBJECT_MODULE_RESETS];
+    memcpy(saved, MapObjectModuleResets, sizeof saved);
+    memcpy(MapObjectModuleResets, probes, sizeof probes);
+    const std::vector<std::string> order = {"0", "8", "9", "10", "12", "19", "20", "21", "22", "24", "25"};
+    struct Case {
+        int area, map;
+        ObjectRoutine slotTwo;
+    } cases[] = {{2, 0, SwingDoor}, {4, 0, SwingDoor}, {10, 1, SwingDoor}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.area);
+        ResetCalls.clear();
+        SlotTwoAtReset = nullptr;
+        memset(MapHandlerTables.mapObjects, 0, sizeof MapHandlerTables.mapObjects);
+        CurrentArea = c.area, CurrentMap = c.map;
+        EXPECT_EQ(SwitchMapHandlers(ModuleDestination(MAP_MODULE)), 1);
+        EXPECT_EQ(ResetCalls, order);
+        EXPECT_EQ(SlotTwoAtReset, c.slotTwo) << "the tables are copied before the resets";
+    }
+    ResetCalls.clear();
+    EXPECT_EQ(SwitchMapHandlers(ModuleDestination(AREA_MODULE)), 1);
+    EXPECT_TRUE(ResetCalls.empty()) << "a hook-table switch runs no reset";
+    CurrentArea = savedArea, CurrentMap = savedMap;
+    memcpy(MapObjectModuleResets, saved, sizeof saved);
+}
+
+TEST_F(Dispatch, OnlyActiveUnfrozenTypedRecordsAreCalledAndAllActiveAreLinked)
+{
+    for (ObjectRoutine &r : MapHandlerTables.mapObjects) r = Probe;
+    struct Case {
+        int slot, type, x;
+        uint32_t extra;
+        bool called, linked;
+    } cases[] = {
+        {0, 1, 0, 0, true, true},
+        {1, 0, 10, 0, false, true},                 // type 0: drawn and solid, never called
+        {2, 9, 20, OBJ_FROZEN, false, true},
+        {3, 9, 30, OBJ_SKIP, false, true},
+        {4, 9, 9000, 0, true, false},              // beyond 8191 units: runs, not in the grid
+        {5, 9, -8192, 0, true, true},              // the grid's first column
+        {6, 9, 40, 0, false, false},               // not active
+    };
+    for (const Case &c : cases) {
+        ObjectRecord *r = Place(c.slot, c.type, c.x, 0, 0);
+        r->flags |= c.extra | OBJ_HIT | OBJ_MEMBER_OVER | OBJ_GUARDING;
+        r->hitTimer = 3;
+        if (c.slot == 6) r->flags &= ~OBJ_ACTIVE;
+    }
+    Called.clear();
+    Frames(1);
+    std::vector<int> called;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.slot);
+        const ObjectRecord &r = MapObjectRecords[c.slot];
+        if (c.called) called.push_back(c.slot);
+        uint32_t contact = OBJ_HIT | OBJ_MEMBER_OVER | OBJ_GUARDING;
+        EXPECT_EQ(r.flags & contact, c.called ? 0u : contact) << "cleared after a call only";
+        EXPECT_EQ(r.hitTimer, c.called ? 0 : 3);
+        int cx = GridCell(r.x), cz = GridCell(r.z);
+        bool linked = false;
+        if (cx >= 0 && cx < 32 && cz >= 0 && cz < 32) {
+            ObjectRecord **head = (ObjectRecord **)GameMemory(0x1C4000) + cz * 32 + cx;
+            for (ObjectRecord *p = *head; p; p = p->gridNext) linked |= p == &r;
+        }
+        EXPECT_EQ(linked, c.linked);
+    }
+    EXPECT_EQ(Called, called) << "index order";
+}
+
+TEST_F(Dispatch, MapDataIndicesOutOfRangeReadNothingAndReportOnce)
+{
+    ObjectRecord *first = Place(0, 1, 0, 0, 0);
+    ObjectRecord *last = Place(127, 1, 0, 0, 0);
+    EXPECT_EQ(RecordAhead(first, 3), &MapObjectRecords[3]);
+    EXPECT_EQ(RecordAhead(last, -2), &MapObjectRecords[125]);
+    EXPECT_EQ(RecordAhead(last, 1), &NullObjectRecord);
+    EXPECT_EQ(RecordAhead(first, -1), &NullObjectRecord);
+    EXPECT_EQ(RecordAhead(&PartyRecords[0], 0), &NullObjectRecord) << "not a map object";
+    EXPECT_EQ(MapObjectFaultCount("record ahead"), 1);
+
+    memset(FlagBlock, 0, sizeof FlagBlock);
+    SetMapBit(511, 1);
+    SetMapBit(9, 1);
+    SetMapBit(512, 1);
+    SetMapBit(-1, 1);
+    EXPECT_EQ(FlagBlock[63], 0x80);
+    EXPECT_EQ(FlagBlock[1], 0x02);
+    EXPECT_EQ(MapBit(511), 1);
+    EXPECT_EQ(MapBit(10), 0);
+    EXPECT_EQ(MapBit(-32768), 0);
+    EXPECT_EQ(MapBit(512), 0);
+    EXPECT_EQ(MapObjectFaultCount("map bit"), 1);
+
+    first->work20 = 7;
+    EXPECT_EQ(WordAIndex(first), 7);
+    first->work20 = 8;
+    EXPECT_EQ(WordAIndex(first), -1);
+    first->work20 = -1;
+    EXPECT_EQ(WordAIndex(first), -1);
+    EXPECT_EQ(PartyMemberAt(3), &PartyRecords[3]);
+    EXPECT_EQ(PartyMemberAt(4), &NullObjectRecord);
+
+    std::vector<std::string> faults = KitTrace({"fault"});
+    EXPECT_EQ(faults, (std::vector<std::string>{"0 fault record ahead", "0 fault map bit", "0 fault word A index",
+                                                "0 fault party index"}));
+}
+
+namespace {
+
+// Placement entries packed on the host by Python's struct, as a map's
+// data holds them: entry i is a sprite (kind 0x80) when i is even, a
+// model (kind 0x81) when odd.
+std::vector<uint8_t> PackedEntries(int n)
+{
+    std::string command =
+        "python3 -c 'import struct, sys; sys.stdout.write(bytes().join(struct.pack(sys.argv[1], "
+        "0x80 | i % 2, i * 10, 5, -i * 10, 4096, 2048, 1000 + i, 0, i, -i, 3, i % 64, 1, 2) "
+        "for i in range(int(sys.argv[2]))).hex())' '<IhhhhhhQhhBBBB' " +
+        std::to_string(n);
+    std::string hex;
+    EXPECT_EQ(RunHostCommand(command, &hex), 0) << hex;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back((uint8_t)std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(Dispatch, AGroupFillsRecordsUpTo127AndReportsTheRest)
+{
+    std::vector<uint8_t> entries = PackedEntries(130);
+    ASSERT_EQ(entries.size(), 130u * 32);
+    const uint8_t end[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    entries.insert(entries.end(), end, end + 4);
+    std::vector<uint8_t> second = PackedEntries(1);
+    second.insert(second.end(), end, end + 4);
+    static uint32_t groups[3];
+    groups[0] = (uint32_t)(uintptr_t)entries.data();
+    groups[1] = (uint32_t)(uintptr_t)second.data();
+    groups[2] = 0;
+    static DataBlock map;
+    memset(&map, 0, sizeof map);
+    map.slots[(SLOT_MAP_OBJECT_GROUPS - 0x10) / 4] = (uint32_t)(uintptr_t)groups;
+    uint8_t *savedChain[2] = {BlockChain[LEVEL_MAP], BlockChain[LEVEL_MAP + 1]};
+    BlockChain[LEVEL_MAP] = (uint8_t *)&map;
+    BlockChain[LEVEL_MAP + 1] = (uint8_t *)(&map + 1);
+    ModelHeader *savedMesh = CollisionMesh;
+    CollisionMesh = nullptr;
+    memset(MapObjectRecords, 0x55, sizeof MapObjectRecords);   // an earlier map's objects
+
+    SpawnMapObjectGroup(0);
+    EXPECT_EQ(MapObjectCount, 128);
+    EXPECT_EQ(MapObjectFaultCount("map objects beyond 128"), 1);
+    for (int i : {0, 1, 126, 127}) {
+        SCOPED_TRACE(i);
+        const ObjectRecord &r = MapObjectRecords[i];
+        bool model = i % 2;
+        EXPECT_EQ(r.flags, 0xC0200000u | OBJ_PROTECTED) << "no model with a collision part: not solid";
+        EXPECT_EQ(r.itemTable, 0x80 | i % 2);
+        EXPECT_EQ(r.kind, 0x80u | i % 2);
+        EXPECT_EQ(r.slot, i);
+        EXPECT_EQ(r.x, i * 10 << 12);
+        EXPECT_EQ(r.y, 5 << 12);
+        EXPECT_EQ(r.z, -i * 10 * 4096);
+        EXPECT_EQ(r.floorHeight, 5 << 12);
+        EXPECT_EQ(r.floor2Height, 5 << 12);
+        EXPECT_EQ(r.work20, i);
+        EXPECT_EQ(r.work22, -i);
+        EXPECT_EQ(r.animationSet, 3);
+        EXPECT_EQ(r.type, i % 64);
+        EXPECT_EQ(r.spawnParam1, 1);
+        EXPECT_EQ(r.spawnParam2, 2);
+        EXPECT_EQ(r.red, 255);
+        EXPECT_EQ(r.colourFlags, 0);
+        EXPECT_EQ(r.renderBits, model ? 2 : 1);
+        EXPECT_EQ(r.scaleX, 4096);
+        EXPECT_EQ(r.scaleY, model ? 4096 : 2048);
+        if (model) {
+            EXPECT_EQ(r.rotX, 4096);
+            EXPECT_EQ(r.rotY, 2048);
+            EXPECT_EQ(r.rotZ, 1000 + i);
+        } else {
+            EXPECT_EQ(r.otBias, 1000 + i) << "the sprite number";
+            EXPECT_EQ(r.rotZ, 0);
+        }
+        EXPECT_EQ(r.faceSlots[2], FACE_SLOT_EMPTY);
+        EXPECT_EQ(r.gravity, 0) << "nothing of the earlier map is left";
+        EXPECT_EQ(r.work68, 0);
+        EXPECT_EQ(r.state, 0);
+    }
+    SpawnMapObjectGroup(1);
+    EXPECT_EQ(MapObjectCount, 128) << "a later group places nothing";
+    EXPECT_EQ(KitTrace({"fault"}), std::vector<std::string>{"0 fault map objects beyond 128"}) << "once";
+
+    MapObjectCount = 0;
+    SpawnMapObjectGroup(255);
+    SpawnMapObjectGroup(2);   // past the table
+    EXPECT_EQ(MapObjectCount, 0);
+    SpawnMapObjectGroup(1);
+    SpawnMapObjectGroup(1);
+    EXPECT_EQ(MapObjectCount, 2) << "the same group again fills the records behind";
+    EXPECT_EQ(MapObjectRecords[1].slot, 1);
+
+    BlockChain[LEVEL_MAP] = savedChain[0];
+    BlockChain[LEVEL_MAP + 1] = savedChain[1];
+    CollisionMesh = savedMesh;
+}

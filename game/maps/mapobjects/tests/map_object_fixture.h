@@ -1,0 +1,55 @@
+// The kit's world with the map sets' tables in place, map set 4's live,
+// and the listener at the origin.
+#ifndef GAME_MAPS_MAPOBJECTS_TESTS_MAP_OBJECT_FIXTURE_H
+#define GAME_MAPS_MAPOBJECTS_TESTS_MAP_OBJECT_FIXTURE_H
+
+#include "tessel_test.h"
+#include "behaviour_kit.h"
+#include "core/camera.h"
+#include "core/field.h"
+#include "core/objects.h"
+#include "core/party_update.h"
+#include "maps/mapobjects/map_objects.h"
+#include <string.h>
+#include <string>
+#include <vector>
+
+class WithMapObjects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KitReset();
+        PlaceMapObjectRoutines();
+        memcpy(MapHandlerTables.mapObjects, MapSets[4].mapObjects, sizeof MapHandlerTables.mapObjects);
+        memset(ViewCentre, 0, sizeof ViewCentre);
+        MapObjectCount = 0;
+        ClearMapObjectFaults();
+    }
+    // A placed map object of the type at (x, y, z) units, as the placement
+    // leaves it.
+    ObjectRecord *Place(int slot, int type, int x, int y, int z, int wordA = 0, int wordB = 0)
+    {
+        ObjectRecord *r = &MapObjectRecords[slot];
+        memset(r, 0, sizeof *r);
+        r->flags = 0xC0200000u;
+        r->type = (uint8_t)type;
+        r->slot = (uint8_t)slot;
+        r->itemTable = 0x81;
+        r->kind = 0x81;
+        r->x = x << 12, r->y = y << 12, r->z = z << 12;
+        r->work20 = (int16_t)wordA;
+        r->work22 = (int16_t)wordB;
+        r->scaleX = r->scaleY = r->scaleZ = 4096;
+        return r;
+    }
+    // One frame of the map objects: the grid cleared, the dispatch.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++) {
+            ClearObjectGrids();
+            UpdateMapObjects();
+        }
+    }
+};
+
+#endif
