@@ -199,6 +199,9 @@ int BuyExchangeItem(ObjectRecord *member, int item, int price)
         currency = nullptr;
     }
     StartMessage(ClearInformation, nullptr, MessageWindowAt(MENU_WINDOW), nullptr);
+    // A chest the member touched before is not what is bought: the ware
+    // keeps its flags and the chest stays.
+    member->parent = &NullObjectRecord;
     // What is bought is known.
     if (ItemRecord *ware = MapItemRecord(item)) ware->itemFlags |= ITEM_IDENTIFIED;
     if (OfferItem(member, item, nullptr) != 0) return TEXT_NOT_TAKEN;
