@@ -14,6 +14,7 @@
 #include "core/menu_lists.h"
 #include "core/message.h"
 #include "core/objects.h"
+#include "core/save_file.h"
 #include "core/textures.h"
 #include "platform/card.h"
 #include "platform/sound.h"
@@ -31,6 +32,23 @@ void ShowMenuText(int level, int n, MessageEndCallback ended)
     Depot.lastText = n;
     const uint8_t *text = BlockText(level, n);
     if (text) StartMessage(text, nullptr, MessageWindowAt(MENU_WINDOW), ended);
+}
+
+const uint8_t *NoSaveText(int member)
+{
+    static uint8_t text[512];
+    const CharacterRecord *record = MemberCharacterRecord(member);
+    const uint8_t *parts[3] = {BlockText(LEVEL_STATE, TEXT_NO_SAVE_BEFORE), record->name,
+                               BlockText(LEVEL_STATE, TEXT_NO_SAVE_AFTER)};
+    const size_t limits[3] = {sizeof text, sizeof record->name, sizeof text};
+    size_t length = 0;
+    for (int i = 0; i < 3; i++) {
+        for (size_t k = 0; parts[i] && k < limits[i] && parts[i][k] && length + 2 < sizeof text; k++) {
+            text[length++] = parts[i][k];
+        }
+    }
+    text[length] = text[length + 1] = 0;
+    return text;
 }
 
 static bool Stackable(const ItemRecord &item) { return (item.itemFlags & ITEM_STACKABLE) != 0; }
@@ -181,6 +199,9 @@ int BuyExchangeItem(ObjectRecord *member, int item, int price)
         currency = nullptr;
     }
     StartMessage(ClearInformation, nullptr, MessageWindowAt(MENU_WINDOW), nullptr);
+    // A chest the member touched before is not what is bought: the ware
+    // keeps its flags and the chest stays.
+    member->parent = &NullObjectRecord;
     // What is bought is known.
     if (ItemRecord *ware = MapItemRecord(item)) ware->itemFlags |= ITEM_IDENTIFIED;
     if (OfferItem(member, item, nullptr) != 0) return TEXT_NOT_TAKEN;
@@ -204,7 +225,9 @@ static void OpenDepot(int member)
     SetCardFileName(MemberSaveName(member));
     int handle = CardFileOpen(CardPath, CARD_OPEN_READ);
     if (handle < 0) {
-        ShowMenuText(LEVEL_STATE, TEXT_NO_SAVE_BEFORE);
+        Depot.lastTextLevel = LEVEL_STATE;
+        Depot.lastText = TEXT_NO_SAVE_BEFORE;
+        StartMessage(NoSaveText(member), nullptr, MessageWindowAt(MENU_WINDOW), nullptr);
         Depot.step = DEPOT_EXIT;
         return;
     }

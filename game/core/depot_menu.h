@@ -50,6 +50,9 @@ int SaveDepot(int member, int area, int map, int savePoint);
 // Shows text n of a block level's list in the menu's window; `ended` runs
 // when the text has ended.
 void ShowMenuText(int level, int n, MessageEndCallback ended = nullptr);
+// The message for a member whose save file cannot be opened: state text
+// 253, the character's name, state text 254, each to its first zero byte.
+const uint8_t *NoSaveText(int member);
 // The exchange's purchase of an item at a price; the text shown.
 int BuyExchangeItem(ObjectRecord *member, int item, int price);
 

@@ -146,24 +146,11 @@ static void ShowHelp(int n, bool again = false)
     StartMessage(text, Speaker, MessageWindowAt(0), nullptr);
 }
 
-// The not-found message: text 253, the character's name, text 254.
-static uint8_t NotFoundText[512];
-
 static void ShowNotFound(int member)
 {
-    const uint8_t *parts[3] = {BlockText(LEVEL_STATE, TEXT_NO_SAVE_BEFORE), MemberCharacterRecord(member)->name,
-                               BlockText(LEVEL_STATE, TEXT_NO_SAVE_AFTER)};
-    const size_t limits[3] = {sizeof NotFoundText, sizeof MemberCharacterRecord(member)->name, sizeof NotFoundText};
-    size_t length = 0;
-    for (int i = 0; i < 3; i++) {
-        for (size_t k = 0; parts[i] && k < limits[i] && parts[i][k] && length + 2 < sizeof NotFoundText; k++) {
-            NotFoundText[length++] = parts[i][k];
-        }
-    }
-    NotFoundText[length] = NotFoundText[length + 1] = 0;
     SystemMenuText = TEXT_NO_SAVE_BEFORE;
     LogGameEvent("system menu text %d", TEXT_NO_SAVE_BEFORE);
-    StartMessage(NotFoundText, Speaker, MessageWindowAt(0), nullptr);
+    StartMessage(NoSaveText(member), Speaker, MessageWindowAt(0), nullptr);
 }
 
 // --- Card slots ------------------------------------------------------------------------------------

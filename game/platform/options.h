@@ -35,6 +35,8 @@ extern KeyName KeyNames[KEY_NAMES + 1];
 int RenderText(TextImage *image, int x, int row, const char *text);
 // Reads the files (once a process) and renders the six images.
 void LoadOptionData();
+// Makes the next LoadOptionData read the files again (another CD in tests).
+void ForgetOptionData();
 
 // --- Textures and drawing --------------------------------------------------------------------
 extern Device3D *OptionsDevice;

@@ -129,6 +129,8 @@ static void LoadLines(const char *name, char lines[][LINE_CHARACTERS + 1], int c
 
 static bool OptionDataLoaded;
 
+void ForgetOptionData() { OptionDataLoaded = false; }
+
 void LoadOptionData()
 {
     if (OptionDataLoaded) return;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string.h>
 #include "console/graphics.h"
+#include "core/event_log.h"
 #include "core/pads.h"
 #include "platform/config.h"
 #include "platform/hot_keys.h"
@@ -107,24 +108,49 @@ int MenuInput(int *selection, int lowest, int highest)
 
 // --- Screen frames ---------------------------------------------------------------------------------
 
+static int LoggedFrames;
+static HRESULT SceneResult;
+
 static void BeginScreen()
 {
     ReplaceLostTextures();
-    if (OptionsDevice) OptionsDevice->BeginScene();
+    if (OptionsDevice) SceneResult = OptionsDevice->BeginScene();
     DrawBackground();
 }
 
 static void EndScreen()
 {
     if (OptionsDevice) {
-        OptionsDevice->EndScene();
-        OptionsDevice->Present();
+        HRESULT ended = OptionsDevice->EndScene(), presented = OptionsDevice->Present();
+        if (LoggedFrames < 2) {
+            int textures = 0;
+            for (Texture3D *texture : OptionTextures) textures += texture != nullptr;
+            LogGameEvent("options frame %lx %lx %lx textures %d", (unsigned long)SceneResult, (unsigned long)ended,
+                         (unsigned long)presented, textures);
+            LoggedFrames++;
+        }
+    } else if (LoggedFrames < 2) {
+        LogGameEvent("options frame without a device");
+        LoggedFrames++;
+    }
+}
+
+// The event log gets a line when the screen or its selection changes.
+static void LogScreenRow(const char *screen, int row)
+{
+    static const char *loggedScreen;
+    static int loggedRow;
+    if (screen != loggedScreen || row != loggedRow) {
+        loggedScreen = screen, loggedRow = row;
+        LogGameEvent("options %s row %d", screen, row);
     }
 }
 
 // Draws with `draw`, reads the input, ends the frame: the input's result.
-template <typename DrawScreen> static int ScreenFrame(DrawScreen draw, int *selection, int lowest, int highest)
+template <typename DrawScreen>
+static int ScreenFrame(const char *screen, DrawScreen draw, int *selection, int lowest, int highest)
 {
+    LogScreenRow(screen, *selection);
     BeginScreen();
     draw();
     EndScreen();
@@ -155,7 +181,7 @@ static void RunTimingScreen()
     }
     static const int Lines[4] = {50, 42, 43, 49};
     for (;;) {
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("timing", [&] {
             DrawBox(76, 32, 168, 100);
             DrawTextLine(160, TITLE_Y, 41, true);
             for (int i = 0; i < 4; i++) DrawTextLine(ROW_X, FIRST_ROW_Y + ROW_STEP * i, Lines[i], false);
@@ -181,6 +207,7 @@ static void RunResolutionScreen()
 {
     int rows[RESOLUTIONS], count = 0, selection = 0;
     uint32_t mask = OptionsDevice ? OptionsDevice->GetResolutionMask() : 0;
+    LogGameEvent("options resolutions %x", mask);
     for (int k = 0; k < RESOLUTIONS; k++) {
         if (mask & (1u << k)) {
             if (k == ResolutionSetting) selection = count;
@@ -189,7 +216,7 @@ static void RunResolutionScreen()
     }
     if (count == 0) return;
     for (;;) {
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("resolution", [&] {
             DrawBox(76, 32, 168, 56 + 12 * count);
             DrawTextLine(160, TITLE_Y, 38, true);
             for (int i = 0; i < count; i++) DrawTextLine(ROW_X, FIRST_ROW_Y + ROW_STEP * i, 44 + rows[i], false);
@@ -202,6 +229,7 @@ static void RunResolutionScreen()
             ReInitializeAllTextures();
             ResolutionSetting = k;
             OptionsChangeResolution(k);
+            LogGameEvent("options resolution %d", k);
             RemoveQuitMessages();
             ApplySizeWithSmallMode(LargestSize(k));
             CreateOptionTextures();
@@ -216,7 +244,7 @@ static void RunDisplayScreen()
         bool directDraw = OptionsDevice && OptionsDevice->GetDirectDraw() != nullptr;
         int last = directDraw ? 5 : 4, maximum = LargestSize(ResolutionSetting);
         static const int RowY[6] = {72, 96, 120, 132, 144, 156};
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("display", [&] {
             DrawBox(76, 32, 168, directDraw ? 148 : 136);
             DrawTextLine(160, TITLE_Y, 4, true);
             DrawTextLine(ROW_X, RowY[0], 5, false);
@@ -287,7 +315,7 @@ static void RunSoundScreen()
 {
     int selection = 0;
     for (;;) {
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("sound", [&] {
             DrawBox(76, 32, 168, 112);
             DrawTextLine(160, TITLE_Y, 12, true);
             DrawTextLine(ROW_X, FIRST_ROW_Y, 13, false);
@@ -433,7 +461,7 @@ static void RunKeyboardScreen()
     int selection = 0, scroll = 0;
     for (;;) {
         int before = selection;
-        int r = ScreenFrame([&] { DrawKeyboardScreen(selection, scroll, -1); }, &selection, 0, KEY_ROWS - 1);
+        int r = ScreenFrame("keyboard", [&] { DrawKeyboardScreen(selection, scroll, -1); }, &selection, 0, KEY_ROWS - 1);
         if (r == MENU_LEAVE) return;
         PageAndScroll(r, &selection, &scroll, KEY_ROWS, KEY_VISIBLE, 10);
         if (HeaderRow(selection)) {
@@ -454,7 +482,7 @@ static void RunKeyboardScreen()
             continue;
         }
         KeyRow k = KeyboardRow(selection);
-        int ignored = selection;
+        LogGameEvent("options keyboard waits %d", selection);
         // Wait for the hands to leave every mapped input, then take a key.
         do {
             BeginScreen();
@@ -472,8 +500,8 @@ static void RunKeyboardScreen()
             OptionsFrameEnd();
         }
         RemapKey(k.pad, ActionEntry[k.action], code);
+        LogGameEvent("options key %d %d %d", k.pad, ActionEntry[k.action], code);
         PlayConfirmSound();
-        (void)ignored;
     }
 }
 
@@ -509,7 +537,7 @@ static void RunJoystickAssignment(int pad)
     static int selections[CONTROL_PADS], scrolls[CONTROL_PADS];
     int &selection = selections[pad], &scroll = scrolls[pad];
     for (;;) {
-        int r = ScreenFrame([&] { DrawJoystickAssignment(pad, selection, scroll, -1); }, &selection, 0, JOY_ROWS - 1);
+        int r = ScreenFrame("joystick", [&] { DrawJoystickAssignment(pad, selection, scroll, -1); }, &selection, 0, JOY_ROWS - 1);
         if (r == MENU_LEAVE) return;
         PageAndScroll(r, &selection, &scroll, JOY_ROWS, JOY_VISIBLE, 9);
         if (!(r & MENU_SELECT)) continue;
@@ -576,7 +604,7 @@ static void RunJoysticksScreen()
     int selection = 0;
     for (;;) {
         int before = selection;
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("joysticks", [&] {
             DrawBox(76, 32, 168, 148);
             DrawTextLine(160, TITLE_Y, 32, true);
             for (int pad = 0; pad < 4; pad++) {
@@ -609,7 +637,7 @@ static void RunControlsScreen()
 {
     int selection = 0;
     for (;;) {
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("controls", [&] {
             DrawBox(76, 32, 168, 76);
             DrawTextLine(160, TITLE_Y, 15, true);
             DrawTextLine(ROW_X, FIRST_ROW_Y, 17, false);
@@ -632,7 +660,7 @@ static void RunMainScreen()
     static const int Lines[4] = {1, 2, 3, 16};
     int selection = 0;
     for (;;) {
-        int r = ScreenFrame([&] {
+        int r = ScreenFrame("main", [&] {
             DrawBox(76, 32, 168, 100);
             DrawTextLine(160, TITLE_Y, 0, true);
             for (int i = 0; i < 4; i++) DrawTextLine(ROW_X, FIRST_ROW_Y + ROW_STEP * i, Lines[i], false);
@@ -654,6 +682,7 @@ void RunOptionsMenu()
 {
     LoadOptionData();
     CreateOptionTextures();
+    LoggedFrames = 0;
     RepeatFrames = 0;
     memset(WasHeld, KEY_HELD, sizeof WasHeld);   // a key still held from the opening press is not new
     try {

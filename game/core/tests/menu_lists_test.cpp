@@ -295,6 +295,32 @@ TEST_F(MenuLists, PurchaseAsksThenPaysAndOffers)
     EXPECT_FALSE(FieldFlags & FIELD_PAUSED);
 }
 
+// A member still linked to a chest it touched buys: the chest is
+// forgotten, so the ware arrives identified and the chest stays where it is.
+TEST_F(MenuLists, APurchaseForgetsTheChestTheMemberTouched)
+{
+    MessageWindow *menu = MessageWindowAt(8);
+    FieldMessageWindow = MessageWindowAt(4);
+    ObjectRecord *chest = &DropRecords[3];
+    chest->flags |= OBJ_ACTIVE;
+    PartyRecords[0].parent = chest;
+    MemberBlockRecord(0)->items[CURRENCY_SLOT].count = 99;
+    for (int i = 0; i < 5; i++) Press(0x40);
+    Press(0x8000);
+    menu->endCallback(menu->speaker);   // "yes"
+    Press(0);
+    EXPECT_EQ(Depot.lastText, TEXT_BOUGHT);
+    EXPECT_EQ(PartyRecords[0].parent, &NullObjectRecord);
+    EXPECT_TRUE(chest->flags & OBJ_ACTIVE) << "the chest is not taken with the ware";
+    EXPECT_EQ(MemberBlockRecord(0)->items[CURRENCY_SLOT].count, 99 - 55);
+    bool identified = false;
+    for (const ItemRecord &item : MemberBlockRecord(0)->items) {
+        if (strcmp((const char *)&item, "Ware5") == 0) identified = (item.itemFlags & ITEM_IDENTIFIED) != 0;
+    }
+    EXPECT_TRUE(identified) << "a ware is not a chest item: it keeps its identified flag";
+    chest->flags &= ~OBJ_ACTIVE;
+}
+
 TEST_F(MenuLists, DepotRowsShowCarriedColourCountsMarksAndTheDetail)
 {
     ItemRecord *work = DepotWorkList();

@@ -8,6 +8,7 @@
 #include "tessel_test.h"
 #include "core/depot_menu.h"
 #include "core/event_scripts.h"
+#include "core/field_menu_entries.h"
 #include "core/field_menus.h"
 #include "core/field.h"
 #include "core/message.h"
@@ -224,6 +225,27 @@ TEST_F(SystemMenuTest, AMissingSaveShowsTheNameAndReturnsToTheMemberChoice)
     EXPECT_EQ(SystemMenu.chosenCardSlot, -1);
     Frames(5);
     EXPECT_EQ(SystemMenu.actionStep, -1) << "the error does not come back by itself";
+}
+
+// The depot at a save place finds no save of the member: one message of
+// text 253, the character's name and text 254, and the menu only leaves.
+TEST_F(SystemMenuTest, TheDepotNamesTheMemberWithoutASave)
+{
+    ASSERT_TRUE(DeleteFileA(SavePath().c_str()));
+    Depot = {};
+    FieldMenu.mode = FIELD_MENU_FULL;
+    FieldMenu.member = 0;
+    packet = FieldMenuBody(table + 1023, start, &PartyRecords[0], nullptr);
+    EXPECT_EQ(Depot.step, DEPOT_EXIT);
+    EXPECT_EQ(Depot.lastTextLevel, LEVEL_STATE);
+    EXPECT_EQ(Depot.lastText, TEXT_NO_SAVE_BEFORE);
+    const uint8_t *text = NoSaveText(0);
+    const std::string wanted = std::string("Pas de sauvegarde pour Tamry.") + char(15);
+    EXPECT_EQ(std::string((const char *)text), wanted);
+    EXPECT_EQ(text[wanted.size() + 1], 0) << "ended by a 16-bit zero";
+    const MessageWindow *window = MessageWindowAt(8);
+    EXPECT_TRUE(window->text >= text && window->text <= text + wanted.size()) << "the depot's window shows it";
+    Depot = {};
 }
 
 TEST_F(SystemMenuTest, AReadOnlySaveIsLeftAsItWasThenTheNextAttemptSaves)
