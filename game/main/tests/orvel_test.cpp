@@ -317,6 +317,30 @@ protected:
     }
     // Back into the question's zone.  True once the window asks.
     bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
+    // Short walks until the leader stands less than `within` units (each
+    // way) from (x, z): a walk's key goes up a while after the trace showed
+    // the goal, so the leader may walk on past it; each walk starts from
+    // where it came to stand.
+    bool StandWithin(long x, long z, long within)
+    {
+        auto off = [&](const TraceFrame &f) { return std::max(labs(f.X() - x), labs(f.Z() - z)); };
+        for (int walks = 0; walks < 60 && Running(); walks++) {
+            WaitFor([&] {
+                std::vector<TraceFrame> t = Trace();
+                size_t n = t.size();
+                return !Running() || (n > 5 && t[n - 1].x == t[n - 5].x && t[n - 1].z == t[n - 5].z);
+            }, 30000, 250);
+            const TraceFrame at = Trace().back();
+            if (off(at) < within) return Running();
+            long dx = x - at.X(), dz = z - at.Z();
+            std::string keys = std::string(dx > within / 2 ? "Right " : dx < -within / 2 ? "Left " : "") +
+                               (dz > within / 2 ? "Up" : dz < -within / 2 ? "Down" : "");
+            HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
+                return off(f) < within / 2 || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 12;
+            }, 20000);
+        }
+        return false;
+    }
     bool EnterTheField()
     {
         if (!WaitForTitleMenuEvent()) {
@@ -692,10 +716,7 @@ TEST_F(OrvelSave, TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 
     // Into the save place (centre (256, -384), 40 units each way); the menu
     // opens on the tab it was left at.
-    const long place[2] = {256, -384};
-    ASSERT_TRUE(SteerTowards(place[0], place[1], [&](const TraceFrame &f) {
-        return std::max(labs(f.X() - place[0]), labs(f.Z() - place[1])) < 24;
-    })) << "the leader did not reach the save place";
+    ASSERT_TRUE(StandWithin(256, -384, 24)) << "the leader did not reach the save place";
     std::string save = folder.File("save\\" + FieldSaveName());
     ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
     ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
