@@ -45,9 +45,12 @@ function(tessel_add_dll name)
         VERBATIM)
 endfunction()
 
-# tessel_add_test(NAME SOURCES ... LIBS ...)
+# tessel_add_test(NAME SOURCES ... LIBS ... [PROPERTIES name value ...])
 # One GoogleTest program; CTest runs it under Wine once per test suite so
-# that suites run in parallel without a Wine start per case.
+# that suites run in parallel without a Wine start per case.  PROPERTIES
+# values are single words (a quoted list falls apart into words); the
+# suites' test names are left in NAME_TESTS for set_tests_properties, as
+# for several resource locks.
 function(tessel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -63,12 +66,15 @@ function(tessel_add_test name)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     endforeach()
     list(REMOVE_DUPLICATES suites)
+    set(tests)
     foreach(suite ${suites})
         add_test(NAME ${name}.${suite}
                  COMMAND ${name} --gtest_filter=${suite}.*:*/${suite}.*
                  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
         set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+        list(APPEND tests ${name}.${suite})
     endforeach()
+    set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # tessel_add_benchmark(NAME SOURCES ... LIBS ...)

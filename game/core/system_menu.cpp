@@ -407,6 +407,7 @@ static void RunTopChoice(const PadEventRecord *pad)
     if (pad->pressed & MENU_CONFIRM) {
         if (!(FieldFlags & FIELD_SAVE_ALLOWED) && SystemMenu.secondCursor == 0) {
             PlayErrorSound();
+            LogGameEvent("system menu refused");
         } else {
             SystemMenu.chosenEntry = SystemMenu.secondCursor;
             SystemMenu.listCursor = 0;
@@ -495,6 +496,7 @@ static void CloseMenu()
     MenuDelay = 1;
     RestorePanelShapes();
     SystemMenuText = -1;
+    LogGameEvent("system menu closed");
 }
 
 static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back, PadEventRecord *pad)

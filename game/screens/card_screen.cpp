@@ -565,6 +565,21 @@ static uint8_t *DrawCardScreen(uint32_t *table, uint32_t *last, uint8_t *packet,
 
 // --- The screen -----------------------------------------------------------------------------------
 
+// When the card window starts waiting for an answer (and at which choice)
+// or for a button, a line in the log: keys typed from outside wait for it.
+static void LogCardWindowWait()
+{
+    static int logged = -1;
+    const MessageWindow *w = CardWindow();
+    int wait = (w->choiceCursor & ATTRIBUTE_SHOWN) ? w->choice : (w->pageMark & ATTRIBUTE_SHOWN) ? 255 : -1;
+    if (wait != logged && wait == 255) {
+        LogGameEvent("card page");
+    } else if (wait != logged && wait >= 0) {
+        LogGameEvent("card choice %d", wait);
+    }
+    logged = wait;
+}
+
 static MessageWindow *OpenWindow(int n, int x, int y, int width, int height)
 {
     MessageWindow *window = MessageWindowAt(n);
@@ -591,6 +606,10 @@ void CardScreenLoop()
 
     for (;;) {
         PadEventRecord *pad = LeadingPad();
+        // Each button change in the log, so that a key typed from outside can
+        // be let go as soon as it was seen (held on, a direction repeats).
+        if (pad->pressed) LogGameEvent("card pad pressed %04x", pad->pressed);
+        if (pad->released) LogGameEvent("card pad released %04x", pad->released);
         if ((pad->pressed & (PAD_SELECT | PAD_START)) == (PAD_SELECT | PAD_START) &&
             CardScreen.selectedCard == CARD_NONE) {
             LeaveCardScreen();
@@ -621,6 +640,7 @@ void CardScreenLoop()
             RunCardStep(list, pad);
         }
         packet = DrawCardScreen(table, last, packet, list);
+        LogCardWindowWait();
         for (FramePair &pair : FramePairs) {
             pair.disp.disp.w = 256, pair.disp.disp.h = 224;
         }

@@ -66,7 +66,10 @@ extern "C" int32_t TESSEL_API PS_open(const char *name, uint32_t mode)
     }
     DWORD access = ((mode & CONSOLE_OPEN_READ) ? GENERIC_READ : 0) | ((mode & CONSOLE_OPEN_WRITE) ? GENERIC_WRITE : 0);
     DWORD disposition = (mode & CONSOLE_OPEN_CREATE) ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE file = CreateFileA(mapped, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A reader lets other readers in (a card listing and a copy of the same
+    // file, or another program reading it); a writer has the file alone.
+    DWORD share = (access & GENERIC_WRITE) ? 0 : FILE_SHARE_READ;
+    HANDLE file = CreateFileA(mapped, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return (int32_t)(intptr_t)file;  // INVALID_HANDLE_VALUE is -1
 }
 

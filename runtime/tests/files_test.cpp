@@ -57,6 +57,30 @@ TEST_F(ConsoleFiles, CardFileRoundTrip)
     EXPECT_EQ(PS_rename("bu00:MISSING", "bu00:OTHER"), 0);
 }
 
+// Readers share a file: the card screen lists and copies a save another
+// reader (a checker, a second listing) may hold open at the same moment.
+// A writer has it alone, and no writer comes in while it is read.
+TEST_F(ConsoleFiles, ReadersShareAFileWritersHaveItAlone)
+{
+    folder_.Write("bu00~ORVELSAVE01", "save");
+    int32_t reader = PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_READ);
+    ASSERT_NE(reader, -1);
+    int32_t second = PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_READ);
+    EXPECT_NE(second, -1);
+    EXPECT_EQ(ReadWholeFile(folder_.File("bu00~ORVELSAVE01")), std::vector<uint8_t>({'s', 'a', 'v', 'e'}));
+    EXPECT_EQ(PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_WRITE), -1);
+    PS_close(second);
+    PS_close(reader);
+
+    int32_t writer = PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_READ | CONSOLE_OPEN_WRITE);
+    ASSERT_NE(writer, -1);
+    EXPECT_EQ(PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_READ), -1);
+    PS_close(writer);
+    reader = PS_open("bu00:ORVELSAVE01", CONSOLE_OPEN_READ);
+    EXPECT_NE(reader, -1);
+    PS_close(reader);
+}
+
 TEST_F(ConsoleFiles, EraseTellsWhetherTheFileIsGone)
 {
     folder_.Write("bu00~ORVELSAVE01", "x");

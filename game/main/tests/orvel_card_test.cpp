@@ -14,10 +14,7 @@ protected:
     std::vector<std::string> Saves()
     {
         std::vector<std::string> names = {FieldSaveName()};
-        for (const auto &line : ManifestLines("plain", "card-save")) {
-            names.push_back(line[1]);
-            colours[line[1]] = (uint16_t)std::stoul(line[2]);
-        }
+        for (const auto &line : ManifestLines("plain", "card-save")) names.push_back(line[1]);
         return names;
     }
     bool StartOnTheCardScreen()
@@ -25,8 +22,9 @@ protected:
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
         for (const std::string &name : Saves()) {
             std::vector<uint8_t> bytes = ReadWholeFile(GeneratedSavesFolder() + name);
-            if (bytes.empty()) return false;
+            if (bytes.size() < 0x64) return false;
             folder.Write("save\\" + name, bytes.data(), bytes.size());
+            colours[name] = (uint16_t)(bytes[0x62] | bytes[0x63] << 8);
         }
         SetEnvironmentVariableA("ORVEL_FIRST_STATE", "5");
         bool started = Start({IDOK});
@@ -62,46 +60,98 @@ protected:
         }
         return names;
     }
-    std::map<std::string, uint16_t> colours;  // the icon colour of each generated card save
+    // How many lines of the log start with `prefix`.
+    int Starting(const std::string &prefix) const
+    {
+        std::string log = "\n" + Events(), wanted = "\n" + prefix;
+        int n = 0;
+        for (size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) n++;
+        return n;
+    }
+    // A short press: the key goes up as soon as the game has logged it
+    // pressed (the host shell watches the log, so no round trip through
+    // this program lies between), and the next key waits until the game
+    // has seen it up.  Held longer, a direction would repeat after 12
+    // frames and run the cursor on.
+    bool Tap(const char *key)
+    {
+        int pressed = Starting("card pad pressed "), released = Starting("card pad released ");
+        int left = Count("card screen left");
+        std::string log = WineToUnixPath(folder.File("events.log"));
+        std::ostringstream command;
+        command << "xdotool keydown " << key << "; i=0; while [ $(grep -c '^card pad pressed' '" << log
+                << "') -le " << pressed << " ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; xdotool keyup "
+                << key;
+        if (!Keys(command.str())) return false;
+        auto letGo = [&] { return Starting("card pad released ") > released || Count("card screen left") > left; };
+        bool seen = Starting("card pad pressed ") > pressed && WaitFor([&] { return letGo() || !Running(); }, 60000, 100) &&
+                    letGo();
+        EXPECT_TRUE(seen) << key << " was not seen pressed and let go; the log:\n" << Events();
+        return seen;
+    }
+    // One tap, then the log holds `line` once more than before.
+    bool TapUntilMore(const char *key, const std::string &line, DWORD ms = 60000)
+    {
+        int before = Count(line);
+        if (!Tap(key)) return false;
+        if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) return true;
+        ADD_FAILURE() << key << " did not lead to another \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+
+    // The log without the lines of keys and window waits, which fall
+    // between the screen's own lines as the frames go.
+    std::string Steps() const
+    {
+        std::istringstream in(Events());
+        std::string steps;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("card pad ", 0) != 0 && line.rfind("card choice ", 0) != 0 && line.rfind("card page", 0) != 0) {
+                steps += line + "\n";
+            }
+        }
+        return steps;
+    }
+
+    std::map<std::string, uint16_t> colours;  // each save's icon colour: its palette's entry 1
 };
 
-// The strongest of a console colour's components: 0 red, 1 green, 2 blue,
-// -1 for a grey.
-int Dominant(const Rgb &c)
+// The components of a picture's colour that stand well above its weakest
+// (bits 1 red, 2 green, 4 blue; 0 for a grey), and the same of a console
+// colour: an icon drawn half transparent over the grey background keeps
+// its colour's shape.
+int Shape(const Rgb &c)
 {
-    double top = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
-    if (top - low < 24) return -1;
-    return top == c.r ? 0 : top == c.g ? 1 : 2;
+    double low = std::min({c.r, c.g, c.b});
+    return (c.r - low > 48 ? 1 : 0) | (c.g - low > 48 ? 2 : 0) | (c.b - low > 48 ? 4 : 0);
 }
 
-int DominantOf(uint16_t colour)
+int ShapeOf(uint16_t colour)
 {
-    int r = colour & 31, g = colour >> 5 & 31, b = colour >> 10 & 31;
-    return r > g && r > b ? 0 : g > b ? 1 : 2;
+    return ((colour & 31) > 15 ? 1 : 0) | ((colour >> 5 & 31) > 15 ? 2 : 0) | ((colour >> 10 & 31) > 15 ? 4 : 0);
 }
 
 }  // namespace
 
-// Not yet passing under Wine: a key held for 1.5 s repeats in the ring (the
-// file cursor runs on), and the non-selected icons of two files did not
-// show where the sample looks; left out of the runs until both are mended.
-TEST_F(OrvelCard, DISABLED_RingDeleteLockedCopyAndExit)
+TEST_F(OrvelCard, RingDeleteLockedCopyAndExit)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(StartOnTheCardScreen()) << Events();
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    ASSERT_TRUE(PressUntilMore("Return", "card text 1"));   // UTILITY: the card choice
-    ASSERT_TRUE(PressUntilMore("Return", "card files 4"));  // the first card
+    ASSERT_TRUE(TapUntilMore("Return", "card text 1"));   // UTILITY: the card choice
+    ASSERT_TRUE(TapUntilMore("Return", "card files 4"));  // the first card
 
     // The ring, once opened out: file f of 4 at angle 1024 f, radius 24,
-    // its icon's centre at (77 + 24 sin, 76 - 24 cos) of the 256 x 224
-    // screen; each generated save's icon its own colour (drawn half
-    // transparent, the selected one pulsing), the field save's transparent.
+    // its icon's centre at (77 + 24 sin, 100 - 24 cos) of the 256 x 224
+    // picture, which stands centred in the 320 x 240 one (32 and 8 pixels
+    // in); each save's icon one flat colour, its palette's entry 1 (drawn
+    // half transparent, the selected one pulsing).  The picture may show
+    // the ring a frame or two before it stands: a few tries.
     std::vector<std::string> listed = Listed();
     ASSERT_EQ(listed.size(), 4u);
-    const int centres[4][2] = {{77, 76}, {101, 100}, {77, 124}, {53, 100}};
+    const int centres[4][2] = {{77 + 32, 76 + 8}, {101 + 32, 100 + 8}, {77 + 32, 124 + 8}, {53 + 32, 100 + 8}};
     Screen screen;
     std::string seen;
     bool matched = false;
@@ -111,49 +161,60 @@ TEST_F(OrvelCard, DISABLED_RingDeleteLockedCopyAndExit)
         matched = true;
         seen.clear();
         for (int f = 0; f < 4; f++) {
-            int x = centres[f][0] * 320 / 256, y = centres[f][1] * 240 / 224;
+            int x = centres[f][0], y = centres[f][1];
             Rgb c = screen.Mean(x - 2, y - 2, x + 3, y + 3);
-            int wanted = colours.count(listed[f]) ? DominantOf(colours[listed[f]]) : -1;
-            matched = matched && Dominant(c) == wanted;
-            seen += listed[f] + " " + Show(c) + " wanted " + std::to_string(wanted) + "\n";
+            int wanted = ShapeOf(colours[listed[f]]);
+            matched = matched && Shape(c) == wanted;
+            seen += listed[f] + " " + Show(c) + " wanted components " + std::to_string(wanted) + "\n";
         }
     }
     EXPECT_TRUE(matched) << seen;
 
-    // Delete file 1: the action choice's second answer, "yes".
-    ASSERT_TRUE(PressUntilMore("Right", "card file cursor 1"));
+    // Delete file 1: the action question (text 20), its second answer; the
+    // delete question (text 0), "yes".
+    ASSERT_TRUE(TapUntilMore("Right", "card file cursor 1"));
     std::string deleted = Listed()[1];
-    ASSERT_TRUE(PressUntilMore("Return", "card text 20"));
-    ASSERT_TRUE(Press("Down"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 0"));
-    ASSERT_TRUE(PressUntilMore("Return", "card files 3"));
-    std::string log = Events();
-    EXPECT_NE(log.rfind("card text 22\r\ncard deleted " + deleted + "\r\ncard text 2\r\n"), std::string::npos) << log;
+    ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
+    EXPECT_EQ(Count("card text 20"), 1);
+    ASSERT_TRUE(TapUntilMore("Down", "card choice 1"));
+    ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
+    ASSERT_TRUE(TapUntilMore("Return", "card files 3"));
+    std::string steps = Steps();
+    EXPECT_NE(steps.rfind("card text 21\r\ncard text 0\r\ncard text 22\r\ncard deleted " + deleted +
+                          "\r\ncard text 2\r\n"),
+              std::string::npos)
+        << steps;
     EXPECT_EQ(Folder().count(deleted), 0u);
     EXPECT_EQ(Folder().size(), 3u);
 
     // A read-only file: text 23, and it stays.
     std::string locked = Listed()[0];
     ASSERT_TRUE(SetFileAttributesA(folder.File("save\\" + locked).c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 20"));
-    ASSERT_TRUE(Press("Down"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 0"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 23"));
+    ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
+    ASSERT_TRUE(TapUntilMore("Down", "card choice 1"));
+    ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
+    int pages = Count("card page");
+    ASSERT_TRUE(TapUntilMore("Return", "card text 23"));
     EXPECT_EQ(Folder().count(locked), 1u);
-    ASSERT_TRUE(PressUntilMore("Return", "card text 1"));   // back to the card choice
+    ASSERT_TRUE(WaitFor([&] { return Count("card page") > pages || !Running(); }, 60000, 250));
+    ASSERT_TRUE(TapUntilMore("Return", "card text 1"));  // back to the card choice
 
     // Copies: to the same card text 25, to the other text 26; the folder
     // stays byte for byte.
     std::map<std::string, std::vector<uint8_t>> before;
     for (const std::string &name : Folder()) before[name] = ReadWholeFile(folder.File("save\\" + name));
-    ASSERT_TRUE(PressUntilMore("Return", "card files 3"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 20"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 24"));  // Copier
-    ASSERT_TRUE(PressUntilMore("Return", "card text 25"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 24"));
-    ASSERT_TRUE(Press("Right"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 26"));
-    ASSERT_TRUE(PressUntilMore("Return", "card text 24"));
+    ASSERT_TRUE(TapUntilMore("Return", "card files 3"));
+    ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
+    ASSERT_TRUE(TapUntilMore("Return", "card text 24"));  // Copier: the target card
+    pages = Count("card page");
+    ASSERT_TRUE(TapUntilMore("Return", "card text 25"));
+    ASSERT_TRUE(WaitFor([&] { return Count("card page") > pages || !Running(); }, 60000, 250));
+    ASSERT_TRUE(TapUntilMore("Return", "card text 24"));
+    ASSERT_TRUE(Tap("Right"));
+    pages = Count("card page");
+    ASSERT_TRUE(TapUntilMore("Return", "card text 26"));
+    ASSERT_TRUE(WaitFor([&] { return Count("card page") > pages || !Running(); }, 60000, 250));
+    ASSERT_TRUE(TapUntilMore("Return", "card text 24"));
     for (const auto &file : before) {
         EXPECT_EQ(ReadWholeFile(folder.File("save\\" + file.first)), file.second) << file.first;
     }
@@ -161,11 +222,11 @@ TEST_F(OrvelCard, DISABLED_RingDeleteLockedCopyAndExit)
     SetFileAttributesA(folder.File("save\\" + locked).c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // Out: the ring, the card choice, the top menu, EXIT: the title.
-    ASSERT_TRUE(Press("Escape"));
-    ASSERT_TRUE(PressUntilMore("Escape", "card text 1"));
-    ASSERT_TRUE(PressUntilMore("Escape", "card text 31"));
-    ASSERT_TRUE(PressUntilMore("Down", "card top cursor 1"));
-    ASSERT_TRUE(PressUntilMore("Return", "state 0"));
+    ASSERT_TRUE(Tap("Escape"));
+    ASSERT_TRUE(TapUntilMore("Escape", "card text 1"));
+    ASSERT_TRUE(TapUntilMore("Escape", "card text 31"));
+    ASSERT_TRUE(TapUntilMore("Down", "card top cursor 1"));
+    ASSERT_TRUE(TapUntilMore("Return", "state 0"));
     EXPECT_TRUE(WaitForEvent("title menu ready", StartMs)) << Events();
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(Wait(EndMs), 1);

@@ -169,13 +169,14 @@ std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, in
 
 class OrvelField : public OrvelStart {
 protected:
-    // Starts the game with the generated save in save\ and the trace on.
-    bool StartWithSave()
+    // Starts the game with the trace on and the generated save, or the one
+    // given, in the folder "save".
+    bool StartWithSave(std::vector<uint8_t> save = {})
     {
         std::string saves = GameCdFolder("plain");
         saves = saves.substr(0, saves.size() - strlen("plain\\")) + "saves\\";
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
-        std::vector<uint8_t> save = ReadWholeFile(saves + FieldSaveName());
+        if (save.empty()) save = ReadWholeFile(saves + FieldSaveName());
         if (save.empty()) return false;
         folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
@@ -249,9 +250,9 @@ protected:
     // Into the field by keys: the title's first choice, the roster's one
     // file picked, Start, its question's first answer.
     // The game from its save into the field by keys; its window, or null.
-    HWND StartInTheField()
+    HWND StartInTheField(const std::vector<uint8_t> &save = {})
     {
-        if (!StartWithSave()) return nullptr;
+        if (!StartWithSave(save)) return nullptr;
         if (!EnterTheField()) {
             ADD_FAILURE() << "not in the field; the game's log:\n" << Events();
             return nullptr;
@@ -320,27 +321,53 @@ protected:
     {
         return HoldUntilTrace("Down Left", [](const TraceFrame &f) { return ZoneDistance(f) > 100; }, 120000);
     }
-    // Back into the zone by short walks, each towards its centre as the
-    // trace shows the leader (a walk turns the leader first, so one long
-    // walk could pass beside the zone).  True once the window asks.
-    bool SteerIntoTheQuestion()
+    // Short walks towards (x, z), each aimed from where the trace shows the
+    // leader (a walk turns the leader first, so one long walk could pass
+    // beside the goal), until a frame traced from now on satisfies `done`.
+    bool SteerTowards(long x, long z, std::function<bool(const TraceFrame &)> done)
     {
         size_t from = Trace().size();
-        auto asked = [&] {
+        auto reached = [&] {
             std::vector<TraceFrame> t = Trace();
-            return std::any_of(t.begin() + std::min(from, t.size()), t.end(), Asks);
+            return std::any_of(t.begin() + std::min(from, t.size()), t.end(), done);
         };
-        for (int walks = 0; walks < 40 && Running() && !asked(); walks++) {
+        for (int walks = 0; walks < 40 && Running() && !reached(); walks++) {
             const TraceFrame at = Trace().back();
-            long dx = 384 - at.X(), dz = -256 - at.Z();
+            long dx = x - at.X(), dz = z - at.Z();
             std::string keys = std::string(dx > 10 ? "Right " : dx < -10 ? "Left " : "") +
                                (dz > 10 ? "Up" : dz < -10 ? "Down" : "");
-            // Until the question, or 30 units on.
+            // Until done, or 30 units on.
             HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
-                return Asks(f) || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 30;
+                return done(f) || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 30;
             }, 20000);
         }
-        return asked() && Running();
+        return reached() && Running();
+    }
+    // Back into the question's zone.  True once the window asks.
+    bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
+    // Short walks until the leader stands less than `within` units (each
+    // way) from (x, z): a walk's key goes up a while after the trace showed
+    // the goal, so the leader may walk on past it; each walk starts from
+    // where it came to stand.
+    bool StandWithin(long x, long z, long within)
+    {
+        auto off = [&](const TraceFrame &f) { return std::max(labs(f.X() - x), labs(f.Z() - z)); };
+        for (int walks = 0; walks < 60 && Running(); walks++) {
+            WaitFor([&] {
+                std::vector<TraceFrame> t = Trace();
+                size_t n = t.size();
+                return !Running() || (n > 5 && t[n - 1].x == t[n - 5].x && t[n - 1].z == t[n - 5].z);
+            }, 30000, 250);
+            const TraceFrame at = Trace().back();
+            if (off(at) < within) return Running();
+            long dx = x - at.X(), dz = z - at.Z();
+            std::string keys = std::string(dx > within / 2 ? "Right " : dx < -within / 2 ? "Left " : "") +
+                               (dz > within / 2 ? "Up" : dz < -within / 2 ? "Down" : "");
+            HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
+                return off(f) < within / 2 || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 12;
+            }, 20000);
+        }
+        return false;
     }
     bool EnterTheField()
     {
@@ -792,6 +819,91 @@ TEST_F(OrvelSave, InFieldSave)
                 Count("title menu ready") >= 2)
         << Events();
     PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);
+    Wait(EndMs);
+}
+
+// The question answered "Oui" sets its flag.  Outside the save place
+// "Sauvegarde" only sounds the error (sample 59, 1775 Hz); in it the save
+// holds the flag, and a save whose checksum copy was changed since is
+// refused with text 259 and left as it was.  Loaded again through the
+// roster, the field has the flag back.
+// Not yet passing under Wine: after the refusal and the menu's closing the
+// leader stood at (364, -294) and no walk moved it, so the save place was
+// never reached.
+TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    HWND window = StartInTheField();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Trace().back().flag, 0);
+    ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
+    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.camera == 2 && (f.windowFlags & 0x04); }));
+    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.items[9] != "-"; }));
+    ASSERT_TRUE(WaitFor([&] { return Trace().back().camera == 1 || !Running(); }, 180000, 500));
+    ASSERT_EQ(Trace().back().flag, 0x01);
+
+    // Beside the question, outside the save place.
+    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
+    const long long beforeTheRefusal = SinkBytes();
+    ASSERT_TRUE(PressUntil("Return", "system menu refused"));
+    EXPECT_EQ(Count("system menu text 241"), 0) << "no member choice";
+    ASSERT_TRUE(PressUntil("F2", "system menu closed"));
+
+    // Into the save place (centre (256, -384), 40 units each way); the menu
+    // opens on the tab it was left at.
+    ASSERT_TRUE(StandWithin(256, -384, 24)) << "the leader did not reach the save place";
+    std::string save = folder.File("save\\" + FieldSaveName());
+    ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 2 || !Running(); }, 60000, 250));
+    std::vector<uint8_t> saved = ReadWholeFile(save);
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_EQ(saved[0x1D00] & 0x01, 0x01) << "the question's flag";
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0);
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(save) + "'", &output), 0) << output;
+
+    // The checksum copy changed behind the game's back: refused, untouched.
+    std::vector<uint8_t> changed = saved;
+    changed[0x3FFC] ^= 0x55;
+    folder.Write("save\\" + FieldSaveName(), changed.data(), changed.size());
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 259"));
+    Sleep(2000);
+    EXPECT_EQ(ReadWholeFile(save), changed) << "the refused save was written";
+    folder.Write("save\\" + FieldSaveName(), saved.data(), saved.size());
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+
+    // The error sound: the loudest 50 ms of its band far above the band's
+    // quiet and above the confirmation's band (sample 56, 1700 Hz) then.
+    std::vector<double> band = BandLoudness(folder, beforeTheRefusal, 1770, 1790);
+    std::vector<double> confirm = BandLoudness(folder, beforeTheRefusal, 1690, 1710);
+    ASSERT_FALSE(band.empty());
+    ASSERT_EQ(band.size(), confirm.size());
+    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
+    std::vector<double> sorted = band;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GT(band[loudest], 0.002);
+    EXPECT_GT(band[loudest], 20 * sorted[sorted.size() / 2] + 0.0002);
+    EXPECT_GT(band[loudest], 3 * confirm[loudest]) << band[loudest] << " / " << confirm[loudest];
+
+    // A second run from the save written: through the roster into the
+    // field, the flag set from the first frame on.
+    DeleteFileA(folder.File("events.log").c_str());
+    DeleteFileA(folder.File("trace.log").c_str());
+    window = StartInTheField(saved);
+    ASSERT_TRUE(window);
+    std::vector<TraceFrame> frames = Trace();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().flag, 0x01);
+    EXPECT_EQ(frames.front().area, 2);
+    EXPECT_EQ(frames.front().map, 1);
+    PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
 }
 
