@@ -28,6 +28,15 @@ void Arrive(ObjectRecord *r, const Run &run)
     DoorPosition(r) = run.position;
 }
 
+// A run's first call: speed 3, nothing moved yet.
+void StartRun(ObjectRecord *r, const Run &run)
+{
+    if (DoorState(r) != run.first) return;
+    r->busy = 3;
+    r->work92 = 0;
+    DoorState(r) = run.first + 1;
+}
+
 // --- Rising ----------------------------------------------------------------------------------
 // Speed 3 up to 14 and back to 0: 193 units in 24 calls.
 
@@ -35,11 +44,7 @@ void Rise(ObjectRecord *r, const Run &run)
 {
     int16_t &state = DoorState(r);
     int16_t &speed = r->busy;
-    if (state == run.first) {
-        speed = 3;
-        r->work92 = 0;
-        state = run.first + 1;
-    }
+    StartRun(r, run);
     if (state == run.first + 1) {
         r->y += speed << 12;
         r->work92 += speed;
@@ -56,11 +61,7 @@ void Lower(ObjectRecord *r)
 {
     int16_t &state = DoorState(r);
     int16_t &speed = r->busy;
-    if (state == Closing.first) {
-        speed = 3;
-        r->work92 = 0;
-        state = Closing.first + 1;
-    }
+    StartRun(r, Closing);
     if (state == Closing.first + 1) {
         r->y -= speed << 12;
         r->work92 += speed;

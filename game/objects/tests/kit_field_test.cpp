@@ -2,7 +2,7 @@
 // loads, frames run the field loop (the party, the enemies, the pools, the
 // camera, the drawing), and a pool behaviour traced on a map runs as it does
 // without one.
-#include "drawing_fixture.h"
+#include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "flash_trace.h"
 #include "game_cd.h"
@@ -31,19 +31,7 @@
 
 namespace {
 
-class KitOnMaps : public WithGameDrawing {
-protected:
-    void SetUp() override
-    {
-        WithGameDrawing::SetUp();
-        cd.reset(new GameCdOnDrive("plain"));
-        ASSERT_TRUE(cd->Ready());
-        BaseBankBuffer = nullptr;
-        CurrentDescriptor = nullptr;
-        KitReset();
-    }
-    std::unique_ptr<GameCdOnDrive> cd;
-};
+class KitOnMaps : public WithKitMaps {};
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Map objects in the field loop on a generated map: table B of the loaded
 // map set runs a door frame by frame, and a member that fell (as a door
 // squeezing it leaves it) is put back where the party last stood safely.
-#include "drawing_fixture.h"
+#include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "game_cd.h"
 #include "core/archive.h"
@@ -16,20 +16,14 @@
 
 namespace {
 
-class DoorsOnAMap : public WithGameDrawing {
+class DoorsOnAMap : public WithKitMaps {
 protected:
     void SetUp() override
     {
-        WithGameDrawing::SetUp();
-        cd.reset(new GameCdOnDrive("plain"));
-        ASSERT_TRUE(cd->Ready());
-        BaseBankBuffer = nullptr;
-        CurrentDescriptor = nullptr;
-        KitReset();
+        WithKitMaps::SetUp();
         ASSERT_TRUE(KitLoadMap(4));
         KitRunFrames(3);
     }
-    std::unique_ptr<GameCdOnDrive> cd;
 };
 
 }  // namespace
