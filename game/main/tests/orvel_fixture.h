@@ -211,7 +211,10 @@ protected:
         // Focused again only when it has to be: a new focus resends the keys
         // held at that moment.  (No double quotes: the command travels
         // inside a quoted Windows command line.)
-        int code = RunHostCommand("w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
+        // The window search is tried for a few seconds: the game's window
+        // can be between two modes when it is asked.
+        int code = RunHostCommand("for i in 1 2 3 4 5; do w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
+                                  "[ x$w = x ] || break; sleep 1; done; "
                                   "f=$(xdotool getwindowfocus); [ x$w != x ] || exit 1; "
                                   "[ x$f = x$w ] || xdotool windowfocus $w; " + actions,
                                   &output);
@@ -262,22 +265,6 @@ protected:
     PROCESS_INFORMATION process = {};
     std::unique_ptr<BoxAnswerer> boxes;
 };
-
-int KeysIn(const std::string &config, const char *section)
-{
-    std::istringstream in(config);
-    bool inside = false;
-    int keys = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inside = line == std::string("[") + section + "]";
-        } else if (inside && line.find('=') != std::string::npos) {
-            keys++;
-        }
-    }
-    return keys;
-}
 
 }  // namespace
 

@@ -133,7 +133,9 @@ TEST_F(OrvelOptions, KeysChangeAKeyAndTheResolution)
             for (int entry = 0; entry < 20; entry++) {
                 char key[8];
                 snprintf(key, sizeof key, "K%01x%01x%02x", pad, set, entry);
-                if (pad || set || entry != 3) EXPECT_NE(ConfigValue(key), code) << key << ": only once";
+                if (pad || set || entry != 3) {
+                    EXPECT_NE(ConfigValue(key), code) << key << ": only once";
+                }
             }
         }
     }

@@ -17,6 +17,26 @@
 
 TESSEL_OWN_DESKTOP("Orvel");
 
+namespace {
+// The keys set in a section of the configuration file.
+int KeysIn(const std::string &config, const char *section)
+{
+    std::istringstream in(config);
+    bool inside = false;
+    int keys = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inside = line == std::string("[") + section + "]";
+        } else if (inside && line.find('=') != std::string::npos) {
+            keys++;
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
 TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
 {
     GameCdOnDrive cd;
