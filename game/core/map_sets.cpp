@@ -9,6 +9,8 @@
 #include "core/module_switch.h"
 #include "core/object_helpers.h"
 #include "core/party_records.h"
+#include "maps/effects/effects.h"
+#include "maps/enemies/enemies.h"
 #include "maps/mapobjects/map_objects.h"
 
 // --- Map sets ------------------------------------------------------------------------------------
@@ -120,6 +122,8 @@ void SwitchMapSetTables()
     if (!CallOutsPlaced) {
         PlaceCallOuts();
         PlaceMapObjectRoutines();
+        PlaceEnemyRoutines();
+        PlaceEffectRoutines();
         CallOutsPlaced = true;
     }
     int set = MapSetOf(CurrentArea, CurrentMap);

@@ -21,6 +21,7 @@
 #include "core/renderers.h"
 #include "core/rotation.h"
 #include "core/status.h"
+#include "objects/object_trace.h"
 #include "platform/sound.h"
 
 int32_t PartyDown, PartyDead, PartyGone;
@@ -579,7 +580,21 @@ static ObjectRecord *NextLivingMember(int slot)
     return &PartyRecords[slot % (PartySize ? PartySize : 1)];
 }
 
-enum : uint32_t { UNDO_MOVE = 0x2000A88Au, ENEMY_VANISHING = 0x08000000u, ENEMY_APPEARING = 0x10000000u };
+enum : uint32_t {
+    UNDO_MOVE = 0x2000A88Au,
+    ENEMY_VANISHING = 0x08000000u,
+    ENEMY_APPEARING = 0x10000000u,
+    ENEMY_LEAVES_NOTHING = 0x00200000u,
+};
+enum { DESPAWN_FRAMES = 200 };
+
+// Each colour byte steps on its own and wraps, as bytes do.
+static void StepEnemyColour(ObjectRecord *enemy, int step)
+{
+    enemy->red = (uint8_t)(enemy->red + step);
+    enemy->green = (uint8_t)(enemy->green + step);
+    enemy->blue = (uint8_t)(enemy->blue + step);
+}
 
 static void EndEnemy(ObjectRecord *enemy)
 {
@@ -621,8 +636,8 @@ void UpdateEnemies()
                 enemy.red = enemy.green = enemy.blue = 255;
             }
             if (dead) {
-                enemy.scaleX -= enemy.scaleX / 8;
-                enemy.scaleZ -= enemy.scaleZ / 8;
+                enemy.scaleX -= enemy.scaleX >> 3;
+                enemy.scaleZ -= enemy.scaleZ >> 3;
                 if (((enemy.kind >> 8) & 0x0F) == 0x0B) {
                     RunEventScript(MapBlock(), &enemy, enemy.kind >> 16);
                     enemy.kind |= 0xFF00;
@@ -631,18 +646,20 @@ void UpdateEnemies()
             if (enemy.hitTimer == 0) {
                 enemy.flags &= ~OBJ_HIT;
                 if (dead) {
-                    if (!(enemy.flags & OBJ_MAP_OBJECT)) {
+                    // 0x200000: the enemy leaves neither sound nor drops.
+                    if (!(enemy.flags & ENEMY_LEAVES_NOTHING)) {
+                        TRACE_EVENT("enemy %s dies sound 4", NameOf(&enemy).text);
                         PlaySoundAtPosition(4, 1024, 6144, &enemy.x);
+                        SpawnEnemyDrops(&enemy);
                     }
-                    SpawnEnemyDrops(&enemy);
                     EndEnemy(&enemy);
                     continue;
                 }
             }
         }
         // 3. Stale targets; a quarry that died passes on.
-        if (enemy.link && !(enemy.link->flags & OBJ_ACTIVE)) {
-            enemy.link = nullptr;
+        if (enemy.owner && !(enemy.owner->flags & OBJ_ACTIVE)) {
+            enemy.owner = nullptr;   // the record holding the enemy has ended
         }
         if (enemy.parent >= &PartyRecords[0] && enemy.parent < &PartyRecords[PARTY_CAPACITY] &&
             (enemy.parent->flags & 0x50000000u)) {
@@ -653,23 +670,22 @@ void UpdateEnemies()
             enemy.scaleX += (4096 - enemy.scaleX) / 2;
             enemy.scaleZ += (4096 - enemy.scaleZ) / 2;
             enemy.scaleY += (4096 - enemy.scaleY) / 2;
-            if (enemy.scaleY < 0x1003 && enemy.scaleX >= 4095) {
+            if (enemy.scaleY <= 4098) {
                 enemy.red = enemy.green = enemy.blue = 255;
                 enemy.flags &= ~ENEMY_APPEARING;
             } else {
-                enemy.red = (uint8_t)(enemy.red + 8 > 255 ? 255 : enemy.red + 8);
-                enemy.green = enemy.blue = enemy.red;
+                StepEnemyColour(&enemy, 8);
             }
         } else if (enemy.flags & ENEMY_VANISHING) {
-            enemy.scaleX /= 2;
-            enemy.scaleZ /= 2;
+            enemy.scaleX -= enemy.scaleX / 2;
+            enemy.scaleZ -= enemy.scaleZ / 2;
             enemy.scaleY += (0x4000 - enemy.scaleY) / 2;
             if (enemy.scaleY >= 0x3FFE) {
+                TRACE_EVENT("enemy %s vanished", NameOf(&enemy).text);
                 EndEnemy(&enemy);
                 continue;
             }
-            enemy.red = (uint8_t)(enemy.red > 8 ? enemy.red - 8 : 0);
-            enemy.green = enemy.blue = enemy.red;
+            StepEnemyColour(&enemy, -8);
         } else if (!dead) {
             int32_t saved[3] = {enemy.x, enemy.y, enemy.z};
             int32_t floors[2] = {enemy.floorHeight, enemy.floor2Height};
@@ -681,8 +697,8 @@ void UpdateEnemies()
             enemy.flags |= 0x600;
             CombatRecord *record = GetCombatRecord(&enemy);
             if (FieldFrameCounter % 100 == 0 && !(record->status & 0x2)) {
-                record->mp = (int16_t)(record->mp + (record->maxMp + 15) / 16 > record->maxMp ? record->maxMp
-                                                                                             : record->mp + (record->maxMp + 15) / 16);
+                int32_t mp = record->mp + ((record->maxMp + 15) >> 4);
+                record->mp = (int16_t)(mp > record->maxMp ? record->maxMp : mp);
             }
             UpdateCombatStatus(&enemy);
             if (enemy.collision & UNDO_MOVE) {
@@ -708,13 +724,14 @@ void UpdateEnemies()
         int32_t distance = SquareRoot0((uint32_t)(dx * dx + dz * dz));
         if (distance < 600) {
             enemy.flags |= 0x100;
-            if (enemy.aiTimer) {
-                enemy.aiTimer = 200;
+            if (enemy.savedHeading) {
+                enemy.savedHeading = DESPAWN_FRAMES;   // the despawn countdown
             }
         } else {
             enemy.flags &= ~0x100u;
-            if (enemy.aiTimer && --enemy.aiTimer == 0) {
+            if (enemy.savedHeading && --enemy.savedHeading == 0) {
                 enemy.flags |= 0x18000000u;
+                TRACE_EVENT("enemy %s vanishes sound 31", NameOf(&enemy).text);
                 PlaySoundAtPosition(31, 2048, 8192, centre);
             }
         }

@@ -1,0 +1,61 @@
+// What every map effect shares: the map's effect-type and sound lists, the
+// hit wrappers and the party test of effects that hit members.
+#include "core/data_block.h"
+#include "core/event_scripts.h"
+#include "core/status.h"
+#include "maps/effects/effects.h"
+#include "maps/mapobjects/map_objects.h"
+#include "objects/object_trace.h"
+#include "objects/shared_helpers.h"
+
+enum { EFFECT_TYPE_BASE = 192 };
+
+int32_t MapEffectType(int list, int n)
+{
+    static const uint32_t slots[3] = {SLOT_EFFECT_TYPES_1, SLOT_EFFECT_TYPES_2, SLOT_EFFECT_TYPES_3};
+    const DataBlock *map = CurrentMapBlock();
+    const uint8_t *end = map ? BlockEnd(map) : nullptr;
+    const uint8_t *types = end && list >= 1 && list <= 3 ? BlockSlot(map, slots[list - 1]) : nullptr;
+    if (!types || types < (const uint8_t *)map || n < 0 || types + n >= end) {
+        ReportMapObjectFault("effect type list");
+        return -1;
+    }
+    return (types[n] + EFFECT_TYPE_BASE) & 255;
+}
+
+int32_t MapSoundSample(int n)
+{
+    DataBlock *map = CurrentMapBlock();
+    const uint8_t *end = map ? BlockEnd(map) : nullptr;
+    const uint8_t *samples = end ? BlockTableEntry(map, SLOT_MAP_SOUNDS, 0) : nullptr;
+    if (!samples || n < 0 || samples + n >= end) {
+        return -1;
+    }
+    return samples[n];
+}
+
+int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volume)
+{
+    int32_t sample = MapSoundSample(n);
+    if (sample < 0) {
+        TRACE_EVENT("no map sound %d for %s", n, NameOf(record).text);
+        return 0;
+    }
+    return PlaySoundNearListener(record, sample, pitch, volume);
+}
+
+int32_t HitWrapper(int effect, ObjectRecord *attacker, ObjectRecord *target, int32_t argument)
+{
+    if (HitPreCheck(attacker, target)) {
+        return 1;
+    }
+    if (effect < 0 || effect >= STATUS_ROUTINES) {
+        return 0;
+    }
+    return StatusEffectTable[effect](attacker, target, argument) != 0;
+}
+
+bool EffectCanHitMember(const ObjectRecord *member)
+{
+    return (member->flags & OBJ_ACTIVE) && !(member->flags & (OBJ_KNOCKED_OUT | OBJ_PINNED));
+}

@@ -1,0 +1,68 @@
+// A small map block in the block chain with the three effect-type lists, a
+// sound list and enemy kinds, the kit's world around it, and the listener at the origin.
+#ifndef GAME_MAPS_EFFECTS_TESTS_EFFECT_MAP_FIXTURE_H
+#define GAME_MAPS_EFFECTS_TESTS_EFFECT_MAP_FIXTURE_H
+
+#include "tessel_test.h"
+#include "behaviour_kit.h"
+#include "core/camera.h"
+#include "core/data_block.h"
+#include "core/field.h"
+#include "maps/effects/effects.h"
+#include "maps/enemies/enemies.h"
+#include "maps/mapobjects/map_objects.h"
+#include <string.h>
+#include <string>
+#include <vector>
+
+class WithEffectMap : public ::testing::Test {
+protected:
+    enum { BLOCK_BYTES = 2048, TYPES_1 = 0x200, TYPES_2 = 0x240, TYPES_3 = 0x280, SOUND_TABLE = 0x2C0,
+           SOUNDS = 0x300, ENEMY_ENTRIES = 0x380, ENEMY_KINDS = 0x400 };
+    alignas(4) uint8_t block[BLOCK_BYTES];
+    uint8_t *savedChain[2];
+
+    void SetUp() override
+    {
+        KitReset();
+        PlaceEffectRoutines();
+        PlaceEnemyRoutines();
+        ClearMapObjectFaults();
+        memset(ViewCentre, 0, sizeof ViewCentre);
+        memset(block, 0, sizeof block);
+        Slot(SLOT_EFFECT_TYPES_1) = Address(TYPES_1);
+        Slot(SLOT_EFFECT_TYPES_2) = Address(TYPES_2);
+        Slot(SLOT_EFFECT_TYPES_3) = Address(TYPES_3);
+        Slot(SLOT_MAP_SOUNDS) = Address(SOUND_TABLE);
+        *(uint32_t *)(block + SOUND_TABLE) = Address(SOUNDS);
+        // Every enemy kind entry names kind record 0 (zero stats).
+        Slot(SLOT_ENEMY_ENTRIES) = Address(ENEMY_ENTRIES);
+        Slot(SLOT_ENEMY_KINDS) = Address(ENEMY_KINDS);
+        if (BlockChain[LEVEL_MAP] != block) {   // a case may set up again
+            savedChain[0] = BlockChain[LEVEL_MAP];
+            savedChain[1] = BlockChain[LEVEL_MAP + 1];
+        }
+        BlockChain[LEVEL_MAP] = block;
+        BlockChain[LEVEL_MAP + 1] = block + BLOCK_BYTES;
+    }
+    void TearDown() override
+    {
+        if (BlockChain[LEVEL_MAP] == block || BlockChain[LEVEL_MAP] == nullptr) {
+            BlockChain[LEVEL_MAP] = savedChain[0];
+            BlockChain[LEVEL_MAP + 1] = savedChain[1];
+        }
+        KitReset();
+    }
+    uint32_t &Slot(uint32_t offset) { return ((DataBlock *)block)->slots[(offset - 0x10) / 4]; }
+    uint32_t Address(int offset) { return (uint32_t)(uintptr_t)(block + offset); }
+    // Entry n of effect list 1-3 names type (192-255 as byte type - 192).
+    void SetEffectType(int list, int n, int type)
+    {
+        block[(list == 1 ? TYPES_1 : list == 2 ? TYPES_2 : TYPES_3) + n] = (uint8_t)(type - 192);
+    }
+    void SetSound(int slot, int sample) { block[SOUNDS + slot] = (uint8_t)sample; }
+    // The live tables of a map set, as a map-set switch leaves them.
+    void UseMapSet(int set) { MapHandlerTables = MapSets[set]; }
+};
+
+#endif

@@ -1,0 +1,130 @@
+// Sweep attacks of map set 12: 20 sparks gathering, two sweeps at either
+// side, the angle window of a hit, variant 1's draw per hit, and an enemy
+// killed while the sparks gather.
+#include "effect_map_fixture.h"
+#include "console/geometry.h"
+#include "core/objects.h"
+#include "objects/pools.h"
+
+namespace {
+
+class SweepAttacks : public WithEffectMap {
+protected:
+    ObjectRecord *enemy = nullptr;
+
+    void SetUp() override
+    {
+        WithEffectMap::SetUp();
+        UseMapSet(12);
+        SetEffectType(1, 6, 222);
+        enemy = KitPlaceEnemy(0, 0, 100, 0, 0, 0);
+    }
+    // The enemy hands the variant and its model point (none) to the emitter.
+    void StartSweep(int variant)
+    {
+        int16_t saved = enemy->gravity;
+        enemy->gravity = (int16_t)variant;
+        enemy->vx = enemy->vy = enemy->vz = 0;
+        SpawnPool1Object(enemy, MapEffectType(1, 6), 0, -1);
+        enemy->gravity = saved;
+    }
+    std::vector<std::string> Lines(const std::string &kind, const std::string &containing = "")
+    {
+        std::vector<std::string> out;
+        for (const std::string &line : KitTrace({kind})) {
+            if (line.find(containing) != std::string::npos) out.push_back(line);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(SweepAttacks, SparksGatherThenTwoSweepsStrikeEachMemberOnce)
+{
+    struct Case {
+        const char *what;
+        int variant;
+        int killAtFrame;   // -1: never
+        size_t sparks, sweeps, hits;
+    } cases[] = {
+        {"variant 0", 0, -1, 20, 2, 2},
+        {"variant 1 draws per hit", 1, -1, 20, 2, 2},
+        {"variant 5 neither colours nor hits", 5, -1, 20, 2, 0},
+        {"killed while gathering: no sweeps", 0, 10, 10, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        KitPlaceMember(0, 0, 100, 10, 0, 0, 300, 0);   // 300 units ahead
+        StartSweep(c.variant);
+        for (int k = 0; k < 60; k++) {
+            if (k == c.killAtFrame) enemy->flags |= OBJ_KNOCKED_OUT;
+            KitRunFrames(1);
+        }
+        std::vector<std::string> sparks = Lines("spawn", "type 112");
+        EXPECT_EQ(sparks.size(), c.sparks);
+        if (!sparks.empty()) {
+            EXPECT_EQ(sparks.front().substr(0, 2), "0 ");
+            EXPECT_EQ(sparks.back().substr(0, 3), std::to_string((int)c.sparks - 1) + " ");
+        }
+        std::vector<std::string> sweeps = Lines("spawn", "type 222");
+        ASSERT_EQ(sweeps.size(), c.sweeps);
+        for (const std::string &line : sweeps) EXPECT_EQ(line.substr(0, 3), "19 ");
+        std::vector<std::string> hits = Lines("status");
+        EXPECT_EQ(hits.size(), c.hits);
+        if (c.variant == 0) {
+            for (const std::string &line : hits) EXPECT_NE(line.find("status 7 m0 by e0"), std::string::npos) << line;
+        }
+        std::vector<std::string> sounds = Lines("sound");
+        EXPECT_EQ(sounds.front(), "0 sound p1:0 sample 16 pitch 3578 volume 9728");
+        if (c.sweeps) EXPECT_EQ(sounds.back(), "19 sound p1:0 sample 21 pitch 2048 volume 9728");
+        if (c.variant == 1) {
+            // Each hit draws its routine first: a sweep's draw just before it.
+            std::vector<std::string> all = KitTrace();
+            int drawsBeforeHits = 0;
+            for (size_t i = 1; i < all.size(); i++) {
+                if (all[i].find(" status ") != std::string::npos && all[i - 1].find(" draw ") != std::string::npos &&
+                    all[i - 1].find("by p2:") != std::string::npos) {
+                    drawsBeforeHits++;
+                }
+            }
+            EXPECT_EQ(drawsBeforeHits, 2);
+        }
+        if (c.killAtFrame >= 0) EXPECT_EQ(Lines("free", "p1:0"), std::vector<std::string>{"10 free p1:0"});
+        TearDown();
+    }
+}
+
+TEST_F(SweepAttacks, AHitLiesWithin800AngleUnitsOfTheEnemysHeading)
+{
+    // A member 100 units straight along +z from the sweep's first tip (the
+    // point 15 units to the enemy's side): seen from the tip it lies at
+    // angle 0, so the difference is minus the enemy's heading.
+    struct Case {
+        int heading;
+        bool hit;
+    } cases[] = {{0, true}, {-799, true}, {799, true}, {-800, false}, {800, false}, {2048, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        SetUp();
+        enemy->rotY = (int16_t)c.heading;
+        ObjectRecord emitter = {};
+        emitter.flags = OBJ_ACTIVE;
+        ObjectRecord sweep = {};
+        sweep.flags = OBJ_ACTIVE | OBJ_POOL;
+        sweep.owner = enemy;
+        sweep.parent = &emitter;
+        sweep.work92 = 1024;
+        sweep.gravity = 0;
+        ObjectRecord *member = KitPlaceMember(0, 0, 100, 10, 0, 0, 0, 0);
+        member->x = 15 * rsin(c.heading + 1024);
+        member->z = 15 * rcos(c.heading + 1024) + (100 << 12);
+        SweepAttackObject(&sweep, 12);
+        EXPECT_EQ(Lines("status").size(), c.hit ? 1u : 0u);
+        EXPECT_EQ(sweep.work68, c.hit ? 1 : 0) << "the member's bit";
+        SweepAttackObject(&sweep, 12);
+        EXPECT_LE(Lines("status").size(), 1u) << "once per sweep";
+        TearDown();
+    }
+}

@@ -1,0 +1,64 @@
+// The table-A routines of the enemy families and unique enemies.  Those not
+// built yet are empty routines (the enemy stands still; the enemy update
+// still flashes, removes and links it).
+#ifndef GAME_MAPS_ENEMIES_ENEMY_ROUTINES_H
+#define GAME_MAPS_ENEMIES_ENEMY_ROUTINES_H
+
+#include "core/object_record.h"
+
+void TownCharacter(ObjectRecord *enemy);
+void WalkerEnemyA(ObjectRecord *enemy);
+void WalkerEnemyB(ObjectRecord *enemy);
+void WalkerEnemyC(ObjectRecord *enemy);
+void ComboChargeFighterEnemy(ObjectRecord *enemy);
+void FighterEnemyA(ObjectRecord *enemy);
+void WalkerEnemyD(ObjectRecord *enemy);
+void WalkerEnemyE(ObjectRecord *enemy);
+void WalkerEnemyF(ObjectRecord *enemy);
+void FighterEnemyB(ObjectRecord *enemy);
+void FighterEnemyD(ObjectRecord *enemy);
+void FlyerEnemyA(ObjectRecord *enemy);
+void FighterEnemyC(ObjectRecord *enemy);
+void WalkerEnemyG(ObjectRecord *enemy);
+void LeapStrikeFighterEnemy(ObjectRecord *enemy);
+void TwinBlowFighterEnemy(ObjectRecord *enemy);
+void StatusBlowFighterEnemy(ObjectRecord *enemy);
+void LungeGiantEnemy(ObjectRecord *enemy);
+void RamGiantEnemy(ObjectRecord *enemy);
+void CasterGiantEnemy(ObjectRecord *enemy);
+void WalkerEnemyH(ObjectRecord *enemy);
+void StrikeWalkerEnemy(ObjectRecord *enemy);
+void GuardThrowerEnemy(ObjectRecord *enemy);
+void FlyerEnemyE(ObjectRecord *enemy);
+void FlyerEnemyB(ObjectRecord *enemy);
+void CasterWalkerEnemy(ObjectRecord *enemy);
+void PuffFighterEnemy(ObjectRecord *enemy);
+void FlyerEnemyC(ObjectRecord *enemy);
+void FighterEnemyE(ObjectRecord *enemy);
+void QuakeGiantEnemy(ObjectRecord *enemy);
+void LeapingGiantEnemy(ObjectRecord *enemy);
+void FighterEnemyF(ObjectRecord *enemy);
+void FighterEnemyG(ObjectRecord *enemy);
+void FighterEnemyH(ObjectRecord *enemy);
+void FighterEnemyI(ObjectRecord *enemy);
+void FighterEnemyJ(ObjectRecord *enemy);
+void FighterEnemyK(ObjectRecord *enemy);
+void ChargeFighterEnemy(ObjectRecord *enemy);
+void DiveFighterEnemy(ObjectRecord *enemy);
+void LeapingCasterEnemy(ObjectRecord *enemy);
+void FlyerEnemyD(ObjectRecord *enemy);
+void BiterFlyerEnemy(ObjectRecord *enemy);
+void CasterFlyerEnemy(ObjectRecord *enemy);
+void FighterEnemyL(ObjectRecord *enemy);
+void FighterEnemyO(ObjectRecord *enemy);
+void FighterEnemyM(ObjectRecord *enemy);
+void FighterEnemyN(ObjectRecord *enemy);
+void FighterEnemyP(ObjectRecord *enemy);
+void FighterEnemyQ(ObjectRecord *enemy);
+void FighterEnemyR(ObjectRecord *enemy);
+void SummonerFighterEnemy(ObjectRecord *enemy);
+void FighterEnemyS(ObjectRecord *enemy);
+void ComboGiantEnemy(ObjectRecord *enemy);
+void SpitterFlyerEnemy(ObjectRecord *enemy);
+
+#endif
