@@ -123,7 +123,7 @@ static void StrokeHits(ObjectRecord *r, ObjectRecord *enemy)
         }
         int32_t dx = (member->x - r->x) >> 12, dy = (member->y - r->y) >> 12, dz = (member->z - r->z) >> 12;
         int32_t a = (ratan2(dx, dz) - enemy->rotY) & 4095;
-        bool ahead = a < HIT_ANGLE || a > 4095 - HIT_ANGLE;
+        bool ahead = a < HIT_ANGLE || a > 4096 - HIT_ANGLE;
         if (SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz)) < HIT_RANGE && ahead && !(r->work68 & (1 << n))) {
             r->work68 |= 1 << n;
             HitWrapper(VariantEffect(r->gravity), enemy, member, 0);

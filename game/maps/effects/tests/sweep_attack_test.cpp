@@ -5,6 +5,7 @@
 #include "console/geometry.h"
 #include "core/objects.h"
 #include "objects/pools.h"
+#include <stdlib.h>
 
 namespace {
 
@@ -65,10 +66,10 @@ TEST_F(SweepAttacks, SparksGatherThenTwoSweepsStrikeEachMemberOnce)
         std::vector<std::string> sparks = Lines("spawn", "type 112");
         EXPECT_EQ(sparks.size(), c.sparks);
         if (!sparks.empty()) {
-            EXPECT_EQ(sparks.front().substr(0, 2), "0 ");
-            EXPECT_EQ(sparks.back().substr(0, 3), std::to_string((int)c.sparks - 1) + " ");
+            EXPECT_EQ(sparks.front().substr(0, 2), "0 ") << "one a frame from frame 0";
+            EXPECT_EQ(sparks.back().substr(0, sparks.back().find(' ')), std::to_string((int)c.sparks - 1));
         }
-        std::vector<std::string> sweeps = Lines("spawn", "type 222");
+        std::vector<std::string> sweeps = Lines("spawn", "type 222 parent p1");
         ASSERT_EQ(sweeps.size(), c.sweeps);
         for (const std::string &line : sweeps) EXPECT_EQ(line.substr(0, 3), "19 ");
         std::vector<std::string> hits = Lines("status");
@@ -79,18 +80,6 @@ TEST_F(SweepAttacks, SparksGatherThenTwoSweepsStrikeEachMemberOnce)
         std::vector<std::string> sounds = Lines("sound");
         EXPECT_EQ(sounds.front(), "0 sound p1:0 sample 16 pitch 3578 volume 9728");
         if (c.sweeps) EXPECT_EQ(sounds.back(), "19 sound p1:0 sample 21 pitch 2048 volume 9728");
-        if (c.variant == 1) {
-            // Each hit draws its routine first: a sweep's draw just before it.
-            std::vector<std::string> all = KitTrace();
-            int drawsBeforeHits = 0;
-            for (size_t i = 1; i < all.size(); i++) {
-                if (all[i].find(" status ") != std::string::npos && all[i - 1].find(" draw ") != std::string::npos &&
-                    all[i - 1].find("by p2:") != std::string::npos) {
-                    drawsBeforeHits++;
-                }
-            }
-            EXPECT_EQ(drawsBeforeHits, 2);
-        }
         if (c.killAtFrame >= 0) EXPECT_EQ(Lines("free", "p1:0"), std::vector<std::string>{"10 free p1:0"});
         TearDown();
     }
@@ -102,11 +91,14 @@ TEST_F(SweepAttacks, AHitLiesWithin800AngleUnitsOfTheEnemysHeading)
     // point 15 units to the enemy's side): seen from the tip it lies at
     // angle 0, so the difference is minus the enemy's heading.
     struct Case {
-        int heading;
+        int heading, variant;
         bool hit;
-    } cases[] = {{0, true}, {-799, true}, {799, true}, {-800, false}, {800, false}, {2048, false}};
+    } cases[] = {{0, 0, true},      {-799, 0, true},  {799, 0, true}, {-800, 0, false},
+                 {800, 0, false},   {2048, 0, false}, {0, 1, true},   {0, 2, true}};
+    // Variant 1 draws one of nine routines per hit; 0 and 2 have their own.
+    const int variantOne[9] = {30, 7, 22, 8, 10, 9, 13, 31, 14};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.heading);
+        SCOPED_TRACE(std::to_string(c.heading) + " variant " + std::to_string(c.variant));
         SetUp();
         enemy->rotY = (int16_t)c.heading;
         ObjectRecord emitter = {};
@@ -116,13 +108,25 @@ TEST_F(SweepAttacks, AHitLiesWithin800AngleUnitsOfTheEnemysHeading)
         sweep.owner = enemy;
         sweep.parent = &emitter;
         sweep.work92 = 1024;
-        sweep.gravity = 0;
+        sweep.gravity = (int16_t)c.variant;
         ObjectRecord *member = KitPlaceMember(0, 0, 100, 10, 0, 0, 0, 0);
         member->x = 15 * rsin(c.heading + 1024);
         member->z = 15 * rcos(c.heading + 1024) + (100 << 12);
         SweepAttackObject(&sweep, 12);
-        EXPECT_EQ(Lines("status").size(), c.hit ? 1u : 0u);
+        std::string all;
+        for (const std::string &line : KitTrace()) all += line + "\n";
+        EXPECT_EQ(Lines("status").size(), c.hit ? 1u : 0u) << all;
         EXPECT_EQ(sweep.work68, c.hit ? 1 : 0) << "the member's bit";
+        if (c.hit) {
+            std::vector<std::string> draws = KitTrace({"draw"});
+            int effect = c.variant == 0 ? 7 : c.variant == 2 ? 8 : -1;
+            if (c.variant == 1) {
+                ASSERT_FALSE(draws.empty());
+                effect = variantOne[atoi(draws[0].substr(draws[0].find("draw ") + 5).c_str()) % 9];
+            }
+            std::string expected = "0 status " + std::to_string(effect) + " m0 by e0";
+            EXPECT_EQ(Lines("status")[0].substr(0, expected.size()), expected);
+        }
         SweepAttackObject(&sweep, 12);
         EXPECT_LE(Lines("status").size(), 1u) << "once per sweep";
         TearDown();

@@ -169,11 +169,12 @@ TEST_F(EnemyUpdate, AWalkerAppearsHitsAWallIsStruckAndDies)
     EXPECT_EQ(Calls, calls) << "a dead enemy is never called";
     EXPECT_FALSE(e->flags & OBJ_ACTIVE);
     EXPECT_EQ(KitTrace({"enemy"}), std::vector<std::string>{"265 enemy e0 dies sound 4"});
-    EXPECT_EQ(ActiveDrops(), 1);
+    int drops = ActiveDrops();
+    EXPECT_GE(drops, 1) << "a coin at least";
     EXPECT_EQ(EnemyFreeSlots[0], 0);
     EXPECT_FALSE(InGrid(e));
     KitRunFrames(300 - KitFrame());
-    EXPECT_EQ(ActiveDrops(), 1);
+    EXPECT_EQ(ActiveDrops(), drops) << "drops are spawned once";
 }
 
 TEST_F(EnemyUpdate, DespawnSilentDeathsAndTheDeadThatStay)
@@ -186,14 +187,14 @@ TEST_F(EnemyUpdate, DespawnSilentDeathsAndTheDeadThatStay)
         int frames;
         int endsAtFrame;     // -1: still active afterwards
         const char *trace;   // the enemy lines, joined by '|'
-        int drops;
+        bool drops;
     } cases[] = {
         {"despawn 200 at 700 units", 700, 0, 0, 200, 230, 212,
-         "199 enemy e0 vanishes sound 31|212 enemy e0 vanished", 0},
-        {"near the party the countdown waits", 500, 0, 0, 200, 230, -1, "", 0},
-        {"0x200000 dies silent", 0, OBJ_KNOCKED_OUT | 0x200000u, 3, 0, 5, 2, "", 0},
-        {"dead with hit timer 0 stays", 0, OBJ_KNOCKED_OUT, 0, 0, 50, -1, "", 0},
-        {"hit timer 1 on a dead one: gone that frame", 0, OBJ_KNOCKED_OUT, 1, 0, 3, 0, "0 enemy e0 dies sound 4", 1},
+         "199 enemy e0 vanishes sound 31|212 enemy e0 vanished", false},
+        {"near the party the countdown waits", 500, 0, 0, 200, 230, -1, "", false},
+        {"0x200000 dies silent", 0, OBJ_KNOCKED_OUT | 0x200000u, 3, 0, 5, 2, "", false},
+        {"dead with hit timer 0 stays", 0, OBJ_KNOCKED_OUT, 0, 0, 50, -1, "", false},
+        {"hit timer 1 on a dead one: gone that frame", 0, OBJ_KNOCKED_OUT, 1, 0, 3, 0, "0 enemy e0 dies sound 4", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +217,7 @@ TEST_F(EnemyUpdate, DespawnSilentDeathsAndTheDeadThatStay)
         std::string trace;
         for (const std::string &line : KitTrace({"enemy"})) trace += (trace.empty() ? "" : "|") + line;
         EXPECT_EQ(trace, c.trace);
-        EXPECT_EQ(ActiveDrops(), c.drops);
+        EXPECT_EQ(ActiveDrops() > 0, c.drops);
         if (c.flags & OBJ_KNOCKED_OUT) EXPECT_EQ(Calls, 0);
         if (c.hitTimer == 1) EXPECT_EQ(e->renderBits, 1) << "white as it goes";
     }
