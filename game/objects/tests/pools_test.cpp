@@ -298,6 +298,7 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
     ObjectRecord host = {};
     KitSpawn(2, &host, 200);
     KitSpawn(1, &host, 200);
+    SwitchMapSetTables();   // the first switch places the sets' own routines
     MapSets[0].pool2[8] = SetARoutine;
     MapSets[7].pool2[8] = SetBRoutine;
     CurrentArea = 0, CurrentMap = 40;   // map set 0
