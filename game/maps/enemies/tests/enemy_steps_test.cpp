@@ -161,3 +161,35 @@ TEST_F(EnemyBlows, ThePreCheckAndStatusHits)
         EXPECT_EQ(KitTrace({"status"}).size(), c.answer ? 0u : 1u);
     }
 }
+
+TEST_F(EnemyBlows, TheHitStepLandsOnTheNearestMemberInTheShapeOnce)
+{
+    // Ahead of the enemy (heading +z): a near edge at the enemy 40 units to
+    // each side, sides of 100 opening by 256.
+    const AttackShape shape = {0, 0, 40, 100, 256, 100};
+    struct Case {
+        const char *what;
+        int z;
+        int16_t hitTimer;
+        bool lands;
+    } cases[] = {
+        {"ahead, in reach", 50, 0, true},
+        {"behind", -80, 0, false},
+        {"ahead with a hit timer running", 50, 3, false},
+        {"out of reach", 400, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ObjectRecord *member = KitPlaceMember(0, 0, 100, 10, 0, 0, c.z, 0);
+        member->hitTimer = c.hitTimer;
+        ObjectRecord *enemy = KitPlaceEnemy(0, 0, 100, 0, 0, 0);
+        EXPECT_EQ(EnemyBlowHitStep(enemy, &shape), c.lands ? member : nullptr);
+        EXPECT_EQ(member->hitTimer, c.lands ? 16 : c.hitTimer);
+        EXPECT_EQ((member->flags & OBJ_HIT) != 0, c.lands);
+        EXPECT_EQ(KitTrace({"blow"}).size(), c.lands ? 1u : 0u);
+        // While its hit timer runs the member cannot be struck again.
+        EXPECT_EQ(EnemyBlowHitStep(enemy, &shape), nullptr);
+        EXPECT_EQ(KitTrace({"blow"}).size(), c.lands ? 1u : 0u);
+    }
+}
