@@ -63,7 +63,10 @@ enum {
     // ScriptVariables bytes
     VAR_HIT_POINTS = 7, VAR_MAGIC_POINTS = 8, VAR_POOL = 10, VAR_ANSWER = 63,
     // message windows: the main one, the three headers, the nine sub-screen windows
-    NAMING_MAIN_WINDOW = 0, NAMING_HEADER_WINDOW = 1, NAMING_SUB_WINDOW = 4,
+    NAMING_MAIN_WINDOW = 0, NAMING_HEADER_WINDOW = 1, NAMING_SUB_WINDOW = 4, NAMING_WINDOWS = 13,
+    // sprite tables: NAMING_BASE_SHEET the base data's table 0 (the pointer);
+    // the digits of the summary's numbers are entry NAMING_DIGITS of the marker table
+    NAMING_BASE_SHEET = -1, NAMING_DIGITS = 13,
     ITEM_SET_PLACE = 0xF8000, ITEM_SET_STRIDE = 8192, ITEM_SET_SIZE = 6400,
     NAMING_MUSIC = 4,
     SAVE_ICON_WORD = 5,        // the screen's image word of the class icons
@@ -109,6 +112,7 @@ struct NamingScreenState {
     int32_t modelPosition[3];
     int32_t modelScale;
     NamingParticle particles[NAMING_PARTICLES];
+    int16_t affinityScale[AFFINITIES];
     // dice and values
     NamingDie dice[DICE];
     int32_t thrown;
@@ -126,6 +130,11 @@ extern NamingScreenState Naming;
 // (tests put tables of their own here).
 extern const uint8_t *(*NamingText)(int n);
 extern const uint8_t *NamingBaseValues;   // eight rows of 8 bytes
+
+// The sprite tables the screens draw from (the state block's, and the
+// base data's table 0 for NAMING_BASE_SHEET; tests put tables of their own here).
+struct SpriteDescriptor;
+extern SpriteDescriptor *(*NamingSheet)(int n);
 
 extern const uint8_t DefaultLooks[CAROUSEL_MODELS];
 extern const uint8_t AffinityColours[AFFINITIES][3];
@@ -154,10 +163,26 @@ void DiceThrow(PadEventRecord *pad);
 void ValueDistribution(PadEventRecord *pad);
 void SaveCreation(PadEventRecord *pad);
 
+// The frame's drawing: the sub-screen's sprites and windows, the particles,
+// the header windows with their markers, the main window, the background.
+uint8_t *DrawNamingScreen(uint32_t *table, uint32_t *last, uint8_t *packet);
+// The carousel matrix as the view, the light colour as the back colour.
+void SetCarouselView();
+
 // Shared by the sub-screens.
 bool MainWindowWaits();       // a text runs or waits for a button
 bool MainChoiceOpen();        // a question runs or waits for its answer
 void CloseMainWindow();
+// A text or question step of the main window.  While it shows, Cancel
+// closes it with the cancel sound; once a text is read its Confirm is used
+// up, so that the question that follows does not take it.
+enum MainWindowStepResult { MAIN_SHOWING, MAIN_CANCELLED, MAIN_DONE };
+MainWindowStepResult TextStep(PadEventRecord *pad);
+MainWindowStepResult QuestionStep(PadEventRecord *pad);
+// The text and question that confirm a choice, for either step: the text
+// read goes on to `question`; Cancel or "Non" go back to the step `back`.
+// Answers true on "Oui" (the step is still `question`).
+bool ConfirmChoice(PadEventRecord *pad, int question, int back);
 void SetNamingStep(int step);
 void ChangeNamingState(int delta);
 int16_t EaseAngle(int16_t angle, int goal);

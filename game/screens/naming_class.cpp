@@ -67,35 +67,18 @@ void ClassChoice(PadEventRecord *pad)
             }
             break;
         case STEP_CLASS_TEXT:
-        case STEP_LEAVE_TEXT:
-            if (MainWindowWaits()) {
-                if (pad->pressed & PAD_CANCEL) {
-                    CloseMainWindow();
-                    PlayCancelSound();
-                    SetNamingStep(STEP_CLASS);
-                }
-            } else {
-                pad->pressed &= (uint16_t)~PAD_CONFIRM;
-                SetNamingStep(Naming.step == STEP_CLASS_TEXT ? STEP_CLASS_QUESTION : STEP_LEAVE_QUESTION);
-            }
-            break;
         case STEP_CLASS_QUESTION:
-        case STEP_LEAVE_QUESTION:
-            if (MainChoiceOpen()) {
-                if (pad->pressed & PAD_CANCEL) {
-                    CloseMainWindow();
-                    PlayCancelSound();
-                    SetNamingStep(STEP_CLASS);
-                }
-            } else if (TempBlock[VAR_ANSWER] != 0) {
-                SetNamingStep(STEP_CLASS);
-            } else if (Naming.step == STEP_LEAVE_QUESTION) {
-                Naming.state = NAMING_END;
-                GameState = STATE_TITLE;
-            } else {
+            if (ConfirmChoice(pad, STEP_CLASS_QUESTION, STEP_CLASS)) {
                 Naming.state = NAMING_NAME;
                 SetNamingStep(STEP_NAME);
                 SetName(nullptr);
+            }
+            break;
+        case STEP_LEAVE_TEXT:
+        case STEP_LEAVE_QUESTION:
+            if (ConfirmChoice(pad, STEP_LEAVE_QUESTION, STEP_CLASS)) {
+                Naming.state = NAMING_END;
+                GameState = STATE_TITLE;
             }
             break;
         }

@@ -42,12 +42,6 @@ static bool TurnDice()
     return down;
 }
 
-static void RestartDice()
-{
-    SetNamingStep(STEP_DICE);
-    Naming.entered = 1;
-}
-
 void DiceThrow(PadEventRecord *pad)
 {
     if (Naming.entered) {
@@ -90,29 +84,12 @@ void DiceThrow(PadEventRecord *pad)
         }
         break;
     case STEP_DICE_TEXT:
-        if (MainWindowWaits()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                RestartDice();
-            }
-        } else {
-            pad->pressed &= (uint16_t)~PAD_CONFIRM;
-            SetNamingStep(STEP_DICE_QUESTION);
-        }
-        break;
     case STEP_DICE_QUESTION:
-        if (MainChoiceOpen()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                RestartDice();
-            }
-        } else if (TempBlock[VAR_ANSWER] != 0) {
-            RestartDice();
-        } else {
+        if (ConfirmChoice(pad, STEP_DICE_QUESTION, STEP_DICE)) {
             SetNamingStep(STEP_VALUES);
             ChangeNamingState(1);
+        } else if (Naming.step == STEP_DICE) {
+            Naming.entered = 1;   // declined: the throws start over from the first pool
         }
         break;
     }

@@ -22,7 +22,7 @@
 
 NamingScreenState Naming;
 
-enum : uint16_t { PAD_SELECT = 0x0001, PAD_START = 0x0008 };
+enum : uint16_t { PAD_SELECT = 0x0001, PAD_START = 0x0008, PAD_CANCEL = 0x4000, PAD_CONFIRM = 0x8000 };
 enum { BASE_VALUE_SLOT = 0x74, ITEM_SET_SLOT = 0xB0 };
 
 static const uint8_t EmptyText[] = "\x0c";
@@ -62,6 +62,37 @@ void CloseMainWindow()
     w->pageMark &= 0xFFFFFF;
     w->choiceCursor &= 0xFFFFFF;
     Naming.shownText = -1;
+}
+
+static MainWindowStepResult MainWindowStep(PadEventRecord *pad, bool showing)
+{
+    if (!showing) return MAIN_DONE;
+    if (!(pad->pressed & PAD_CANCEL)) return MAIN_SHOWING;
+    CloseMainWindow();
+    PlayCancelSound();
+    return MAIN_CANCELLED;
+}
+
+MainWindowStepResult TextStep(PadEventRecord *pad)
+{
+    MainWindowStepResult result = MainWindowStep(pad, MainWindowWaits());
+    if (result == MAIN_DONE) pad->pressed &= (uint16_t)~PAD_CONFIRM;
+    return result;
+}
+
+MainWindowStepResult QuestionStep(PadEventRecord *pad) { return MainWindowStep(pad, MainChoiceOpen()); }
+
+bool ConfirmChoice(PadEventRecord *pad, int question, int back)
+{
+    MainWindowStepResult result = Naming.step == question ? QuestionStep(pad) : TextStep(pad);
+    if (result == MAIN_SHOWING) return false;
+    if (result == MAIN_DONE && Naming.step != question) {
+        SetNamingStep(question);
+        return false;
+    }
+    if (result == MAIN_DONE && TempBlock[VAR_ANSWER] == 0) return true;
+    SetNamingStep(back);
+    return false;
 }
 
 static void ShowMainText(int n)
@@ -194,43 +225,6 @@ void NamingSetup()
     }
 }
 
-static SpriteDescriptor *ScreenTable(int n)
-{
-    DataBlock *block = LevelBlock(LEVEL_STATE);
-    if (!block || !BlockSlot(block, SLOT_SPRITE_SHEETS) || n >= ListLength(block, SLOT_SPRITE_SHEETS, 4)) {
-        return nullptr;
-    }
-    return (SpriteDescriptor *)ListAddress(block, SLOT_SPRITE_SHEETS, n, 4);
-}
-
-static uint8_t *DrawNamingFrame(uint32_t *table, uint32_t *last, uint8_t *packet)
-{
-    for (int i = 0; i < Naming.extraWindows && i < 3; i++) {
-        MessageWindow *w = MessageWindowAt(NAMING_HEADER_WINDOW + i);
-        packet = RunMessageText(packet, w);
-        packet = UpdateMessageWindow(table, packet, w);
-    }
-    for (int i = 0; i < 9; i++) {
-        MessageWindow *w = MessageWindowAt(NAMING_SUB_WINDOW + i);
-        if (w->width > 0) {
-            bool grid = i == 0 && Naming.state == NAMING_NAME;
-            packet = grid ? RunGridWindow(packet, w) : RunMessageText(packet, w);
-            packet = UpdateMessageWindow(table, packet, w);
-        }
-    }
-    if (Naming.step >= 0 || Naming.state == NAMING_SAVE) {
-        packet = RunMessageText(packet, MainWindow());
-        packet = UpdateMessageWindow(table, packet, MainWindow());
-    }
-    ScaledLayerSwitch = 0;
-    if (SpriteDescriptor *background = ScreenTable(0)) {
-        SpriteDrawRecord sprite = {background, COLOUR_UNMODULATED, 160, 120, 5152, 4425, 0};
-        packet = AddScaledSpritePacket(last, packet, &sprite, 0);
-        packet = AddDrawModePacket(last, packet, &sprite);
-    }
-    return packet;
-}
-
 static void NamingLoop()
 {
     uint32_t *table, *last;
@@ -249,7 +243,7 @@ static void NamingLoop()
         ScaledLayerOffsetY = large ? 0 : 132 - 12 * PictureSizeSetting;
         NamingInput(LeadingPad());
         if (Naming.state == NAMING_END) break;
-        packet = DrawNamingFrame(table, last, packet);
+        packet = DrawNamingScreen(table, last, packet);
         EndFrame(&table, &last, &packet, 3, 1);
     }
     EndFrame(&table, &last, &packet, 3, 1);

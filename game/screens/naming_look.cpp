@@ -91,30 +91,11 @@ void LookChoice(PadEventRecord *pad)
         }
         break;
     case STEP_LOOK_TEXT:
-        if (MainWindowWaits()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_LOOK);
-            }
-        } else {
-            pad->pressed &= (uint16_t)~PAD_CONFIRM;
-            SetNamingStep(STEP_LOOK_QUESTION);
-        }
-        break;
     case STEP_LOOK_QUESTION:
-        if (MainChoiceOpen()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_LOOK);
-            }
-        } else if (TempBlock[VAR_ANSWER] == 0) {
+        if (ConfirmChoice(pad, STEP_LOOK_QUESTION, STEP_LOOK)) {
             ChangeNamingState(1);
             SetNamingStep(STEP_AFFINITY);
             LogGameEvent("naming look %d", record->look);
-        } else {
-            SetNamingStep(STEP_LOOK);
         }
         break;
     }
@@ -145,6 +126,7 @@ void AffinityChoice(PadEventRecord *pad)
         Naming.carouselAngles[1] = (int16_t)(((record->affinity - 4) * 512) & 4095);
         Naming.carouselAngles[2] = 0;
         Naming.modelHeading = (int16_t)(2048 - Naming.carouselAngles[1]);
+        for (int16_t &scale : Naming.affinityScale) scale = 0;
         Naming.extraWindows = 3;
         Naming.entered = 0;
     }
@@ -175,31 +157,12 @@ void AffinityChoice(PadEventRecord *pad)
         }
         break;
     case STEP_AFFINITY_TEXT:
-        if (MainWindowWaits()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_AFFINITY);
-            }
-        } else {
-            pad->pressed &= (uint16_t)~PAD_CONFIRM;
-            SetNamingStep(STEP_AFFINITY_QUESTION);
-        }
-        break;
     case STEP_AFFINITY_QUESTION:
-        if (MainChoiceOpen()) {
-            if (pad->pressed & PAD_CANCEL) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_AFFINITY);
-            }
-        } else if (TempBlock[VAR_ANSWER] == 0) {
+        if (ConfirmChoice(pad, STEP_AFFINITY_QUESTION, STEP_AFFINITY)) {
             SetNamingStep(STEP_DICE);
             SetUpParticles();
             ChangeNamingState(1);
             LogGameEvent("naming affinity %d", record->affinity);
-        } else {
-            SetNamingStep(STEP_AFFINITY);
         }
         break;
     }

@@ -165,10 +165,9 @@ void ValueDistribution(PadEventRecord *pad)
 {
     if (Naming.entered) EnterDistribution();
     if (Naming.fresh) return;
-    bool cancel = (pad->pressed & PAD_CANCEL) != 0;
     switch (Naming.step) {
     case STEP_VALUES:
-        if (cancel) {
+        if (pad->pressed & PAD_CANCEL) {
             PlayCancelSound();
             SetNamingStep(STEP_VALUES_BACK_TEXT);
         } else if ((pad->pressed & PAD_CONFIRM) && TempBlock[VAR_POOL] == 0) {
@@ -182,61 +181,45 @@ void ValueDistribution(PadEventRecord *pad)
         }
         break;
     case STEP_VALUES_BACK_TEXT:
-    case STEP_UNSAVED_TEXT_1:
-    case STEP_UNSAVED_TEXT_2: {
-        bool back = Naming.step == STEP_VALUES_BACK_TEXT;
-        if (MainWindowWaits()) {
-            if (cancel) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(back ? STEP_VALUES : STEP_SAVE_QUESTION);
-            }
-        } else {
-            pad->pressed &= (uint16_t)~PAD_CONFIRM;
-            SetNamingStep(back ? STEP_VALUES_BACK_QUESTION
-                               : Naming.step == STEP_UNSAVED_TEXT_1 ? STEP_UNSAVED_TEXT_2 : STEP_UNSAVED_QUESTION);
-        }
-        break;
-    }
     case STEP_VALUES_BACK_QUESTION:
-        if (MainChoiceOpen()) {
-            if (cancel) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_VALUES);
-            }
-        } else if (TempBlock[VAR_ANSWER] != 0) {
-            SetNamingStep(STEP_VALUES);
-        } else {
+        if (ConfirmChoice(pad, STEP_VALUES_BACK_QUESTION, STEP_VALUES)) {
             SetNamingStep(STEP_DICE);
             ChangeNamingState(-1);
         }
         break;
+    case STEP_UNSAVED_TEXT_1:
+    case STEP_UNSAVED_TEXT_2:
+        switch (TextStep(pad)) {
+        case MAIN_SHOWING: break;
+        case MAIN_CANCELLED: SetNamingStep(STEP_SAVE_QUESTION); break;
+        case MAIN_DONE: SetNamingStep(Naming.step == STEP_UNSAVED_TEXT_1 ? STEP_UNSAVED_TEXT_2 : STEP_UNSAVED_QUESTION); break;
+        }
+        break;
     case STEP_SAVE_QUESTION:
-        if (MainChoiceOpen()) {
-            if (cancel) {
-                CloseMainWindow();
-                PlayCancelSound();
-                BackToDistribution();
+        switch (QuestionStep(pad)) {
+        case MAIN_SHOWING: break;
+        case MAIN_CANCELLED: BackToDistribution(); break;
+        case MAIN_DONE:
+            if (TempBlock[VAR_ANSWER] == 0) {
+                SetNamingStep(STEP_SAVE);
+                ChangeNamingState(1);
+            } else {
+                SetNamingStep(STEP_UNSAVED_TEXT_1);
             }
-        } else if (TempBlock[VAR_ANSWER] == 0) {
-            SetNamingStep(STEP_SAVE);
-            ChangeNamingState(1);
-        } else {
-            SetNamingStep(STEP_UNSAVED_TEXT_1);
+            break;
         }
         break;
     case STEP_UNSAVED_QUESTION:
-        if (MainChoiceOpen()) {
-            if (cancel) {
-                CloseMainWindow();
-                PlayCancelSound();
-                SetNamingStep(STEP_SAVE_QUESTION);
+        switch (QuestionStep(pad)) {
+        case MAIN_SHOWING: break;
+        case MAIN_CANCELLED: SetNamingStep(STEP_SAVE_QUESTION); break;
+        case MAIN_DONE:
+            if (TempBlock[VAR_ANSWER] != 0) {
+                BackToDistribution();
+            } else {
+                StartWithoutSaving();
             }
-        } else if (TempBlock[VAR_ANSWER] != 0) {
-            BackToDistribution();
-        } else {
-            StartWithoutSaving();
+            break;
         }
         break;
     }

@@ -8,7 +8,12 @@
 #include "platform/input.h"
 #include "screens/naming.h"
 #include "screens/screens.h"
+#include <functional>
 #include <string>
+#include <stdlib.h>
+#include "console/geometry.h"
+#include "console/packets.h"
+#include "core/draw_2d.h"
 
 namespace {
 
@@ -872,6 +877,254 @@ TEST_F(NamingSave, RefusalsAndFailuresGoBackToTheDistribution)
             SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
     }
+}
+
+
+// --- Drawing --------------------------------------------------------------------------------------
+
+// Sheets of the test's own: entry e of sheet n is an 8 x 8 cell at
+// u = 8e, v = 128 + n (the base data's pointer sheet at v = 250), so that
+// every sprite drawn names its sheet and entry.
+enum { SHEET_V = 128, BASE_V = 250 };
+SpriteDescriptor TestSheets[15][16], TestBaseSheet[32];
+SpriteDescriptor *TestSheet(int n)
+{
+    if (n == NAMING_BASE_SHEET) return TestBaseSheet;
+    return n >= 0 && n < 15 ? TestSheets[n] : nullptr;
+}
+
+struct DrawnSprite {
+    int sheet, entry, x, y;  // unscaled: the top left; scaled: the centre
+    bool scaled;
+};
+
+class NamingDrawing : public NamingScreen {
+protected:
+    void SetUp() override
+    {
+        NamingScreen::SetUp();
+        for (int n = 0; n < 15; n++)
+            for (int e = 0; e < 16; e++) TestSheets[n][e] = {(uint8_t)(8 * e), (uint8_t)(SHEET_V + n), 8, 8, 0, 0, 0, 0};
+        TestSheets[12][NAMING_DIGITS].width = 80;
+        for (int e = 0; e < 32; e++) TestBaseSheet[e] = {(uint8_t)(8 * e), BASE_V, 8, 8, 0, 0, 0, 0};
+        NamingSheet = TestSheet;
+        ScaledLayerSwitch = 0;
+        SetGeomScreen(400);
+        SetGeomOffset(160, 120);
+    }
+    void TearDown() override
+    {
+        ScaledLayerSwitch = 0;
+        NamingScreen::TearDown();
+    }
+    // Draws one frame of the screen as it stands and reads back every
+    // sprite of the test's sheets, in drawing order.
+    std::vector<DrawnSprite> Draw()
+    {
+        uint32_t *table, *last;
+        uint8_t *packet;
+        BeginFrame(&table, &last, &packet);
+        DrawNamingScreen(table, last, packet);
+        std::vector<DrawnSprite> drawn;
+        for (uint32_t link = *last & 0xFFFFFF; link != PACKET_END; link = *(uint32_t *)(uintptr_t)link & 0xFFFFFF) {
+            const uint32_t *p = (const uint32_t *)(uintptr_t)link;
+            if (p >= table && p <= last) continue;
+            uint8_t code = (uint8_t)(p[1] >> 24);
+            DrawnSprite d = {};
+            int u, v;
+            if ((code & 0xFC) == 0x64) {
+                d.x = (int16_t)p[2], d.y = (int16_t)(p[2] >> 16);
+                u = p[3] & 0xFF, v = (p[3] >> 8) & 0xFF;
+            } else if ((code & 0xFC) == 0x2C) {
+                d.x = ((int16_t)p[2] + (int16_t)p[8]) / 2, d.y = ((int16_t)(p[2] >> 16) + (int16_t)(p[8] >> 16)) / 2;
+                u = p[3] & 0xFF, v = (p[3] >> 8) & 0xFF;
+                d.scaled = true;
+            } else {
+                continue;
+            }
+            if (v == BASE_V) {
+                d.sheet = NAMING_BASE_SHEET;
+            } else if (v >= SHEET_V && v < SHEET_V + 15) {
+                d.sheet = v - SHEET_V;
+            } else {
+                continue;
+            }
+            d.entry = u / 8;
+            drawn.push_back(d);
+        }
+        return drawn;
+    }
+    static int Count(const std::vector<DrawnSprite> &drawn, int sheet, int entry)
+    {
+        int n = 0;
+        for (const DrawnSprite &d : drawn) n += d.sheet == sheet && d.entry == entry;
+        return n;
+    }
+    static bool Has(const std::vector<DrawnSprite> &drawn, int sheet, int entry, int x, int y)
+    {
+        for (const DrawnSprite &d : drawn)
+            if (d.sheet == sheet && d.entry == entry && d.x == x && d.y == y) return true;
+        return false;
+    }
+    // The screen in a sub-screen, past its entry frame.
+    void At(int state, int step, int extraWindows)
+    {
+        Naming.state = Naming.previousState = state;
+        Naming.entered = Naming.fresh = 0;
+        Naming.step = (int16_t)step;
+        Naming.extraWindows = extraWindows;
+    }
+};
+
+// What each sub-screen draws where: the pointer, markers, dice and the
+// background, as a table of screens set up and sprites expected.
+TEST_F(NamingDrawing, EachSubScreenDrawsItsSpritesInTheirPlaces)
+{
+    struct Expected {
+        int sheet, entry, x, y;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> setUp;
+        std::vector<Expected> sprites;
+        std::vector<Expected> absent;  // x, y unused
+    };
+    const Case cases[] = {
+        {"class choice: the first header's marker",
+         [&] { At(NAMING_CLASS, STEP_CLASS, 1); },
+         {{12, 0, 40 + 12, 24 + 4}},
+         {{12, 1, 0, 0}, {NAMING_BASE_SHEET, 24, 0, 0}}},
+        {"name entry: the pointer right of column 5, the second marker",
+         [&] {
+             At(NAMING_NAME, STEP_NAME, 2);
+             MessageWindow *grid = MessageWindowAt(NAMING_SUB_WINDOW);
+             grid->x = 40, grid->y = 56, grid->width = 224, grid->height = 104;
+             Naming.column = 6, Naming.row = 2;
+         },
+         {{NAMING_BASE_SHEET, 24, 40 + 32 + 96, 56 + 12 + 24}, {12, 0, 52, 28}, {12, 1, 120 + 12, 24 + 4}},
+         {{12, 2, 0, 0}}},
+        {"name entry: the pointer left of column 5",
+         [&] {
+             At(NAMING_NAME, STEP_NAME, 2);
+             MessageWindow *grid = MessageWindowAt(NAMING_SUB_WINDOW);
+             grid->x = 40, grid->y = 56, grid->width = 224, grid->height = 104;
+             Naming.column = 4, Naming.row = 7;
+         },
+         {{NAMING_BASE_SHEET, 24, 40 + 24 + 64, 56 + 12 + 84}},
+         {}},
+        {"look: the pointer on the 4 x 2 grid",
+         [&] {
+             At(NAMING_LOOK, STEP_LOOK, 2);
+             MessageWindow *grid = MessageWindowAt(NAMING_SUB_WINDOW);
+             grid->x = 40, grid->y = 56, grid->width = 224, grid->height = 40;
+             Naming.column = 2, Naming.row = 1;
+         },
+         {{NAMING_BASE_SHEET, 24, 40 + 20 + 96, 56 + 10 + 16}},
+         {}},
+        {"dice before the throw: three faces 0; the third header's marker is 3",
+         [&] {
+             At(NAMING_DICE, STEP_DICE, 3);
+             ResetDice();
+         },
+         {{12, 0, 52, 28}, {12, 1, 132, 28}, {12, 3, 208 + 12, 24 + 4}},
+         {{12, 2, 0, 0}}},
+        {"values: the pointer at the selected window, a marker on each of the nine",
+         [&] {
+             At(NAMING_VALUES, STEP_VALUES, 3);
+             Naming.entered = Naming.fresh = 1;
+             ValueDistribution(nullptr);
+             Naming.fresh = 0;
+             Naming.selectedValue = 3;
+         },
+         {{NAMING_BASE_SHEET, 24, 136 - (88 * rcos(341 * 3) >> 12), 72 + (64 * rsin(341 * 3) >> 12) + 12},
+          {12, 4, 136 - 88 + 12, 72 + 4},
+          {12, 11, 88 + 12, 56 + 4},
+          {12, 12, 176 + 12, 56 + 4}},
+         {}},
+        {"the save summary: the maxima's markers under the texts",
+         [&] {
+             At(NAMING_SAVE, STEP_NONE, 0);
+             MessageWindow *summary = MessageWindowAt(NAMING_SUB_WINDOW + 1);
+             summary->x = 40, summary->y = 24, summary->width = 120, summary->height = 136;
+         },
+         {{12, 11, 40 + 18, 24 + 82}, {12, 12, 40 + 18 + 56, 24 + 82}, {12, 4, 58, 24 + 96}, {12, 9, 58 + 56, 24 + 96 + 18},
+          {12, 10, 58, 24 + 96 + 27}},
+         {{NAMING_BASE_SHEET, 24, 0, 0}}},
+    };
+    for (const Case &c : cases) {
+        ResetNaming();
+        NamingRecord()->classByte = 9;
+        c.setUp();
+        std::vector<DrawnSprite> drawn = Draw();
+        for (const Expected &e : c.sprites) {
+            EXPECT_TRUE(Has(drawn, e.sheet, e.entry, e.x, e.y))
+                << c.what << ": sheet " << e.sheet << " entry " << e.entry << " at " << e.x << ", " << e.y;
+        }
+        for (const Expected &e : c.absent) EXPECT_EQ(Count(drawn, e.sheet, e.entry), 0) << c.what << ": entry " << e.entry;
+        // (the message windows' own sprites may fall on the test's cells: the background is the scaled one)
+        int backgrounds = 0;
+        for (const DrawnSprite &d : drawn) backgrounds += d.sheet == 0 && d.entry == 0 && d.scaled;
+        EXPECT_EQ(backgrounds, 1) << c.what << ": the background";
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn.front().sheet == 0 && drawn.front().scaled && drawn.front().x == 160 && drawn.front().y == 120)
+            << c.what << ": the background is drawn first, under the rest";
+    }
+}
+
+// The dice show their faces once they stand edge-on, widening as they
+// turn; values shown right-aligned by their windows' text offsets.
+TEST_F(NamingDrawing, DiceFacesAndValueOffsets)
+{
+    At(NAMING_DICE, STEP_DICE, 3);
+    ResetDice();
+    Naming.dice[1] = {2048, 4096, 4096, COLOUR_UNMODULATED, 5};
+    std::vector<DrawnSprite> drawn = Draw();
+    EXPECT_EQ(Count(drawn, 1, 0), 2) << "two dice not thrown";
+    // Die 1's centre: 110 + 48 plus (sin(0) x turn) >> 19 = 158.
+    EXPECT_TRUE(Has(drawn, 1, 5, 158, 120));
+
+    struct Offset {
+        int window, value, offset;
+    } offsets[] = {{0, 5, 24}, {1, 50, 16}, {2, 99, 16}, {6, 9, 24}, {7, 120, 16}, {8, 20, 24}};
+    ResetNaming();
+    At(NAMING_VALUES, STEP_VALUES, 3);
+    for (const Offset &o : offsets) TempBlock[o.window] = (uint8_t)o.value;
+    Draw();
+    for (const Offset &o : offsets) {
+        EXPECT_EQ(MessageWindowAt(NAMING_SUB_WINDOW + o.window)->textLayer & 0xFFFF, (uint32_t)o.offset)
+            << "window " << o.window << " value " << o.value;
+    }
+}
+
+// The class carousel: the chosen model stands in front, its plate drawn
+// twice one pixel apart; the affinity ring draws the chosen symbol larger.
+TEST_F(NamingDrawing, CarouselPlatesAndTheAffinityRing)
+{
+    At(NAMING_CLASS, STEP_CLASS, 1);
+    NamingRecord()->classByte = 9;
+    for (int f = 0; f < 40; f++) Frame();
+    std::vector<DrawnSprite> drawn = Draw();
+    std::vector<DrawnSprite> plates;
+    for (const DrawnSprite &d : drawn)
+        if (d.sheet == 10 && d.entry == 9) plates.push_back(d);
+    ASSERT_EQ(plates.size(), 2u);
+    EXPECT_EQ(abs(plates[0].x - plates[1].x), 1);
+    EXPECT_EQ(abs(plates[0].y - plates[1].y), 1);
+    EXPECT_NEAR((plates[0].x + plates[1].x) / 2, 160, 2) << "the chosen class stands in the middle";
+
+    ResetNaming();
+    At(NAMING_AFFINITY, STEP_AFFINITY, 3);
+    NamingRecord()->affinity = 2;
+    Naming.carouselAngles[0] = 350, Naming.carouselAngles[1] = (int16_t)((2 - 4) * 512 & 4095);
+    Naming.carouselDepth = 800;
+    for (int16_t &s : Naming.affinityScale) s = 0;
+    Draw();
+    drawn = Draw();
+    int symbols = 0;
+    for (int i = 0; i < AFFINITIES; i++) symbols += Count(drawn, 2 + i, (int)(FrameCounter / 2 % 6)) > 0;
+    EXPECT_GE(symbols, 4) << "the ring's front half at least";
+    EXPECT_GT(Naming.affinityScale[2], Naming.affinityScale[3]);
+    EXPECT_EQ(Naming.affinityScale[2], 1536 + (6144 - 1536) / 4);
 }
 
 }  // namespace
