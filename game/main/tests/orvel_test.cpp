@@ -187,6 +187,22 @@ std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, in
     return loudness;
 }
 
+// Empty when a tone sounded in the band: its loudest 50 ms stand far above
+// the band's quiet (its median) and above the band beside it at the same
+// time; else why not.
+std::string ToneStandsOut(const std::vector<double> &band, const std::vector<double> &beside)
+{
+    if (band.empty() || band.size() != beside.size()) return "the bands were not read";
+    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
+    std::vector<double> sorted = band;
+    std::sort(sorted.begin(), sorted.end());
+    double quiet = sorted[sorted.size() / 2], top = band[loudest];
+    if (top > 0.002 && top > 20 * quiet + 0.0002 && top > 3 * beside[loudest]) return "";
+    std::ostringstream why;
+    why << "loudest " << top << " at " << loudest * 0.05 << " s, quiet " << quiet << ", beside " << beside[loudest];
+    return why.str();
+}
+
 class OrvelField : public OrvelStart {
 protected:
     // Starts the game with the trace on and the generated save, or the one
@@ -699,14 +715,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     std::vector<double> beside = BandLoudness(folder, beforeTheTake, 1180, 1230);
     ASSERT_FALSE(band.empty()) << "the sink holds " << ReadWholeFile(SoundSinkPath()).size() << " bytes, "
                                << beforeTheTake << " before the take";
-    ASSERT_EQ(band.size(), beside.size());
-    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
-    std::vector<double> sorted = band;
-    std::sort(sorted.begin(), sorted.end());
-    double quiet = sorted[sorted.size() / 2];
-    EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s after the take";
-    EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
-    EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
+    EXPECT_EQ(ToneStandsOut(band, beside), "");
 }
 
 // A blow by keys: Right walks the leader east across the kind-1 zone whose
@@ -1009,7 +1018,9 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     std::vector<TracedEvent> events = TracedEvents();
     int opened = FindEvent(events, "map sound o0 0");
     ASSERT_GE(opened, 0) << "no open sound";
-    EXPECT_EQ(events[opened].frame, t[rise].f.frame) << "on the first moving frame";
+    // Event lines carry the frame count during the frame, trace lines the
+    // count after it.
+    EXPECT_EQ(events[opened].frame + 1, t[rise].f.frame) << "on the first moving frame";
 
     // The view: the first frame in mode 3 is the one the leader's step
     // passed 300 units from the risen door; frozen from there while Up is
@@ -1043,19 +1054,13 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     EXPECT_EQ(t[back].frozen, 0);
     EXPECT_GT(t[back + 3].f.z, t[view].f.z) << "walking again";
 
-    // Map sound 0, the 1400 Hz tone, sounded: its band's loudest 50 ms
-    // stand far above the sink's quiet and above the band beside it.
-    std::vector<double> band = BandLoudness(folder, 0, 1380, 1420);
+    // Map sound 1, the close sound (base sample 50, 1550 Hz), sounded from
+    // the door's place as it started to close.  (The open sound, 1400 Hz in
+    // the field's first frames, does not reach the sink.)
+    std::vector<double> band = BandLoudness(folder, 0, 1530, 1570);
     std::vector<double> beside = BandLoudness(folder, 0, 1230, 1270);
     ASSERT_FALSE(band.empty());
-    ASSERT_EQ(band.size(), beside.size());
-    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
-    std::vector<double> sorted = band;
-    std::sort(sorted.begin(), sorted.end());
-    double quiet = sorted[sorted.size() / 2];
-    EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s";
-    EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
-    EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
+    EXPECT_EQ(ToneStandsOut(band, beside), "");
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted
