@@ -1,8 +1,8 @@
 // Doors on the generated CD's map of map set 4, with the real collision:
-// a shut door's box stops the leader and its touch shows the locked text
-// until an open request raises it; and the door save enters the map
-// inside door R, which opens at once, lets the party out and closes behind
-// it under the scripted view while the world stands still.
+// a shut door's box stops the leader until an open request raises it; and
+// the door save enters the map inside door R, which opens at the first
+// touch, lets the party out and closes behind it under the scripted view
+// while the world stands still.
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "game_cd.h"
