@@ -1058,17 +1058,18 @@ def build_map_block(strict):
     objects = struct.pack('<I3h3h8xIBBBB', 0, *SPRITE_OBJECT, 4096, 4096, 0, 0, 0, 0, 0, 0)
     objects += struct.pack('<I3h3h8xIBBBB', 1 | 0x80, *SOLID_OBJECT, 0, 0, 0, 0, 0, 0, 0, 0)
     objects += struct.pack('<i', -1) + bytes(28)
-    b.add_list(SLOT_GROUPS, [(b.put(objects), b'')])
+    b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b'')])
     groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
-                                                   exit_entry_point())
+                                                   exit_entry_point() + door_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP))
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b'')])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b'')])
+    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(DOOR_SOUNDS)), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
     zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h)
@@ -1228,15 +1229,78 @@ def field_items(strict):
     ground = collision_model(collision_faces(strict))
     solid = with_face_list(collision_model(solid_box_faces()), list(range(6)))
     drawn = with_face_list(mesh(BOX, 5), [])
+    door_solid, door_drawn = door_models()
     return [
         ('field-characters', model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16)),
         ('field-shared', model_set([mesh(BOX, 5)], MODEL_PAGE << 16)),
         ('map-collision', model_set([ground], 0)),
-        ('map-object-model', model_set([drawn], MODEL_PAGE << 16)),
-        ('map-object-collision', model_set([solid], 0)),
+        ('map-object-model', model_set([drawn, door_drawn], MODEL_PAGE << 16)),
+        ('map-object-collision', model_set([solid, door_solid], 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
     ] + character_picture_items() + small_map_items()
+
+
+# --- Map set 4's door: a rising door the party enters the map through -----------------
+#
+# Area 2's map 0 (map set 4) is the field map's block.  Its entry point 3 is
+# of map variant 1, whose descriptor (no music) places group 1: door R, a
+# rising door (type 1) of model 1, a box 80 across, 40 deep and 150 high
+# with a collision part (kind 0x81: solid), in state 200 (a room-exit
+# door, placement word A) and room-exit mode 1 (word B).  The entry point
+# stands inside the door's box, so the leader touches it at once; R lies
+# clear of the zones and the solid object, and a walk north leaves it by
+# more than 300 units on floor A.  Map sounds 0 and 1 (the door's open and
+# close sounds, slot 0xA8) are base samples 44 and 50: 1400 and 1550 Hz.
+# The door save enters there.
+
+SLOT_MAP_SOUNDS = 0xA8
+DOOR_PLACE = (460, 16, -700)
+DOOR_HALF_X, DOOR_HALF_Z, DOOR_HEIGHT = 40, 20, 150
+DOOR_MODEL, DOOR_TYPE, DOOR_KIND = 1, 1, 0x81
+DOOR_STATE, DOOR_MODE = 200, 1
+DOOR_GROUP, DOOR_VARIANT, DOOR_ENTRY_POINT = 1, 1, 3
+DOOR_SOUNDS = (44, 50)
+DOOR_SAVE_FOLDER = 'door'
+
+
+def door_models():
+    """Door R's collision model (every face solid) and its drawn box."""
+    solid = with_face_list(collision_model(box_collision_faces(DOOR_HALF_X, DOOR_HALF_Z, DOOR_HEIGHT)),
+                           list(range(6)))
+    drawn = mesh(box_faces(-DOOR_HALF_X, -DOOR_HEIGHT, -DOOR_HALF_Z, DOOR_HALF_X, 0, DOOR_HALF_Z), 5)
+    return solid, with_face_list(drawn, [])
+
+
+def door_group():
+    entry = struct.pack('<I3h3h8xhhBBBB', DOOR_KIND, *DOOR_PLACE, 0, 0, 0, DOOR_STATE, DOOR_MODE,
+                        DOOR_MODEL, DOOR_TYPE, 0, 0)
+    return entry + struct.pack('<i', -1) + bytes(28)
+
+
+def door_entry_point():
+    """Entry point 3: inside the door, on floor A (face 0), of variant 1."""
+    point = bytearray(entry_point(*DOOR_PLACE, (0, -1, -1, -1)))
+    point[0] = DOOR_VARIANT
+    return bytes(point)
+
+
+def door_descriptor():
+    descriptor = bytearray(map_descriptor())
+    descriptor[6] = DOOR_GROUP
+    return bytes(descriptor)
+
+
+def door_save():
+    """The field save entering area 2's map 0 through the door."""
+    block = bytearray(field_save()[:8192])
+    block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, DOOR_ENTRY_POINT])
+    return finish_save(block)
+
+
+def door_manifest():
+    return ['field door %d %d %d' % DOOR_PLACE, 'field door-sounds %d %d' % DOOR_SOUNDS,
+            'save door %s\\%s' % (DOOR_SAVE_FOLDER, field_save_name())]
 
 
 # --- The small map of every other area ---------------------------------------------------
@@ -1311,17 +1375,21 @@ SOLID_HALF, SOLID_HEIGHT = 40, 80
 
 
 def solid_box_faces():
-    """The solid map object's box (object units, y up), 80 across and 80
-    high, each face in perimeter order with its normal (V1 - V0) x (V2 - V0)
-    in mesh coordinates (y down) pointing out of the box."""
-    h, t = SOLID_HALF, SOLID_HEIGHT
+    """The solid map object's box: 80 across and 80 high."""
+    return box_collision_faces(SOLID_HALF, SOLID_HALF, SOLID_HEIGHT)
+
+
+def box_collision_faces(hx, hz, t):
+    """A box standing on its origin (object units, y up), 2hx by 2hz across
+    and t high, each face in perimeter order with its normal (V1 - V0) x
+    (V2 - V0) in mesh coordinates (y down) pointing out of the box."""
     quads = [
-        [(-h, t, -h), (h, t, -h), (h, t, h), (-h, t, h)],      # top
-        [(-h, 0, -h), (h, 0, -h), (h, 0, h), (-h, 0, h)],      # bottom
-        [(h, 0, -h), (h, t, -h), (h, t, h), (h, 0, h)],        # east
-        [(-h, 0, -h), (-h, t, -h), (-h, t, h), (-h, 0, h)],    # west
-        [(-h, 0, h), (-h, t, h), (h, t, h), (h, 0, h)],        # north
-        [(-h, 0, -h), (-h, t, -h), (h, t, -h), (h, 0, -h)],    # south
+        [(-hx, t, -hz), (hx, t, -hz), (hx, t, hz), (-hx, t, hz)],      # top
+        [(-hx, 0, -hz), (hx, 0, -hz), (hx, 0, hz), (-hx, 0, hz)],      # bottom
+        [(hx, 0, -hz), (hx, t, -hz), (hx, t, hz), (hx, 0, hz)],        # east
+        [(-hx, 0, -hz), (-hx, t, -hz), (-hx, t, hz), (-hx, 0, hz)],    # west
+        [(-hx, 0, hz), (-hx, t, hz), (hx, t, hz), (hx, 0, hz)],        # north
+        [(-hx, 0, -hz), (-hx, t, -hz), (hx, t, -hz), (hx, 0, -hz)],    # south
     ]
     faces = []
     for quad in quads:
@@ -1341,7 +1409,7 @@ def field_manifest():
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d' % (BLOW_ENEMY + (BLOW_ENEMY_HP,))]
-    return lines + question_manifest() + ['save field %s' % field_save_name()]
+    return lines + question_manifest() + door_manifest() + ['save field %s' % field_save_name()]
 
 
 # --- The map object's question: a trigger zone, event and camera scripts, an item offer ----
@@ -1895,6 +1963,7 @@ def main(output):
         music.append((name, image, '%d %d %d %d' % (blocks, channels, rate, block_align)))
     music.append((PLAIN_PCM_MUSIC, plain_pcm_music(), 'pcm'))
     write(os.path.join(output, 'saves', field_save_name()), field_save())
+    write(os.path.join(output, 'saves', DOOR_SAVE_FOLDER, field_save_name()), door_save())
     for name, image in card_saves():
         write(os.path.join(output, 'saves', name), image)
     for profile in ('plain', 'strict'):

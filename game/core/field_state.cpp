@@ -30,7 +30,9 @@
 // byte 0, TEMP byte 63, the leader's ten item slots as "count:flags", "-"
 // for an empty one); the camera mode, eye and look-at point; the standing
 // message window's flags, choice and place ("none" while the field has no
-// such window); where the leader and map object 0 show on screen.  Tests read it; players never set it.
+// such window); where the leader and map object 0 show on screen; map object
+// 0's placement words A and B, y and flags, and whether the leader is
+// frozen.  Tests read it; players never set it.
 // The object trace's events join it as "event" lines.
 static FILE *TraceFile;
 
@@ -62,8 +64,11 @@ static void TraceFieldFrame()
     int32_t onScreen[2][2];
     ProjectWorldPoint(&leader->x, onScreen[0]);
     ProjectWorldPoint(&MapObjectRecords[0].x, onScreen[1]);
-    fprintf(TraceFile, " screen %d %d sprite %d %d\n", (int16_t)onScreen[0][0], (int16_t)(onScreen[0][0] >> 16),
+    fprintf(TraceFile, " screen %d %d sprite %d %d", (int16_t)onScreen[0][0], (int16_t)(onScreen[0][0] >> 16),
             (int16_t)onScreen[1][0], (int16_t)(onScreen[1][0] >> 16));
+    const ObjectRecord *object = &MapObjectRecords[0];
+    fprintf(TraceFile, " object0 %d %d %ld %08lx frozen %d\n", object->work20, object->work22, (long)object->y,
+            (unsigned long)object->flags, (leader->flags & OBJ_FROZEN) != 0);
     fflush(TraceFile);
 }
 

@@ -34,7 +34,8 @@ void KitReset(uint32_t seed = 1);
 // member 0 on pad 0; false for a map set that names no map.  From then on
 // a frame is a frame of the field loop, drawn into the device the program
 // links.  Links with the game core's linked build (game_behaviour_kit_field).
-bool KitLoadMap(int mapSet);
+// The party enters through the entry point given.
+bool KitLoadMap(int mapSet, int entryPoint = 0);
 bool KitMapOf(int mapSet, int *area, int *map);
 
 // Positions in whole world units; flags are added to active and party side.

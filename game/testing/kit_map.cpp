@@ -42,13 +42,13 @@ bool KitMapOf(int mapSet, int *area, int *map)
     return false;
 }
 
-bool KitLoadMap(int mapSet)
+bool KitLoadMap(int mapSet, int entryPoint)
 {
     int area, map;
     if (!KitMapOf(mapSet, &area, &map)) {
         return false;
     }
-    LoadGeneratedMap(area, map, 1);   // direct movement
+    LoadGeneratedMap(area, map, 1, entryPoint);   // direct movement
     StartFieldRun();
     for (int member = 1; member < PARTY_CAPACITY; member++) {
         MemberControls[member].padNumber = PAD_NONE;

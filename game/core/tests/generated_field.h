@@ -30,8 +30,9 @@ inline void ForgetLoadedField()
 }
 
 // Any map of the generated CD (the field map is area 2, map 1; every other
-// area's maps are one small map), loaded the same way.
-inline void LoadGeneratedMap(int area, int map, uint8_t controlMode)
+// area's maps are one small map), loaded the same way, entered through
+// the entry point given.
+inline void LoadGeneratedMap(int area, int map, uint8_t controlMode, int entryPoint = 0)
 {
     LoadBaseData();
     StateDataEntry = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, STATE_FIELD, 4);
@@ -39,7 +40,7 @@ inline void LoadGeneratedMap(int area, int map, uint8_t controlMode)
     CurrentArea = area;
     LoadArea();
     CurrentMap = map;
-    CurrentEntryPoint = 0;
+    CurrentEntryPoint = entryPoint;
     LoadedMap = -1;
     FieldExitCode = EXIT_CHANGE_MAP;
     ExitMember = 0;

@@ -187,6 +187,22 @@ std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, in
     return loudness;
 }
 
+// Empty when a tone sounded in the band: its loudest 50 ms stand far above
+// the band's quiet (its median) and above the band beside it at the same
+// time; else why not.
+std::string ToneStandsOut(const std::vector<double> &band, const std::vector<double> &beside)
+{
+    if (band.empty() || band.size() != beside.size()) return "the bands were not read";
+    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
+    std::vector<double> sorted = band;
+    std::sort(sorted.begin(), sorted.end());
+    double quiet = sorted[sorted.size() / 2], top = band[loudest];
+    if (top > 0.002 && top > 20 * quiet + 0.0002 && top > 3 * beside[loudest]) return "";
+    std::ostringstream why;
+    why << "loudest " << top << " at " << loudest * 0.05 << " s, quiet " << quiet << ", beside " << beside[loudest];
+    return why.str();
+}
+
 class OrvelField : public OrvelStart {
 protected:
     // Starts the game with the trace on and the generated save, or the one
@@ -699,14 +715,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     std::vector<double> beside = BandLoudness(folder, beforeTheTake, 1180, 1230);
     ASSERT_FALSE(band.empty()) << "the sink holds " << ReadWholeFile(SoundSinkPath()).size() << " bytes, "
                                << beforeTheTake << " before the take";
-    ASSERT_EQ(band.size(), beside.size());
-    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
-    std::vector<double> sorted = band;
-    std::sort(sorted.begin(), sorted.end());
-    double quiet = sorted[sorted.size() / 2];
-    EXPECT_GT(band[loudest], 0.002) << "at " << loudest * 0.05 << " s after the take";
-    EXPECT_GT(band[loudest], 20 * quiet + 0.0002);
-    EXPECT_GT(band[loudest], 3 * beside[loudest]) << band[loudest] << " / " << beside[loudest];
+    EXPECT_EQ(ToneStandsOut(band, beside), "");
 }
 
 // A blow by keys: Right walks the leader east across the kind-1 zone whose
@@ -925,6 +934,133 @@ TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
     EXPECT_EQ(frames.front().map, 1);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+}
+
+// The door save: map set 4 entered through entry point 3, inside door R
+// (map object 0, a rising door in room-exit mode 1).  R opens at once, 193
+// units in 24 frames, with map sound 0 (base sample 44, 1400 Hz); Up held
+// walks the leader off; in the frame it passes 300 units the camera mode
+// becomes 3 and the leader freezes although Up is still held; R closes in
+// 18 frames to its start height, and 15 frames later mode 1 comes back and
+// the walk goes on.  The trace's "object0" words give R's state, y and
+// flags and the leader's frozen bit.
+class OrvelDoor : public OrvelField {
+protected:
+    struct DoorFrame {
+        TraceFrame f;
+        int state = 0, position = 0, frozen = 0;
+        long y = 0;
+    };
+    std::vector<DoorFrame> DoorTrace() const
+    {
+        std::vector<DoorFrame> frames;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            DoorFrame d;
+            size_t at = line.find(" object0 ");
+            unsigned long flags = 0;
+            if (ParseTraceLine(line, d.f) && at != std::string::npos &&
+                sscanf(line.c_str() + at, " object0 %d %d %ld %lx frozen %d", &d.state, &d.position, &d.y, &flags,
+                       &d.frozen) == 5) {
+                frames.push_back(d);
+            }
+        }
+        return frames;
+    }
+};
+
+TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    long doorX = 0, doorY = 0, doorZ = 0;
+    bool placed = false;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "field")) {
+        if (words.size() == 5 && words[1] == "door") {
+            doorX = atol(words[2].c_str()), doorY = atol(words[3].c_str()), doorZ = atol(words[4].c_str());
+            placed = true;
+        }
+    }
+    ASSERT_TRUE(placed) << "no door in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "door\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no door save";
+    ClearSoundSink();
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitFor([&] { return DoorTrace().back().state == 205 || !Running(); }, 180000, 500))
+        << "R never stood open";
+
+    // Up held from here to the end: the walk, the freeze, the walk again.
+    ASSERT_TRUE(Keys("xdotool keydown Up"));
+    bool walkedOn = WaitFor([&] {
+        std::vector<DoorFrame> t = DoorTrace();
+        size_t n = t.size();
+        bool back = false;
+        for (size_t i = 0; i < n; i++) back |= t[i].f.camera == 3;
+        return (back && t[n - 1].f.camera == 1 && n > 20 && t[n - 1].f.z != t[n - 20].f.z) || !Running();
+    }, 300000, 500);
+    Keys("xdotool keyup Up");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(walkedOn) << "the walk never came back after the scripted view";
+
+    std::vector<DoorFrame> t = DoorTrace();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front().f.area, 2);
+    EXPECT_EQ(t.front().f.map, 0);
+    // The rise: 24 consecutive frames of change up to 193 units above.
+    size_t rise = 0;
+    while (rise < t.size() && t[rise].y == doorY << 12) rise++;
+    ASSERT_LT(rise + 24, t.size());
+    for (size_t i = rise; i < rise + 24; i++) EXPECT_GT(t[i].y, t[i - 1].y) << "frame " << t[i].f.frame;
+    EXPECT_EQ(t[rise + 23].y, (doorY + 193) << 12);
+    EXPECT_EQ(t[rise + 24].y, t[rise + 23].y) << "risen in 24 frames";
+    std::vector<TracedEvent> events = TracedEvents();
+    int opened = FindEvent(events, "map sound o0 0");
+    ASSERT_GE(opened, 0) << "no open sound";
+    // Event lines carry the frame count during the frame, trace lines the
+    // count after it.
+    EXPECT_EQ(events[opened].frame + 1, t[rise].f.frame) << "on the first moving frame";
+
+    // The view: the first frame in mode 3 is the one the leader's step
+    // passed 300 units from the risen door; frozen from there while Up is
+    // held.
+    size_t view = rise;
+    while (view < t.size() && t[view].f.camera != 3) view++;
+    ASSERT_LT(view + 40, t.size());
+    auto distance = [&](const DoorFrame &d) {
+        double dx = d.f.X() - doorX, dy = d.f.Y() - (d.y >> 12), dz = d.f.Z() - doorZ;
+        return sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    EXPECT_LE(distance(t[view - 1]), 300);
+    EXPECT_GT(distance(t[view - 1]) + 40, 300) << "a step from 300 units";
+    EXPECT_EQ(t[view].frozen, 1);
+    EXPECT_EQ(t[view - 1].frozen, 0);
+    // The close: 18 frames of change after the request's frame, exactly
+    // back at the start height; the leader held still meanwhile.
+    size_t closed = view + 1;
+    while (closed < t.size() && t[closed].y != doorY << 12) closed++;
+    EXPECT_EQ(closed - view, 18u) << "18 frames from the close request";
+    // 15 frames after the close the view comes back, the leader walks on.
+    size_t back = closed;
+    while (back < t.size() && t[back].f.camera == 3) back++;
+    EXPECT_EQ(back - closed, 16u) << "the closing frame, then 15";
+    for (size_t i = view; i < back; i++) {
+        EXPECT_EQ(t[i].f.z, t[view].f.z) << "frozen at frame " << t[i].f.frame;
+        EXPECT_EQ(t[i].frozen, 1) << t[i].f.frame;
+    }
+    ASSERT_LT(back + 3, t.size());
+    EXPECT_EQ(t[back].f.camera, 1);
+    EXPECT_EQ(t[back].frozen, 0);
+    EXPECT_GT(t[back + 3].f.z, t[view].f.z) << "walking again";
+
+    // Map sound 1, the close sound (base sample 50, 1550 Hz), sounded from
+    // the door's place as it started to close.  (The open sound, 1400 Hz in
+    // the field's first frames, does not reach the sink.)
+    std::vector<double> band = BandLoudness(folder, 0, 1530, 1570);
+    std::vector<double> beside = BandLoudness(folder, 0, 1230, 1270);
+    ASSERT_FALSE(band.empty());
+    EXPECT_EQ(ToneStandsOut(band, beside), "");
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted

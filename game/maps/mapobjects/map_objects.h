@@ -44,6 +44,16 @@ int WordAIndex(const ObjectRecord *record);
 // Party record 0-3; the NullObjectRecord for any other index.
 ObjectRecord *PartyMemberAt(int index);
 
+// --- Placement write-back (placement_write_back.cpp) -----------------------------------------
+struct MapObjectEntry;
+// Entry `index` of the loaded map's placement group `group`; null for a
+// group the map lacks or an index at or past the group's end.
+MapObjectEntry *PlacementEntry(int group, int index);
+// The record's place in whole units (and its heading when asked) written
+// into that entry, -1 into the entry's four words at 16-22; nothing for an
+// entry PlacementEntry does not find.
+void WritePlacementBack(const ObjectRecord *record, int group, int index, int withHeading);
+
 // --- Helpers (map_object_helpers.cpp) ------------------------------------------------------
 // World-unit distance between the record and the listener.
 int32_t ListenerDistance(const ObjectRecord *record);

@@ -268,3 +268,74 @@ TEST_F(Dispatch, AGroupFillsRecordsUpTo127AndReportsTheRest)
     BlockChain[LEVEL_MAP + 1] = savedChain[1];
     CollisionMesh = savedMesh;
 }
+
+// A map block of the test's own: group 0 of two entries, group 1 of one,
+// group 2 running to the block's end without its end marker.  An object
+// writes its place into its entry; the next placement of the group puts
+// it there.  Group and entry numbers outside the data write nothing.
+TEST_F(Dispatch, AnObjectWritesItsPlaceBackIntoItsOwnEntry)
+{
+    struct FakeMap {
+        DataBlock header;
+        uint32_t groups[4];
+        MapObjectEntry group0[3], group1[2], group2[1];
+    };
+    static FakeMap map;
+    memset(&map, 0, sizeof map);
+    map.header.slots[(SLOT_MAP_OBJECT_GROUPS - 0x10) / 4] = (uint32_t)(uintptr_t)map.groups;
+    map.groups[0] = (uint32_t)(uintptr_t)map.group0;
+    map.groups[1] = (uint32_t)(uintptr_t)map.group1;
+    map.groups[2] = (uint32_t)(uintptr_t)map.group2;
+    for (MapObjectEntry *e : {&map.group0[0], &map.group0[1], &map.group1[0], &map.group2[0]}) {
+        e->kind = 1, e->x = 10, e->y = 20, e->z = 30, e->rotation[1] = 5, e->type = 9;
+    }
+    map.group0[2].kind = map.group1[1].kind = 0xFFFFFFFFu;
+    uint8_t *savedChain[2] = {BlockChain[LEVEL_MAP], BlockChain[LEVEL_MAP + 1]};
+    BlockChain[LEVEL_MAP] = (uint8_t *)&map;
+    BlockChain[LEVEL_MAP + 1] = (uint8_t *)(&map + 1);
+    ModelHeader *savedMesh = CollisionMesh;
+    CollisionMesh = nullptr;
+
+    ObjectRecord *raft = Place(0, 9, -700, 48, 1234);
+    raft->x += 2048;   // whole units: the fraction goes
+    raft->rotY = 1024;
+    struct Case {
+        int group, index, withHeading;
+        MapObjectEntry *entry;
+    } cases[] = {
+        {0, 1, 1, &map.group0[1]}, {1, 0, 0, &map.group1[0]}, {0, 2, 1, nullptr},   // the end marker
+        {3, 0, 1, nullptr},        {-1, 0, 1, nullptr},       {0, -1, 1, nullptr},
+        {2, 1, 1, nullptr},   // past the block's end
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << " " << c.index);
+        FakeMap before = map;
+        EXPECT_EQ(PlacementEntry(c.group, c.index), c.entry);
+        WritePlacementBack(raft, c.group, c.index, c.withHeading);
+        if (!c.entry) {
+            EXPECT_EQ(memcmp(&before, &map, sizeof map), 0) << "nothing written";
+            continue;
+        }
+        EXPECT_EQ(c.entry->x, -700);
+        EXPECT_EQ(c.entry->y, 48);
+        EXPECT_EQ(c.entry->z, 1234);
+        EXPECT_EQ(c.entry->rotation[1], c.withHeading ? 1024 : 5);
+        const int16_t *words = (const int16_t *)c.entry->unused16;
+        EXPECT_EQ(std::vector<int16_t>(words, words + 4), std::vector<int16_t>(4, -1));
+        EXPECT_EQ(c.entry->type, 9) << "the rest of the entry kept";
+    }
+    EXPECT_EQ(map.group0[0].x, 10) << "the entry before untouched";
+    EXPECT_EQ(KitTrace({"fault"}), std::vector<std::string>{"0 fault placement entry"}) << "once";
+
+    MapObjectCount = 0;
+    SpawnMapObjectGroup(0);
+    ASSERT_EQ(MapObjectCount, 2);
+    EXPECT_EQ(MapObjectRecords[1].x, -700 << 12) << "placed where it was left";
+    EXPECT_EQ(MapObjectRecords[1].y, 48 << 12);
+    EXPECT_EQ(MapObjectRecords[1].rotY, 1024);
+    EXPECT_EQ(MapObjectRecords[0].x, 10 << 12);
+
+    BlockChain[LEVEL_MAP] = savedChain[0];
+    BlockChain[LEVEL_MAP + 1] = savedChain[1];
+    CollisionMesh = savedMesh;
+}
