@@ -267,12 +267,17 @@ void StorePersistentState(CharacterRecord *record, int area, int map, int savePo
 // The new image goes to a file beside the save, named so that the card
 // listing ("Orvel-Saving*") never shows it; only a whole written image
 // takes the save's place.
-static void BesidePaths(const char *name, char from[64], char to[64])
+void SaveBesidePath(const char *name, const char *kind, char path[64])
 {
     char temporary[24];
-    snprintf(temporary, sizeof temporary, "~%.7s.new", name + SAVE_NAME_PREFIX_LENGTH);
+    snprintf(temporary, sizeof temporary, "~%.7s.%.3s", name + SAVE_NAME_PREFIX_LENGTH, kind);
     SetCardFileName(temporary);
-    snprintf(from, 64, "%s", CardPath);
+    snprintf(path, 64, "%s", CardPath);
+}
+
+static void BesidePaths(const char *name, char from[64], char to[64])
+{
+    SaveBesidePath(name, "new", from);
     SetCardFileName(name);
     snprintf(to, 64, "%s", CardPath);
 }

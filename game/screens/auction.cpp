@@ -232,7 +232,7 @@ static uint8_t *DrawParticipants(uint32_t *entry, uint8_t *packet)
         int32_t x = 28 + 53 * m;
         PartyMemberBlock *block = MemberBlockRecord(m);
         packet = MenuNumber(entry, packet, x + 4, 100, block->money, 5, true,
-                            m == Auction.seller ? COLOUR_UNMODULATED : MENU_DIMMED);
+                            m == Auction.seller ? (uint32_t)COLOUR_UNMODULATED : (uint32_t)MENU_DIMMED);
         if (Auction.step == AUCTION_BIDDING && m != Auction.seller) {
             packet = MenuNumber(entry, packet, x + 4, 124, (uint32_t)Auction.bids[m], 5, true);
             packet = MenuNumber(entry, packet, x + 4, 132, block->money - (uint32_t)Auction.bids[m], 5, true);

@@ -4,6 +4,7 @@
 // save before any save is replaced, and every save is first opened for
 // writing, so that a refusal anywhere leaves all files as they were.
 #include "screens/auction.h"
+#include <stdio.h>
 #include <string.h>
 #include "core/event_log.h"
 #include "core/objects.h"
@@ -29,6 +30,15 @@ static bool SaveWritable(const char *name)
     if (handle < 0) return false;
     CardFileClose(handle);
     return true;
+}
+
+static void SavePaths(int member, char save[64], char aside[64], char fresh[64])
+{
+    const char *name = MemberSaveName(member);
+    SaveBesidePath(name, "old", aside);
+    SaveBesidePath(name, "new", fresh);
+    SetCardFileName(name);
+    snprintf(save, 64, "%s", CardPath);
 }
 
 static bool Refuse(int written)
@@ -62,12 +72,35 @@ bool WriteBackAuctionCharacters()
             return Refuse(m);
         }
     }
+    // Each save steps aside ("~....old") before its new image takes its
+    // place, so that a failure at any rename can put every save back.
+    int placed = 0;
+    for (; placed < count; placed++) {
+        if (!(ItemMenu.changedBits & 1 << placed)) continue;
+        char save[64], aside[64], fresh[64];
+        SavePaths(placed, save, aside, fresh);
+        if (!PS_rename(save, aside)) break;
+        if (!PS_rename(fresh, save)) {
+            PS_rename(aside, save);
+            break;
+        }
+    }
+    if (placed < count) {
+        LogGameEvent("auction write-back failed at %d", placed);
+        for (int m = 0; m < placed; m++) {
+            if (!(ItemMenu.changedBits & 1 << m)) continue;
+            char save[64], aside[64], fresh[64];
+            SavePaths(m, save, aside, fresh);
+            PS_rename(save, fresh);
+            PS_rename(aside, save);
+        }
+        return Refuse(count);
+    }
     for (int m = 0; m < count; m++) {
         if (!(ItemMenu.changedBits & 1 << m)) continue;
-        if (PutSaveInPlace(MemberSaveName(m)) != DEPOT_OK) {
-            LogGameEvent("auction write-back failed at %d", m);
-            return Refuse(count);
-        }
+        char save[64], aside[64], fresh[64];
+        SavePaths(m, save, aside, fresh);
+        erase(aside);
         memcpy(MemberCharacterRecord(m), Images[m], SAVE_RECORD_SIZE);
     }
     LogGameEvent("auction written back %x", ItemMenu.changedBits);

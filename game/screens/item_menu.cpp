@@ -31,7 +31,10 @@ void ShowItemMenuText(int n)
     if (ItemMenu.shownText == n) return;
     ItemMenu.shownText = n;
     LogGameEvent("item menu text %d", n);
-    const uint8_t *text = n >= 0 ? BlockText(LEVEL_STATE, n) : nullptr;
+    // A text the block does not have shows as an empty window.
+    DataBlock *block = LevelBlock(LEVEL_STATE);
+    bool listed = n >= 0 && block && BlockSlot(block, SLOT_TEXTS) && n < ListLength(block, SLOT_TEXTS, 4);
+    const uint8_t *text = listed ? BlockText(LEVEL_STATE, n) : nullptr;
     StartMessage(text ? text : ClearText, nullptr, MessageWindowAt(0), nullptr);
 }
 

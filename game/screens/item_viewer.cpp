@@ -152,7 +152,7 @@ uint8_t *DrawItemFileList(uint32_t *entry, uint8_t *packet)
         packet = AddSpritePacket(entry, packet, &record, marked ? 0 : 3);
         packet = AddDrawModePacket(entry, packet, &record);
         packet = MenuText(entry, packet, 70, y + 4, ItemFileLines[i], ITEM_LINE_SIZE,
-                          marked ? COLOUR_UNMODULATED : MENU_DIMMED);
+                          marked ? (uint32_t)COLOUR_UNMODULATED : (uint32_t)MENU_DIMMED);
         if (i == ItemMenu.listCursor) packet = MenuSprite(entry, packet, SystemSprites(), POINTER_SPRITE, 20, y + 2);
     }
     return packet;
