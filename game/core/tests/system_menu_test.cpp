@@ -183,6 +183,40 @@ TEST_F(SystemMenuTest, TabSwitchSkipsTheKeyItemAndEmblemTabs)
     EXPECT_FALSE(FieldFlags & FIELD_MENU_OPEN);
 }
 
+// Window 2 lays out the item lists: its list flag and its text are up on
+// the items and equipment pages only, and the member's panel gets its own
+// text layer back when the menu closes.
+TEST_F(SystemMenuTest, WindowTwoShowsItsListOnTheItemAndEquipmentPagesOnly)
+{
+    MessageWindow *lists = MessageWindowAt(2);
+    const uint32_t panelLayer = lists->textLayer;
+    const struct {
+        uint16_t pressed;
+        int tab, page;
+        bool listed;
+    } steps[] = {
+        {MENU_R1, TAB_MEMBERS, 0, false}, {MENU_RIGHT, TAB_MEMBERS, 1, true}, {MENU_RIGHT, TAB_MEMBERS, 2, true},
+        {MENU_RIGHT, TAB_MEMBERS, 3, false}, {MENU_LEFT, TAB_MEMBERS, 2, true}, {MENU_R1, 3, 0, false},
+        {MENU_L1, TAB_MEMBERS, 0, false}, {MENU_LEFT, TAB_MEMBERS, 3, false}, {MENU_LEFT, TAB_MEMBERS, 2, true},
+        {MENU_L1, TAB_SAVE, 0, false},
+    };
+    for (const auto &s : steps) {
+        Frame(s.pressed);
+        ASSERT_EQ(SystemMenu.tab, s.tab);
+        ASSERT_EQ(SystemMenu.page, s.page);
+        EXPECT_EQ(lists->listFlag, s.listed ? 1 : 0) << "tab " << s.tab << " page " << s.page;
+        EXPECT_EQ((lists->textLayer & ATTRIBUTE_SHOWN) != 0, s.listed) << "tab " << s.tab << " page " << s.page;
+    }
+    Frame(MENU_R1);
+    Frame(MENU_RIGHT);
+    Frame(MENU_RIGHT);
+    ASSERT_EQ(lists->listFlag, 1);
+    Frame(MENU_START);
+    ASSERT_EQ(MenuSubState, MENU_CLOSING);
+    EXPECT_EQ(lists->textLayer, panelLayer) << "the panel's text layer (shown bit and offsets) is back";
+    EXPECT_EQ(lists->listFlag, 0);
+}
+
 TEST_F(SystemMenuTest, SavingOutsideASavePlaceAndRefusedMembersPlayTheError)
 {
     FieldFlags &= ~FIELD_SAVE_ALLOWED;
