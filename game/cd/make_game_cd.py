@@ -1023,7 +1023,17 @@ def build_area_block(strict):
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_ENTRIES, maps)
     b.add_list(SLOT_CODE_MODULES, [(b.archive_entry('sector-zero'), b'')])
+    b.add_list(SLOT_TEXTS, text_list(b, key_item_texts()))
     return b
+
+
+# The area's key items: item i is named by text 2i and described by text
+# 2i + 1 (the depot's area texts, 64 on, stay absent).
+KEY_ITEM_NAMES = [b'Cl\xe9 de fer', b'Lettre', b'Amulette']
+
+
+def key_item_texts():
+    return [text for name in KEY_ITEM_NAMES for text in (name, b'A propos : ' + name)]
 
 
 SLOT_MODEL_LIST_1, SLOT_MODEL_LIST_3 = 0x14, 0x1C

@@ -3,10 +3,12 @@
 // browsed with Up/Down and Left/Right, entered with confirm and left with
 // cancel.
 #include "core/member_pages.h"
+#include <stdio.h>
 #include <string.h>
 #include <initializer_list>
 #include "core/data_block.h"
 #include "core/draw_2d.h"
+#include "core/event_log.h"
 #include "core/event_scripts.h"
 #include "core/field.h"
 #include "core/field_hud.h"
@@ -755,6 +757,25 @@ static uint8_t *DrawSettingsPage(uint32_t *entry, uint8_t *packet, PartyMemberBl
 
 // --- One frame of tab 0 -----------------------------------------------------------------------------
 
+// The game's event log follows the pages: the page, whether it is entered,
+// the item action, both cursors; and the shown member's carried-item count
+// and equipment slots, each line when it changes.
+static void LogPageState(int page, PartyMemberBlock *block)
+{
+    static char last[2][64];
+    char line[2][64];
+    snprintf(line[0], sizeof line[0], "member pages %d %d %d %d %d", page, (int)SystemMenu.pageEntered,
+             (int)SystemMenu.actionStep, (int)SystemMenu.listCursor, (int)SystemMenu.secondCursor);
+    const uint8_t *slots = block->equipment;
+    snprintf(line[1], sizeof line[1], "member record %d %d %d %d %d %d", BlockByte(block, BLOCK_CARRIED_COUNT), slots[0],
+             slots[1], slots[2], slots[3], slots[4]);
+    for (int i = 0; i < 2; i++) {
+        if (strcmp(line[i], last[i]) == 0) continue;
+        memcpy(last[i], line[i], sizeof last[i]);
+        LogGameEvent("%s", line[i]);
+    }
+}
+
 uint8_t *RunMemberPages(uint32_t *entry, uint8_t *packet, ObjectRecord *speaker, PadEventRecord *pad)
 {
     int count = PartySize > 0 ? PartySize : 1;
@@ -819,6 +840,7 @@ uint8_t *RunMemberPages(uint32_t *entry, uint8_t *packet, ObjectRecord *speaker,
         packet = DrawSettingsPage(entry, packet, block);
         break;
     }
+    LogPageState(page, block);
     // The panel's and the lists' texts run here; the frame runs window 0's.
     packet = RunMessageText(packet, MessageWindowAt(3));
     return RunMessageText(packet, MessageWindowAt(2));

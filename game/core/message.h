@@ -61,7 +61,7 @@ struct MessageWindow {
     uint8_t glyphCount;          // 16 (code 2, with the next byte)
     uint8_t choiceCount;         // 17
     uint8_t lineWidth;           // 18 in units of 8 pixels; a line wraps past 8 x width - 10 (code 3)
-    uint8_t byte19;
+    uint8_t listFlag;            // 19 set with the line width (code 3); the pause menu's item lists
     uint8_t firstStripRow;       // 20 (code 5)
     uint8_t depth;               // 21 of the nested-text stack
     uint8_t unused22[2];

@@ -284,7 +284,7 @@ bool TextWalk::ControlCode(uint8_t code)
         w->glyphCount = operands[0], w->choiceCount = operands[1];
         break;
     case TEXT_LINE_WIDTH:
-        w->lineWidth = operands[0], w->byte19 = operands[1];
+        w->lineWidth = operands[0], w->listFlag = operands[1];
         break;
     case TEXT_TEXT_OFFSET:
         w->textLayer = (w->textLayer & 0xFFFF0000u) | Operand16(operands);

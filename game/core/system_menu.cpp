@@ -73,8 +73,8 @@ static void ResetTabState()
 // panel shapes come back when it closes.
 struct WindowShape {
     int16_t width, height;
-    uint8_t lineWidth;
-    uint32_t frameAttribute;
+    uint8_t lineWidth, listFlag;
+    uint32_t frameAttribute, textLayer;
 };
 static WindowShape PanelShapes[4];
 
@@ -82,7 +82,7 @@ static void KeepPanelShapes()
 {
     for (int i = 0; i < 4; i++) {
         const MessageWindow *w = MessageWindowAt(i);
-        PanelShapes[i] = {w->width, w->height, w->lineWidth, w->frameAttribute};
+        PanelShapes[i] = {w->width, w->height, w->lineWidth, w->listFlag, w->frameAttribute, w->textLayer};
     }
 }
 
@@ -94,12 +94,24 @@ static void RestorePanelShapes()
         w->height = PanelShapes[i].height;
         w->lineWidth = PanelShapes[i].lineWidth;
         w->frameAttribute = PanelShapes[i].frameAttribute;
+        w->listFlag = PanelShapes[i].listFlag;
+        w->textLayer = PanelShapes[i].textLayer;
         w->text = nullptr;
         w->flags = 0;
     }
 }
 
 enum { MENU_WINDOW_X = 16, MENU_WINDOW_WIDTH = 224, MENU_WINDOW_LINE = 28, LIST_WINDOW_Y = 8 };
+
+// Window 2 holds the item lists of the items and equipment pages (index 1
+// and 2 of every class's page list): its text shows only while its list
+// flag is up, so that no list of an earlier page stays on screen.
+static void SetListWindow(int page)
+{
+    MessageWindow *lists = MessageWindowAt(2);
+    lists->listFlag = page == 1 || page == 2;
+    lists->textLayer = lists->listFlag ? lists->textLayer | ATTRIBUTE_SHOWN : lists->textLayer & ~ATTRIBUTE_SHOWN;
+}
 
 static void ShapeWindows(int tab)
 {
@@ -540,6 +552,7 @@ static uint8_t *SystemMenuFrame(uint32_t *front, uint8_t *packet, uint32_t *back
     } else {
         packet = SystemMenu.tab == TAB_MEMBERS ? RunMemberPages(front, packet, Speaker, pad) : RunPartyPages(front, packet, Speaker, pad);
     }
+    SetListWindow(SystemMenu.page);
     ShapeWindows(SystemMenu.tab);
     packet = RunMessageText(packet, MessageWindowAt(0));
     static const int8_t MembersOrder[] = {3, 2, 1, 0, -1}, ListOrder[] = {1, 0, -1}, MapOrder[] = {0, -1};

@@ -147,32 +147,15 @@ int main()
     };
 
     const int frames = 50;
-    std::vector<double> times;
-    double cpuStart = ThreadSeconds();
-    uint8_t *end = nullptr;
-    for (int f = 0; f < frames; f++) {
-        double start = Now();
-        end = build();
-        times.push_back(Now() - start);
-    }
-    double cpu = (ThreadSeconds() - cpuStart) / frames;
-    std::sort(times.begin(), times.end());
+    FrameTimes t = TimeFrames(frames, build);
     printf("field frame: %d primitives went out of the budget of %d (room layers %d, character models %d, "
            "static models %d, sprites %d; %u bytes of packets); built in %.3f ms (median of %d, best %.3f ms), "
            "%.3f ms of thread CPU a frame\n",
            FRAME_PACKET_BUDGET - PacketBudget, FRAME_PACKET_BUDGET, emitted[0], emitted[1], emitted[2], emitted[3],
-           (unsigned)(end - packets), 1000 * times[frames / 2], frames, 1000 * times[0], 1000 * cpu);
+           (unsigned)(t.end - packets), t.median, frames, t.best, t.cpu);
 
-    DrawOTag(table + ORDERING_ENTRIES - 1);  // the first draw converts the textures
-    std::vector<double> draws;
-    for (int f = 0; f < 20; f++) {
-        device.ClearCalls();
-        double start = Now();
-        DrawOTag(table + ORDERING_ENTRIES - 1);
-        draws.push_back(Now() - start);
-    }
-    std::sort(draws.begin(), draws.end());
-    printf("its DrawOTag into the recording device: %.3f ms (median of 20), %u draw calls\n", 1000 * draws[10],
-           (unsigned)device.Count("DrawPrimitive"));
+    unsigned calls = 0;
+    double draw = TimeDrawOTag(device, table + ORDERING_ENTRIES - 1, &calls);
+    printf("its DrawOTag into the recording device: %.3f ms (median of 20), %u draw calls\n", draw, calls);
     return 0;
 }

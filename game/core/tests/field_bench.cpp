@@ -30,14 +30,6 @@ void ApplyMapReverb(const MapDescriptor *) {}
 
 enum { OBJECTS = 100, GRID_X = 40, GRID_Z = 50, CELL = 50, FRAMES = 200 };
 
-static double ThreadSeconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-    auto seconds = [](FILETIME t) { return (double)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) * 1e-7; };
-    return seconds(kernel) + seconds(user);
-}
-
 static bool CountVisit(ObjectRecord *, void *context)
 {
     ++*(int *)context;

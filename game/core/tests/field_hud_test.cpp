@@ -2,6 +2,7 @@
 // standing dialogue window, the marks, the compass, the floating numbers,
 // the shadows, the objects of the grid and the debug aids.
 #include "drawing_fixture.h"
+#include "state_block_fixture.h"
 #include "core/camera.h"
 #include "core/data_block.h"
 #include "core/draw_2d.h"
@@ -27,7 +28,7 @@ constexpr int32_t Units(int v) { return v << 12; }
 
 // Every sheet entry is an 8 x 8 cell whose u tells which it is: entry n
 // of the marks and window sheets at u = 8 n.
-enum { CELL = 8, SHEETS = FIELD_SHEET_MARKS + 1 };
+enum { CELL = TEST_GLYPH_CELL, SHEETS = TEST_SHEETS_END };
 
 struct Quad {
     int x0, y0, x1, y1, u;
@@ -38,21 +39,13 @@ protected:
     void SetUp() override
     {
         WithGameDrawing::SetUp();
-        DataBlock *state = (DataBlock *)GameMemory(MEM_BLOCK_CHAIN);
-        memset(state, 0, sizeof *state);
-        BlockChain[LEVEL_STATE] = (uint8_t *)state;
         for (int n = 0; n < MARK_ENTRIES; n++) {
             marks[n] = {(uint8_t)(CELL * n), 0, CELL, CELL, 0, 0, 0, 0};
         }
-        glyphs = {0, 0, 16 * CELL, 8 * CELL, 0, 0, 0, 0};
-        digits = {0, 64, 10 * CELL, 12, 0, 0, 0, 0};
         for (int n = 0; n < SHEETS; n++) {
             sheetList[n] = (uint32_t)(uintptr_t)marks;
         }
-        sheetList[FIELD_SHEET_GLYPHS] = (uint32_t)(uintptr_t)&glyphs;
-        sheetList[FIELD_SHEET_DIGITS] = (uint32_t)(uintptr_t)&digits;
-        sheetList[SHEETS] = 0;
-        state->slots[(SLOT_SPRITE_SHEETS - 0x10) / 4] = (uint32_t)(uintptr_t)sheetList;
+        stateBlock.Install(sheetList, nullptr, 64);
         memset(PartyRecords, 0, sizeof PartyRecords);
         memset(MemberBlock(0), 0, 4 * 0x2000);
         memset(FloatingNumbers, 0, sizeof FloatingNumbers);
@@ -104,7 +97,8 @@ protected:
         return false;
     }
 
-    SpriteDescriptor marks[MARK_ENTRIES], glyphs, digits;
+    SpriteDescriptor marks[MARK_ENTRIES];
+    TestStateBlock stateBlock;
     uint32_t sheetList[SHEETS + 1];
 };
 

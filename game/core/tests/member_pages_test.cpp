@@ -3,6 +3,7 @@
 // packets: a state block whose sheets name each sprite by its texture
 // place (sheet n entry k at u = k, v = 64 + n), members made by the tests.
 #include "script_fixture.h"
+#include "state_block_fixture.h"
 #include "console/geometry.h"
 #include "console/packets.h"
 #include "core/collision.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-enum { SHEET_V = 64, SHEET_ENTRIES = 128, DIGIT_V = 240, DIGIT_CELL = 8, TEXTS = 400, BIN = 99 };
+enum { SHEET_V = 64, SHEET_ENTRIES = 128, DIGIT_V = 240, DIGIT_CELL = TEST_GLYPH_CELL, TEXTS = 400, BIN = 99 };
 enum : uint16_t { B = 0x1000 };   // the members' menu button in these tests
 
 // The menu sounds heard.
@@ -50,22 +51,14 @@ protected:
     void SetUp() override
     {
         WithScripts::SetUp();
-        DataBlock *state = (DataBlock *)GameMemory(MEM_BLOCK_CHAIN);
-        memset(state, 0, sizeof *state);
-        BlockChain[LEVEL_STATE] = (uint8_t *)state;
         for (int n = 0; n < FIELD_SHEET_GLYPHS; n++) {
             for (int k = 0; k < SHEET_ENTRIES; k++) cells[n][k] = {(uint8_t)k, (uint8_t)(SHEET_V + n), 8, 8, 0, 0, 0, 0};
             sheets[n] = (uint32_t)(uintptr_t)cells[n];
         }
-        glyphs = {0, 0, 128, 64, 0, 0, 0, 0};
-        digits = {0, DIGIT_V, 10 * DIGIT_CELL, 12, 0, 0, 0, 0};
-        sheets[FIELD_SHEET_GLYPHS] = sheets[FIELD_SHEET_WINDOW] = sheets[FIELD_SHEET_MARKS] = (uint32_t)(uintptr_t)&glyphs;
-        sheets[FIELD_SHEET_DIGITS] = (uint32_t)(uintptr_t)&digits;
-        sheets[FIELD_SHEET_MARKS + 1] = 0;
-        state->slots[(SLOT_SPRITE_SHEETS - 0x10) / 4] = (uint32_t)(uintptr_t)sheets;
         for (int n = 0; n < TEXTS; n++) stateTexts[n] = (uint32_t)(uintptr_t)"t";
         stateTexts[220] = (uint32_t)(uintptr_t)"Cles: ";
-        state->slots[(SLOT_TEXTS - 0x10) / 4] = (uint32_t)(uintptr_t)stateTexts;
+        stateBlock.Install(sheets, stateTexts, DIGIT_V);
+        sheets[FIELD_SHEET_WINDOW] = sheets[FIELD_SHEET_MARKS] = sheets[FIELD_SHEET_GLYPHS];
 
         DataBlock *area = (DataBlock *)GameMemory(MEM_BLOCK_CHAIN + 0x4000);
         memset(area, 0, sizeof *area);
@@ -190,8 +183,8 @@ protected:
     }
 
     SpriteDescriptor cells[FIELD_SHEET_GLYPHS][SHEET_ENTRIES];
-    SpriteDescriptor glyphs, digits;
-    uint32_t sheets[FIELD_SHEET_MARKS + 2];
+    TestStateBlock stateBlock;
+    uint32_t sheets[TEST_SHEETS_END + 1];
     uint32_t stateTexts[TEXTS];
     uint32_t areaTexts[65];
     char keyNames[32][8];

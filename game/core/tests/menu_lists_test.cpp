@@ -2,6 +2,7 @@
 // with its cursor, scroll and purchase, the depot's rows and detail panel;
 // and the menu button dropping the cached icon page.
 #include "script_fixture.h"
+#include "state_block_fixture.h"
 #include "console/packets.h"
 #include "core/depot_menu.h"
 #include "core/event_scripts.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum { CELL = 8, WARES = 6, EMPTY_POSITION = 3, CURRENCY_SLOT = 0, MAP_ICON_PAGE = 534, MAP_CLUT_ROW = 476 };
+enum { CELL = TEST_GLYPH_CELL, WARES = 6, EMPTY_POSITION = 3, CURRENCY_SLOT = 0, MAP_ICON_PAGE = 534, MAP_CLUT_ROW = 476 };
 
 struct Icon {
     int x, y, u, v, clut, page;
@@ -38,18 +39,12 @@ protected:
     void SetUp() override
     {
         WithScripts::SetUp();
-        DataBlock *state = (DataBlock *)GameMemory(MEM_BLOCK_CHAIN);
-        memset(state, 0, sizeof *state);
-        BlockChain[LEVEL_STATE] = (uint8_t *)state;
-        glyphs = {0, 0, 16 * CELL, 8 * CELL, 0, 0, 0, 0};
-        digits = {0, 64, 10 * CELL, 12, 0, 0, 0, 0};
-        for (int n = 0; n <= FIELD_SHEET_MARKS; n++) sheets[n] = (uint32_t)(uintptr_t)&glyphs;
-        sheets[FIELD_SHEET_DIGITS] = (uint32_t)(uintptr_t)&digits;
-        sheets[FIELD_SHEET_MARKS + 1] = 0;
-        state->slots[(SLOT_SPRITE_SHEETS - 0x10) / 4] = (uint32_t)(uintptr_t)sheets;
         for (int n = 0; n < 300; n++) stateTexts[n] = (uint32_t)(uintptr_t)"text";
         stateTexts[TEXT_UNIDENTIFIED] = (uint32_t)(uintptr_t)"UNKNOWN";
-        state->slots[(SLOT_TEXTS - 0x10) / 4] = (uint32_t)(uintptr_t)stateTexts;
+        stateBlock.Install(sheets, stateTexts, 64);
+        for (int n = 0; n <= FIELD_SHEET_MARKS; n++) {
+            if (n != FIELD_SHEET_DIGITS) sheets[n] = sheets[FIELD_SHEET_GLYPHS];
+        }
 
         Table(SLOT_TEXTS, {{'T', '0', 0}, {'B', 'u', 'y', '?', 0}, {'S', 'h', 'u', 't', 0}, {'P', 'o', 'o', 'r', 0},
                            {'T', 'h', 'a', 'n', 'k', 's', 0}, {'F', 'u', 'l', 'l', 0}});
@@ -156,8 +151,8 @@ protected:
     void NewFrame() { ClearOTagR(table, 1024); }
     static int RowY(int row) { return LIST_TOP + LIST_ROW_STEP * row; }
 
-    SpriteDescriptor glyphs, digits;
-    uint32_t sheets[FIELD_SHEET_MARKS + 2];
+    TestStateBlock stateBlock;
+    uint32_t sheets[TEST_SHEETS_END + 1];
     uint32_t stateTexts[300];
     uint8_t wares[WARES * ITEM_DATA_SIZE];
 };

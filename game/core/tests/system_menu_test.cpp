@@ -11,8 +11,10 @@
 #include "core/field_menu_entries.h"
 #include "core/field_menus.h"
 #include "core/field.h"
+#include "core/member_pages.h"
 #include "core/message.h"
 #include "core/objects.h"
+#include "core/party_records.h"
 #include "core/save_file.h"
 #include "core/system_menu.h"
 #include "platform/card.h"
@@ -181,6 +183,124 @@ TEST_F(SystemMenuTest, TabSwitchSkipsTheKeyItemAndEmblemTabs)
     Frame(MENU_START);
     EXPECT_EQ(MenuSubState, MENU_CLOSING);
     EXPECT_FALSE(FieldFlags & FIELD_MENU_OPEN);
+}
+
+// Window 2 lays out the item lists: its list flag and its text are up on
+// the items and equipment pages only, and the member's panel gets its own
+// text layer back when the menu closes.
+TEST_F(SystemMenuTest, WindowTwoShowsItsListOnTheItemAndEquipmentPagesOnly)
+{
+    MessageWindow *lists = MessageWindowAt(2);
+    const uint32_t panelLayer = lists->textLayer;
+    const struct {
+        uint16_t pressed;
+        int tab, page;
+        bool listed;
+    } steps[] = {
+        {MENU_R1, TAB_MEMBERS, 0, false}, {MENU_RIGHT, TAB_MEMBERS, 1, true}, {MENU_RIGHT, TAB_MEMBERS, 2, true},
+        {MENU_RIGHT, TAB_MEMBERS, 3, false}, {MENU_LEFT, TAB_MEMBERS, 2, true}, {MENU_R1, 3, 0, false},
+        {MENU_L1, TAB_MEMBERS, 0, false}, {MENU_LEFT, TAB_MEMBERS, 3, false}, {MENU_LEFT, TAB_MEMBERS, 2, true},
+        {MENU_L1, TAB_SAVE, 0, false},
+    };
+    for (const auto &s : steps) {
+        Frame(s.pressed);
+        ASSERT_EQ(SystemMenu.tab, s.tab);
+        ASSERT_EQ(SystemMenu.page, s.page);
+        EXPECT_EQ(lists->listFlag, s.listed ? 1 : 0) << "tab " << s.tab << " page " << s.page;
+        EXPECT_EQ((lists->textLayer & ATTRIBUTE_SHOWN) != 0, s.listed) << "tab " << s.tab << " page " << s.page;
+    }
+    Frame(MENU_R1);
+    Frame(MENU_RIGHT);
+    Frame(MENU_RIGHT);
+    ASSERT_EQ(lists->listFlag, 1);
+    Frame(MENU_START);
+    ASSERT_EQ(MenuSubState, MENU_CLOSING);
+    EXPECT_EQ(lists->textLayer, panelLayer) << "the panel's text layer (shown bit and offsets) is back";
+    EXPECT_EQ(lists->listFlag, 0);
+}
+
+// The generated character through the pause menu's tabs 0-4: the ring
+// equipped into slot 3 by the equipment page, a spare item discarded from
+// the items page with the question's "Oui", the key items' names from the
+// area block, an emblem tab, the colour variant from the formation, the map
+// cursor held at its edge.
+TEST_F(SystemMenuTest, TheMemberAndPartyTabsChangeTheGeneratedCharacter)
+{
+    PartyMemberBlock *block = MemberBlockRecord(0);
+    ASSERT_EQ(block->combat.classByte & 7, 0) << "the generated fighter";
+    block->combat.equipMask = 1;
+    const uint16_t fighter = ITEM_IDENTIFIED | 1;
+    block->items[0].itemFlags = fighter | 0x100;
+    ItemRecord &ring = block->items[1], &spare = block->items[2];
+    memset(&ring, 0, sizeof ring);
+    memcpy(&ring, "Anneau", 6);
+    ring.present = 1, ring.itemFlags = fighter | 0x800;
+    spare = ring;
+    memcpy(&spare, "Caillou", 7);
+    spare.itemFlags = fighter;
+    ItemBlock[0] = 0x07;   // key items 0-2
+    uint8_t *flags = MemberBlock(0) + MEMBER_FLAGS;
+    flags[0] = 0x09, flags[EMBLEM_FLAG / 8] |= 1 << EMBLEM_FLAG % 8;   // emblems 0 and 3, the emblem tab
+
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_MEMBERS);
+    EXPECT_EQ(SystemMenuText, 180) << "the status page's help";
+    // Equipment: row 3 is slot 3; the ring is the second carried item.
+    Frame(MENU_RIGHT);
+    EXPECT_EQ(SystemMenuText, 181);
+    Frame(MENU_RIGHT);
+    EXPECT_EQ(SystemMenuText, 182);
+    const uint16_t equip[] = {MENU_CONFIRM, MENU_DOWN, MENU_DOWN, MENU_DOWN, MENU_CONFIRM, MENU_RIGHT, MENU_CONFIRM};
+    for (uint16_t pressed : equip) Frame(pressed);
+    EXPECT_EQ(block->equipment[3], 1) << "the ring in slot 3";
+    EXPECT_EQ(SystemMenu.pageEntered, 0) << "back at the slot rows";
+    Frame(MENU_CANCEL);
+    // Items: to the bin, the discard action, the spare item, "Oui".
+    Frame(MENU_LEFT);
+    ASSERT_EQ(SystemMenu.page, 1);
+    const uint16_t discard[] = {MENU_CONFIRM, MENU_LEFT, MENU_CONFIRM, MENU_RIGHT, MENU_RIGHT, MENU_RIGHT, MENU_CONFIRM};
+    for (uint16_t pressed : discard) Frame(pressed);
+    EXPECT_EQ(SystemMenu.actionStep, 2) << "the discard text runs";
+    for (int i = 0; i < 8 && SystemMenu.actionStep != 3; i++) Frame();
+    ASSERT_EQ(SystemMenu.actionStep, 3) << "the question";
+    Frames(3);
+    ASSERT_TRUE(MessageWindowAt(0)->flags & MESSAGE_BUTTON_WAIT) << "the question waits";
+    Frame(MENU_CONFIRM);
+    Frames(2);
+    EXPECT_EQ(spare.present, 0) << "the spare item is gone";
+    EXPECT_EQ(ring.present, 1);
+    EXPECT_EQ(MemberBlock(0)[0x2C0], 2) << "two items carried";
+    EXPECT_EQ(SystemMenu.actionStep, 0);
+    Frame(MENU_CANCEL);
+    Frame(MENU_CANCEL);
+    ASSERT_EQ(SystemMenu.pageEntered, -1);
+
+    // Key items: the names from the area block, the cursor's framed.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_KEY_ITEMS);
+    Frame(MENU_CONFIRM);
+    Frame(MENU_RIGHT);
+    EXPECT_EQ(std::string((const char *)KeyItemListText()),
+              "Objets cl\xe9s : Cl\xe9 de fer, \x14\x06Lettre\x14\x07, Amulette");
+    Frame(MENU_CANCEL);
+    Frame(MENU_R1);
+    EXPECT_EQ(SystemMenu.tab, TAB_EMBLEMS);
+    // Formation: Up raises the colour variant of the cursor's member.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_FORMATION);
+    const uint8_t variant = MemberBlock(0)[0x2BD];
+    Frame(MENU_UP);
+    EXPECT_EQ(MemberBlock(0)[0x2BD], (variant + 1) & 3);
+    EXPECT_EQ(PartyRecords[0].spawnParam2, (variant + 1) & 3);
+    // Map: Right held walks the cursor to x 144 and no further.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_MAP);
+    PadEvents[0].held = MENU_RIGHT;
+    Frames(80);
+    PadEvents[0].held = 0;
+    EXPECT_EQ(MapCursorX, 144);
+    Frame(MENU_R1);
+    EXPECT_EQ(SystemMenu.tab, TAB_SAVE);
 }
 
 TEST_F(SystemMenuTest, SavingOutsideASavePlaceAndRefusedMembersPlayTheError)

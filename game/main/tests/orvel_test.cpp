@@ -851,6 +851,118 @@ TEST_F(OrvelSave, InFieldSave)
     Wait(EndMs);
 }
 
+// The pause menu's member pages on a fighter carrying a weapon, a ring and
+// a spare stone (the generated save with these items and its checksums
+// made again): the ring goes into slot 3 by the equipment page, the stone
+// is thrown away from the items page with "Oui", and the save tab writes
+// both into the file.  The game's log follows the pages' cursors.
+class OrvelPages : public OrvelField {
+protected:
+    static std::vector<uint8_t> FighterWithARing(std::vector<uint8_t> save)
+    {
+        enum { ITEMS = 0x300, ITEM = 640, FLAGS = 18, IDENTIFIED = 0x8000, FIGHTERS = 1 };
+        // An item's first 16 bytes are its name; the first one, non-zero,
+        // is also its present flag.  One use, identified, for fighters.
+        auto item = [&](int n, const char *name, uint16_t kinds) {
+            uint8_t *record = &save[ITEMS + n * ITEM];
+            memset(record, 0, 16);
+            memcpy(record, name, strlen(name));
+            record[0x10] = 1;
+            uint16_t flags = IDENTIFIED | FIGHTERS | kinds;
+            memcpy(record + FLAGS, &flags, 2);
+        };
+        const uint16_t fighters = FIGHTERS;
+        memcpy(&save[0x112], &fighters, 2);   // the equip mask
+        item(0, "Epee", 0x100);
+        item(1, "Anneau", 0x800);
+        item(2, "Caillou", 0);
+        // The checksum of the record's bytes 0-0x1FFB as signed bytes, and
+        // the copy of the record's last 256 bytes.
+        int32_t sum = 0;
+        for (int i = 0; i < 0x1FFC; i++) sum += (int8_t)save[i];
+        memcpy(&save[0x1FFC], &sum, 4);
+        memcpy(&save[0x3F00], &save[0x1F00], 256);
+        return save;
+    }
+    // The last "member pages" line of the log.
+    std::string PagesNow() const
+    {
+        std::string log = Events(), prefix = "member pages ";
+        size_t at = log.rfind("\n" + prefix);
+        if (at == std::string::npos) return "";
+        size_t end = log.find('\r', at + 1);
+        return log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    }
+    // Short taps of a direction until the pages stand at `line`.  A tap may
+    // move a cursor twice under load; every cursor here wraps, so the taps
+    // come round to it.
+    bool TapUntil(const char *key, const std::string &line)
+    {
+        for (int taps = 0; taps < 12 && Running(); taps++) {
+            if (PagesNow() == line) return true;
+            std::string was = PagesNow();
+            if (!Keys(std::string("xdotool keydown ") + key + "; sleep 0.08; xdotool keyup " + key)) return false;
+            WaitFor([&] { return PagesNow() != was || !Running(); }, 10000, 250);
+            Sleep(500);   // a second move of the same tap lands before the next look
+        }
+        if (PagesNow() == line) return true;
+        ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
+        return false;
+    }
+};
+
+TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    std::string saves = GameCdFolder("plain");
+    saves = saves.substr(0, saves.size() - strlen("plain\\")) + "saves\\";
+    std::vector<uint8_t> save = FighterWithARing(ReadWholeFile(saves + FieldSaveName()));
+    ASSERT_EQ(save.size(), 24576u);
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+
+    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
+    ASSERT_TRUE(WaitForEvent("member record 3 0 255 255 255 255", 60000)) << Events();
+    // Equipment (page 2): row 3, the ring (carried item 1).
+    ASSERT_TRUE(TapUntil("Right", "member pages 1 -1 -1 0 0"));
+    ASSERT_TRUE(TapUntil("Right", "member pages 2 -1 -1 0 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 2 0 -1 0 0"));
+    for (int row = 1; row <= 3; row++) ASSERT_TRUE(TapUntil("Down", "member pages 2 0 -1 0 " + std::to_string(row)));
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 2 1 -1 0 3"));
+    ASSERT_TRUE(TapUntil("Right", "member pages 2 1 -1 1 3"));
+    ASSERT_TRUE(PressUntilMore("Return", "member record 3 0 255 255 1 255")) << "the ring in slot 3";
+    ASSERT_TRUE(PressUntilMore("Escape", "member pages 2 -1 -1 1 3"));
+    // Items (page 1): the bin, the discard action, the stone, "Oui".
+    ASSERT_TRUE(TapUntil("Left", "member pages 1 -1 -1 0 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 1 0 -1 0 0"));
+    ASSERT_TRUE(TapUntil("Left", "member pages 1 0 -1 99 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 1 0 0 99 0"));
+    for (int item = 0; item <= 2; item++) ASSERT_TRUE(TapUntil("Right", "member pages 1 0 0 " + std::to_string(item) + " 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 1 0 3 2 0")) << "the question";
+    ASSERT_TRUE(PressUntilMore("Return", "member record 2 0 255 255 1 255")) << "the stone thrown away";
+    // The stone's place left the list: the cursor is on the bin.
+    ASSERT_TRUE(PressUntilMore("Escape", "member pages 1 0 -1 99 0"));
+    ASSERT_TRUE(PressUntilMore("Escape", "member pages 1 -1 -1 99 0"));
+
+    // Saved by the save tab.
+    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 2 || !Running(); }, 60000, 250));
+    std::string file = folder.File("save\\" + FieldSaveName());
+    std::vector<uint8_t> saved = ReadWholeFile(file);
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_EQ(saved[0x2B3], 1) << "the ring in slot 3";
+    EXPECT_EQ(saved[0x2B4], 255);
+    EXPECT_EQ(saved[0x300 + 2 * 640], 0) << "no stone";
+    EXPECT_NE(saved[0x300 + 640], 0) << "the ring kept";
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(file) + "'", &output), 0) << output;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+}
+
 // The question answered "Oui" sets its flag.  Outside the save place
 // "Sauvegarde" only sounds the error (sample 59, 1775 Hz); in it the save
 // holds the flag, and a save whose checksum copy was changed since is
