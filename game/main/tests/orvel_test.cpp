@@ -230,6 +230,14 @@ protected:
         }
         return frames;
     }
+    // The trace's last lines, for a failure's message.
+    std::string TraceTail(size_t lines) const
+    {
+        std::string text = ReadText("trace.log");
+        size_t at = text.size();
+        for (size_t n = 0; n <= lines && at != std::string::npos && at > 0; n++) at = text.rfind('\n', at - 1);
+        return at == std::string::npos ? text : text.substr(at + 1);
+    }
     std::string ReadText(const char *name) const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File(name));
@@ -381,27 +389,41 @@ protected:
     }
     // Back into the question's zone.  True once the window asks.
     bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
-    // Short walks until the leader stands less than `within` units (each
-    // way) from (x, z): a walk's key goes up a while after the trace showed
-    // the goal, so the leader may walk on past it; each walk starts from
-    // where it came to stand.
+    // Waits until the leader has stood still for a few traced frames; where.
+    TraceFrame Standing()
+    {
+        WaitFor([&] {
+            std::vector<TraceFrame> t = Trace();
+            size_t n = t.size();
+            return !Running() || (n > 5 && t[n - 1].x == t[n - 5].x && t[n - 1].z == t[n - 5].z);
+        }, 30000, 250);
+        return Trace().back();
+    }
+    // Taps until the leader stands less than `within` units (each way) from
+    // (x, z), each aimed from where the leader came to stand.  The key's
+    // time down is fixed on the host side: the trace is read long after a
+    // walk passed its goal, and a walk carried far past it could come back
+    // through the question's zone, which asks again and holds the walk.  A
+    // tap that carried the leader past the goal halves the time, one that
+    // did not move it lengthens it.
     bool StandWithin(long x, long z, long within)
     {
-        auto off = [&](const TraceFrame &f) { return std::max(labs(f.X() - x), labs(f.Z() - z)); };
-        for (int walks = 0; walks < 60 && Running(); walks++) {
-            WaitFor([&] {
-                std::vector<TraceFrame> t = Trace();
-                size_t n = t.size();
-                return !Running() || (n > 5 && t[n - 1].x == t[n - 5].x && t[n - 1].z == t[n - 5].z);
-            }, 30000, 250);
-            const TraceFrame at = Trace().back();
-            if (off(at) < within) return Running();
+        int holdMs = 300;
+        for (int taps = 0; taps < 60 && Running(); taps++) {
+            const TraceFrame at = Standing();
             long dx = x - at.X(), dz = z - at.Z();
+            if (labs(dx) < within && labs(dz) < within) return Running();
             std::string keys = std::string(dx > within / 2 ? "Right " : dx < -within / 2 ? "Left " : "") +
                                (dz > within / 2 ? "Up" : dz < -within / 2 ? "Down" : "");
-            HoldUntilTrace(keys.empty() ? "Up" : keys, [&](const TraceFrame &f) {
-                return off(f) < within / 2 || labs(f.X() - at.X()) + labs(f.Z() - at.Z()) > 12;
-            }, 20000);
+            if (!Keys("xdotool keydown " + keys + "; sleep " + std::to_string(holdMs / 1000.0) +
+                      "; xdotool keyup " + keys)) {
+                return false;
+            }
+            const TraceFrame now = Standing();
+            long nx = x - now.X(), nz = z - now.Z();
+            bool passed = (labs(dx) > within / 2 && (nx > 0) != (dx > 0)) || (labs(dz) > within / 2 && (nz > 0) != (dz > 0));
+            if (passed) holdMs = std::max(holdMs / 2, 50);
+            else if (now.x == at.x && now.z == at.z) holdMs = std::min(holdMs * 3 / 2, 2000);
         }
         return false;
     }
@@ -968,9 +990,13 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
 // holds the flag, and a save whose checksum copy was changed since is
 // refused with text 259 and left as it was.  Loaded again through the
 // roster, the field has the flag back.
-// Not yet passing under Wine: after the refusal and the menu's closing the
-// leader stood at (364, -294) and no walk moved it, so the save place was
-// never reached.
+// Not yet passing under Wine: the walk back into the save place (80 units
+// across) cannot stop inside it.  A held key reaches the game late, so a
+// walk runs past its goal; even a 50 ms tap walks five to ten frames
+// (100 to 190 units, more with a turn's arc), and sooner or later a walk
+// ends in the question's zone, which asks again and holds every walk
+// while it waits.  The menu itself leaves the leader free to walk (the
+// frame-by-frame run from the roster shows it).
 TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 {
     GameCdOnDrive cd;
@@ -994,7 +1020,8 @@ TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 
     // Into the save place (centre (256, -384), 40 units each way); the menu
     // opens on the tab it was left at.
-    ASSERT_TRUE(StandWithin(256, -384, 24)) << "the leader did not reach the save place";
+    ASSERT_TRUE(StandWithin(256, -384, 24)) << "the leader did not reach the save place; the log:\n"
+                                            << Events() << "\nthe trace's end:\n" << TraceTail(40);
     std::string save = folder.File("save\\" + FieldSaveName());
     ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
     ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";

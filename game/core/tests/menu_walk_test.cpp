@@ -1,0 +1,152 @@
+// The system menu opened and closed in the field by keys, then a walk: the
+// whole state loop from the roster into the generated CD's field, frame by
+// frame on the real device, with a scripted keyboard.  After the menu the
+// leader must walk again.
+#include "tessel_test.h"
+#include "game_cd.h"
+#include "game_start_fixture.h"
+#include "core/field.h"
+#include "core/game_states.h"
+#include "core/camera.h"
+#include "core/message.h"
+#include "core/objects.h"
+#include "core/party_records.h"
+#include "core/system_menu.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { SCAN_PAGE_DOWN = 209, SCAN_ESCAPE = 1, MENU_WALK_LIMIT = 1200, TAP_EVERY = 6 };
+
+// One step of the field's key script: keys held (every frame) or tapped
+// (now and then) until `done` holds after a field frame.
+struct KeyStep {
+    const char *what;
+    std::vector<int> keys;
+    bool hold;
+    std::function<bool()> done;
+};
+
+std::vector<KeyStep> Steps;
+size_t StepAt;
+int StepFrames, FieldFrames;
+ScriptedKeyboard *MenuKeys;
+std::vector<std::array<int32_t, 2>> Trail;   // the leader's x, z after each field frame
+
+void RunKeyScript()
+{
+    const ObjectRecord &leader = PartyRecords[0];
+    Trail.push_back({leader.x >> 12, leader.z >> 12});
+    FieldFrames++;
+    while (StepAt < Steps.size() && Steps[StepAt].done()) {
+        StepAt++;
+        StepFrames = 0;
+    }
+    if (StepAt >= Steps.size() || FieldFrames >= MENU_WALK_LIMIT) {
+        FieldExitCode = EXIT_LEAVE;
+        FieldFlags |= FIELD_LEAVE;
+        GameState = STATE_TITLE;
+        return;
+    }
+    const KeyStep &step = Steps[StepAt];
+    if (step.hold || StepFrames % TAP_EVERY == 0) {
+        MenuKeys->Hold(MenuKeys->polls, MenuKeys->polls + 1, step.keys);
+    }
+    StepFrames++;
+}
+
+bool Asks() { return FieldMessageWindow && (FieldMessageWindow->flags & MESSAGE_BUTTON_WAIT); }
+bool MenuOpen() { return (MenuSubState & 3) == MENU_OPEN; }
+bool MenuClosed() { return (MenuSubState & 3) == MENU_PLAY; }
+
+class MenuThenWalk : public GameStartFixture {
+protected:
+    void TearDown() override
+    {
+        FieldFrameHook = nullptr;
+        GameStartFixture::TearDown();
+    }
+    // Into the field through the roster, then the steps given.
+    void Play(std::vector<KeyStep> steps)
+    {
+        SaveFolder saves({FieldSaveName()});
+        BoundedKeyboard bounded;
+        bounded.limit = 4000;
+        input.keyboard = &bounded;
+        bounded.Hold(4, 5, {SCAN_RETURN});
+        bounded.Hold(8, 9, {SCAN_F2});
+        bounded.Hold(120, 121, {SCAN_RETURN});
+        Enter(STATE_NEW_GAME);
+        ASSERT_NO_THROW(DispatchGameState());
+        ASSERT_EQ(GameState, STATE_FIELD);
+        Steps = std::move(steps);
+        StepAt = 0;
+        StepFrames = FieldFrames = 0;
+        Trail.clear();
+        MenuKeys = &bounded;
+        FieldFrameHook = RunKeyScript;
+        Enter(STATE_FIELD);
+        ASSERT_NO_THROW(DispatchGameState());
+        FieldFrameHook = nullptr;
+        input.keyboard = &keyboard;
+    }
+    static KeyStep Settle() { return {"settle", {}, false, [] { return FieldFrames >= 10; }}; }
+    // Holds the keys for `frames` field frames.
+    static KeyStep Walk(const char *what, std::vector<int> keys, int frames)
+    {
+        return {what, keys, true, [frames] { return StepFrames >= frames; }};
+    }
+};
+
+// Open and closed by Start; open, to the save tab, closed; and, outside the
+// save place, "Sauvegarde" refused before the close.  Each time the leader
+// then walks west.
+TEST_F(MenuThenWalk, TheLeaderWalksAfterTheMenuCloses)
+{
+    struct Case {
+        const char *what;
+        bool question, leaveTheSavePlace, toTheSaveTab, refused;
+    } cases[] = {
+        {"open and close", false, false, false, false},
+        {"refused outside the save place", false, true, true, true},
+        {"after the question, refused beside it", true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<KeyStep> steps = {Settle()};
+        if (c.question) {
+            // North-east into the question's zone; "Oui", then the offer
+            // taken; the camera script back at its end.
+            steps.push_back({"into the question", {SCAN_UP, SCAN_RIGHT}, true, [] { return Asks(); }});
+            steps.push_back({"Oui", {SCAN_RETURN}, false, [] { return CameraMode == 2 && Asks(); }});
+            steps.push_back({"the offer", {SCAN_RETURN}, false, [] { return MemberBlockRecord(0)->items[9].present != 0; }});
+            steps.push_back({"the camera back", {}, false, [] { return CameraMode == 1; }});
+        }
+        if (c.leaveTheSavePlace) {
+            steps.push_back(Walk("north out of the save place", {SCAN_UP}, 12));
+            steps.push_back({"standing outside", {}, false, [] { return !(FieldFlags & FIELD_SAVE_ALLOWED); }});
+        }
+        steps.push_back({"open", {SCAN_F2}, false, MenuOpen});
+        if (c.toTheSaveTab) {
+            steps.push_back({"to the save tab", {SCAN_PAGE_DOWN}, false, [] { return SystemMenu.tab == TAB_SAVE; }});
+        }
+        static int refusals;
+        refusals = 0;
+        if (c.refused) {
+            steps.push_back({"Sauvegarde", {SCAN_RETURN}, false, [] { return ++refusals > 2 * TAP_EVERY; }});
+        }
+        steps.push_back({"close", {SCAN_F2}, false, MenuClosed});
+        size_t walkFrom = 0;
+        steps.push_back({"mark", {}, false, [&walkFrom] { walkFrom = Trail.size(); return true; }});
+        steps.push_back(Walk("west", {SCAN_LEFT}, 30));
+        Play(steps);
+        ASSERT_EQ(StepAt, Steps.size()) << "stuck at " << (StepAt < Steps.size() ? Steps[StepAt].what : "");
+        ASSERT_GT(walkFrom, 0u);
+        EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE);
+        EXPECT_LT(Trail.back()[0], Trail[walkFrom - 1][0] - 100) << "the leader did not walk west after the menu";
+    }
+}
+
+}  // namespace
