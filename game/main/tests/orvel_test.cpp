@@ -849,7 +849,7 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ClearSoundSink();
-    const char config[] = "SoundVol=128\r\n";
+    const char config[] = "[Options]\r\nSoundVol=128\r\n";
     folder.Write("ORVEL.cfg", config, sizeof config - 1);
     HWND window = StartInTheField();
     ASSERT_TRUE(window);
@@ -877,17 +877,30 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     Sleep(2000);
     Screen loud, quiet;
     ASSERT_TRUE(loud.Take(window, folder.Path()));
+    ASSERT_TRUE(Tap("Left"));
+    ASSERT_TRUE(WaitForEvent("options volume sound 120", 60000)) << "from the configuration's 128";
     ASSERT_TRUE(TapTo("options volume sound", 64, "Left", "Right"));
     Sleep(2000);
     ASSERT_TRUE(quiet.Take(window, folder.Path()));
-    // The effects slider at (92, 108): its knob at 92 + volume + 1, 8
-    // wide; the layout is one console pixel a unit at 640 x 480, size 11.
-    Rgb knobThen = loud.Mean(222, 110, 228, 116), knobNow = quiet.Mean(158, 110, 164, 116);
-    Rgb trackThen = loud.Mean(158, 110, 164, 116), trackNow = quiet.Mean(222, 110, 228, 116);
-    EXPECT_LT(ColourDistance(knobThen, knobNow), 40) << Show(knobThen) << " " << Show(knobNow);
-    EXPECT_LT(ColourDistance(trackThen, trackNow), 40) << Show(trackThen) << " " << Show(trackNow);
-    EXPECT_GT(ColourDistance(knobNow, trackNow), 60) << "the knob moved 64 units left: " << Show(knobNow) << " "
-                                                     << Show(trackNow);
+    // Between the two pictures only the effects knob (8 wide) moved: from
+    // 92 + 128 + 1 to 92 + 64 + 1 at one console pixel a layout unit (640 x
+    // 480, size 11).  The band of rows where most columns changed: its
+    // changed columns run from the new knob's left to the old one's right.
+    std::vector<int> moved;
+    for (int y = 40; y < 180 && moved.empty(); y += 2) {
+        std::vector<int> changed;
+        for (int x = 60; x < 260; x++) {
+            if (ColourDistance(loud.Mean(x, y, x + 1, y + 2), quiet.Mean(x, y, x + 1, y + 2)) > 60) changed.push_back(x);
+        }
+        if (changed.size() >= 8) moved = changed;
+    }
+    EXPECT_FALSE(moved.empty()) << "the knob did not move";
+    if (!moved.empty()) {
+        std::string columns;
+        for (int x : moved) columns += " " + std::to_string(x);
+        EXPECT_NEAR(moved.back() - moved.front(), 64 + 7, 2) << "changed columns:" << columns;
+        EXPECT_LE(moved.size(), 20u) << "changed columns:" << columns;
+    }
     ASSERT_TRUE(PressUntilMore("Escape", "options main row 1"));
     size_t field = Trace().size();
     for (int tries = 0; tries < 4 && Trace().size() < field + 10; tries++) {
