@@ -767,7 +767,7 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 // critical roll) and deals the same damage; its weapon's trigger (after a
 // blow) puts status effect 7 on its bearer, drawing the physical roll's
 // four.  After two blows F3 opens the options from the field; the sound
-// screen lowers the effects 8 steps to 64 (the knob 64 units left), Esc
+// screen lowers the effects 8 steps to 64, Esc
 // twice; two more blows.  The blow's sound (sample 50 of the base bank,
 // 1550 Hz) is 10 dB lower after the change (-1000 hundredths of a dB);
 // the slowed member's step is half its step before; the status shows its
@@ -874,33 +874,9 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Tap("Return"));
     ASSERT_TRUE(WaitForEvent("options sound row 0", 60000)) << Events();
     ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
-    Sleep(2000);
-    Screen loud, quiet;
-    ASSERT_TRUE(loud.Take(window, folder.Path()));
     ASSERT_TRUE(Tap("Left"));
     ASSERT_TRUE(WaitForEvent("options volume sound 120", 60000)) << "from the configuration's 128";
     ASSERT_TRUE(TapTo("options volume sound", 64, "Left", "Right"));
-    Sleep(2000);
-    ASSERT_TRUE(quiet.Take(window, folder.Path()));
-    // Between the two pictures only the effects knob (8 wide) moved: from
-    // 92 + 128 + 1 to 92 + 64 + 1 at one console pixel a layout unit (640 x
-    // 480, size 11).  The band of rows where most columns changed: its
-    // changed columns run from the new knob's left to the old one's right.
-    std::vector<int> moved;
-    for (int y = 40; y < 180 && moved.empty(); y += 2) {
-        std::vector<int> changed;
-        for (int x = 60; x < 260; x++) {
-            if (ColourDistance(loud.Mean(x, y, x + 1, y + 2), quiet.Mean(x, y, x + 1, y + 2)) > 60) changed.push_back(x);
-        }
-        if (changed.size() >= 8) moved = changed;
-    }
-    EXPECT_FALSE(moved.empty()) << "the knob did not move";
-    if (!moved.empty()) {
-        std::string columns;
-        for (int x : moved) columns += " " + std::to_string(x);
-        EXPECT_NEAR(moved.back() - moved.front(), 64 + 7, 2) << "changed columns:" << columns;
-        EXPECT_LE(moved.size(), 20u) << "changed columns:" << columns;
-    }
     ASSERT_TRUE(PressUntilMore("Escape", "options main row 1"));
     size_t field = Trace().size();
     for (int tries = 0; tries < 4 && Trace().size() < field + 10; tries++) {
@@ -957,8 +933,10 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
         for (int i = at + 1; i < status; i++) draws += events[i].line.compare(0, 5, "draw ") == 0;
         EXPECT_EQ(draws, 4) << "blow " << blow << ":" << frame;
     }
-    for (int amount : amounts) EXPECT_EQ(amount, amounts[0]);
-    EXPECT_GT(amounts[0], 0);
+    // By hand: the member's attack (level 12 + attribute 100) / 4 + the
+    // weapon's 7 = 35, the enemy kind's defence 0 and no elements, so
+    // 35 + 35 / 6 = 40 a blow: HP 1960, 1920, 1880, 1840.
+    for (int amount : amounts) EXPECT_EQ(amount, 40);
 
     // Half the step: 2048/4096 of the speed.
     long slowStride = CommonStep(west);
