@@ -1216,8 +1216,27 @@ def field_save():
     # The attack button: Circle (the first key set's left Shift), so that
     # Enter, which answers the field's questions, does not strike.
     struct.pack_into('<H', block, ATTACK_BUTTONS, FIELD_SAVE_ATTACK)
+    add_blow_trigger(block)
     add_journey(block)
     return finish_save(block)
+
+
+# The field save's blows deal the same damage each time: luck 0 (the
+# spreads draw `random % 1`) and critical chance 0 (derived from the luck
+# and growth 3).  After each blow its weapon's trigger (event 3) slows its
+# bearer: TempBlock byte 60 = 0, select party member 0 (op 16), status
+# effect 7 (op 18); an effect power of 20000 that no physical roll resists.
+BLOW_TRIGGER_EVENT, BLOW_TRIGGER_AT, BLOW_EFFECT_POWER = 3, 0x8C, 20000
+BLOW_TRIGGER = bytes([11, 60, 0, 0, 16, 0, 60, 18, 7, 255])
+
+
+def add_blow_trigger(block):
+    for at in (0x12C, 0x12E, 0x28C, 0x28E, 0x2A6):    # luck, critical, their bases, growth 3
+        struct.pack_into('<h', block, at, 0)
+    item = 0x300
+    struct.pack_into('<h', block, item + 0x20 + 2 * 10, BLOW_EFFECT_POWER)   # +0x34
+    struct.pack_into('<HH', block, item + 0x82, BLOW_TRIGGER_AT, BLOW_TRIGGER_EVENT)
+    block[item + BLOW_TRIGGER_AT:item + BLOW_TRIGGER_AT + len(BLOW_TRIGGER)] = BLOW_TRIGGER
 
 
 def add_journey(block):

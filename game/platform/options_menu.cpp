@@ -302,13 +302,14 @@ static void RunDisplayScreen()
 
 // --- Sound ----------------------------------------------------------------------------------------------
 
-static void StepVolume(int32_t *volume, int step, void (*apply)())
+static void StepVolume(const char *name, int32_t *volume, int step, void (*apply)())
 {
     int next = *volume + step;
     if (next < 0 || next > 128) return;
     *volume = next;
     apply();
     PlayCursorSound();
+    LogGameEvent("options volume %s %d", name, next);
 }
 
 static void RunSoundScreen()
@@ -327,8 +328,8 @@ static void RunSoundScreen()
         }, &selection, 0, 2);
         if (r == MENU_LEAVE) return;
         int step = r & MENU_LEFT ? -8 : r & MENU_RIGHT ? 8 : 0;
-        if (selection == 0 && step) StepVolume(&MusicVolumeSetting, step, SetMusicVolume);
-        if (selection == 1 && step) StepVolume(&SoundVolumeSetting, step, SetEffectVolume);
+        if (selection == 0 && step) StepVolume("music", &MusicVolumeSetting, step, SetMusicVolume);
+        if (selection == 1 && step) StepVolume("sound", &SoundVolumeSetting, step, SetEffectVolume);
         if (selection == 2 && (r & (MENU_SELECT | MENU_LEFT | MENU_RIGHT))) {
             PlayConfirmSound();
             ToggleMusic();

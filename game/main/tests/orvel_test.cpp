@@ -8,6 +8,7 @@
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "orvel_fixture.h"
+#include <map>
 #include <math.h>
 #include <algorithm>
 #include <functional>
@@ -789,6 +790,204 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
     EXPECT_NE(std::find(later, mark.end(), "free p1:" + std::to_string(slot)), mark.end()) << all;
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+}
+
+// Blows, the sound screen by F3 between them, blows again.  ORVEL.cfg
+// starts at SoundVol 128.  The generated save's member has luck 0 and
+// critical chance 0: each blow draws three numbers (the two spreads, the
+// critical roll) and deals the same damage; its weapon's trigger (after a
+// blow) puts status effect 7 on its bearer, drawing the physical roll's
+// four.  After two blows F3 opens the options from the field; the sound
+// screen lowers the effects 8 steps to 64, Esc
+// twice; two more blows.  The blow's sound (sample 50 of the base bank,
+// 1550 Hz) is 10 dB lower after the change (-1000 hundredths of a dB);
+// the slowed member's step is half its step before; the status shows its
+// icon on the member's panel; ORVEL.cfg keeps SoundVol 64.
+class OrvelCombat : public OrvelField {
+protected:
+    // The number on the game log's last "PREFIX N" line, or -1.
+    int Last(const std::string &prefix) const
+    {
+        std::istringstream in(Events());
+        int value = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, prefix.size() + 1, prefix + " ") == 0) value = atoi(line.c_str() + prefix.size() + 1);
+        }
+        return value;
+    }
+    // A short tap: the options' quick frames repeat a held key.
+    bool Tap(const std::string &key) { return Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key); }
+    // Taps until the log's last "PREFIX N" says `target`.
+    bool TapTo(const std::string &prefix, int target, const char *less, const char *more)
+    {
+        for (int tries = 0; tries < 24 && Running(); tries++) {
+            int at = Last(prefix);
+            if (at == target) return true;
+            if (!Tap(at < target ? more : less)) return false;
+            WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
+        }
+        ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
+        return false;
+    }
+    int Blows() const
+    {
+        int n = 0;
+        for (const TracedEvent &e : TracedEvents()) n += e.line.compare(0, 9, "damage e1") == 0;
+        return n;
+    }
+    // One more blow on e1; the sink's length before it.
+    bool Blow(long long *sinkBefore)
+    {
+        int before = Blows();
+        *sinkBefore = SinkBytes();
+        for (int tries = 0; tries < 4 && Running(); tries++) {
+            if (!Press("Shift_L")) return false;
+            if (WaitFor([&] { return Blows() > before || !Running(); }, 60000, 500) && Blows() > before) {
+                Sleep(3000);   // its sound plays out
+                return true;
+            }
+        }
+        ADD_FAILURE() << "blow " << before + 1 << " did not land";
+        return false;
+    }
+    // The loudest 50 ms of the 1550 Hz band between two lengths of the sink.
+    double HitLoudness(long long from, long long to)
+    {
+        std::vector<double> band = BandLoudness(folder, from, 1525, 1575);
+        size_t rest = BandLoudness(folder, to, 1525, 1575).size();
+        size_t n = band.size() > rest ? band.size() - rest : 0;
+        return n ? *std::max_element(band.begin(), band.begin() + n) : 0;
+    }
+    // The most common step along x of the leader between traced frames.
+    static long CommonStep(const std::vector<TraceFrame> &frames)
+    {
+        std::map<long, int> steps;
+        for (size_t i = 1; i < frames.size(); i++) {
+            long step = labs(frames[i].x - frames[i - 1].x) >> 12;
+            if (step) steps[step]++;
+        }
+        long common = 0;
+        int most = 0;
+        for (auto &s : steps) {
+            if (s.second > most) common = s.first, most = s.second;
+        }
+        return common;
+    }
+};
+
+TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ClearSoundSink();
+    const char config[] = "[Options]\r\nSoundVol=128\r\n";
+    folder.Write("ORVEL.cfg", config, sizeof config - 1);
+    HWND window = StartInTheField();
+    ASSERT_TRUE(window);
+    Screen calm;
+    ASSERT_TRUE(calm.Take(window, folder.Path()));
+    std::vector<TraceFrame> east = HoldUntilStopped("Right");
+    ASSERT_FALSE(east.empty());
+    const long stride = CommonStep(east);
+    ASSERT_GE(FindEvent(TracedEvents(), "script 23 by m0"), 0) << "the zone's script did not run";
+
+    long long sink[6];
+    ASSERT_TRUE(Blow(&sink[0]));
+    ASSERT_TRUE(Blow(&sink[1]));
+    sink[2] = SinkBytes();
+    Screen slowed;
+    ASSERT_TRUE(slowed.Take(window, folder.Path()));
+
+    // F3 in the field: the options; main row 1 is the sound screen, its
+    // row 1 the effects.
+    ASSERT_TRUE(PressUntil("F3", "options main row 0"));
+    ASSERT_TRUE(TapTo("options main row", 1, "Up", "Down"));
+    ASSERT_TRUE(Tap("Return"));
+    ASSERT_TRUE(WaitForEvent("options sound row 0", 60000)) << Events();
+    ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
+    ASSERT_TRUE(Tap("Left"));
+    ASSERT_TRUE(WaitForEvent("options volume sound 120", 60000)) << "from the configuration's 128";
+    ASSERT_TRUE(TapTo("options volume sound", 64, "Left", "Right"));
+    ASSERT_TRUE(PressUntilMore("Escape", "options main row 1"));
+    size_t field = Trace().size();
+    for (int tries = 0; tries < 4 && Trace().size() < field + 10; tries++) {
+        Tap("Escape");
+        WaitFor([&] { return Trace().size() >= field + 10 || !Running(); }, 30000, 500);
+    }
+    ASSERT_GE(Trace().size(), field + 10) << "the field did not come back";
+
+    ASSERT_TRUE(Blow(&sink[3]));
+    ASSERT_TRUE(Blow(&sink[4]));
+    sink[5] = SinkBytes();
+    std::vector<TraceFrame> west;
+    {
+        size_t from = Trace().size();
+        ASSERT_TRUE(HoldUntilTrace("Left", [&](const TraceFrame &f) { return f.X() < 440; }, 120000));
+        std::vector<TraceFrame> all = Trace();
+        west.assign(all.begin() + from, all.end());
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+
+    // Each blow: the same damage; in its frame the spreads' and the
+    // critical roll's three draws by the member just before the damage,
+    // then the trigger's roll, four draws, and effect 7 on the member.
+    std::vector<TracedEvent> events = TracedEvents();
+    std::vector<int> amounts;
+    int searchFrom = 0;
+    for (int blow = 0; blow < 4; blow++) {
+        int at = FindEvent(events, "damage e1 ", searchFrom);
+        ASSERT_GE(at, 0) << "blow " << blow;
+        searchFrom = at + 1;
+        int amount = 0, hp = 0;
+        ASSERT_EQ(sscanf(events[at].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2);
+        amounts.push_back(amount);
+        EXPECT_EQ(hp, 2000 - (blow + 1) * amounts[0]) << "blow " << blow;
+        std::string frame;
+        int draws = 0, before = 0;
+        for (size_t i = 0; i < events.size(); i++) {
+            if (events[i].frame != events[at].frame) continue;
+            frame += "\n" + events[i].line;
+        }
+        for (int i = at - 1; i >= 0 && events[i].frame == events[at].frame && before < 3; i--) {
+            if (events[i].line.compare(0, 5, "draw ") == 0) {
+                EXPECT_NE(events[i].line.find(" by m0"), std::string::npos) << frame;
+                before++;
+            } else if (events[i].line.compare(0, 5, "spawn") && events[i].line.compare(0, 3, "hit")) {
+                break;
+            }
+        }
+        EXPECT_EQ(before, 3) << "blow " << blow << ":" << frame;
+        int status = FindEvent(events, "status 7 m0 by m0 result 0", at);
+        ASSERT_GE(status, 0) << "blow " << blow << ":" << frame;
+        EXPECT_EQ(events[status].frame, events[at].frame) << frame;
+        for (int i = at + 1; i < status; i++) draws += events[i].line.compare(0, 5, "draw ") == 0;
+        EXPECT_EQ(draws, 4) << "blow " << blow << ":" << frame;
+    }
+    // By hand: the member's attack (level 12 + attribute 100) / 4 + the
+    // weapon's 7 = 35, the enemy kind's defence 0 and no elements, so
+    // 35 + 35 / 6 = 40 a blow: HP 1960, 1920, 1880, 1840.
+    for (int amount : amounts) EXPECT_EQ(amount, 40);
+
+    // Half the step: 2048/4096 of the speed.
+    long slowStride = CommonStep(west);
+    EXPECT_GT(stride, 0);
+    EXPECT_LE(labs(2 * slowStride - stride), 1) << stride << " then " << slowStride;
+
+    // The status icon (field sheet mark 62 + 2) on member 0's panel, right
+    // of the name: the panel at (5, 180) in a one-member party at size 11,
+    // the icons from (63, 183), 8 apart.
+    Rgb noIcon = calm.Mean(63, 183, 70, 190), icon = slowed.Mean(63, 183, 70, 190);
+    EXPECT_GT(ColourDistance(noIcon, icon), 60) << Show(noIcon) << " then " << Show(icon);
+
+    // The blows' sound, 10 dB lower after the change (1 dB either way).
+    double before = std::min(HitLoudness(sink[0], sink[1]), HitLoudness(sink[1], sink[2]));
+    double after = std::max(HitLoudness(sink[3], sink[4]), HitLoudness(sink[4], sink[5]));
+    ASSERT_GT(before, 0.002);
+    ASSERT_GT(after, 0);
+    double db = 20 * log10(before / after);
+    EXPECT_NEAR(db, 10, 1) << before << " then " << after;
+    EXPECT_NE(Config().find("SoundVol=64"), std::string::npos) << Config();
 }
 
 // "Non" to the question changes nothing: no flag, no item, no camera
