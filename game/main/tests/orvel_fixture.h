@@ -157,6 +157,16 @@ protected:
         std::vector<uint8_t> text = ReadWholeFile(folder.File("events.log"));
         return std::string(text.begin(), text.end());
     }
+    // The number on the log's last "PREFIX N" line, or -1.
+    int Last(const std::string &prefix) const
+    {
+        std::istringstream in(Events());
+        int value = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, prefix.size() + 1, prefix + " ") == 0) value = atoi(line.c_str() + prefix.size() + 1);
+        }
+        return value;
+    }
     // Waits until the log holds `line` (a whole line); false when the
     // game ended or the time ran out first.
     bool WaitForEvent(const std::string &line, DWORD ms)

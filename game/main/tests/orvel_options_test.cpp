@@ -13,16 +13,6 @@ namespace {
 
 class OrvelOptions : public OrvelStart {
 protected:
-    // The number on the log's last "PREFIX N" line, or -1.
-    int Last(const std::string &prefix) const
-    {
-        std::istringstream in(Events());
-        int value = -1;
-        for (std::string line; std::getline(in, line);) {
-            if (line.compare(0, prefix.size() + 1, prefix + " ") == 0) value = atoi(line.c_str() + prefix.size() + 1);
-        }
-        return value;
-    }
     // Short taps of `down` or `up` until the log's last "PREFIX N" says
     // `target`: a held arrow repeats in the menus' quick frames, a tap a
     // slow frame misses is tapped again.
