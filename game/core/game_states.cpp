@@ -25,8 +25,6 @@
 #include "platform/sound.h"
 #include "quit.h"
 #include "screens/card_screen.h"
-#include "screens/ending.h"
-#include "screens/item_menu.h"
 #include "screens/naming.h"
 #include "screens/new_game.h"
 #include "screens/screens.h"
@@ -65,11 +63,11 @@ StateRoutine GameStateRoutines[GAME_STATES] = {
     RunFieldStateEntry, // 3 field play
     RunNamingState,     // 4 naming screens
     RunCardScreen,      // 5 memory card
-    RunItemMenu,        // 6 item menu
-    PlayEndingVideo,    // 7 ending video
+    StateStandIn,       // 6 item menu
+    StateStandIn,       // 7 ending video
     StateStandIn,       // 8 scene loop
     RunGameOver,        // 9 game over
-    RunEndSequence,     // 10 end sequence
+    StateStandIn,       // 10 end sequence
 };
 
 void DispatchGameState()
