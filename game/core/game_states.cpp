@@ -25,6 +25,8 @@
 #include "platform/sound.h"
 #include "quit.h"
 #include "screens/card_screen.h"
+#include "screens/ending.h"
+#include "screens/item_menu.h"
 #include "screens/naming.h"
 #include "screens/new_game.h"
 #include "screens/screens.h"
@@ -63,11 +65,11 @@ StateRoutine GameStateRoutines[GAME_STATES] = {
     RunFieldStateEntry, // 3 field play
     RunNamingState,     // 4 naming screens
     RunCardScreen,      // 5 memory card
-    StateStandIn,       // 6 item menu
-    StateStandIn,       // 7 ending video
+    RunItemMenu,        // 6 item menu
+    PlayEndingVideo,    // 7 ending video
     StateStandIn,       // 8 scene loop
     RunGameOver,        // 9 game over
-    StateStandIn,       // 10 end sequence
+    RunEndSequence,     // 10 end sequence
 };
 
 void DispatchGameState()

@@ -267,31 +267,61 @@ void StorePersistentState(CharacterRecord *record, int area, int map, int savePo
 // The new image goes to a file beside the save, named so that the card
 // listing ("Orvel-Saving*") never shows it; only a whole written image
 // takes the save's place.
-static int ReplaceSave(const char *name, const uint8_t *image)
+void SaveBesidePath(const char *name, const char *kind, char path[64])
 {
     char temporary[24];
-    snprintf(temporary, sizeof temporary, "~%.7s.new", name + SAVE_NAME_PREFIX_LENGTH);
-    int handle = OpenSave(temporary, SAVE_CREATE_MODE);
+    snprintf(temporary, sizeof temporary, "~%.7s.%.3s", name + SAVE_NAME_PREFIX_LENGTH, kind);
+    SetCardFileName(temporary);
+    snprintf(path, 64, "%s", CardPath);
+}
+
+static void BesidePaths(const char *name, char from[64], char to[64])
+{
+    SaveBesidePath(name, "new", from);
+    SetCardFileName(name);
+    snprintf(to, 64, "%s", CardPath);
+}
+
+int WriteSaveBeside(const char *name, const uint8_t *image)
+{
+    char from[64], to[64];
+    BesidePaths(name, from, to);
+    int handle = CardFileOpen(from, SAVE_CREATE_MODE);
     if (handle >= 0) CardFileClose(handle);
-    handle = OpenSave(temporary, CARD_OPEN_WRITE);
+    handle = CardFileOpen(from, CARD_OPEN_WRITE);
     if (handle < 0) return DEPOT_CARD_FAILED;
     bool written = CardFileWrite(handle, image, 0, SAVE_FILE_SIZE) >= 0;
     CardFileClose(handle);
-    char from[64], to[64];
-    SetCardFileName(temporary);
-    snprintf(from, sizeof from, "%s", CardPath);
-    SetCardFileName(name);
-    snprintf(to, sizeof to, "%s", CardPath);
     if (!written) {
         erase(from);
         return DEPOT_CARD_FAILED;
     }
+    return DEPOT_OK;
+}
+
+void DropSaveBeside(const char *name)
+{
+    char from[64], to[64];
+    BesidePaths(name, from, to);
+    erase(from);
+}
+
+int PutSaveInPlace(const char *name)
+{
+    char from[64], to[64];
+    BesidePaths(name, from, to);
     erase(to);
     if (!PS_rename(from, to)) {
         erase(from);
         return DEPOT_CARD_FAILED;
     }
     return DEPOT_OK;
+}
+
+static int ReplaceSave(const char *name, const uint8_t *image)
+{
+    int result = WriteSaveBeside(name, image);
+    return result == DEPOT_OK ? PutSaveInPlace(name) : result;
 }
 
 int WriteMemberSave(int member, const CharacterRecord *prepared, const ItemRecord *store, const ItemRecord *named,

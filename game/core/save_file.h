@@ -179,6 +179,14 @@ void StorePersistentState(CharacterRecord *record, int area, int map, int savePo
 // the record in memory become the written one (checksum included).
 int WriteMemberSave(int member, const CharacterRecord *prepared, const ItemRecord *store, const ItemRecord *named,
                     int namedCount);
+// The two halves of a replacement: the whole image written beside the save
+// (dropped again when the write fails), then put in the save's place.
+int WriteSaveBeside(const char *name, const uint8_t *image);
+// The card path of a file beside save `name`: "~", its seven hash
+// characters, "." and `kind` ("new" the image to come).
+void SaveBesidePath(const char *name, const char *kind, char path[64]);
+void DropSaveBeside(const char *name);
+int PutSaveInPlace(const char *name);
 int WriteDepotSave(int member, const ItemRecord depot[SAVE_STORE_ITEMS], const ItemRecord *work, int workCount);
 
 #endif
