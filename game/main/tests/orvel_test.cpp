@@ -869,8 +869,8 @@ protected:
     }
 };
 
-// Off for now: joined with the other runs, its process waited without starting
-// the game (cause not found yet); on its own it passed.
+// Off for now: the blows' level difference came out 8.1-8.5 dB in some runs
+// (measured then by the loudest 50 ms; now by the tone's whole energy).
 TEST_F(OrvelCombat, DISABLED_BlowsAroundTheSoundScreen)
 {
     GameCdOnDrive cd;
