@@ -125,6 +125,14 @@ public:
         if (polls > limit) RaiseQuitException();
         return ScriptedKeyboard::GetDeviceState(size, state);
     }
+    // The roster's keys for the first save: pick the file, Start for the
+    // question, its first answer.
+    void PickTheFirstSave()
+    {
+        Hold(4, 5, {SCAN_RETURN});
+        Hold(8, 9, {SCAN_F2});
+        Hold(120, 121, {SCAN_RETURN});
+    }
 };
 
 // A scratch folder as the current directory with "save\" and the saves given.

@@ -347,9 +347,7 @@ TEST_F(GameStart, TheRosterLoadsThePickedSaveAndItsJourney)
     SaveFolder saves({FieldSaveName()});
     BoundedKeyboard bounded;
     input.keyboard = &bounded;
-    bounded.Hold(4, 5, {SCAN_RETURN});    // pick the file
-    bounded.Hold(8, 9, {SCAN_F2});        // Start: the question
-    bounded.Hold(120, 121, {SCAN_RETURN});// its first answer
+    bounded.PickTheFirstSave();
     CurrentArea = 0;
     Enter(STATE_NEW_GAME);
     ASSERT_NO_THROW(DispatchGameState());
@@ -375,9 +373,7 @@ TEST_F(GameStart, TheRosterTakesTheJourneysBlocksMarkersAndPictures)
     SaveFolder saves({FieldSaveName()});
     BoundedKeyboard bounded;
     input.keyboard = &bounded;
-    bounded.Hold(4, 5, {SCAN_RETURN});
-    bounded.Hold(8, 9, {SCAN_F2});
-    bounded.Hold(120, 121, {SCAN_RETURN});
+    bounded.PickTheFirstSave();
     for (MapMarker &marker : MapMarkers) marker = {0x55, 0x55, 0x0A0B7777};
     Enter(STATE_NEW_GAME);
     ASSERT_NO_THROW(DispatchGameState());
@@ -471,9 +467,7 @@ TEST_F(GameStart, FromTheRosterIntoTheFieldAndUpThe50Step)
     BoundedKeyboard bounded;
     bounded.limit = 2000;
     input.keyboard = &bounded;
-    bounded.Hold(4, 5, {SCAN_RETURN});
-    bounded.Hold(8, 9, {SCAN_F2});
-    bounded.Hold(120, 121, {SCAN_RETURN});
+    bounded.PickTheFirstSave();
     // The field opens with the view still at the star field's yaw (500),
     // easing a quarter of the way to the camera's yaw (0) a frame; a walk
     // goes relative to the view's yaw, so "up" is held from field frame 8 on,

@@ -75,9 +75,7 @@ protected:
         BoundedKeyboard bounded;
         bounded.limit = 4000;
         input.keyboard = &bounded;
-        bounded.Hold(4, 5, {SCAN_RETURN});
-        bounded.Hold(8, 9, {SCAN_F2});
-        bounded.Hold(120, 121, {SCAN_RETURN});
+        bounded.PickTheFirstSave();
         Enter(STATE_NEW_GAME);
         ASSERT_NO_THROW(DispatchGameState());
         ASSERT_EQ(GameState, STATE_FIELD);

@@ -66,11 +66,7 @@ int main()
 {
     InitGeom();
     CollisionMeshBuilder builder;
-    for (int x = 0; x < TILES_X; x++) {
-        for (int z = 0; z < TILES_Z; z++) {
-            builder.Floor(x * TILE - 2500, z * TILE - 2000, (x + 1) * TILE - 2500, (z + 1) * TILE - 2000, 0);
-        }
-    }
+    builder.TiledFloor(-2500, -2000, TILES_X, TILES_Z, TILE, 0);
     CollisionMesh = builder.Build();
     DataBlock *map = (DataBlock *)Block;
     map->slots[(SLOT_ENEMY_ENTRIES - 0x10) / 4] = (uint32_t)(uintptr_t)(Block + 0x200);

@@ -63,6 +63,15 @@ protected:
     void SetSound(int slot, int sample) { block[SOUNDS + slot] = (uint8_t)sample; }
     // The live tables of a map set, as a map-set switch leaves them.
     void UseMapSet(int set) { MapHandlerTables = MapSets[set]; }
+    // The kit trace's lines of one kind that contain a text.
+    std::vector<std::string> Lines(const std::string &kind, const std::string &containing = "")
+    {
+        std::vector<std::string> out;
+        for (const std::string &line : KitTrace({kind})) {
+            if (line.find(containing) != std::string::npos) out.push_back(line);
+        }
+        return out;
+    }
 };
 
 #endif

@@ -28,14 +28,6 @@ protected:
         SpawnPool1Object(enemy, MapEffectType(1, 3), 0, -1);
         enemy->work68 = saved[0], enemy->work72 = saved[1];
     }
-    std::vector<std::string> Lines(const std::string &kind, const std::string &containing = "")
-    {
-        std::vector<std::string> out;
-        for (const std::string &line : KitTrace({kind})) {
-            if (line.find(containing) != std::string::npos) out.push_back(line);
-        }
-        return out;
-    }
 };
 
 }  // namespace

@@ -29,14 +29,6 @@ protected:
         SpawnPool1Object(enemy, MapEffectType(1, 6), 0, -1);
         enemy->gravity = saved;
     }
-    std::vector<std::string> Lines(const std::string &kind, const std::string &containing = "")
-    {
-        std::vector<std::string> out;
-        for (const std::string &line : KitTrace({kind})) {
-            if (line.find(containing) != std::string::npos) out.push_back(line);
-        }
-        return out;
-    }
 };
 
 }  // namespace

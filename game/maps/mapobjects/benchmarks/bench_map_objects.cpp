@@ -34,11 +34,7 @@ int main()
 {
     InitGeom();
     CollisionMeshBuilder builder;
-    for (int x = 0; x < TILES_X; x++) {
-        for (int z = 0; z < TILES_Z; z++) {
-            builder.Floor(x * TILE - 2500, z * TILE - 2000, (x + 1) * TILE - 2500, (z + 1) * TILE - 2000, 0);
-        }
-    }
+    builder.TiledFloor(-2500, -2000, TILES_X, TILES_Z, TILE, 0);
     CollisionMesh = builder.Build();
     for (ObjectRoutine &r : MapHandlerTables.mapObjects) r = BusyDoor;
     MapHandlerTables.mapObjects[PUSHABLE] = Pushable;
