@@ -2001,4 +2001,6 @@ def main(output):
 
 
 if __name__ == '__main__':
+    if len(sys.argv) != 2 or sys.argv[1].startswith('-'):
+        sys.exit('usage: make_game_cd.py OUTPUT-FOLDER  (writes plain/, strict/, saves/ and the manifests there)')
     main(sys.argv[1])
