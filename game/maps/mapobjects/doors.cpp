@@ -30,7 +30,7 @@ enum {
     ARRIVAL_EFFECT = 157,
 };
 enum : uint32_t {
-    SQUEEZED = 0x08000000u,    // a member's collision word: pressed between the door and a wall
+    SQUEEZED = 0x08000000u,    // a member's collision word: a blocking contact
     SQUEEZE_FALL = 0x8000u,
     NOT_THERE = OBJ_KNOCKED_OUT | OBJ_PINNED,
 };
@@ -64,10 +64,17 @@ static void SetUpDoor(ObjectRecord *door)
     }
 }
 
-// A member pressed between the closed door and something else falls
-// through: the party update puts it back on the last safe floor.
+// A member the door has just closed upon falls through: the party update
+// puts it back on the last safe floor.  The collision word's squeeze bit
+// comes with every blocking contact, so a door at rest (closed, waiting for
+// a touch, locked) that squeezed would throw back anyone pushing on it and
+// never show its locked text or open on a touch: only a door that has
+// finished closing and not yet come to rest (state 15) squeezes.
 static bool Squeeze(ObjectRecord *door)
 {
+    if (DoorState(door) != 15) {
+        return false;
+    }
     for (int n = 0; n < PARTY_CAPACITY; n++) {
         ObjectRecord *m = &PartyRecords[n];
         if ((door->contactBits & 1 << n) && (m->collision & SQUEEZED)) {

@@ -1,5 +1,7 @@
 // Doors on the generated CD's map of map set 4, with the real collision:
-// a shut door's box stops the leader until an open request raises it; and
+// a shut door's box stops the leader, refusing it with the locked text,
+// until an open request raises it; a door closing on the leader squeezes
+// it; and
 // the door save enters the map inside door R, which opens at the first
 // touch, lets the party out and closes behind it under the scripted view
 // while the world stands still.
@@ -61,10 +63,10 @@ protected:
 // stands across the leader's walk north: its box stops the leader (the
 // member's side-contact bit and the touch flag on the door, the blocking
 // bits in the member's collision word) while Up is held, and the door
-// stays shut.  The key let go, an open request raises the door, which is
-// then not solid, and Up walks the leader on through where it stood.
-// (While a member pushes against a closed door the squeeze rule holds the
-// door's machine: the request waits until the push ends.)
+// stays shut, refusing the push every 5 calls with sample 29 and state
+// text 290 spoken by the leader (a door at rest does not squeeze).  The
+// key let go and the wait run out, an open request raises the door, which
+// is then not solid, and Up walks the leader on through where it stood.
 TEST_F(DoorsWithCollision, AShutDoorStopsTheLeaderUntilItIsOpened)
 {
     ASSERT_TRUE(KitLoadMap(4));
@@ -94,9 +96,24 @@ TEST_F(DoorsWithCollision, AShutDoorStopsTheLeaderUntilItIsOpened)
     EXPECT_EQ(DoorState(shut), 99);
     EXPECT_EQ(DoorPosition(shut), 0);
     EXPECT_EQ(Units(shut->y), 16) << "still shut";
+    EXPECT_FALSE(leader.flags & OBJ_FALLEN) << "not thrown back";
+    std::vector<std::string> refusals = KitTrace({"door"}), samples;
+    for (const std::string &line : KitTrace({"sound"})) {
+        if (line.find(" effect 29 ") != std::string::npos) samples.push_back(line);
+    }
+    ASSERT_GE(refusals.size(), 2u) << "the push was never refused";
+    ASSERT_EQ(samples.size(), refusals.size());
+    for (size_t i = 0; i < refusals.size(); i++) {
+        std::string frame = refusals[i].substr(0, refusals[i].find(' '));
+        EXPECT_EQ(refusals[i], frame + " door text state 290 speaker m0");
+        EXPECT_EQ(samples[i], frame + " sound effect 29 pitch 768 left 3072 right 3072");
+        if (i) {
+            EXPECT_EQ(atoi(frame.c_str()) - atoi(refusals[i - 1].c_str()), 5) << "the wait counter";
+        }
+    }
 
     WalkTo = KitFrame();
-    KitRunFrames(2);
+    KitRunFrames(6);
     DoorState(shut) = 20;
     EXPECT_EQ(RunUntil([&] { return Units(shut->y) > 16 + 100; }, 40), 11) << "3 + 4 + ... + 12, then 13 + 14: 102 units";
     EXPECT_TRUE(shut->flags & OBJ_PROTECTED) << "open: not solid";
@@ -105,6 +122,49 @@ TEST_F(DoorsWithCollision, AShutDoorStopsTheLeaderUntilItIsOpened)
     ASSERT_GT(through, 0) << "not released: the leader is at z " << Units(leader.z) << " door " << DoorState(shut) << " "
                           << DoorPosition(shut) << " y " << Units(shut->y) << std::hex << " flags " << shut->flags
                           << " leader " << leader.flags << " collision " << leader.collision;
+}
+
+// A door that closes on the leader standing under it: while the door is
+// up the leader's point passes beneath its box; in the call the door is
+// down (18 calls) the box holds the leader, a blocking contact; in the
+// next call (state 15) the squeeze sets the fallen flag and bit 0x8000 in
+// the leader's collision word, without counting the call.
+TEST_F(DoorsWithCollision, ADoorClosingOnTheLeaderSqueezesIt)
+{
+    ASSERT_TRUE(KitLoadMap(4));
+    ObjectRecord &leader = PartyRecords[0];
+    MapObjectEntry entries[2] = {};
+    entries[0].kind = 0x0081;
+    entries[0].x = (int16_t)Units(leader.x), entries[0].y = 16, entries[0].z = -300;
+    entries[0].work = 20;       // opens at once
+    entries[0].animationSet = 1;
+    entries[0].type = 1;
+    entries[1].kind = 0xFFFFFFFFu;
+    ObjectRecord *door = KitPlaceMapObjects(entries);
+    ASSERT_TRUE(door);
+    KitRunFrames(30);
+    ASSERT_EQ(Units(door->y), 16 + 193);
+    ASSERT_EQ(DoorPosition(door), 1);
+    WalkFrom = KitFrame();
+    ASSERT_GT(RunUntil([&] { return Units(leader.z) >= -300 - 5; }, 40), 0) << "never under the door";
+    WalkTo = KitFrame();
+    KitRunFrames(3);
+    ASSERT_LT(abs(Units(leader.z) + 300), 20) << "under the door";
+    ASSERT_FALSE(leader.flags & OBJ_FALLEN);
+
+    DoorState(door) = 10;
+    EXPECT_EQ(RunUntil([&] { return door->y == 16 << 12; }, 40), 18) << "18 calls down";
+    EXPECT_EQ(DoorState(door), 15);
+    EXPECT_TRUE(door->contactBits & 1);
+    EXPECT_EQ(leader.collision & 0x08000800u, 0x08000800u) << "held in the box";
+    // The door's next call alone (the party update that follows in a
+    // frame puts the leader back at once).
+    int counter = door->state;
+    UpdateMapObjects();
+    EXPECT_TRUE(leader.flags & OBJ_FALLEN);
+    EXPECT_TRUE(leader.collision & 0x8000);
+    EXPECT_EQ(DoorState(door), 15);
+    EXPECT_EQ(door->state, counter) << "the squeeze does not count";
 }
 
 // The door save's entry: map set 4 through entry point 3 (map variant 1)

@@ -221,17 +221,44 @@ TEST_F(Doors, ALockedTouchShowsItsTextAndWaits)
     }
 }
 
-TEST_F(Doors, ASqueezedMemberFallsAndTheDoorDoesNotCount)
+// A member in side contact whose collision word has the blocking bits:
+// the door that has just closed upon it (state 15, as the last closing
+// step leaves it) throws it back and holds without counting; a door at
+// rest is only pushed on, so it counts, a touch opens it, and a shut one
+// without a touch script refuses with text 290.
+TEST_F(Doors, OnlyADoorThatHasJustClosedSqueezes)
 {
-    ObjectRecord *door = Place(0, 1, 0, 0, 0, 99);
-    Frames(11);
-    EXPECT_EQ(door->state, 11);
-    door->contactBits = 1;
-    member->collision = 0x08000800u;
-    Frames(1);
-    EXPECT_EQ(door->state, 11);
-    EXPECT_TRUE(member->flags & OBJ_FALLEN);
-    EXPECT_TRUE(member->collision & 0x8000);
+    struct Case {
+        const char *what;
+        int state;
+        uint32_t kind;
+        bool squeezes;
+        int stateAfter;
+    } cases[] = {
+        {"closed upon the member", 15, 0x0081, true, 15},
+        {"shut at rest, no touch script", 99, 0xFF81, false, 99},
+        {"waiting for a touch", 0, 0x0081, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KitReset();
+        member = KitPlaceMember(0, 1, 100, 10, 60, 0, 0, 0);
+        ObjectRecord *door = Place(0, 1, 0, 0, 0);
+        door->kind = c.kind;
+        Frames(11);   // the squeeze rule's first 10 calls over
+        DoorState(door) = (int16_t)c.state;
+        DoorPosition(door) = 0;
+        Touch(door);
+        member->collision = 0x08000800u;
+        Frames(1);
+        EXPECT_EQ(DoorState(door), c.stateAfter);
+        EXPECT_EQ(door->state, c.squeezes ? 11 : 12) << "the call counted";
+        EXPECT_EQ((member->flags & OBJ_FALLEN) != 0, c.squeezes) << "thrown back";
+        EXPECT_EQ((member->collision & 0x8000) != 0, c.squeezes);
+        std::vector<std::string> refusal = KitTrace({"door"});
+        EXPECT_EQ(refusal, c.state == 99 ? std::vector<std::string>{"0 door text state 290 speaker m0"}
+                                         : std::vector<std::string>{});
+    }
 }
 
 TEST_F(Doors, UnlockingPlaysTheToucherAnimationThenOpens)
