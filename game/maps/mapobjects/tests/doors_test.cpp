@@ -342,7 +342,10 @@ TEST_F(Doors, ARoomExitClosesBehindTheLastMemberUnderAScriptedView)
     uint32_t seed = GameRandomState;
     Frames(1);
     EXPECT_TRUE(member->flags & OBJ_FROZEN);
-    EXPECT_EQ(KitTrace({"spawn"}).size(), 1u);
+    std::vector<std::string> spawns = KitTrace({"spawn"});
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_NE(spawns[0].find(" spawn p3:"), std::string::npos) << spawns[0];
+    EXPECT_NE(spawns[0].find(" type 157 parent m0 row 0 column -1"), std::string::npos) << spawns[0];
     EXPECT_EQ(DoorState(door), 10) << "closes in the same call";
     EXPECT_EQ(RoomExitFlag, 1);
     GameRandomState = seed;
