@@ -152,10 +152,11 @@ long long SinkBytes()
     return (long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
 }
 
-// The loudness (RMS, full scale 1) of each 50 ms of the sink's first
-// channel from byte `from` on, within a band of frequencies: sox cuts the
-// band out (a steep filter) and brings it down to 8000 samples a second.
-std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, int low, int high)
+// The loudness (RMS, full scale 1) of each 50 ms of one of the sink's
+// channels (1 left, 2 right) from byte `from` on, within a band of
+// frequencies: sox cuts the band out (a steep filter) and brings it down to
+// 8000 samples a second.
+std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, int low, int high, int channel = 1)
 {
     std::vector<uint8_t> header(44);
     std::vector<double> loudness;
@@ -172,7 +173,7 @@ std::vector<double> BandLoudness(const ScratchFolder &folder, long long from, in
     std::ostringstream command;
     command << "tail -c +" << start + 1 << " '" << WineToUnixPath(SoundSinkPath()) << "' | sox -t raw -r " << rate
             << " -e signed -b 16 -c " << channels << " - -t raw -r 8000 -e signed -b 16 -c 1 '"
-            << WineToUnixPath(raw) << "' remix 1 sinc -t 20 " << low << "-" << high;
+            << WineToUnixPath(raw) << "' remix " << channel << " sinc -t 20 " << low << "-" << high;
     EXPECT_EQ(RunHostCommand(command.str(), &output), 0) << command.str() << "\n" << output;
     std::vector<uint8_t> bytes = ReadWholeFile(raw);
     DeleteFileA(raw.c_str());
@@ -1272,7 +1273,8 @@ TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 
 // The door save: map set 4 entered through entry point 3, inside door R
 // (map object 0, a rising door in room-exit mode 1).  R opens at once, 193
-// units in 24 frames, with map sound 0 (base sample 44, 1400 Hz); Up held
+// units in 24 frames, with map sound 0 (base sample 44, 1400 Hz, on the
+// right only: the view still eases toward the party); Up held
 // walks the leader off; in the frame it passes 300 units the camera mode
 // becomes 3 and the leader freezes although Up is still held; R closes in
 // 18 frames to its start height, and 15 frames later mode 1 comes back and
@@ -1389,12 +1391,19 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     EXPECT_GT(t[back + 3].f.z, t[view].f.z) << "walking again";
 
     // Map sound 1, the close sound (base sample 50, 1550 Hz), sounded from
-    // the door's place as it started to close.  (The open sound, 1400 Hz in
-    // the field's first frames, does not reach the sink.)
+    // the door's place as it started to close, in the middle of the door's
+    // view.  Map sound 0, the open sound (base sample 44, 1400 Hz), in the
+    // field's second frame: the view still eases toward the party, the door
+    // stands right of the screen's centre, so the sound is on the right
+    // only (a quarter of its level) and not on the left.
     std::vector<double> band = BandLoudness(folder, 0, 1530, 1570);
     std::vector<double> beside = BandLoudness(folder, 0, 1230, 1270);
     ASSERT_FALSE(band.empty());
     EXPECT_EQ(ToneStandsOut(band, beside), "");
+    std::vector<double> openRight = BandLoudness(folder, 0, 1380, 1420, 2);
+    std::vector<double> besideRight = BandLoudness(folder, 0, 1230, 1270, 2);
+    EXPECT_EQ(ToneStandsOut(openRight, besideRight), "") << "the open sound on the right";
+    EXPECT_NE(ToneStandsOut(BandLoudness(folder, 0, 1380, 1420), beside), "") << "the open sound on the left";
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted
