@@ -43,6 +43,16 @@ protected:
         WithFighter::TearDown();
     }
     uint32_t Address(int offset) { return (uint32_t)(uintptr_t)(stateBlock + offset); }
+    // The attack the fighter's record takes from a kind power word (the
+    // blow refreshes the record from the kind); the kind word put back.
+    int16_t AttackFrom(EnemyKindRecord *kind, int16_t power)
+    {
+        int16_t kept = kind->derived[0];
+        kind->derived[0] = power;
+        int16_t attack = RefreshEnemyRecord(enemy, EnemyCombatRecords[1].statusKind)->derived[0];
+        kind->derived[0] = kept;
+        return attack;
+    }
 };
 
 }  // namespace
@@ -126,6 +136,9 @@ TEST_F(FighterTrace, AQComboStrikesTwiceAtThreeQuarterPower)
     EXPECT_EQ(member->hitTimer, 0);
     EXPECT_FALSE(member->flags & OBJ_HIT);
     EXPECT_EQ(kind->derived[0], 100) << "put back";
+    int16_t used = EnemyCombatRecords[1].derived[0];   // as the blow left it
+    EXPECT_EQ(used, AttackFrom(kind, 75)) << "100 - 100 / 4";
+    EXPECT_NE(used, AttackFrom(kind, 100));
     Run(FighterEnemyQ, 4);   // frames 9, 10, 11, then the end of animation 3
     EXPECT_EQ(enemy->busy, 2);
     EXPECT_EQ(enemy->animation, 5);
@@ -195,6 +208,9 @@ TEST_F(FighterTrace, AQLungeDecaysFrom139264AndThrowsTheMemberItStrikes)
     EXPECT_EQ(member->vz, 4096 * (139264 >> 13));
     EXPECT_FALSE(enemy->flags & OBJ_ACTING) << "a lunge strikes once";
     EXPECT_EQ(kind->derived[0], 100);
+    int16_t used = EnemyCombatRecords[1].derived[0];
+    EXPECT_EQ(used, AttackFrom(kind, 50)) << "100 / 2";
+    EXPECT_NE(used, AttackFrom(kind, 100));
     member->hitTimer = 0, member->flags &= ~OBJ_HIT;
     Run(FighterEnemyQ, 3);
     EXPECT_EQ(Lines("damage").size(), 1u);
@@ -244,5 +260,37 @@ TEST_F(FighterTrace, AQRaisesItsGuardAgainstASwingFromTheFront)
         EXPECT_EQ(enemy->aiTimer, c.guardTimer);
         Run(FighterEnemyQ, 4);   // frames 9, 10, 11, held: one count
         EXPECT_EQ(enemy->aiTimer, c.guardTimer - 1);
+    }
+}
+
+TEST_F(FighterTrace, TheSpellPickedByFormAndVariantWord)
+{
+    // List A takes the draw AND 3, list B the draw % its length; another
+    // variant word casts 0x0020 without a draw.
+    struct Case {
+        int form, variant, draw;
+        uint16_t code;
+        size_t draws;
+        int16_t charge;   // animation
+    } cases[] = {
+        {FIRST_FORM, 0, 6, 0x0201, 1, 4},  {FIRST_FORM, 1, 4, 0x020C, 1, 4},  {FIRST_FORM, 1, 5, 0x0015, 1, 4},
+        {SECOND_FORM, 0, 7, 0x000E, 1, 0}, {SECOND_FORM, 1, 7, 0x0014, 1, 0}, {SECOND_FORM, 1, 8, 0x000B, 1, 0},
+        {FIRST_FORM, 7, 0, 0x0020, 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        UseForm(c.form);
+        Face(32, 400, 0);
+        enemy->work22 = (int16_t)c.variant;
+        enemy->animation = 9;
+        enemy->aiState = FIGHTER_CAST, enemy->aiTimer = 1, enemy->busy = 0;
+        GameRandomState = Next(c.draw);
+        size_t draws = Draws();
+        Run(FighterEnemyI);
+        EXPECT_EQ(enemy->itemTable << 8 | enemy->itemEntry, c.code);
+        EXPECT_EQ(Draws() - draws, c.draws);
+        EXPECT_EQ(enemy->animation, c.charge);
+        EXPECT_EQ(enemy->state, CHARGE);
     }
 }
