@@ -2,6 +2,7 @@
 // all choose a new action, on a 2000-face floor.  Target: under 0.5 ms of
 // CPU a frame; the ground collision's share is measured and shown apart.
 #include "bench_clock.h"
+#include "bench_enemy_map.h"
 #include "collision_mesh.h"
 #include "core/collision.h"
 #include "core/combat_record.h"
@@ -18,8 +19,6 @@
 
 enum { TILES_X = 25, TILES_Z = 40, TILE = 100, FIGHTERS = 32, FRAMES = 500 };
 
-// A map block with one enemy kind, for the combat records' look-ups.
-alignas(4) static uint8_t Block[1024];
 // One animation record of 12 frames for every fighter.
 alignas(4) static uint8_t Motion[32];
 static uint32_t Motions[1];
@@ -52,11 +51,7 @@ int main()
         }
     }
     CollisionMesh = builder.Build();
-    DataBlock *map = (DataBlock *)Block;
-    map->slots[(SLOT_ENEMY_ENTRIES - 0x10) / 4] = (uint32_t)(uintptr_t)(Block + 0x200);
-    map->slots[(SLOT_ENEMY_KINDS - 0x10) / 4] = (uint32_t)(uintptr_t)(Block + 0x280);
-    BlockChain[LEVEL_MAP] = Block;
-    BlockChain[LEVEL_MAP + 1] = Block + sizeof Block;
+    UseBenchEnemyMap();
     *(uint16_t *)(Motion + 0x16) = 12;
     Motions[0] = (uint32_t)(uintptr_t)Motion;
     AnimationSetTable = Motions;
