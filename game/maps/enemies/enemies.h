@@ -17,7 +17,7 @@
 #include "core/party_records.h"
 
 // --- Tables (enemy_tables.cpp) ---------------------------------------------------------------
-// Table A of map sets 0-13; run once before the first map-set switch.
+// Table A of map sets 0-27; run once before the first map-set switch.
 void PlaceEnemyRoutines();
 
 // --- Motion and contact (enemy_motion.cpp) ---------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/collision.h"
 #include "core/party_update.h"
 #include "maps/enemies/enemies.h"
+#include "maps/enemies/enemy_routines.h"
 
 static void MoveStep(ObjectRecord *e, int32_t multiplier, bool gravity)
 {
@@ -144,4 +145,10 @@ void EnemyCancelGuardFlags(ObjectRecord *enemy, uint32_t status)
         enemy->aiTimer = 0;
         enemy->flags &= ~OBJ_GUARD;
     }
+}
+
+void EnemyAnimateOnly(ObjectRecord *enemy)
+{
+    enemy->flags |= OBJ_PROTECTED;   // attacks pass by it
+    EnemyAnimate(enemy);
 }

@@ -61,4 +61,33 @@ void FighterEnemyS(ObjectRecord *enemy);
 void ComboGiantEnemy(ObjectRecord *enemy);
 void SpitterFlyerEnemy(ObjectRecord *enemy);
 
+// Areas 6 to 10.
+void FighterEnemyT(ObjectRecord *enemy);
+void FighterEnemyU(ObjectRecord *enemy);
+void FighterEnemyV(ObjectRecord *enemy);
+void FighterEnemyW(ObjectRecord *enemy);
+void FighterEnemyX(ObjectRecord *enemy);
+void PulsingSpawnerEnemy(ObjectRecord *enemy);
+void ChargingFighterEnemy(ObjectRecord *enemy);
+void ComboFighterEnemy(ObjectRecord *enemy);
+void HoveringDiverEnemy(ObjectRecord *enemy);
+void MirrorMemberEnemy(ObjectRecord *enemy);
+void HoveringStrikerEnemy(ObjectRecord *enemy);
+void HoveringChargerEnemy(ObjectRecord *enemy);
+void DartingFlyerEnemy(ObjectRecord *enemy);
+void RammingFlyerEnemy(ObjectRecord *enemy);
+void CastingFlyerEnemy(ObjectRecord *enemy);
+void TrailChargerEnemy(ObjectRecord *enemy);
+void VolleyThrowerEnemy(ObjectRecord *enemy);
+void LeapingThrowerEnemy(ObjectRecord *enemy);
+void SwingingThrowerEnemy(ObjectRecord *enemy);
+void HoveringCasterEnemy(ObjectRecord *enemy);
+void VanishingStrikerEnemy(ObjectRecord *enemy);
+// The last opponents have a leaping caster of their own, unlike area 4's.
+namespace Opponents {
+void LeapingCasterEnemy(ObjectRecord *enemy);
+}
+// An untouchable figure that only plays its animation.
+void EnemyAnimateOnly(ObjectRecord *enemy);
+
 #endif

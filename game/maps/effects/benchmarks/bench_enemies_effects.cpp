@@ -3,6 +3,7 @@
 // 1, 128 rings, debris and sweeps in pool 2 and 128 sprites in pool 3, all
 // kept running.  Target: under 1 ms of CPU a frame.
 #include "bench_clock.h"
+#include "bench_enemy_map.h"
 #include "collision_mesh.h"
 #include "core/collision.h"
 #include "core/data_block.h"
@@ -57,8 +58,6 @@ static void Sweep(ObjectRecord *r)
 }
 static void Sprite(ObjectRecord *r) { AddObjectColour(r, 1, -1, 1); }
 
-// A map block with one enemy kind, for the combat records' look-ups.
-alignas(4) static uint8_t Block[1024];
 
 static const int Frames = 500;
 
@@ -68,11 +67,7 @@ int main()
     CollisionMeshBuilder builder;
     builder.TiledFloor(-2500, -2000, TILES_X, TILES_Z, TILE, 0);
     CollisionMesh = builder.Build();
-    DataBlock *map = (DataBlock *)Block;
-    map->slots[(SLOT_ENEMY_ENTRIES - 0x10) / 4] = (uint32_t)(uintptr_t)(Block + 0x200);
-    map->slots[(SLOT_ENEMY_KINDS - 0x10) / 4] = (uint32_t)(uintptr_t)(Block + 0x280);
-    BlockChain[LEVEL_MAP] = Block;
-    BlockChain[LEVEL_MAP + 1] = Block + sizeof Block;
+    UseBenchEnemyMap();
 
     ResetNullObjectRecord();
     ResetPools();

@@ -3,8 +3,11 @@
 // reset, the animation step and the blow's pre-check.
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
+#include "collision_mesh.h"
+#include "core/collision.h"
 #include "core/objects.h"
 #include "maps/enemies/enemies.h"
+#include "maps/enemies/enemy_routines.h"
 #include <string.h>
 
 namespace {
@@ -192,4 +195,71 @@ TEST_F(EnemyBlows, TheHitStepLandsOnTheNearestMemberInTheShapeOnce)
         EXPECT_EQ(EnemyBlowHitStep(enemy, &shape), nullptr);
         EXPECT_EQ(KitTrace({"blow"}).size(), c.lands ? 1u : 0u);
     }
+}
+
+TEST(EnemySteps, TheSideProbeBesideAFloorsEdge)
+{
+    // A floor 400 units square (or a strip 80 wide) at height 0; the probes
+    // go 60 units to each side of a heading along +z, 20 units up.
+    struct Case {
+        const char *what;
+        int halfWidth, x;
+        int32_t answer;
+    } cases[] = {
+        {"the heading + 1024 side (+x) off the mesh", 200, 150, -1},
+        {"the heading - 1024 side off the mesh", 200, -150, 1},
+        {"both sides on it", 200, 0, 0},
+        {"both sides off it", 40, 0, 0},
+    };
+    ModelHeader *saved = CollisionMesh;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CollisionMeshBuilder builder;
+        builder.Floor(-c.halfWidth, -200, c.halfWidth, 200, 0);
+        CollisionMesh = builder.Build();
+        ObjectRecord e = {};
+        e.flags = OBJ_ACTIVE;
+        e.x = c.x << 12;
+        for (uint32_t &slot : e.faceSlots) slot = FACE_SLOT_EMPTY;
+        FindModelFacesUnder(CollisionMesh, &e, 0xA800);
+        ResolveGroundCollision(&e);
+        e.collision = 0x1234;
+        ObjectRecord before = e;
+        EXPECT_EQ(EnemyProbeSides(&e, 0x2000A882u), c.answer);
+        // What the probe keeps is as it was (the off-mesh counter is the
+        // collision's own and not kept).
+        EXPECT_EQ(memcmp(&before.x, &e.x, 3 * sizeof e.x), 0);
+        EXPECT_EQ(e.rotY, before.rotY);
+        EXPECT_EQ(e.floorHeight, before.floorHeight);
+        EXPECT_EQ(e.floor2Height, before.floor2Height);
+        EXPECT_EQ(e.face, before.face);
+        EXPECT_EQ(memcmp(e.faceSlots, before.faceSlots, sizeof e.faceSlots), 0);
+        EXPECT_EQ(e.collision, 0x1234u);
+    }
+    CollisionMesh = saved;
+}
+
+TEST(EnemySteps, AFrameCountAbove32767IsComparedWithTheSignedFrame)
+{
+    // Frame 32767 steps on to -32768, which is under any count: the
+    // animation neither ends nor wraps.  The figure that only animates is
+    // protected each frame and steps the same way.
+    uint8_t motion[32] = {};
+    *(uint16_t *)(motion + 0x16) = 40000;
+    uint32_t motions[1] = {(uint32_t)(uintptr_t)motion};
+    uint32_t *saved = AnimationSetTable;
+    AnimationSetTable = motions;
+    for (bool loops : {false, true}) {
+        ObjectRecord e = {};
+        e.flags = OBJ_ACTIVE | (loops ? OBJ_ANIMATION_LOOPS : 0);
+        e.frame = 32767;
+        EnemyAnimate(&e);
+        EXPECT_EQ(e.frame, -32768);
+        EXPECT_FALSE(e.flags & OBJ_ANIMATION_DONE);
+        e.frame = 39000 - 65536;   // the count read unsigned, the frame signed
+        EnemyAnimateOnly(&e);
+        EXPECT_EQ(e.frame, 39001 - 65536);
+        EXPECT_TRUE(e.flags & OBJ_PROTECTED);
+    }
+    AnimationSetTable = saved;
 }

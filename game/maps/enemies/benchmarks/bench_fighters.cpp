@@ -1,0 +1,111 @@
+// Speed of a frame in which 32 fighters (16 of family I, 16 of family Q)
+// all choose a new action, on a 2000-face floor.  Target: under 0.5 ms of
+// CPU a frame; the ground collision's share is measured and shown apart.
+#include "bench_clock.h"
+#include "bench_enemy_map.h"
+#include "collision_mesh.h"
+#include "core/collision.h"
+#include "core/combat_record.h"
+#include "core/console_main.h"
+#include "core/data_block.h"
+#include "core/field.h"
+#include "core/game_states.h"
+#include "core/objects.h"
+#include "console/geometry.h"
+#include "maps/enemies/enemy_routines.h"
+#include "objects/pools.h"
+#include <stdio.h>
+#include <string.h>
+
+enum { TILES_X = 25, TILES_Z = 40, TILE = 100, FIGHTERS = 32, FRAMES = 500 };
+
+// One animation record of 12 frames for every fighter.
+alignas(4) static uint8_t Motion[32];
+static uint32_t Motions[1];
+
+static ObjectRecord Placed[FIGHTERS];
+
+// Every fighter back where it started, waiting out its last frame.
+static void Restart()
+{
+    for (int i = 0; i < FIGHTERS; i++) {
+        ObjectRecord &e = EnemyRecords[i];
+        e = Placed[i];
+        e.aiState = 0, e.aiTimer = 1, e.busy = 1, e.state = 0;
+    }
+}
+
+int main()
+{
+    InitGeom();
+    // Two layers of 1000 tiles: the floor stood on and the ground under it
+    // (without a lower layer the collision reports no floor, a wall to a
+    // fighter).
+    CollisionMeshBuilder builder;
+    for (int layer = 1; layer >= 0; layer--) {
+        for (int x = 0; x < TILES_X; x++) {
+            for (int z = 0; z < TILES_Z; z++) {
+                int x0 = -1250 + x * TILE, z0 = -2000 + z * TILE;
+                builder.Floor(x0, z0, x0 + TILE, z0 + TILE, 0, 0, (uint8_t)layer);
+            }
+        }
+    }
+    CollisionMesh = builder.Build();
+    UseBenchEnemyMap();
+    *(uint16_t *)(Motion + 0x16) = 12;
+    Motions[0] = (uint32_t)(uintptr_t)Motion;
+    AnimationSetTable = Motions;
+    CurrentArea = 10, CurrentMap = 0;
+
+    ResetNullObjectRecord();
+    ResetPools();
+    PartySize = 1;
+    ObjectRecord &member = PartyRecords[0];
+    member.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 100;
+    MemberCombatRecord(0)->experienceLevel = 32;
+    for (int i = 0; i < FIGHTERS; i++) {
+        ObjectRecord &e = Placed[i];
+        e.flags = OBJ_ACTIVE | OBJ_HITTABLE;
+        e.slot = (uint8_t)i;
+        // Rings of distances: near, middle and far bands all taken.
+        e.x = ((i % 8) * 220 - 800) << 12;
+        e.z = ((i / 8) * 260 - 500) << 12;
+        e.rotY = (int16_t)(i * 300);
+        e.gravity = 0x3000;
+        e.workByte = 1;
+        e.parent = &member;
+        e.scaleX = e.scaleY = e.scaleZ = 4096;
+        for (uint32_t &slot : e.faceSlots) slot = FACE_SLOT_EMPTY;
+        FindModelFacesUnder(CollisionMesh, &e, 0xA800);
+        ResolveGroundCollision(&e);
+        e.y = e.floorHeight;
+        EnemyCombatRecords[i].maxHp = EnemyCombatRecords[i].hp = 100;
+    }
+    Restart();
+
+    double fighters = BestOfFive([&] {
+        for (int f = 0; f < FRAMES; f++) {
+            Restart();
+            for (int i = 0; i < FIGHTERS; i++) (i % 2 ? FighterEnemyQ : FighterEnemyI)(&EnemyRecords[i]);
+        }
+    }) / FRAMES;
+    // The collision alone, one run per fighter as in its frame.
+    double collision = BestOfFive([&] {
+        for (int f = 0; f < FRAMES * 10; f++) {
+            Restart();
+            for (int i = 0; i < FIGHTERS; i++) ResolveGroundCollision(&EnemyRecords[i]);
+        }
+    }) / (FRAMES * 10);
+    // Every fighter chose on the floor (no wall step in the way).
+    int chosen = 0;
+    Restart();
+    for (int i = 0; i < FIGHTERS; i++) {
+        (i % 2 ? FighterEnemyQ : FighterEnemyI)(&EnemyRecords[i]);
+        chosen += EnemyRecords[i].aiTimer != 0 && EnemyRecords[i].aiState != 7 && !(EnemyRecords[i].collision & 0x8000);
+    }
+    printf("fighters choosing: %.4f ms of CPU a frame (target 0.5 ms), of which ground collision %.4f ms; "
+           "%d of %d chose\n",
+           fighters * 1000.0, collision * 1000.0, chosen, FIGHTERS);
+    return fighters < 0.0005 && chosen == FIGHTERS ? 0 : 1;
+}

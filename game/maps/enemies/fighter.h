@@ -1,0 +1,116 @@
+// The fighter frame that the fighter families share: the measurement of the
+// quarry, the animation step, the blow check, the state machine, the
+// motion, landing and wall steps and the choice of a new action by distance
+// band.  A family gives its constants and hooks; the frame does the rest.
+//
+// Fields as the fighters use them: state the state parameter, busy the step
+// within a state, work22 the variant word, workByte the quarry-chosen latch,
+// work92 the forward speed, floorHeight the floor they stand on, parent the
+// quarry, stoodOn what a spawn inherits as its quarry; itemTable:itemEntry
+// the spell being cast (row, entry).
+#ifndef GAME_MAPS_ENEMIES_FIGHTER_H
+#define GAME_MAPS_ENEMIES_FIGHTER_H
+
+#include <stdint.h>
+#include "core/combat_record.h"
+#include "core/object_record.h"
+#include "core/party_records.h"
+
+enum : uint32_t {
+    FIGHTER_WALLS = 0x2000AD82u,   // collision bits that stop a fighter
+    FIGHTER_CASTING = 0x800,       // set for a whole cast
+};
+
+// AI states the frame itself runs.
+enum {
+    FIGHTER_WAIT = 0, FIGHTER_TURN = 1, FIGHTER_APPROACH = 2, FIGHTER_STRAFE = 3, FIGHTER_GUARD = 5,
+    FIGHTER_JUMP = 6, FIGHTER_BACK_OFF = 7, FIGHTER_CAST = 10, FIGHTER_ATTACK = 11,
+};
+
+enum { FIGHTER_NEAR = 0, FIGHTER_MIDDLE = 1, FIGHTER_FAR = 2 };
+
+// What one frame measured, kept beside the record while it runs.
+struct Fighter {
+    ObjectRecord *enemy;
+    const struct FighterFamily *family;
+    int32_t pressure, composure, angle, multiplier, distance;
+    uint32_t status;
+    CombatRecord *combat;
+    uint8_t *entry;
+    EnemyKindRecord *kind;
+    int32_t roll;   // this frame's choice roll, -1 on a frame without a choice
+    // The frame snapshot the wall step puts back.
+    int32_t x, y, z;
+    int16_t heading;
+    void *face;
+    uint32_t faceSlots[4];
+    uint16_t collision;
+    int32_t floorHeight, floor2Height;
+};
+
+// A rate k × P + base: turns and speeds that grow with the pressure.
+struct PressureRate {
+    int16_t perPressure, base;
+};
+
+struct FighterFamily {
+    int8_t targeting;             // mode of the first frame's ChooseEnemyTarget
+    AttackShape shape;            // the blow
+    int16_t hitFrame;             // of the blow (animation 3)
+    int16_t turnWindow;           // AI state 1 ends when the bearing + window is within 400
+    PressureRate turn, approachTurn, strafeTurn;
+    int32_t approachBase, strafeBase, backOffBase;
+    int16_t jumpAnimation;
+    int16_t castCharge, castRelease, castReleaseFrame;
+    int16_t nearLimit;            // the middle band starts here, the far band at 600
+    bool guardsInState5;          // flag 0x10 exactly while in AI state 5
+    // The blow check (null: the frame's basic one).
+    void (*blow)(Fighter *f);
+    // The family's own AI states; false hands the state to the frame's.
+    bool (*action)(Fighter *f);
+    // The choice tables: a band, the roll drawn for it.
+    void (*choose)(Fighter *f, int band);
+    // Run after the choice and on every frame whose AI timer still runs.
+    void (*watch)(Fighter *f);
+    // The cast's spell for the variant word (row × 256 + entry).
+    uint16_t (*spell)(Fighter *f);
+};
+
+// One frame of a fighter.
+void RunFighter(ObjectRecord *enemy, const FighterFamily *family);
+
+// Pieces the families use.
+int32_t Rate(const Fighter *f, PressureRate rate);
+void TurnToward(Fighter *f, int32_t amount);
+bool OffLine(const Fighter *f);                 // by more than 256
+void PlayAnimation(ObjectRecord *enemy, int16_t animation, int16_t frame, bool loops);
+void CountDown(ObjectRecord *enemy);
+void BasicBlowCheck(Fighter *f);
+// Kind power scaled (v - v/4, v/2) for one ResolveAttack, and the sound.
+void StrikeMember(Fighter *f, ObjectRecord *member, int scale);
+enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2 };
+// An active pool-1 record whose parent is this enemy.
+bool HasPool1Child(const ObjectRecord *enemy);
+
+// Choice step actions and tests.
+bool Engaged(Fighter *f);          // draws only when the cone passes
+bool InFront(const Fighter *f);
+bool SpecialChance(const Fighter *f);
+bool WithinCone(const Fighter *f, int32_t half);   // bearing within ± half
+void ChooseTurn(Fighter *f);
+void ChooseAttack(Fighter *f);
+void ChooseNearWait(Fighter *f);
+void ChooseStrafe(Fighter *f);
+void ChooseJump(Fighter *f);
+void ChooseApproach(Fighter *f, int16_t limit);
+void ChooseFarWait(Fighter *f);
+void ChooseState(Fighter *f, uint8_t state);   // AI timer 1, busy 0
+void ChooseInFront(Fighter *f, uint8_t state);  // the state, or a turn when behind
+typedef void (*FighterAction)(Fighter *f);
+// The near band: under 50 a turn unless engaged, a blow under 30, else
+// `close`; 60-69 with D > P + 100 `leap`; any other roll `other`.
+void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterAction other);
+// The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
+void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
+
+#endif

@@ -1,0 +1,234 @@
+// Family Q: a ground fighter with a blow, a two-blow combo, a lunge that
+// throws the member it strikes, an effect attack by variant word, blows
+// from the air, and a guard it raises when the quarry swings at it.
+#include "console/geometry.h"
+#include "core/grid_queries.h"
+#include "core/random.h"
+#include "maps/enemies/enemy_routines.h"
+#include "maps/enemies/fighter.h"
+#include "objects/pools.h"
+
+enum {
+    EFFECT_ATTACK = 10, COMBO = 12, LUNGE = 13,
+    IMPACT_TYPE = 57, GROUND_WAVE_TYPE = 54, BURST_TYPE = 75,
+    LUNGE_END = 0xA000, THROW_SPEED = 0x18000,
+};
+
+static const AttackShape LungeShape = {0, 0, 80, 100, 0, 100};
+
+static ObjectRecord *Search(Fighter *f, const AttackShape *shape)
+{
+    ObjectRecord *e = f->enemy;
+    PositionRecord at = {e->x, e->y, e->z, e->rotY, 0};
+    ObjectRecord *member = FindHitPartyMember(e, &at, shape, 0);
+    return member && FoundFlag ? member : nullptr;
+}
+
+static void Blow(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (!(e->flags & OBJ_ACTING)) {
+        // Blows from the air while the pressure is high.
+        if ((e->flags & OBJ_AIRBORNE) && e->frame < 3 && GameRandom() % 60 < f->pressure) {
+            PlayAnimation(e, 3, 0, false);
+            e->flags |= OBJ_ACTING;
+        }
+        return;
+    }
+    if (e->aiState == COMBO) {
+        if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
+            ObjectRecord *member = Search(f, &f->family->shape);
+            if (!member) return;
+            // The first blow leaves the member open to the second.
+            if (e->busy == 1) {
+                member->hitTimer = 0;
+            } else {
+                member->hitTimer = 16;
+                member->flags |= OBJ_HIT;
+            }
+            StrikeMember(f, member, THREE_QUARTERS);
+        }
+        return;
+    }
+    if (e->aiState == LUNGE) {
+        ObjectRecord *member = Search(f, &LungeShape);
+        if (!member) return;
+        member->hitTimer = 16;
+        member->flags |= OBJ_HIT;
+        StrikeMember(f, member, HALF_POWER);
+        if (!(member->flags & OBJ_KNOCKED_OUT)) {
+            SpawnPool1Object(e, IMPACT_TYPE, 0, -1);
+            member->flags |= OBJ_AIRBORNE;
+            member->vx = rsin(e->rotY) * (e->work92 >> 13);
+            member->vy = THROW_SPEED;
+            member->vz = rcos(e->rotY) * (e->work92 >> 13);
+        }
+        e->flags &= ~OBJ_ACTING;   // a lunge strikes once
+        return;
+    }
+    BasicBlowCheck(f);
+}
+
+static void Guard(ObjectRecord *e)
+{
+    if (e->busy == 1 && e->aiTimer != 0 && (e->flags & OBJ_ANIMATION_DONE)) e->aiTimer--;
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, 6, 0, false);
+        e->work92 = 0;
+    }
+}
+
+static void EffectAttack(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 1) {
+        if (e->frame == 8) {
+            if (e->work22 == 2) SpawnPool1Object(e, GROUND_WAVE_TYPE, 0, -1);
+            if (e->work22 == 1) SpawnPool1Object(e, BURST_TYPE, 0, -1);
+        }
+        if (e->flags & OBJ_ANIMATION_DONE) e->aiTimer = 0;
+    }
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, 5, 0, false);
+        if (f->pressure < 30) e->work92 = 0;
+        if (e->work22 == 0) e->aiTimer = 0;
+    }
+}
+
+static void Combo(ObjectRecord *e)
+{
+    if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
+        e->aiTimer = 0;
+        e->flags &= ~OBJ_ACTING;
+    }
+    if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
+        e->busy = 2;
+        PlayAnimation(e, 5, 7, false);
+    }
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, 3, 0, false);
+        e->flags |= OBJ_ACTING;
+        e->work92 = 0;
+    }
+}
+
+static void Lunge(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 2) {
+        e->work92 -= e->work92 >> 4;
+        if (e->work92 < LUNGE_END) {
+            e->aiTimer = 0;
+            e->flags &= ~OBJ_ACTING;
+            e->work92 = 0;
+        }
+    }
+    if (e->busy == 1) {
+        if (OffLine(f)) TurnToward(f, 2 * f->pressure + 50);
+        if (e->frame >= 4) {
+            e->flags |= OBJ_ACTING;
+            e->busy = 2;
+            e->work92 = (e->work22 + 15) * 8192;
+        }
+    }
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, 4, 0, false);
+        e->work92 = 0;
+    }
+}
+
+static bool Action(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    switch (e->aiState) {
+    case FIGHTER_GUARD: Guard(e); return true;
+    case EFFECT_ATTACK: EffectAttack(f); return true;
+    case FIGHTER_ATTACK:
+        if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
+            e->aiState = FIGHTER_WAIT;
+            e->flags &= ~OBJ_ACTING;
+        }
+        if (e->busy == 0) {
+            e->busy = 1;
+            e->flags &= ~OBJ_ANIMATION_LOOPS;
+        }
+        return true;
+    case COMBO: Combo(e); return true;
+    case LUNGE: Lunge(f); return true;
+    }
+    return false;
+}
+
+static void ChooseCombo(Fighter *f) { ChooseState(f, COMBO); }
+static void NearApproach(Fighter *f) { ChooseApproach(f, 80); }
+static void FarApproach(Fighter *f) { ChooseApproach(f, 100); }
+
+// Under 2P + 10 an approach, else a wait.
+static void FarLow(Fighter *f)
+{
+    if (f->roll < 2 * f->pressure + 10) {
+        FarApproach(f);
+    } else {
+        ChooseFarWait(f);
+    }
+}
+
+// The effect attack when the quarry is within the engaged cone.
+static void FarHigh(Fighter *f)
+{
+    if (WithinCone(f, 4 * f->composure + 256)) {
+        ChooseState(f, EFFECT_ATTACK);
+    } else {
+        FarApproach(f);
+    }
+}
+
+static void Choose(Fighter *f, int band)
+{
+    int32_t r = f->roll;
+    switch (band) {
+    case FIGHTER_NEAR: ChooseNear(f, ChooseCombo, ChooseJump, NearApproach); break;
+    case FIGHTER_MIDDLE:
+        if (r < 20) {
+            ChooseInFront(f, LUNGE);
+        } else if (r < 40) {
+            NearApproach(f);
+        } else if (r < 60) {
+            ChooseJump(f);
+        } else if (r < 80) {
+            ChooseStrafe(f);
+        } else {
+            ChooseState(f, EFFECT_ATTACK);
+        }
+        break;
+    default: ChooseFar(f, FarLow, FarHigh); break;
+    }
+}
+
+// The guard against a quarry that swings from the front.  Without a choice
+// this frame no roll was drawn: the forward step stands in for it, so a
+// standing fighter may guard and a moving one not.
+static void Watch(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    int32_t roll = f->roll >= 0 ? f->roll : f->multiplier * e->work92 >> 12;
+    if (WithinCone(f, 4 * f->composure + 512) && (e->parent->flags & OBJ_ACTING) && roll < f->composure &&
+        !(e->flags & OBJ_AIRBORNE) && e->aiState <= FIGHTER_STRAFE && f->distance < 200) {
+        e->aiState = FIGHTER_GUARD;
+        PlayAnimation(e, 6, 7, false);
+        e->work92 = 0;
+        e->busy = 1;
+        e->aiTimer = (uint8_t)(GameRandom() % 5 + 5);
+    }
+}
+
+static const FighterFamily FamilyQ = {
+    3, {0, 30, 50, 100, 0, 100}, 8, 200, {1, 128}, {2, 128}, {2, 50}, 0x5000, 0x5000, 0x5000, 1,
+    0, 0, 0, 250, true, Blow, Action, Choose, Watch, nullptr,
+};
+
+void FighterEnemyQ(ObjectRecord *enemy) { RunFighter(enemy, &FamilyQ); }
