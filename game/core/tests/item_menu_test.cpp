@@ -543,7 +543,7 @@ int IconV(int member) { return SHEET_V + ITEM_SHEET_ICONS + 24 * member; }
 
 }  // namespace
 
-class AuctionDrawing : public ItemMenuTest {
+class AuctionScreen : public ItemMenuTest {
 protected:
     void SetUp() override
     {
@@ -593,8 +593,9 @@ protected:
         for (size_t i = 0; i < items.size(); i++) block->items[i] = items[i];
         RebuildCarriedItems(block);
     }
-    // One frame of the auction as it stands (no key), its sprites in order.
-    std::vector<Drawn> Frame()
+    // One frame of the auction as it stands, with the buttons given pressed
+    // on the first pad; its sprites in order.
+    std::vector<Drawn> Frame(uint16_t pressed = 0)
     {
         // An ordering table of the test's own (the frame's start would cycle
         // palettes by the real state block's lists), in the staging area the
@@ -604,8 +605,9 @@ protected:
         ClearOTagR(table, 16);
         uint32_t *last = &table[15];
         PacketBudget = 10000;
-        PadEventRecord none = {};
-        RunAuction(last, packets, &none);
+        memset(&PadEvents[0], 0, sizeof PadEvents[0]);
+        PadEvents[0].pressed = pressed;
+        RunAuction(last, packets, &PadEvents[0]);
         std::vector<Drawn> drawn;
         for (uint32_t link = *last & 0xFFFFFF; link != PACKET_END; link = *(uint32_t *)(uintptr_t)link & 0xFFFFFF) {
             const uint32_t *p = (const uint32_t *)(uintptr_t)link;
@@ -661,7 +663,7 @@ protected:
 
 // What each step draws where, as a table of auction states and the sprites,
 // numbers and words expected.
-TEST_F(AuctionDrawing, EachStepDrawsItsPanelsInTheirPlaces)
+TEST_F(AuctionScreen, EachStepDrawsItsPanelsInTheirPlaces)
 {
     enum { ANY = 0, PULSING = 1, DIMMED = 2, PLAIN = 3 };
     struct Sprite {
@@ -745,4 +747,43 @@ TEST_F(AuctionDrawing, EachStepDrawsItsPanelsInTheirPlaces)
         }
         for (const Sprite &s : c.absent) EXPECT_FALSE(Find(drawn, s.u, s.v, s.x, s.y)) << s.x << ", " << s.y;
     }
+}
+
+// Confirm on the item step: only an identified piece of equipment that is
+// not worn goes to the bidding, its price the minimum bid (script
+// variables 32-35); then nobody bidding goes back to the item step.
+TEST_F(AuctionScreen, OnlyAWeaponOrArmourNotWornIsOfferedAndNoBidReturns)
+{
+    struct Case {
+        const char *what;
+        int seller, cursor;
+        int32_t step, minimum;
+    } cases[] = {
+        {"an identified weapon", 0, 0, AUCTION_BIDDING, 1344},
+        {"a potion", 0, 1, AUCTION_ITEM, 10},
+        {"the equipped shield", 0, 2, AUCTION_ITEM, 300},
+        {"an unidentified ring", 1, 1, AUCTION_ITEM, 600},
+        {"an empty cell", 1, 4, AUCTION_ITEM, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Auction = {};
+        Auction.step = AUCTION_ITEM, Auction.seller = c.seller, Auction.itemCursor = c.cursor;
+        Frame(MENU_CONFIRM);
+        EXPECT_EQ(Auction.step, c.step);
+        EXPECT_EQ(Auction.minimumBid, c.minimum);
+        int32_t variable;
+        memcpy(&variable, &TempBlock[32], sizeof variable);
+        EXPECT_EQ(variable, c.minimum);
+        if (c.step == AUCTION_BIDDING) EXPECT_EQ(Auction.gavelX, 53 * c.seller + 36);
+    }
+    // Aubrey's sword on offer; Bertrand holds the pad and confirms without a bid.
+    Auction = {};
+    Auction.step = AUCTION_BIDDING, Auction.seller = 0, Auction.itemCursor = 0;
+    MemberControls[1].padNumber = 0;
+    Frame(MENU_CONFIRM);
+    EXPECT_EQ(Auction.step, AUCTION_ITEM);
+    EXPECT_EQ(MemberControls[1].padNumber, PAD_NONE) << "the pads are taken back";
+    EXPECT_NE(MemberBlockRecord(0)->items[0].present, 0) << "nothing sold";
+    EXPECT_EQ(MemberBlockRecord(0)->money, 5000u);
 }
