@@ -582,7 +582,7 @@ def drawing_manifest():
 # Game state 0 reads the title block, state 2 the area-selection block, state
 # 9 the game-over block; the other states read the state block above.
 
-STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 5: 'card', 9: 'game-over'}
+STATE_BLOCKS = {0: 'title', 1: 'new-game', 2: 'area-select', 3: 'field', 5: 'card', 6: 'item-menu', 9: 'game-over'}
 STATE_WORD = 64                # the state level's first texture word
 TITLE_DESCRIPTOR = descriptor(6, 1, 0)
 TITLE_SIZE = (256, 224)
@@ -1645,6 +1645,103 @@ def question_manifest():
     return lines
 
 
+# --- The item menu (state 6) and the saves its viewer and auction read ----------------
+#
+# The item-menu block: texts 9 (a refused file), 13 (the title), 50 (the
+# main menu's help), 57-61 (the auction's steps, a tie, a full bag) and 62
+# (a refused write-back); sprite tables 0 (entry 0 the backdrop, 6 the
+# equipped mark, 48 the property icons), 2 the portraits by class byte, 3
+# the item icon strip, 5 the panels (48 the bid panel), 14-17 the field's
+# glyphs, digits, window sheet and marks; panel list 0 (slot 0xCC) the
+# pictures beside the windows.
+
+ITEM_MENU_STATE = 6
+ITEM_MENU_TEXTS = {9: b'Fichier illisible.', 13: b'Objets', 50: b'Que faire ?', 57: b'Qui vend ?',
+                   58: b'Quel objet ?', 59: b'Ench\xe9rissez !', 60: b'Ex aequo !', 61: b'Sac plein !',
+                   62: b'Rien n\'a \xe9t\xe9 \xe9crit.'}
+ITEM_MENU_PANELS = [(0, 1, -8, -8), (1, 2, -8, -8)]
+ITEM_SAVE_FOLDER = 'items'
+
+
+def build_item_menu_block(strict):
+    b = Block('item-menu', strict)
+    textures = texture_list(b, state_images() + drawing_images())
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_TEXTURES, textures)
+    texts = [bytes([T_CLEAR]) + ITEM_MENU_TEXTS.get(n, b'') for n in range(max(ITEM_MENU_TEXTS) + 1)]
+    b.add_list(SLOT_TEXTS, text_list(b, texts))
+    glyphs, digits, window = drawing_sprite_tables()
+    cells = b.put(page_sheet(16))
+    tables = [cells, cells, cells, b.put(page_sheet(24)), cells, cells] + [cells] * (FIELD_HUD_SHEETS - 6)
+    marks = b''.join(sprite_descriptor(WINDOW_PIECE * (n % 16), 128, WINDOW_PIECE, WINDOW_PIECE, DRAWING_WORD + 2)
+                     for n in range(FIELD_HUD_MARKS))
+    tables += [b.put(t) for t in (glyphs, digits, window, marks)]
+    b.add_list(SLOT_SPRITE_SHEETS, [(t, b'') for t in tables])
+    panels = b''.join(bytes([w, n, x & 255, y & 255]) for w, n, x, y in ITEM_MENU_PANELS) + bytes(4)
+    b.add_list(SLOT_PANEL_LISTS, [(b.put(panels), b'')])
+    return b
+
+
+def item_record(name, flags, price, count=1, trigger=0, colour=0x03E0):
+    """A 640-byte item: name, count, flags, trigger event, price, a colour
+    table and a flat icon of colour 1."""
+    record = bytearray(640)
+    record[0:16] = name.ljust(16, b'\0')
+    struct.pack_into('<HH', record, 0x10, count, flags)
+    struct.pack_into('<H', record, 0x84, trigger)
+    struct.pack_into('<h', record, 0x88, price)
+    struct.pack_into('<16H', record, 0x140, *([0, colour] + [colour] * 14))
+    record[0x160:0x280] = b'\x11' * 288
+    return bytes(record)
+
+
+WEAPON, SHIELD, RING, USABLE = 0x8100, 0x8200, 0x0800, 0x1000
+POTION = (b'Potion', USABLE, 10, 5, 3)
+# (name, class byte, money, items, equipment slot 1's item, stored items)
+ITEM_SAVES = [
+    (b'Aubrey', 2, 5000, [(b'Epee', WEAPON, 1200), POTION, (b'Bouclier', SHIELD, 300), (b'Anneau', RING, 600)], 2,
+     [(b'Potion', USABLE, 10, 7, 3)]),
+    (b'Bertrand', 0, 1250, [POTION], 255, []),
+    (b'Celeste', 5, 0, [(b'Dague', WEAPON, 400)], 255, []),
+    (b'Dorian', 3, 99990, [(b'Baton', WEAPON, 800)], 255, []),
+]
+
+
+def item_save(name, class_byte, money, items, equipped, stored):
+    block = bytearray(member_block())
+    block[0x100:0x110] = name.ljust(16, b'\0')
+    block[0x150] = class_byte
+    struct.pack_into('<I', block, 0x26C, money)
+    block[0x2B0:0x2B5] = bytes([255, equipped, 255, 255, 255])
+    block[0x300:0x300 + 640 * 10] = bytes(640 * 10)
+    for slot, item in enumerate(items):
+        block[0x300 + 640 * slot:0x300 + 640 * (slot + 1)] = item_record(*item)
+    image = bytearray(finish_save(block))
+    for slot, item in enumerate(stored):
+        image[0x2000 + 640 * slot:0x2000 + 640 * (slot + 1)] = item_record(*item)
+    return save_name(block), bytes(image)
+
+
+def item_saves():
+    """The four sound saves, then one whose checksum is wrong, one of one
+    block and one of six."""
+    saves = [item_save(*s) for s in ITEM_SAVES]
+    name, image = item_save(b'Edmee', 1, 300, [POTION], 255, [])
+    bad = bytearray(image)
+    bad[0x200] ^= 1
+    saves.append((name, bytes(bad)))
+    name, image = item_save(b'Fabien', 4, 10, [], 255, [])
+    saves.append((name, image[:8192]))
+    name, image = item_save(b'Gaspard', 6, 20, [], 255, [])
+    saves.append((name, image + bytes(3 * 8192)))
+    return saves
+
+
+def item_menu_manifest():
+    return ['item-save %s\\%s %d' % (ITEM_SAVE_FOLDER, name, len(image)) for name, image in item_saves()]
+
+
 # --- The archive ----------------------------------------------------------------------
 
 def lay_out(items, strict):
@@ -1933,7 +2030,7 @@ def write(path, payload):
 
 def make_cd(folder, strict, bank, font, music, map_sounds):
     system, state = build_system_block(strict), build_state_block(strict)
-    screens = screen_blocks(strict) + field_blocks(strict)
+    screens = screen_blocks(strict) + field_blocks(strict) + [build_item_menu_block(strict)]
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)] + [(block.name, block.bytes()) for block in screens]
     items += [(name, image) for name, image, _ in
@@ -1980,7 +2077,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
     lines += ['music %s %s' % (name, description) for name, _, description in music]
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
-    lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest()
+    lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest() + item_menu_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -1995,6 +2092,8 @@ def main(output):
     write(os.path.join(output, 'saves', DOOR_SAVE_FOLDER, field_save_name()), door_save())
     for name, image in card_saves():
         write(os.path.join(output, 'saves', name), image)
+    for name, image in item_saves():
+        write(os.path.join(output, 'saves', ITEM_SAVE_FOLDER, name), image)
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

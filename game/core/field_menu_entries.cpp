@@ -144,13 +144,14 @@ uint8_t *DrawFieldMenuLayer(uint32_t *table, uint8_t *packet, ObjectRecord *obje
 
 // --- Pictures beside the message windows --------------------------------------------------------
 
-uint8_t *DrawWindowPictures(uint32_t *entry, uint8_t *packet, const uint8_t *list)
+uint8_t *DrawWindowPictures(uint32_t *entry, uint8_t *packet, const uint8_t *list, int sheetNumber)
 {
     DataBlock *state = LevelBlock(LEVEL_STATE);
-    if (!list || !state || !BlockSlot(state, SLOT_SPRITE_SHEETS) || ListLength(state, SLOT_SPRITE_SHEETS, 4) < 1) {
+    if (!list || !state || !BlockSlot(state, SLOT_SPRITE_SHEETS) ||
+        ListLength(state, SLOT_SPRITE_SHEETS, 4) <= sheetNumber) {
         return packet;
     }
-    SpriteDescriptor *sheet = (SpriteDescriptor *)ListAddress(state, SLOT_SPRITE_SHEETS, 0, 4);
+    SpriteDescriptor *sheet = (SpriteDescriptor *)ListAddress(state, SLOT_SPRITE_SHEETS, sheetNumber, 4);
     packet = BeginScaledLayer(entry, packet);
     for (const uint8_t *e = list; e[0] | e[1] | e[2] | e[3]; e += 4) {
         const MessageWindow *window = MessageWindowAt(e[0] % MESSAGE_WINDOWS);

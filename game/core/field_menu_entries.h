@@ -38,8 +38,9 @@ int32_t OpenShortFieldMenu(ObjectRecord *member, int32_t argument);
 // Paused-frame hook: the menu body inside a scaled layer.
 uint8_t *DrawFieldMenuLayer(uint32_t *table, uint8_t *packet, ObjectRecord *object, PadEventRecord *pad);
 // Sprites of the state's first sprite list beside message windows: 4-byte
-// entries (window, sprite entry, x and y offsets), ended by a zero word.
-uint8_t *DrawWindowPictures(uint32_t *entry, uint8_t *packet, const uint8_t *list);
+// entries (window, sprite entry, x and y offsets), ended by a zero word;
+// `sheet` another of the state's sprite lists.
+uint8_t *DrawWindowPictures(uint32_t *entry, uint8_t *packet, const uint8_t *list, int sheet = 0);
 // One frame of the menu (input, step, drawing); the depot and exchange.
 uint8_t *FieldMenuBody(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PadEventRecord *pad);
 

@@ -131,9 +131,10 @@ uint8_t *MenuText(uint32_t *entry, uint8_t *packet, int32_t x, int32_t y, const 
 
 enum { ICON_SHEET = 2, ICON_CELL = 24 };
 
-uint8_t *ItemIcon(uint32_t *entry, uint8_t *packet, int item, int row, int32_t x, int32_t y, uint32_t colour)
+uint8_t *ItemIcon(uint32_t *entry, uint8_t *packet, int item, int row, int32_t x, int32_t y, uint32_t colour,
+                  SpriteDescriptor *strip)
 {
-    SpriteDescriptor *strip = FieldSheet(ICON_SHEET);
+    if (!strip) strip = FieldSheet(ICON_SHEET);
     if (!strip) return packet;
     // The icon strip's first cell moved to the item's column and the
     // member's row; the descriptor must outlive the packet's building only.

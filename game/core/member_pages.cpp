@@ -392,20 +392,53 @@ static uint8_t *DrawItemsPage(uint32_t *entry, uint8_t *packet, ObjectRecord *ob
 uint8_t *DrawInventoryGrid(uint32_t *entry, uint8_t *packet, ObjectRecord *member, PartyMemberBlock *block,
                            int32_t x, int32_t y)
 {
+    int highlighted = SystemMenu.pageEntered >= 0 ? SystemMenu.listCursor : -1;
+    return DrawItemCells(entry, packet, block, member->slot, x, y, highlighted, FieldSheet(2), FieldSheet(SHEET_MENU));
+}
+
+uint8_t *DrawItemCells(uint32_t *entry, uint8_t *packet, PartyMemberBlock *block, int row, int32_t x, int32_t y,
+                       int highlighted, SpriteDescriptor *icons, SpriteDescriptor *marks)
+{
     int count = BlockByte(block, BLOCK_CARRIED_COUNT);
     for (int c = 0; c < count && c < MEMBER_ITEM_COUNT; c++) {
         int item = BlockByte(block, BLOCK_CARRIED + c);
         const ItemRecord &record = block->items[item % MEMBER_ITEM_COUNT];
         int32_t cx = x + GRID_STEP * (c % GRID_COLUMNS), cy = y + GRID_STEP * (c / GRID_COLUMNS);
-        uint32_t colour = c == SystemMenu.listCursor && SystemMenu.pageEntered >= 0 ? PulseColour
-                                                                                    : (uint32_t)COLOUR_UNMODULATED;
+        uint32_t colour = c == highlighted ? PulseColour : (uint32_t)COLOUR_UNMODULATED;
         if (record.itemFlags & (ITEM_USABLE | ITEM_COUNTED)) {
             packet = MenuNumber(entry, packet, cx + 8, cy + 16, record.count, 2, true, colour);
         }
         for (int s = 0; s < EQUIPMENT_SLOTS; s++) {
-            if (block->equipment[s] == item) packet = MenuSprite(entry, packet, FieldSheet(SHEET_MENU), SPRITE_MARK, cx + 12, cy + 12);
+            if (block->equipment[s] == item) packet = MenuSprite(entry, packet, marks, SPRITE_MARK, cx + 12, cy + 12);
         }
-        packet = ItemIcon(entry, packet, item, member->slot, cx, cy, colour);
+        packet = ItemIcon(entry, packet, item, row, cx, cy, colour, icons);
+    }
+    return packet;
+}
+
+uint8_t *DrawItemValues(uint32_t *entry, uint8_t *packet, const ItemRecord &item, ItemValueRows rows,
+                        SpriteDescriptor *marks)
+{
+    bool known = (item.itemFlags & ITEM_IDENTIFIED) != 0;
+    static const uint8_t Order[8] = {2, 1, 0, 3, 4, 5, 6, 7};
+    for (int i = 0; i < 8; i++) {
+        int32_t ex = 104 + 36 * (i & 3), ey = rows.elementsY + 10 * (i / 4);
+        if (known) {
+            int8_t v = item.elementBonus[Order[i]];
+            packet = MenuNumber(entry, packet, ex, ey, v < 0 ? 0 : (uint32_t)v, 3, true, COLOUR_UNMODULATED, i + 2);
+        } else {
+            packet = MenuText(entry, packet, ex, ey, "???");
+        }
+    }
+    const int16_t *power = (const int16_t *)((const uint8_t *)&item + 48);
+    for (int i = 0; i < 2; i++) {
+        int32_t px = i ? 176 : 116;
+        packet = known ? MenuNumber(entry, packet, px, rows.powersY, power[i] < 0 ? 0 : (uint32_t)power[i], 3, true)
+                       : MenuText(entry, packet, px, rows.powersY, "???");
+    }
+    for (int i = 0; i < 8; i++) {
+        packet = MenuSprite(entry, packet, marks, SPRITE_PROPERTY, 96 + 16 * i, rows.propertiesY, COLOUR_UNMODULATED,
+                            item.itemFlags >> i & 1 ? 2 : 9);
     }
     return packet;
 }
@@ -418,31 +451,12 @@ uint8_t *DrawItemDetails(uint32_t *entry, uint8_t *packet, ObjectRecord *member,
     const ItemRecord &item = block->items[BlockByte(block, BLOCK_CARRIED + index) % MEMBER_ITEM_COUNT];
     bool known = (item.itemFlags & ITEM_IDENTIFIED) != 0;
     // Positions relative to the panel's origin (the name's place).
-    int32_t dx = x - DETAILS_X, dy = y - DETAILS_Y;
-    static const uint8_t Order[8] = {2, 1, 0, 3, 4, 5, 6, 7};
-    for (int i = 0; i < 8; i++) {
-        int32_t ex = dx + 104 + 36 * (i & 3), ey = dy + 128 + 10 * (i / 4);
-        if (known) {
-            int8_t v = item.elementBonus[Order[i]];
-            packet = MenuNumber(entry, packet, ex, ey, v < 0 ? 0 : (uint32_t)v, 3, true, COLOUR_UNMODULATED, i + 2);
-        } else {
-            packet = MenuText(entry, packet, ex, ey, "???");
-        }
-    }
-    const int16_t *power = (const int16_t *)((const uint8_t *)&item + 48);
-    for (int i = 0; i < 2; i++) {
-        int32_t px = dx + (i ? 176 : 116), py = dy + 104;
-        packet = known ? MenuNumber(entry, packet, px, py, power[i] < 0 ? 0 : (uint32_t)power[i], 3, true)
-                       : MenuText(entry, packet, px, py, "???");
-    }
+    int32_t dy = y - DETAILS_Y;
+    packet = DrawItemValues(entry, packet, item, {dy + 128, dy + 104, dy + 152}, FieldSheet(SHEET_MENU));
     static const uint8_t Unknown[] = "????";
     ShowWindowText(2, known ? (const uint8_t *)GetItemName((const uint8_t *)&item) : Unknown, speaker);
     MessageWindowAt(2)->x = (int16_t)x;
     MessageWindowAt(2)->y = (int16_t)y;
-    for (int i = 0; i < 8; i++) {
-        packet = MenuSprite(entry, packet, FieldSheet(SHEET_MENU), SPRITE_PROPERTY, dx + 96 + 16 * i, dy + 152,
-                            COLOUR_UNMODULATED, item.itemFlags >> i & 1 ? 2 : 9);
-    }
     return packet;
 }
 

@@ -81,6 +81,19 @@ uint8_t *DrawInventoryGrid(uint32_t *entry, uint8_t *packet, ObjectRecord *membe
 uint8_t *DrawItemDetails(uint32_t *entry, uint8_t *packet, ObjectRecord *member, ObjectRecord *speaker,
                          PartyMemberBlock *block, int index, int32_t x, int32_t y);
 enum { GRID_X = 96, GRID_Y = 32, DETAILS_X = 96, DETAILS_Y = 88 };
+// What the grid and the details draw, with the sheets and places given:
+// cells from (x, y), cell `highlighted` in the pulsing colour; icons from
+// `icons` (row `row`), equipped marks and property icons from `marks`.
+uint8_t *DrawItemCells(uint32_t *entry, uint8_t *packet, PartyMemberBlock *block, int row, int32_t x, int32_t y,
+                       int highlighted, SpriteDescriptor *icons, SpriteDescriptor *marks);
+// The item's element values from (104, elementsY), its two powers at
+// (116, powersY) and (176, powersY), its property icons from (96,
+// propertiesY); "???" for every value of an unidentified item.
+struct ItemValueRows {
+    int32_t elementsY, powersY, propertiesY;
+};
+uint8_t *DrawItemValues(uint32_t *entry, uint8_t *packet, const ItemRecord &item, ItemValueRows rows,
+                        SpriteDescriptor *marks);
 
 // --- The map cursor and markers ----------------------------------------------------------------
 extern int16_t MapCursorX, MapCursorZ;
@@ -107,7 +120,9 @@ uint8_t *MenuNumber(uint32_t *entry, uint8_t *packet, int32_t x, int32_t y, uint
 uint8_t *MenuText(uint32_t *entry, uint8_t *packet, int32_t x, int32_t y, const void *text, int32_t count = -1,
                   uint32_t colour = COLOUR_UNMODULATED);
 // Carried item `item`'s icon (field sheet 2, column item x 24, row `row` x 24).
-uint8_t *ItemIcon(uint32_t *entry, uint8_t *packet, int item, int row, int32_t x, int32_t y, uint32_t colour);
+// `strip` replaces field sheet 2 where a screen keeps its icon strip elsewhere.
+uint8_t *ItemIcon(uint32_t *entry, uint8_t *packet, int item, int row, int32_t x, int32_t y, uint32_t colour,
+                  SpriteDescriptor *strip = nullptr);
 // Window 0 shows field text n (started once until another text replaces it).
 void ShowMenuText(int n, ObjectRecord *speaker);
 // Window `window` cleared and showing `text` (a text of its own).

@@ -88,7 +88,7 @@ void TransferAuctionItem(int seller, int item, int winner)
     PartyMemberBlock *from = MemberBlockRecord(seller), *to = MemberBlockRecord(winner);
     int slot = MEMBER_ITEM_COUNT - 1;
     while (slot >= 0 && to->items[slot].present) slot--;
-    if (slot < 0) return;
+    if (slot < 0 || item < 0 || item >= MEMBER_ITEM_COUNT) return;
     ItemRecord &bought = to->items[slot];
     memcpy(&bought, &from->items[item], sizeof bought);
     for (int i = 0; i < MEMBER_ITEM_COUNT; i++) {
@@ -175,6 +175,7 @@ uint8_t *ChooseAuctionParticipants(uint32_t *entry, uint8_t *packet, PadEventRec
         load = true;
     } else if (pad->pressed & MENU_CONFIRM) {
         int marked = ToggleFileMark(ItemMenu.listCursor);
+        LogGameEvent("item file %d mark %d", ItemMenu.listCursor, ItemFileMarks[ItemMenu.listCursor]);
         if (marked < 0) {
             PlayErrorSound();
         } else {
@@ -214,6 +215,7 @@ static void SwapPads(int a, int b)
     x.padNumber = y.padNumber, x.memberNumber = y.memberNumber;
     y.padNumber = pad, y.memberNumber = number;
     PlayCursorSound();
+    LogGameEvent("auction pad from %d to %d", a, b);
 }
 
 // The next participant from m in direction d without a pad, never the seller; -1 none.
@@ -226,19 +228,16 @@ static int PadlessParticipant(int m, int d)
     return -1;
 }
 
-static uint8_t *DrawParticipants(uint32_t *entry, uint8_t *packet)
+bool AuctionBidderActive(int m)
 {
-    for (int m = 0; m < PartySize; m++) {
-        int32_t x = 28 + 53 * m;
-        PartyMemberBlock *block = MemberBlockRecord(m);
-        packet = MenuNumber(entry, packet, x + 4, 100, block->money, 5, true,
-                            m == Auction.seller ? (uint32_t)COLOUR_UNMODULATED : (uint32_t)MENU_DIMMED);
-        if (Auction.step == AUCTION_BIDDING && m != Auction.seller) {
-            packet = MenuNumber(entry, packet, x + 4, 124, (uint32_t)Auction.bids[m], 5, true);
-            packet = MenuNumber(entry, packet, x + 4, 132, block->money - (uint32_t)Auction.bids[m], 5, true);
-        }
-    }
-    return packet;
+    return m != Auction.seller && m < PartySize && HoldsPad(m) && MemberControls[m].cameraPriority == DONE_UNSET;
+}
+
+int OfferedSlot()
+{
+    PartyMemberBlock *seller = MemberBlockRecord(Auction.seller);
+    int c = Auction.itemCursor;
+    return c < BlockByte(seller, BLOCK_CARRIED_COUNT) ? BlockByte(seller, BLOCK_CARRIED + c) % MEMBER_ITEM_COUNT : -1;
 }
 
 static void BidsSettled()
@@ -288,6 +287,7 @@ static void RunBidder(int m)
     if (bid != Auction.bids[m]) {
         Auction.bids[m] = bid;
         PlayCursorSound();
+        LogGameEvent("auction bid %d by %d", bid, m);
     }
     for (int d : {-1, 1}) {
         uint16_t bit = d < 0 ? MENU_LEFT : MENU_RIGHT;
@@ -339,7 +339,7 @@ uint8_t *RunAuction(uint32_t *entry, uint8_t *packet, PadEventRecord *pad)
             }
         }
         pad->pressed &= (uint16_t)~(MENU_LEFT | MENU_RIGHT | MENU_CANCEL | MENU_CONFIRM);
-        return DrawParticipants(entry, packet);
+        return DrawAuctionParty(entry, packet);
     case AUCTION_ITEM: {
         ShowItemMenuText(ITEM_TEXT_ITEM);
         PadEventRecord *choice = SellerPad(pad);
@@ -353,14 +353,15 @@ uint8_t *RunAuction(uint32_t *entry, uint8_t *packet, PadEventRecord *pad)
             PlayCursorSound();
         }
         PartyMemberBlock *seller = MemberBlockRecord(Auction.seller);
-        const ItemRecord &item = seller->items[Auction.itemCursor];
-        Auction.minimumBid = item.present ? ItemPrice(&item) : 0;
+        int slot = OfferedSlot();
+        const ItemRecord *item = slot >= 0 ? &seller->items[slot] : nullptr;
+        Auction.minimumBid = item ? ItemPrice(item) : 0;
         memcpy(&TempBlock[BIDS_VARIABLE], &Auction.minimumBid, sizeof Auction.minimumBid);
         if (choice->pressed & MENU_CANCEL) {
             Auction.step = AUCTION_SELLER;
         } else if (choice->pressed & MENU_CONFIRM) {
-            if (item.present && EquippedSlot(seller, Auction.itemCursor) < 0 && (item.itemFlags & ITEM_IDENTIFIED) &&
-                (item.itemFlags & EQUIPMENT_KINDS)) {
+            if (item && EquippedSlot(seller, slot) < 0 && (item->itemFlags & ITEM_IDENTIFIED) &&
+                (item->itemFlags & EQUIPMENT_KINDS)) {
                 Auction.step = AUCTION_BIDDING;
                 memset(Auction.bids, 0, sizeof Auction.bids);
                 Auction.gavelX = 53 * Auction.seller + 36;
@@ -373,29 +374,35 @@ uint8_t *RunAuction(uint32_t *entry, uint8_t *packet, PadEventRecord *pad)
         choice->pressed &= (uint16_t)~(MENU_CANCEL | MENU_CONFIRM);
         packet = MenuSprite(entry, packet, SystemSprites(), POINTER_SPRITE, 88 + 28 * (Auction.itemCursor % 5),
                             48 + 28 * (Auction.itemCursor / 5));
-        return DrawParticipants(entry, packet);
+        packet = DrawItemMenuDecorations(entry, packet);
+        packet = DrawAuctionInventory(entry, packet, Auction.seller);
+        packet = DrawAuctionItemDetails(entry, packet, Auction.seller, slot);
+        return DrawItemMenuCharacter(entry, packet, Auction.seller);
     }
     case AUCTION_BIDDING: {
         Auction.winner = AuctionWinner(Auction.bids, PartySize, Auction.seller, &Auction.best);
         Auction.gavelX += (53 * Auction.winner + 36 - Auction.gavelX) >> 2;
-        bool allDone = true;
         for (int m = 0; m < PartySize; m++) {
             if (m == Auction.seller) {
                 int n = HoldsPad(m) ? PadlessParticipant(m, 1) : -1;
                 if (n >= 0) SwapPads(m, n);
-                continue;
+            } else if (HoldsPad(m)) {
+                RunBidder(m);
             }
-            if (!HoldsPad(m)) continue;
-            RunBidder(m);
-            if (HoldsPad(m) && MemberControls[m].cameraPriority == DONE_UNSET) allDone = false;
         }
-        bool anyPad = false;
-        for (int m = 0; m < PartySize; m++) anyPad = anyPad || (m != Auction.seller && HoldsPad(m));
+        // Counted once the pads have moved: a bidder handed a pad in this
+        // frame has not confirmed yet.
+        bool anyPad = false, allDone = true;
+        for (int m = 0; m < PartySize; m++) {
+            if (m == Auction.seller || !HoldsPad(m)) continue;
+            anyPad = true;
+            allDone = allDone && MemberControls[m].cameraPriority != DONE_UNSET;
+        }
         if (allDone && anyPad) BidsSettled();
-        return DrawParticipants(entry, packet);
+        return DrawAuctionBids(entry, packet, OfferedSlot());
     }
     case AUCTION_TRANSFER:
-        TransferAuctionItem(Auction.seller, Auction.itemCursor, Auction.winner);
+        TransferAuctionItem(Auction.seller, OfferedSlot(), Auction.winner);
         Auction.seller = 0;
         Auction.step = AUCTION_SELLER;
         break;

@@ -45,6 +45,21 @@ bool CarriesFewerThanTen(const PartyMemberBlock *block);
 // slot emptied, both marked changed.
 void TransferAuctionItem(int seller, int item, int winner);
 
+// The seller's carried item under the item cursor (a slot), -1 none.
+int OfferedSlot();
+// A bidder holding a pad that has not confirmed its bid.
+bool AuctionBidderActive(int m);
+// The most valuable carried item (the first of equal prices), -1 none.
+int MostValuableItem(PartyMemberBlock *block);
+
+// The participants' portraits (the seller cursor's pulsing), money and most
+// valuable items; the seller's inventory; the values of its item `slot`;
+// the bidding row with the offered item over the winner.
+uint8_t *DrawAuctionParty(uint32_t *entry, uint8_t *packet);
+uint8_t *DrawAuctionInventory(uint32_t *entry, uint8_t *packet, int member);
+uint8_t *DrawAuctionItemDetails(uint32_t *entry, uint8_t *packet, int member, int slot);
+uint8_t *DrawAuctionBids(uint32_t *entry, uint8_t *packet, int slot);
+
 // Sub-screen 1 of the item menu, started by the main menu.
 void StartParticipantChoice();
 uint8_t *ChooseAuctionParticipants(uint32_t *entry, uint8_t *packet, PadEventRecord *pad);

@@ -7,6 +7,7 @@
 #include "core/draw_2d.h"
 #include "core/drawing.h"
 #include "core/event_log.h"
+#include "core/field_menu_entries.h"
 #include "core/member_pages.h"
 #include "core/message.h"
 #include "core/objects.h"
@@ -20,11 +21,19 @@
 
 ItemMenuState ItemMenu;
 
-enum { MAIN_ENTRIES = 3, POINTER_SPRITE = 24, BACKDROP_SHEET = 0 };
+enum { MAIN_ENTRIES = 3, POINTER_SPRITE = 24, SLOT_PANEL_LISTS = 0xCC };
 enum : uint32_t { MEMBER_FLAGS_KEPT = 0xE7FF8F79, MEMBER_FLAGS_MENU = 0x80800E00 };
 
 static const uint8_t ClearText[] = "\x0c";
 static const char *const MainEntries[MAIN_ENTRIES] = {"Invertaire", "Ench\xe8re", "Quitter"};
+
+// Menu text n, or null when the block's list has no such entry.
+static const uint8_t *ItemMenuText(int n)
+{
+    DataBlock *block = LevelBlock(LEVEL_STATE);
+    bool listed = n >= 0 && block && BlockSlot(block, SLOT_TEXTS) && n < ListLength(block, SLOT_TEXTS, 4);
+    return listed ? BlockText(LEVEL_STATE, n) : nullptr;
+}
 
 void ShowItemMenuText(int n)
 {
@@ -32,9 +41,7 @@ void ShowItemMenuText(int n)
     ItemMenu.shownText = n;
     LogGameEvent("item menu text %d", n);
     // A text the block does not have shows as an empty window.
-    DataBlock *block = LevelBlock(LEVEL_STATE);
-    bool listed = n >= 0 && block && BlockSlot(block, SLOT_TEXTS) && n < ListLength(block, SLOT_TEXTS, 4);
-    const uint8_t *text = listed ? BlockText(LEVEL_STATE, n) : nullptr;
+    const uint8_t *text = ItemMenuText(n);
     StartMessage(text ? text : ClearText, nullptr, MessageWindowAt(0), nullptr);
 }
 
@@ -88,6 +95,13 @@ SpriteDescriptor *ItemMenuSheet(int n)
     return (SpriteDescriptor *)ListAddress(block, SLOT_SPRITE_SHEETS, n, 4);
 }
 
+uint8_t *DrawItemMenuDecorations(uint32_t *entry, uint8_t *packet)
+{
+    DataBlock *block = LevelBlock(LEVEL_STATE);
+    if (!block || !BlockSlot(block, SLOT_PANEL_LISTS) || ListLength(block, SLOT_PANEL_LISTS, 4) < 1) return packet;
+    return DrawWindowPictures(entry, packet, ListAddress(block, SLOT_PANEL_LISTS, 0, 4), ITEM_SHEET_PANELS);
+}
+
 static void LeaveItemMenu()
 {
     ItemMenuFlag = 0;
@@ -115,6 +129,9 @@ void RunItemMenu()
     ResetPads(0);
     OpenItemWindow(0, 24, 168, 208, 48);
     OpenItemWindow(1, 24, 8, 208, 24);
+    if (const uint8_t *title = ItemMenuText(ITEM_TEXT_TITLE)) {
+        StartMessage(title, nullptr, MessageWindowAt(1), nullptr);
+    }
     LogGameEvent("item menu ready");
 
     for (;;) {
@@ -145,13 +162,14 @@ void RunItemMenu()
         case ITEM_WRITE_BACK:
             WriteBackAuctionCharacters();
             ItemMenu.subScreen = ITEM_MAIN;
+            ItemMenu.busy = -1;
             break;
         }
         for (int w = 0; w < 2; w++) {
             packet = RunMessageText(packet, MessageWindowAt(w));
             packet = UpdateMessageWindow(last, packet, MessageWindowAt(w));
         }
-        SpriteDescriptor *backdrop = ItemMenuSheet(BACKDROP_SHEET);
+        SpriteDescriptor *backdrop = ItemMenuSheet(ITEM_SHEET_BACKDROP);
         if (backdrop) {
             SpriteDrawRecord record = {backdrop, COLOUR_UNMODULATED, 128, 112, 0x1420, 0x1149, 0};
             packet = AddScaledSpritePacket(last, packet, &record, 0);

@@ -80,9 +80,18 @@ void MergeStoredItems(ItemRecord carried[MEMBER_ITEM_COUNT], ItemRecord stored[S
 uint8_t *RunItemMainMenu(uint32_t *entry, uint8_t *packet, PadEventRecord *pad);
 uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pad);
 uint8_t *DrawItemFileList(uint32_t *entry, uint8_t *packet);
-// Sprite sheet n of the menu's block, or null.
+// Sprite sheet n of the menu's block, or null.  Sheet 0 holds the backdrop
+// (entry 0), the equipped mark (6) and the property icons (48); 2 the
+// portraits by class byte; 3 the item icon strip; 5 the panels.
+enum { ITEM_SHEET_BACKDROP = 0, ITEM_SHEET_PORTRAITS = 2, ITEM_SHEET_ICONS = 3, ITEM_SHEET_PANELS = 5 };
 struct SpriteDescriptor;
 SpriteDescriptor *ItemMenuSheet(int n);
+// Loaded character `member`'s portrait at (x, y) in its colour variant;
+// the portrait at (32, 48) with the name above it.
+uint8_t *DrawItemMenuPortrait(uint32_t *entry, uint8_t *packet, int member, int32_t x, int32_t y, uint32_t colour);
+uint8_t *DrawItemMenuCharacter(uint32_t *entry, uint8_t *packet, int member);
+// The panels beside the two windows: the state's panel list 0, from sheet 5.
+uint8_t *DrawItemMenuDecorations(uint32_t *entry, uint8_t *packet);
 // Window 0 shows menu text n once until another replaces it.
 void ShowItemMenuText(int n);
 

@@ -19,7 +19,7 @@ int32_t ItemFileMarkCount;
 
 static const char ClassLetters[8][5] = {"Gue.", "Pre.", "Vol.", "Mag.", "Cha.", "Elf ", "Nai.", "Lut."};
 static const char UnreadLine[] = "--------";
-enum { POINTER_SPRITE = 24, SAVE_BLOCKS = 3, PORTRAIT_SHEET = 2, ICON_TEXTURE_WORD = 62 };
+enum { POINTER_SPRITE = 24, SAVE_BLOCKS = 3, ICON_TEXTURE_WORD = 62 };
 
 void ItemFileLine(const CharacterRecord *record, char line[ITEM_LINE_SIZE + 1])
 {
@@ -138,6 +138,19 @@ static void LeaveViewer()
     ItemMenu.busy = -1;
 }
 
+uint8_t *DrawItemMenuPortrait(uint32_t *entry, uint8_t *packet, int member, int32_t x, int32_t y, uint32_t colour)
+{
+    return MenuSprite(entry, packet, ItemMenuSheet(ITEM_SHEET_PORTRAITS), MemberCharacterRecord(member)->classByte, x, y,
+                      colour, BlockByte(MemberBlockRecord(member), BLOCK_COLOUR));
+}
+
+uint8_t *DrawItemMenuCharacter(uint32_t *entry, uint8_t *packet, int member)
+{
+    packet = DrawItemMenuPortrait(entry, packet, member, 32, 48, COLOUR_UNMODULATED);
+    CharacterRecord *record = MemberCharacterRecord(member);
+    return MenuText(entry, packet, 32, 28, record->name, (int32_t)sizeof record->name);
+}
+
 uint8_t *DrawItemFileList(uint32_t *entry, uint8_t *packet)
 {
     for (int k = 0; k < ITEM_LIST_LINES; k++) {
@@ -243,10 +256,7 @@ uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pa
             ItemMenu.itemScroll--;
             PlayCursorSound();
         }
-        CharacterRecord *record = MemberCharacterRecord(0);
-        packet = MenuSprite(entry, packet, ItemMenuSheet(PORTRAIT_SHEET), record->classByte, 32, 48, COLOUR_UNMODULATED,
-                            BlockByte(MemberBlockRecord(0), BLOCK_COLOUR));
-        packet = MenuText(entry, packet, 32, 28, record->name, (int32_t)sizeof record->name);
+        packet = DrawItemMenuCharacter(entry, packet, 0);
         packet = DrawViewedItems(entry, packet);
         break;
     }
