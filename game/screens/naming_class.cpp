@@ -32,7 +32,7 @@ static void EnterClassChoice()
         model.y = 0;
         model.z = CAROUSEL_RADIUS * rcos(i * 256);
         model.animationSet = (uint8_t)(i & 3);
-        model.colourFlags = 1;  // unmodulated
+        model.red = model.green = model.blue = 128;  // the lit colour as it is
     }
     Naming.extraWindows = 1;
     Naming.entered = 0;

@@ -1245,44 +1245,44 @@ protected:
     }
 };
 
-static uint32_t ItemSize(const std::string &name)
+// The place the next archive item (named by format and k) is read to; `at`
+// moves behind it (sizes rounded up to 4).
+static uint32_t ReadPlace(const char *format, int k, uint32_t &at)
 {
+    char name[32];
+    snprintf(name, sizeof name, format, k);
+    uint32_t size = 0;
     for (const auto &line : ManifestLines("plain", "item"))
-        if (line.size() == 4 && line[1] == name) return (uint32_t)std::stoul(line[3]);
-    return 0;
+        if (line.size() == 4 && line[1] == name) size = (uint32_t)std::stoul(line[3]);
+    EXPECT_GT(size, 0u) << name;
+    uint32_t place = at;
+    at += (size + 3) & ~3u;
+    return place;
 }
 
 TEST_F(NamingModelsTest, TheStateBlockModelsAreReadOneAfterAnother)
 {
-    // Model sets from 0x138000, each read whole (sizes to a multiple of 4),
-    // then the motion sets behind them; a set's pointer array follows its count.
+    // Model sets from 0x138000, each read whole, then the motion sets
+    // behind them; a set's pointer array follows its count.
     uint32_t at = MEM_MODEL_AREA;
     for (int c = 0; c < CAROUSEL_MODELS; c++) {
-        char name[32];
-        snprintf(name, sizeof name, "naming-model-%02d", c);
-        uint32_t size = ItemSize(name);
-        ASSERT_GT(size, 0u) << name;
-        ASSERT_EQ(NamingModels.meshCount[c], 1) << name;
-        EXPECT_EQ((uint8_t *)NamingModels.meshes[c], GameMemory(at + 4)) << name;
+        uint32_t place = ReadPlace("naming-model-%02d", c, at);
+        ASSERT_EQ(NamingModels.meshCount[c], 1) << "model " << c;
+        EXPECT_EQ((uint8_t *)NamingModels.meshes[c], GameMemory(place + 4)) << "model " << c;
         // One mesh behind the offset and descriptor words, relocated.
         const ModelHeader *mesh = (const ModelHeader *)(uintptr_t)NamingModels.meshes[c][0];
-        EXPECT_EQ((const uint8_t *)mesh, GameMemory(at + 12)) << name;
-        EXPECT_EQ(mesh->palette, MODEL_PALETTE_ROW << 6 | c) << name;
-        EXPECT_EQ(mesh->descriptor >> 16 & 0xFF, 13u) << name << ": the icon page";
-        at += (size + 3) & ~3u;
+        EXPECT_EQ((const uint8_t *)mesh, GameMemory(place + 12)) << "model " << c;
+        EXPECT_EQ(mesh->palette, MODEL_PALETTE_ROW << 6 | c) << "model " << c;
+        EXPECT_EQ(mesh->descriptor >> 16 & 0xFF, 13u) << "model " << c << ": the icon page";
     }
     for (int j = 0; j < CAROUSEL_MODELS; j++) {
-        char name[32];
-        snprintf(name, sizeof name, "naming-motion-%02d", j);
-        uint32_t size = ItemSize(name);
-        ASSERT_GT(size, 0u) << name;
-        ASSERT_EQ(NamingModels.motionCount[j], 1) << name;
-        EXPECT_EQ((uint8_t *)NamingModels.motions[j], GameMemory(at + 4)) << name;
+        uint32_t place = ReadPlace("naming-motion-%02d", j, at);
+        ASSERT_EQ(NamingModels.motionCount[j], 1) << "motion " << j;
+        EXPECT_EQ((uint8_t *)NamingModels.motions[j], GameMemory(place + 4)) << "motion " << j;
         const uint8_t *motion = (const uint8_t *)(uintptr_t)NamingModels.motions[j][0];
-        EXPECT_EQ(motion, GameMemory(at + 8)) << name;
-        EXPECT_EQ(*(const uint16_t *)(motion + 0x16), 2 + j) << name << ": its frame count";
-        EXPECT_EQ(*(const uint32_t *)(motion + 0x20), (uint32_t)(uintptr_t)motion + 0x40) << name << ": joints relocated";
-        at += (size + 3) & ~3u;
+        EXPECT_EQ(motion, GameMemory(place + 8)) << "motion " << j;
+        EXPECT_EQ(*(const uint16_t *)(motion + 0x16), 2 + j) << "motion " << j << ": its frame count";
+        EXPECT_EQ(*(const uint32_t *)(motion + 0x20), (uint32_t)(uintptr_t)motion + 0x40) << "motion " << j << ": joints relocated";
     }
     // The class item sets each at its own place, and the base-value rows.
     for (int c = 0; c < 8; c++) {
@@ -1326,7 +1326,7 @@ TEST_F(NamingModelsTest, TheCarouselDrawsModelsOfTheDrawnSizeThenTheNamingModel)
     AnswerQuestion(0);
     ASSERT_EQ(Naming.state, NAMING_NAME);
     EXPECT_EQ(NamingModel.animationSet, 2) << "the template copied";
-    EXPECT_EQ(NamingModel.colourFlags, 1);
+    EXPECT_EQ(NamingModel.red, 128);
     // The confirming frame already ran the presentation once (frame 1).
     std::vector<int> frames;
     int16_t scale = NamingModel.scaleX;

@@ -281,6 +281,19 @@ protected:
         ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
         return false;
     }
+    // Starts the game (the generated CD on its drive) and takes title menu
+    // choice `choice`: the game window, or null with a failure added.
+    HWND StartWithTitleChoice(Screen &screen, int choice)
+    {
+        if (!Start({IDOK})) {
+            ADD_FAILURE() << "the game did not start";
+            return nullptr;
+        }
+        HWND window = WaitForTitleMenu(screen);
+        bool chosen = window && MoveTo("title cursor", choice) &&
+                      PressUntil("Return", "title choice " + std::to_string(choice));
+        return chosen ? window : nullptr;
+    }
     std::string Config() const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));

@@ -30,12 +30,9 @@ TEST_F(OrvelNaming, RightNineTimesPutsClassNineAloneInTheMiddle)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(Start({IDOK}));
     Screen screen;
-    HWND window = WaitForTitleMenu(screen);
+    HWND window = StartWithTitleChoice(screen, 1);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(MoveTo("title cursor", 1));
-    ASSERT_TRUE(PressUntil("Return", "title choice 1"));
     ASSERT_TRUE(WaitForEvent("naming ready", StartMs)) << Events();
     ASSERT_TRUE(MoveTo("naming class", 9, "Right", "Left"));
 
@@ -53,7 +50,8 @@ TEST_F(OrvelNaming, RightNineTimesPutsClassNineAloneInTheMiddle)
         sides = Red(rgb, client.right, client.bottom, 0, 100) + Red(rgb, client.right, client.bottom, 220, 320);
         alone = middle > 100 && sides < middle / 20;
     }
-    EXPECT_TRUE(alone) << "red device pixels in the middle " << middle << ", at the sides " << sides << "; the log:\n"
+    EXPECT_TRUE(alone) << "red device pixels in the middle " << middle << ", at the sides " << sides
+                       << "; the middle's mean colour " << Show(screen.Mean(110, 60, 210, 180)) << "; the log:\n"
                        << Events();
     EXPECT_EQ(Last("naming class"), 9);
     PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);

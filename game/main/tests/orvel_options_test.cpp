@@ -28,12 +28,9 @@ TEST_F(OrvelOptions, KeysChangeAKeyAndTheResolution)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(Start({IDOK}));
     Screen screen;
-    HWND window = WaitForTitleMenu(screen);
+    HWND window = StartWithTitleChoice(screen, 3);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(MoveTo("title cursor", 3));
-    ASSERT_TRUE(PressUntil("Return", "title choice 3"));
     ASSERT_TRUE(WaitForEvent("options main row 0", 60000)) << Events();
 
     // 640 x 480 at size 11: the layout doubled, one console pixel per
