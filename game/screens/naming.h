@@ -6,6 +6,7 @@
 #define GAME_SCREENS_NAMING_H
 
 #include <stdint.h>
+#include "core/object_record.h"
 #include "core/pads.h"
 #include "core/save_file.h"
 
@@ -47,6 +48,7 @@ enum NamingTexts {
     TEXT_WRITE_FAILED = 94, TEXT_OVERWRITE_QUESTION = 100, TEXT_DELETED = 102, TEXT_FILE_EXISTS = 107,
     TEXT_SAVED = 110, TEXT_NOT_DELETED = 113, TEXT_OVERWRITE = 114, TEXT_DELETING = 115,
     TEXT_ANOTHER_QUESTION = 118,
+    TEXT_VALUE_HINTS = 120,    // + selected value: what the value does
 };
 
 enum {
@@ -99,6 +101,7 @@ struct NamingScreenState {
     int16_t step;
     int32_t extraWindows;
     int32_t shownText;           // the main window's text, -1 none
+    int32_t ownText;             // a sub-screen's text for the main window this frame, -1 none
     // name entry and look grid
     int8_t column, row, page;
     int32_t nameLength;
@@ -107,10 +110,6 @@ struct NamingScreenState {
     int32_t carouselDepth;
     int16_t viewAngles[3];
     int16_t light[3];
-    int32_t modelSize[CAROUSEL_MODELS];
-    int16_t modelHeading;
-    int32_t modelPosition[3];
-    int32_t modelScale;
     NamingParticle particles[NAMING_PARTICLES];
     int16_t affinityScale[AFFINITIES];
     // dice and values
@@ -141,6 +140,31 @@ extern const uint8_t AffinityColours[AFFINITIES][3];
 extern const uint8_t ClassHitPoints[8], ClassMagicPoints[8], ClassSpellSchool[8];
 extern const uint16_t ActionButtons[8];
 
+
+// The character models.  The state block's model sets (one per class
+// byte) and motion sets are read one after another into the model area;
+// model slot i holds class byte i's part meshes, animation-set slot j the
+// motion records of motion set j.
+struct NamingModelSlots {
+    uint32_t *meshes[CAROUSEL_MODELS];
+    int meshCount[CAROUSEL_MODELS];
+    uint32_t *motions[CAROUSEL_MODELS];
+    int motionCount[CAROUSEL_MODELS];
+};
+extern NamingModelSlots NamingModels;
+// The carousel: a record per class byte (its scale words the size); the
+// naming model, a copy of the chosen class's record once it is confirmed.
+extern ObjectRecord CarouselModels[CAROUSEL_MODELS];
+extern ObjectRecord NamingModel;
+enum { MODEL_DRAWN_SIZE = 256 };
+
+void LoadNamingModels();
+// A record's motion (animation set, animation), null when the slots lack it.
+const uint8_t *NamingMotion(const ObjectRecord *record);
+int NamingMotionFrames(const ObjectRecord *record);
+// A record drawn as the character of model slot `slot`, when its motion
+// fits the slot's meshes.
+uint8_t *DrawNamingModel(uint32_t *table, uint8_t *packet, ObjectRecord *record, int slot);
 
 inline CharacterRecord *NamingRecord() { return MemberCharacterRecord(0); }
 inline uint8_t NamingClassByte() { return NamingRecord()->classByte; }
@@ -184,6 +208,8 @@ MainWindowStepResult QuestionStep(PadEventRecord *pad);
 // Answers true on "Oui" (the step is still `question`).
 bool ConfirmChoice(PadEventRecord *pad, int question, int back);
 void SetNamingStep(int step);
+// This frame the main window shows text n in place of the step's text.
+void ShowInMainWindow(int n);
 void ChangeNamingState(int delta);
 int16_t EaseAngle(int16_t angle, int goal);
 void SetName(const uint8_t *text);

@@ -267,12 +267,28 @@ static const SubScreenDrawing Drawings[NAMING_STATES] = {
     DrawClassChoice, DrawNameEntry, nullptr, DrawLookChoice, DrawAffinityChoice, DrawDice, DrawValues, DrawSaveCreation,
 };
 
+// The characters: in the class choice every carousel model of at least
+// the drawn size, in its class's model slot; from the name entry to the
+// distribution the naming model.
+static uint8_t *DrawCharacters(uint32_t *table, uint8_t *packet)
+{
+    if (Naming.state == NAMING_CLASS) {
+        for (int i = 0; i < CAROUSEL_MODELS; i++) {
+            if (CarouselModels[i].scaleX >= MODEL_DRAWN_SIZE) packet = DrawNamingModel(table, packet, &CarouselModels[i], i);
+        }
+    } else if (Naming.state >= NAMING_NAME && Naming.state <= NAMING_VALUES) {
+        packet = DrawNamingModel(table, packet, &NamingModel, NamingClassByte() & 15);
+    }
+    return packet;
+}
+
 // --- The frame ------------------------------------------------------------------------------------
 
 uint8_t *DrawNamingScreen(uint32_t *table, uint32_t *last, uint8_t *packet)
 {
     if (Naming.state < 0 || Naming.state >= NAMING_STATES) return packet;
     SetCarouselView();
+    packet = DrawCharacters(table, packet);
     if (Drawings[Naming.state]) packet = Drawings[Naming.state](table, last, packet);
     if (Naming.state == NAMING_DICE || Naming.state == NAMING_VALUES) packet = DrawParticles(table, packet);
 

@@ -4,6 +4,7 @@
 #include "screens/naming.h"
 #include <string.h>
 #include "console/geometry.h"
+#include "core/archive.h"
 #include "core/console_main.h"
 #include "core/data_block.h"
 #include "core/draw_2d.h"
@@ -109,6 +110,8 @@ void SetNamingStep(int step)
     LogGameEvent("naming step %d", step);
 }
 
+void ShowInMainWindow(int n) { Naming.ownText = n; }
+
 void ChangeNamingState(int delta) { Naming.state += delta; }
 
 int16_t EaseAngle(int16_t angle, int goal)
@@ -152,7 +155,7 @@ void ResetNaming()
     Naming.extraWindows = 1;
     Naming.column = Naming.row = Naming.page = 0;
     Naming.nameLength = 0;
-    Naming.shownText = -1;
+    Naming.shownText = Naming.ownText = -1;
     Naming.selectedCard = -1;
     Naming.cardStep = Naming.previousCardStep = 0;
     memset(MemberBlock(0), 0, MEMBER_BLOCK_SIZE);
@@ -199,10 +202,11 @@ void NamingInput(PadEventRecord *pad)
     if (Naming.state == NAMING_END) return;
     Naming.fresh = 0;
     NamingPresentation();
-    // The main window shows the step's text; it starts when the step does.
-    if (Naming.step >= 0 && Naming.step != Naming.shownText) {
-        ShowMainText(Naming.step);
-    }
+    // The main window shows the step's text, or the sub-screen's own when it
+    // showed one this frame; a text starts when it changes.
+    int text = Naming.ownText >= 0 ? Naming.ownText : Naming.step;
+    Naming.ownText = -1;
+    if (text >= 0 && text != Naming.shownText) ShowMainText(text);
 }
 
 // --- Set-up and the loop ----------------------------------------------------------------------------
@@ -215,14 +219,15 @@ void NamingSetup()
     if (block && BlockSlot(block, BASE_VALUE_SLOT) && ListLength(block, BASE_VALUE_SLOT, 4) > 0) {
         NamingBaseValues = ListAddress(block, BASE_VALUE_SLOT, 0, 4);
     }
-    // The eight class item sets, each to its own place.
+    // The eight class item sets, archive items each read to its own place.
     if (block && BlockSlot(block, ITEM_SET_SLOT)) {
         int sets = ListLength(block, ITEM_SET_SLOT, 4);
         for (int c = 0; c < 8 && c < sets; c++) {
-            memcpy(GameMemory(ITEM_SET_PLACE + c * ITEM_SET_STRIDE), ListAddress(block, ITEM_SET_SLOT, c, 4),
-                   ITEM_SET_SIZE);
+            ReadArchiveEntry((const ArchiveEntry *)ListAddress(block, ITEM_SET_SLOT, c, 4),
+                             GameMemory(ITEM_SET_PLACE + c * ITEM_SET_STRIDE));
         }
     }
+    LoadNamingModels();
 }
 
 static void NamingLoop()

@@ -70,7 +70,7 @@ void LookChoice(PadEventRecord *pad)
     }
     Naming.carouselAngles[1] = EaseAngle(Naming.carouselAngles[1], ((record->classByte - 8) & 15) * 256);
     EaseLightToGrey();
-    Naming.modelHeading = (int16_t)(Naming.modelHeading + (-256 * (record->classByte & 15) - Naming.modelHeading) / 4);
+    NamingModel.rotY = (int16_t)(NamingModel.rotY + (-256 * (record->classByte & 15) - NamingModel.rotY) / 4);
     if (Naming.fresh) return;
     switch (Naming.step) {
     case STEP_LOOK:
@@ -125,7 +125,7 @@ void AffinityChoice(PadEventRecord *pad)
         Naming.carouselAngles[0] = 350;
         Naming.carouselAngles[1] = (int16_t)(((record->affinity - 4) * 512) & 4095);
         Naming.carouselAngles[2] = 0;
-        Naming.modelHeading = (int16_t)(2048 - Naming.carouselAngles[1]);
+        NamingModel.rotY = (int16_t)(2048 - Naming.carouselAngles[1]);
         for (int16_t &scale : Naming.affinityScale) scale = 0;
         Naming.extraWindows = 3;
         Naming.entered = 0;
@@ -136,7 +136,7 @@ void AffinityChoice(PadEventRecord *pad)
     int colour[3] = {AffinityColours[record->affinity & 7][0], AffinityColours[record->affinity & 7][1],
                      AffinityColours[record->affinity & 7][2]};
     EaseLightTo(colour);
-    Naming.modelHeading = (int16_t)(2048 - Naming.carouselAngles[1]);
+    NamingModel.rotY = (int16_t)(2048 - Naming.carouselAngles[1]);
     if (Naming.fresh) return;
     switch (Naming.step) {
     case STEP_AFFINITY:
@@ -146,7 +146,7 @@ void AffinityChoice(PadEventRecord *pad)
             SetNamingStep(STEP_AFFINITY_TEXT);
         } else if (pad->pressed & PAD_CANCEL) {
             Naming.carouselAngles[1] = (int16_t)(((record->classByte + 8) * 256) & 4095);
-            Naming.modelHeading = (int16_t)(-256 * (record->classByte & 15));
+            NamingModel.rotY = (int16_t)(-256 * (record->classByte & 15));
             SetNamingStep(STEP_LOOK);
             PlayCancelSound();
             ChangeNamingState(-1);
@@ -181,11 +181,15 @@ static int32_t EasePosition(int32_t value, int32_t goal)
 
 void NamingPresentation()
 {
+    Naming.carouselDepth = EaseTo(Naming.carouselDepth, 800);
     if (Naming.state < NAMING_NAME || Naming.state > NAMING_VALUES) return;
-    Naming.modelScale = EaseTo(Naming.modelScale, 7680);
-    Naming.modelPosition[0] = EasePosition(Naming.modelPosition[0], 0);
-    Naming.modelPosition[1] = EasePosition(Naming.modelPosition[1], -409600);
-    Naming.modelPosition[2] = EasePosition(Naming.modelPosition[2], 0);
+    ObjectRecord &model = NamingModel;
+    model.scaleX = model.scaleY = model.scaleZ = (int16_t)EaseTo(model.scaleX, 7680);
+    model.x = EasePosition(model.x, 0);
+    model.y = EasePosition(model.y, -409600);
+    model.z = EasePosition(model.z, 0);
+    int frames = NamingMotionFrames(&model);
+    model.frame = (int16_t)(frames > 0 ? (model.frame + 1) % frames : 0);
     if (Naming.state != NAMING_DICE && Naming.state != NAMING_VALUES) return;
     int affinity = NamingRecord()->affinity & 7;
     int colour[3] = {AffinityColours[affinity][0], AffinityColours[affinity][1], AffinityColours[affinity][2]};
@@ -193,7 +197,7 @@ void NamingPresentation()
     static const int32_t offsets[3] = {-16383, 557057, -16383};
     for (NamingParticle &p : Naming.particles) {
         for (int axis = 0; axis < 3; axis++) {
-            int32_t target = Naming.modelPosition[axis] + offsets[axis] + GameRandom();
+            int32_t target = (&model.x)[axis] + offsets[axis] + GameRandom();
             int32_t &v = p.velocity[axis];
             if (p.position[axis] < target) {
                 if (v < 102400) v += 8192;

@@ -151,6 +151,7 @@ static void Distribute(PadEventRecord *pad)
     const uint8_t *r = (const uint8_t *)NamingRecord();
     values[VAR_HIT_POINTS] = (uint8_t)(Get16(r, R_MAX_HP) + (values[0] + values[4]) / 2);
     values[VAR_MAGIC_POINTS] = (uint8_t)(Get16(r, R_MAX_MP) + (values[2] + values[5]) / 2);
+    ShowInMainWindow(TEXT_VALUE_HINTS + s);
 }
 
 // Back to the distribution from the save questions: the maxima go back to

@@ -129,7 +129,8 @@ TEST_P(GameCd, LoadsTheBaseDataAndAStateBlockIntoTheChain)
         EXPECT_EQ(ReadArchiveEntry(module, nothing), nothing);
     }
 
-    const ArchiveEntry *state = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 4, 4);
+    // The ending video's entry names the plain state block.
+    const ArchiveEntry *state = (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 7, 4);
     int stateSize = ManifestNumber(Profile(), "block", "state", 2);
     EXPECT_EQ(state->sector, (uint32_t)ManifestNumber(Profile(), "item", "state", 2));
     DataBlock *block = LoadDataBlock(LEVEL_STATE, state);
@@ -177,7 +178,7 @@ TEST_P(GameCd, BaseSoundBankTonesAndByteCount)
 TEST_P(GameCd, EveryImageMatchesImageMagick)
 {
     LoadBaseData();
-    DataBlock *state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 4, 4));
+    DataBlock *state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 7, 4));
     struct Image {
         const ArchiveEntry *entry;
         uint32_t descriptor;

@@ -18,26 +18,6 @@
 
 enum { OBJECTS = 100, PARTS = 6, ROOM_CELLS = 32 };
 
-// A box of six flat quads as a mesh of the given group.
-static MeshBuilder Box(int size, int group, uint32_t renderWord)
-{
-    MeshBuilder b;
-    for (int i = 0; i < 8; i++) {
-        b.Vertex(i & 1 ? size : -size, i & 2 ? 0 : -2 * size, i & 4 ? size : -size);
-    }
-    for (int n : {-4096, 4096}) {
-        b.Normal(n, 0, 0), b.Normal(0, n, 0), b.Normal(0, 0, n);
-    }
-    const int faces[6][4] = {{0, 2, 1, 3}, {5, 7, 4, 6}, {4, 6, 0, 2}, {1, 3, 5, 7}, {4, 0, 5, 1}, {2, 6, 3, 7}};
-    for (int f = 0; f < 6; f++) {
-        std::vector<int> corners(faces[f], faces[f] + 4);
-        b.Polygon(group, corners, {f, f, f, f}, {0, 0, 0, 31, 31, 0, 31, 31});
-    }
-    b.renderWord = renderWord;
-    b.palette = 0x7240;
-    return b;
-}
-
 // A floor of two quads a cell over the 32 x 32 cells, on a shared grid of
 // vertices, listed by cell.
 static MeshBuilder Room()

@@ -138,7 +138,7 @@ protected:
     {
         LoadBaseData();
         LoadFontImage();
-        state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 4, 4));
+        state = LoadDataBlock(LEVEL_STATE, (const ArchiveEntry *)ListAddress(SystemBlock(), SLOT_ENTRIES, 7, 4));  // the plain state block
         ReadArchiveEntry((const ArchiveEntry *)BlockSlot(state, SLOT_MEMBER_BLOCK), MemberBlock(0));
         PartySize = 1;
         PartyTakingPart = 1;

@@ -105,6 +105,26 @@ struct MeshBuilder {
     int recordSize = 16;
 };
 
+// A box of six flat quads as a mesh of the given group.
+inline MeshBuilder Box(int size, int group, uint32_t renderWord)
+{
+    MeshBuilder b;
+    for (int i = 0; i < 8; i++) {
+        b.Vertex(i & 1 ? size : -size, i & 2 ? 0 : -2 * size, i & 4 ? size : -size);
+    }
+    for (int n : {-4096, 4096}) {
+        b.Normal(n, 0, 0), b.Normal(0, n, 0), b.Normal(0, 0, n);
+    }
+    const int faces[6][4] = {{0, 2, 1, 3}, {5, 7, 4, 6}, {4, 6, 0, 2}, {1, 3, 5, 7}, {4, 0, 5, 1}, {2, 6, 3, 7}};
+    for (int f = 0; f < 6; f++) {
+        std::vector<int> corners(faces[f], faces[f] + 4);
+        b.Polygon(group, corners, {f, f, f, f}, {0, 0, 0, 31, 31, 0, 31, 31});
+    }
+    b.renderWord = renderWord;
+    b.palette = 0x7240;
+    return b;
+}
+
 // A motion record: joint count +0x12, part count +0x14, frame count +0x16,
 // joint records +0x20, part joints +0x24, frame table +0x28.
 struct MotionBuilder {

@@ -3,6 +3,7 @@
 // the test's own, and a scratch save folder for the save file.
 #include "game_start_fixture.h"
 #include "core/memory_map.h"
+#include "core/models.h"
 #include "core/random.h"
 #include "platform/card.h"
 #include "platform/input.h"
@@ -1127,4 +1128,216 @@ TEST_F(NamingDrawing, CarouselPlatesAndTheAffinityRing)
     EXPECT_EQ(Naming.affinityScale[2], 1536 + (6144 - 1536) / 4);
 }
 
+
+// --- Distribution hint and debug buttons ------------------------------------------------------------
+
+// In the distribution the main window explains the selected value (text
+// 120 + value) in place of the step's text, which shows in the entry frame
+// and again once another step takes over.
+TEST_F(NamingScreen, TheDistributionShowsTheSelectedValuesHint)
+{
+    ToValues(3);
+    EXPECT_EQ(Naming.shownText, STEP_VALUES) << "the entry frame skips the input: the step's text";
+    struct Case {
+        const char *what;
+        uint16_t pressed, repeat;
+        int text;
+    } cases[] = {
+        {"value 0 selected", 0, 0, TEXT_VALUE_HINTS + 0},
+        {"Right: value 1", 0, P_RIGHT, TEXT_VALUE_HINTS + 1},
+        {"Up spends a point, the hint stays", 0, P_UP, TEXT_VALUE_HINTS + 1},
+        {"Right again", 0, P_RIGHT, TEXT_VALUE_HINTS + 2},
+        {"Left", 0, P_LEFT, TEXT_VALUE_HINTS + 1},
+        {"Cancel: the way back to the dice", P_CANCEL, 0, STEP_VALUES_BACK_TEXT},
+    };
+    for (const Case &c : cases) {
+        Frame(c.pressed, c.repeat);
+        EXPECT_EQ(Naming.shownText, c.text) << c.what;
+    }
+    // Back to the distribution from the question: the step's text in the
+    // frame that cancels it, the hint from the next.
+    Frame();
+    Frame(P_CANCEL);
+    EXPECT_EQ(Naming.step, STEP_VALUES);
+    EXPECT_EQ(Naming.shownText, STEP_VALUES);
+    Frame();
+    EXPECT_EQ(Naming.shownText, TEXT_VALUE_HINTS + 1);
+}
+
+// In debug mode the held buttons turn the view by 64 a frame, or with
+// Select change the light by 8, both wrapping.
+TEST_F(NamingScreen, DebugButtonsTurnTheViewAndChangeTheLight)
+{
+    enum : uint16_t { P_L2 = 0x0100, P_R2 = 0x0200, P_L1 = 0x0400, P_R1 = 0x0800, P_TRIANGLE = 0x1000 };
+    const uint16_t up = P_TRIANGLE | P_R1 | P_R2, down = P_CANCEL | P_L1 | P_L2;
+    struct Case {
+        const char *what;
+        int32_t debugMode;
+        uint16_t held;
+        int16_t lightBefore;
+        int16_t light[3], view[3];
+    } cases[] = {
+        {"not in debug mode", 1, up, 96, {96, 96, 96}, {512, 896, 0}},
+        {"the raise buttons turn the view", 0, up, 96, {96, 96, 96}, {576, 960, 64}},
+        {"the lower buttons turn it back, the roll wraps", 0, down, 96, {96, 96, 96}, {448, 832, 4032}},
+        {"only R1 and L2", 0, P_R1 | P_L2, 96, {96, 96, 96}, {512, 960, 4032}},
+        {"Select: the light up", 0, P_SELECT | up, 96, {104, 104, 104}, {512, 896, 0}},
+        {"Select: the light down from 4 wraps", 0, P_SELECT | down, 4, {252, 252, 252}, {512, 896, 0}},
+        {"Select: up from 250 wraps", 0, P_SELECT | up, 250, {2, 2, 2}, {512, 896, 0}},
+    };
+    for (const Case &c : cases) {
+        ResetNaming();
+        DebugMode = 1;
+        Frame();
+        for (int16_t &l : Naming.light) l = c.lightBefore;
+        DebugMode = c.debugMode;
+        PadEventRecord pad = {};
+        pad.held = c.held;
+        NamingInput(&pad);
+        DebugMode = 1;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(Naming.light[i], c.light[i]) << c.what << ": light " << i;
+            EXPECT_EQ(Naming.viewAngles[i], c.view[i]) << c.what << ": view " << i;
+        }
+        EXPECT_EQ(Naming.step, STEP_CLASS) << c.what << ": held Cross is no cancel";
+    }
+}
+
+// --- The character models -------------------------------------------------------------------------
+
+// The generated CD's state-4 block: sixteen class model sets and sixteen
+// motion sets, read one after another into the model area.  Polygons of
+// class byte c's model use colour table (448 + 12) x 64 + c.
+enum { MODEL_PALETTE_ROW = 448 + 12 };
+
+class NamingModelsTest : public NamingDrawing {
+protected:
+    void SetUp() override
+    {
+        NamingDrawing::SetUp();
+        Enter(STATE_NAMING);
+        NamingSetup();
+    }
+    // The polygons drawn per class byte (by their colour table).
+    std::vector<int> DrawnModels()
+    {
+        uint32_t *table, *last;
+        uint8_t *packet;
+        BeginFrame(&table, &last, &packet);
+        DrawNamingScreen(table, last, packet);
+        std::vector<int> drawn(CAROUSEL_MODELS, 0);
+        for (uint32_t link = *last & 0xFFFFFF; link != PACKET_END; link = *(uint32_t *)(uintptr_t)link & 0xFFFFFF) {
+            const uint32_t *p = (const uint32_t *)(uintptr_t)link;
+            if (p >= table && p <= last) continue;
+            uint8_t code = (uint8_t)(p[1] >> 24);
+            if ((code & 0xFC) != 0x2C && (code & 0xFC) != 0x3C) continue;
+            uint16_t clut = (uint16_t)(p[3] >> 16);
+            if (clut >> 6 == MODEL_PALETTE_ROW && (clut & 63) < CAROUSEL_MODELS) drawn[clut & 63]++;
+        }
+        return drawn;
+    }
+    static std::string Which(const std::vector<int> &drawn)
+    {
+        std::string s;
+        for (int c = 0; c < CAROUSEL_MODELS; c++)
+            if (drawn[c]) s += (s.empty() ? "" : " ") + std::to_string(c);
+        return s;
+    }
+};
+
+// The place the next archive item (named by format and k) is read to; `at`
+// moves behind it (sizes rounded up to 4).
+static uint32_t ReadPlace(const char *format, int k, uint32_t &at)
+{
+    char name[32];
+    snprintf(name, sizeof name, format, k);
+    uint32_t size = 0;
+    for (const auto &line : ManifestLines("plain", "item"))
+        if (line.size() == 4 && line[1] == name) size = (uint32_t)std::stoul(line[3]);
+    EXPECT_GT(size, 0u) << name;
+    uint32_t place = at;
+    at += (size + 3) & ~3u;
+    return place;
+}
+
+TEST_F(NamingModelsTest, TheStateBlockModelsAreReadOneAfterAnother)
+{
+    // Model sets from 0x138000, each read whole, then the motion sets
+    // behind them; a set's pointer array follows its count.
+    uint32_t at = MEM_MODEL_AREA;
+    for (int c = 0; c < CAROUSEL_MODELS; c++) {
+        uint32_t place = ReadPlace("naming-model-%02d", c, at);
+        ASSERT_EQ(NamingModels.meshCount[c], 1) << "model " << c;
+        EXPECT_EQ((uint8_t *)NamingModels.meshes[c], GameMemory(place + 4)) << "model " << c;
+        // One mesh behind the offset and descriptor words, relocated.
+        const ModelHeader *mesh = (const ModelHeader *)(uintptr_t)NamingModels.meshes[c][0];
+        EXPECT_EQ((const uint8_t *)mesh, GameMemory(place + 12)) << "model " << c;
+        EXPECT_EQ(mesh->palette, MODEL_PALETTE_ROW << 6 | c) << "model " << c;
+        EXPECT_EQ(mesh->descriptor >> 16 & 0xFF, 13u) << "model " << c << ": the icon page";
+    }
+    for (int j = 0; j < CAROUSEL_MODELS; j++) {
+        uint32_t place = ReadPlace("naming-motion-%02d", j, at);
+        ASSERT_EQ(NamingModels.motionCount[j], 1) << "motion " << j;
+        EXPECT_EQ((uint8_t *)NamingModels.motions[j], GameMemory(place + 4)) << "motion " << j;
+        const uint8_t *motion = (const uint8_t *)(uintptr_t)NamingModels.motions[j][0];
+        EXPECT_EQ(motion, GameMemory(place + 8)) << "motion " << j;
+        EXPECT_EQ(*(const uint16_t *)(motion + 0x16), 2 + j) << "motion " << j << ": its frame count";
+        EXPECT_EQ(*(const uint32_t *)(motion + 0x20), (uint32_t)(uintptr_t)motion + 0x40) << "motion " << j << ": joints relocated";
+    }
+    // The class item sets each at its own place, and the base-value rows.
+    for (int c = 0; c < 8; c++) {
+        EXPECT_EQ(std::string((const char *)GameMemory(ITEM_SET_PLACE + c * ITEM_SET_STRIDE)), "Arme " + std::to_string(c));
+        EXPECT_EQ(std::string((const char *)GameMemory(ITEM_SET_PLACE + c * ITEM_SET_STRIDE + 640)),
+                  "Potion " + std::to_string(c));
+    }
+    ASSERT_NE(NamingBaseValues, nullptr);
+    const uint8_t hunter[8] = {16, 8, 8, 20, 20, 8, 16, 3};
+    EXPECT_EQ(memcmp(NamingBaseValues + 8 * 4, hunter, 8), 0);
+}
+
+// The carousel draws a model only while its size is at least 256: the
+// chosen one grows from 0 (1536 in its first frame); the one left shrinks
+// from 6141 by quarters: 4606 3455 2592 1944 1458 1094 821 616 462 347 261
+// 196, so it shows for eleven frames after the change.  The confirmed class
+// becomes the naming model, drawn from the name entry on with its motion's
+// frames going round.
+TEST_F(NamingModelsTest, TheCarouselDrawsModelsOfTheDrawnSizeThenTheNamingModel)
+{
+    NamingRecord()->classByte = 9;
+    for (int f = 0; f < 40; f++) Frame();
+    EXPECT_EQ(CarouselModels[9].scaleX, 6141);
+    EXPECT_EQ(Which(DrawnModels()), "9");
+    struct Case {
+        int frame;  // since the change, the change's own frame 1
+        const char *drawn;
+    } cases[] = {{1, "9 10"}, {2, "9 10"}, {11, "9 10"}, {12, "10"}, {20, "10"}};
+    int f = 0;
+    for (const Case &c : cases) {
+        for (; f < c.frame; f++) Frame(0, f == 0 ? P_RIGHT : 0);
+        EXPECT_EQ(Which(DrawnModels()), c.drawn) << "frame " << c.frame << " after the change";
+    }
+    ASSERT_EQ(NamingClassByte(), 10);
+    // Class byte 10: its carousel record's place, animation set 10 AND 3 = 2 (4 frames).
+    EXPECT_EQ(CarouselModels[10].x, -150 * rsin(10 * 256));
+    EXPECT_EQ(CarouselModels[10].z, 150 * rcos(10 * 256));
+    EXPECT_EQ(CarouselModels[10].animationSet, 2);
+    Frame(P_CONFIRM);
+    ReadText();
+    AnswerQuestion(0);
+    ASSERT_EQ(Naming.state, NAMING_NAME);
+    EXPECT_EQ(NamingModel.animationSet, 2) << "the template copied";
+    EXPECT_EQ(NamingModel.red, 128);
+    // The confirming frame already ran the presentation once (frame 1).
+    std::vector<int> frames;
+    int16_t scale = NamingModel.scaleX;
+    for (int i = 0; i < 6; i++) {
+        Frame();
+        frames.push_back(NamingModel.frame);
+        EXPECT_EQ(Which(DrawnModels()), "10") << "name entry frame " << i;
+        EXPECT_GT(NamingModel.scaleX, scale) << "growing toward 7680";
+        EXPECT_LE(NamingModel.scaleX, 7680);
+        scale = NamingModel.scaleX;
+    }
+    EXPECT_EQ(frames, std::vector<int>({2, 3, 0, 1, 2, 3}));
+}
 }  // namespace

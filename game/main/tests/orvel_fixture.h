@@ -265,6 +265,35 @@ protected:
         ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;
     }
+    // Short taps of `down` or `up` until the log's last "PREFIX N" says
+    // `target`: a held arrow repeats in the menus' quick frames, a tap a
+    // slow frame misses is tapped again.
+    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up")
+    {
+        for (int tries = 0; tries < 16; tries++) {
+            int at = Last(prefix);
+            if (at == target) return true;
+            if (!Running()) break;
+            std::string key = at < target ? down : up;
+            if (!Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key)) return false;
+            WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
+        }
+        ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
+        return false;
+    }
+    // Starts the game (the generated CD on its drive) and takes title menu
+    // choice `choice`: the game window, or null with a failure added.
+    HWND StartWithTitleChoice(Screen &screen, int choice)
+    {
+        if (!Start({IDOK})) {
+            ADD_FAILURE() << "the game did not start";
+            return nullptr;
+        }
+        HWND window = WaitForTitleMenu(screen);
+        bool chosen = window && MoveTo("title cursor", choice) &&
+                      PressUntil("Return", "title choice " + std::to_string(choice));
+        return chosen ? window : nullptr;
+    }
     std::string Config() const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));

@@ -13,22 +13,6 @@ namespace {
 
 class OrvelOptions : public OrvelStart {
 protected:
-    // Short taps of `down` or `up` until the log's last "PREFIX N" says
-    // `target`: a held arrow repeats in the menus' quick frames, a tap a
-    // slow frame misses is tapped again.
-    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up")
-    {
-        for (int tries = 0; tries < 16; tries++) {
-            int at = Last(prefix);
-            if (at == target) return true;
-            if (!Running()) break;
-            std::string key = at < target ? down : up;
-            if (!Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key)) return false;
-            WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
-        }
-        ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
-        return false;
-    }
     // The configuration's value of a key, or -1.
     int ConfigValue(const std::string &key) const
     {
@@ -44,12 +28,9 @@ TEST_F(OrvelOptions, KeysChangeAKeyAndTheResolution)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(Start({IDOK}));
     Screen screen;
-    HWND window = WaitForTitleMenu(screen);
+    HWND window = StartWithTitleChoice(screen, 3);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(MoveTo("title cursor", 3));
-    ASSERT_TRUE(PressUntil("Return", "title choice 3"));
     ASSERT_TRUE(WaitForEvent("options main row 0", 60000)) << Events();
 
     // 640 x 480 at size 11: the layout doubled, one console pixel per
