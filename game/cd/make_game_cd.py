@@ -1000,9 +1000,16 @@ FIELD_START = (256, 16, -384)
 FIELD_FLOOR = 16
 SPRITE_OBJECT = (384, 40, -200)
 SOLID_OBJECT = (256, 16, -640)
+# The save place (kind 8, the map's entry point 0) holds the start and
+# reaches 40 units past the closed west and south edges (a walk stops on
+# the edge itself, and a zone's bounds are exclusive), so that a walk west
+# from beside the question and then south ends inside it against those
+# edges, crossing no other zone on the way.  Its north edge (z -304) stays
+# 8 units short of the question's zone; the refill place lies inside it.
+SAVE_ZONE = (8, 0, (148, 16, -556), (188, 40, 252))
 FIELD_ZONES = [  # kind, script, centre, half sizes
     (1, 7, (256, 16, -100), (64, 40, 32)),
-    (8, 0, (256, 16, -384), (40, 40, 40)),   # a save place: the map's entry point 0
+    SAVE_ZONE,
     (9, 0, (100, 16, -384), (40, 40, 40)),
 ]
 ENEMY_PLACE = (400, 16, -500)

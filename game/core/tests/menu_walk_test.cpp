@@ -12,6 +12,7 @@
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "core/system_menu.h"
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,15 @@ protected:
         input.keyboard = &keyboard;
     }
     static KeyStep Settle() { return {"settle", {}, false, [] { return FieldFrames >= 10; }}; }
+    // North-east into the question's zone; "Oui", then the offer taken; the
+    // camera script back at its end.
+    static void AnswerTheQuestion(std::vector<KeyStep> &steps)
+    {
+        steps.push_back({"into the question", {SCAN_UP, SCAN_RIGHT}, true, [] { return Asks(); }});
+        steps.push_back({"Oui", {SCAN_RETURN}, false, [] { return CameraMode == 2 && Asks(); }});
+        steps.push_back({"the offer", {SCAN_RETURN}, false, [] { return MemberBlockRecord(0)->items[9].present != 0; }});
+        steps.push_back({"the camera back", {}, false, [] { return CameraMode == 1; }});
+    }
     // Holds the keys for `frames` field frames.
     static KeyStep Walk(const char *what, std::vector<int> keys, int frames)
     {
@@ -114,14 +124,7 @@ TEST_F(MenuThenWalk, TheLeaderWalksAfterTheMenuCloses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<KeyStep> steps = {Settle()};
-        if (c.question) {
-            // North-east into the question's zone; "Oui", then the offer
-            // taken; the camera script back at its end.
-            steps.push_back({"into the question", {SCAN_UP, SCAN_RIGHT}, true, [] { return Asks(); }});
-            steps.push_back({"Oui", {SCAN_RETURN}, false, [] { return CameraMode == 2 && Asks(); }});
-            steps.push_back({"the offer", {SCAN_RETURN}, false, [] { return MemberBlockRecord(0)->items[9].present != 0; }});
-            steps.push_back({"the camera back", {}, false, [] { return CameraMode == 1; }});
-        }
+        if (c.question) AnswerTheQuestion(steps);
         if (c.leaveTheSavePlace) {
             steps.push_back(Walk("north out of the save place", {SCAN_UP}, 12));
             steps.push_back({"standing outside", {}, false, [] { return !(FieldFlags & FIELD_SAVE_ALLOWED); }});
@@ -145,6 +148,58 @@ TEST_F(MenuThenWalk, TheLeaderWalksAfterTheMenuCloses)
         EXPECT_EQ(SystemMenu.chosenEntry, CHOSEN_NONE);
         EXPECT_LT(Trail.back()[0], Trail[walkFrom - 1][0] - 100) << "the leader did not walk west after the menu";
     }
+}
+
+// The leader has walked in this step and then stood still for a few field
+// frames (the world may stay frozen for a while after a question).
+bool StoodAfterWalking()
+{
+    size_t n = Trail.size();
+    if (n < (size_t)StepFrames + 2 || StepFrames < 4 || Trail[n - 1 - StepFrames] == Trail[n - 1]) return false;
+    for (size_t i = n - 4; i < n; i++) {
+        if (Trail[i] != Trail[n - 1]) return false;
+    }
+    return true;
+}
+
+// From beside the question, west until the map's closed edge stops the
+// leader, then south until the next one does: the walk ends inside the save
+// place, and the save there holds the question's flag and the map's entry
+// point.
+TEST_F(MenuThenWalk, AlongTheEdgesFromTheQuestionIntoTheSavePlace)
+{
+    std::array<int32_t, 2> west = {}, south = {};
+    std::vector<uint8_t> saved;
+    std::vector<KeyStep> steps = {Settle()};
+    AnswerTheQuestion(steps);
+    steps.push_back({"west to the edge", {SCAN_LEFT}, true, StoodAfterWalking});
+    steps.push_back({"where west ended", {}, false, [&west] { west = Trail.back(); return true; }});
+    steps.push_back({"south to the edge", {SCAN_DOWN}, true, StoodAfterWalking});
+    steps.push_back({"where south ended", {}, false, [&south] { south = Trail.back(); return true; }});
+    steps.push_back({"in the save place", {}, false, [] { return (FieldFlags & FIELD_SAVE_ALLOWED) != 0; }});
+    steps.push_back({"open", {SCAN_F2}, false, MenuOpen});
+    steps.push_back({"to the save tab", {SCAN_PAGE_DOWN}, false, [] { return SystemMenu.tab == TAB_SAVE; }});
+    steps.push_back({"Sauvegarde", {SCAN_RETURN}, false, [] { return SystemMenu.chosenEntry == CHOSEN_SAVE; }});
+    steps.push_back({"the member", {SCAN_RETURN}, false, [] { return SystemMenu.saveStep == SAVE_STEP_DONE; }});
+    steps.push_back({"the file", {}, false, [&saved] {
+        saved = ReadWholeFile("save\\" + FieldSaveName());
+        return true;
+    }});
+    Play(steps);
+    ASSERT_EQ(StepAt, Steps.size()) << "stuck at " << (StepAt < Steps.size() ? Steps[StepAt].what : "")
+                                    << "; west ended at " << west[0] << ", " << west[1] << ", south at " << south[0]
+                                    << ", " << south[1];
+    // The west walk ran north of the save place (its edge at z -304).
+    EXPECT_LT(west[0], 40);
+    EXPECT_GT(west[1], -304);
+    EXPECT_LT(south[0], 40);
+    EXPECT_LE(south[1], -740);
+    EXPECT_EQ(SystemMenuText, 241) << "saved: the member choice's text again";
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_EQ(saved[0x1D00] & 0x01, 0x01) << "the question's flag";
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0) << "the save place's entry point";
 }
 
 }  // namespace

@@ -391,44 +391,6 @@ protected:
     }
     // Back into the question's zone.  True once the window asks.
     bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
-    // Waits until the leader has stood still for a few traced frames; where.
-    TraceFrame Standing()
-    {
-        WaitFor([&] {
-            std::vector<TraceFrame> t = Trace();
-            size_t n = t.size();
-            return !Running() || (n > 5 && t[n - 1].x == t[n - 5].x && t[n - 1].z == t[n - 5].z);
-        }, 30000, 250);
-        return Trace().back();
-    }
-    // Taps until the leader stands less than `within` units (each way) from
-    // (x, z), each aimed from where the leader came to stand.  The key's
-    // time down is fixed on the host side: the trace is read long after a
-    // walk passed its goal, and a walk carried far past it could come back
-    // through the question's zone, which asks again and holds the walk.  A
-    // tap that carried the leader past the goal halves the time, one that
-    // did not move it lengthens it.
-    bool StandWithin(long x, long z, long within)
-    {
-        int holdMs = 300;
-        for (int taps = 0; taps < 60 && Running(); taps++) {
-            const TraceFrame at = Standing();
-            long dx = x - at.X(), dz = z - at.Z();
-            if (labs(dx) < within && labs(dz) < within) return Running();
-            std::string keys = std::string(dx > within / 2 ? "Right " : dx < -within / 2 ? "Left " : "") +
-                               (dz > within / 2 ? "Up" : dz < -within / 2 ? "Down" : "");
-            if (!Keys("xdotool keydown " + keys + "; sleep " + std::to_string(holdMs / 1000.0) +
-                      "; xdotool keyup " + keys)) {
-                return false;
-            }
-            const TraceFrame now = Standing();
-            long nx = x - now.X(), nz = z - now.Z();
-            bool passed = (labs(dx) > within / 2 && (nx > 0) != (dx > 0)) || (labs(dz) > within / 2 && (nz > 0) != (dz > 0));
-            if (passed) holdMs = std::max(holdMs / 2, 50);
-            else if (now.x == at.x && now.z == at.z) holdMs = std::min(holdMs * 3 / 2, 2000);
-        }
-        return false;
-    }
     bool EnterTheField()
     {
         if (!WaitForTitleMenuEvent()) {
@@ -1182,18 +1144,13 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
 }
 
 // The question answered "Oui" sets its flag.  Outside the save place
-// "Sauvegarde" only sounds the error (sample 59, 1775 Hz); in it the save
-// holds the flag, and a save whose checksum copy was changed since is
+// "Sauvegarde" only sounds the error (sample 59, 1775 Hz).  The save place
+// reaches the map's closed west and south edges: held keys, however late
+// the game sees them, end a walk west and then south inside it.  The save
+// there holds the flag; a save whose checksum copy was changed since is
 // refused with text 259 and left as it was.  Loaded again through the
 // roster, the field has the flag back.
-// Not yet passing under Wine: the walk back into the save place (80 units
-// across) cannot stop inside it.  A held key reaches the game late, so a
-// walk runs past its goal; even a 50 ms tap walks five to ten frames
-// (100 to 190 units, more with a turn's arc), and sooner or later a walk
-// ends in the question's zone, which asks again and holds every walk
-// while it waits.  The menu itself leaves the leader free to walk (the
-// frame-by-frame run from the roster shows it).
-TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
+TEST_F(OrvelSave, TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
@@ -1214,13 +1171,18 @@ TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
     EXPECT_EQ(Count("system menu text 241"), 0) << "no member choice";
     ASSERT_TRUE(PressUntil("F2", "system menu closed"));
 
-    // Into the save place (centre (256, -384), 40 units each way); the menu
-    // opens on the tab it was left at.
-    ASSERT_TRUE(StandWithin(256, -384, 24)) << "the leader did not reach the save place; the log:\n"
-                                            << Events() << "\nthe trace's end:\n" << TraceTail(40);
+    // West to the edge, then south to the edge, inside the save place; the
+    // menu opens on the tab it was left at.
+    std::vector<TraceFrame> west = HoldUntilStopped("Left");
+    ASSERT_FALSE(west.empty());
+    EXPECT_LT(west.back().X(), 40) << TraceTail(20);
+    std::vector<TraceFrame> south = HoldUntilStopped("Down");
+    ASSERT_FALSE(south.empty());
+    EXPECT_LT(south.back().X(), 40) << TraceTail(20);
+    EXPECT_LE(south.back().Z(), -740) << TraceTail(20);
     std::string save = folder.File("save\\" + FieldSaveName());
     ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
-    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen";
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen; the log:\n" << Events();
     ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
     ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 2 || !Running(); }, 60000, 250));
     std::vector<uint8_t> saved = ReadWholeFile(save);
@@ -1247,14 +1209,7 @@ TEST_F(OrvelSave, DISABLED_TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
     // quiet and above the confirmation's band (sample 56, 1700 Hz) then.
     std::vector<double> band = BandLoudness(folder, beforeTheRefusal, 1770, 1790);
     std::vector<double> confirm = BandLoudness(folder, beforeTheRefusal, 1690, 1710);
-    ASSERT_FALSE(band.empty());
-    ASSERT_EQ(band.size(), confirm.size());
-    size_t loudest = std::max_element(band.begin(), band.end()) - band.begin();
-    std::vector<double> sorted = band;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_GT(band[loudest], 0.002);
-    EXPECT_GT(band[loudest], 20 * sorted[sorted.size() / 2] + 0.0002);
-    EXPECT_GT(band[loudest], 3 * confirm[loudest]) << band[loudest] << " / " << confirm[loudest];
+    EXPECT_EQ(ToneStandsOut(band, confirm), "") << "the error sound";
 
     // A second run from the save written: through the roster into the
     // field, the flag set from the first frame on.
