@@ -143,9 +143,14 @@ int RunViewerScene()
     for (int i = 0; i < 3; i++) AmbientSet.current[i] = VIEWER_GREY;
     SetBackColor(VIEWER_GREY, VIEWER_GREY, VIEWER_GREY);
     ViewerOutcome outcome;
+    int32_t chosen = ViewerScene;
     for (;;) {
         CyclePaletteAnimations(block);
         outcome = ViewerInput(&Viewer, object, LeadingPad());
+        if (ViewerScene != chosen) {
+            chosen = ViewerScene;
+            LogGameEvent("viewer choice %d", chosen);
+        }
         if (outcome != VIEWER_RUNS) break;
         SetGeomScreen(VIEWER_SCREEN);
         SetGeomOffset(VIEWER_CENTRE_X, VIEWER_CENTRE_Y);
