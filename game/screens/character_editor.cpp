@@ -108,8 +108,12 @@ void FinishCharacterEditor(int chosen)
         chosen = PARTY_CAPACITY;
     }
     LoadedMemberCount = chosen;
-    for (int k = 0; k < PARTY_CAPACITY; k++) InitialiseEditorRecord(MemberCharacterRecord(k));
     LogGameEvent("editor party %d", chosen);
+    for (int k = 0; k < PARTY_CAPACITY; k++) {
+        InitialiseEditorRecord(MemberCharacterRecord(k));
+        const CombatRecord &member = MemberBlockRecord(k)->combat;
+        LogGameEvent("editor member %d class %d hp %d mp %d", k, member.classByte, member.hp, member.mp);
+    }
     FinishPartySetup();
     GameState = STATE_AREA_SELECT;
 }

@@ -40,10 +40,7 @@ TEST_F(OrvelViewer, ScenesByKeysThenTheTitle)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    SetEnvironmentVariableA("ORVEL_FIRST_STATE", "8");
-    bool started = Start({IDOK});
-    SetEnvironmentVariableA("ORVEL_FIRST_STATE", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "8"));
     ASSERT_TRUE(WaitForEvent("viewer scene 0 motions 2", StartMs)) << Events();
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
