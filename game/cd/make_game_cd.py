@@ -2180,6 +2180,7 @@ def write(path, payload):
 def make_cd(folder, strict, bank, font, music, map_sounds):
     system, state = build_system_block(strict), build_state_block(strict)
     screens = screen_blocks(strict) + field_blocks(strict) + [build_item_menu_block(strict)]
+    screens += [build_viewer_block(strict)]
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)] + [(block.name, block.bytes()) for block in screens]
     items += [(name, image) for name, image, _ in
@@ -2187,6 +2188,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     items += [('member-block', member_block())]
     items += field_items(strict)
     items += naming_items()
+    items += viewer_items()
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     items += [('map-items', map_item_icons())]   # last: the strict padding of the items before stays
     if strict:  # sizes that are not multiples of 4
@@ -2228,7 +2230,51 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['music %s %s' % (name, description) for name, _, description in music]
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
     lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest() + item_menu_manifest()
+    lines += viewer_manifest()
     return '\n'.join(lines) + '\n'
+
+
+# --- The model viewer (state 8): two scenes ---------------------------------------------
+#
+# The viewer block lists by scene a texture (slot 0x10), a model set (slot
+# 0x2C) and a motion set (slot 0x7C).  Both scenes show the drawing data's
+# two-part character drawn unmodulated (render word bit 8) in its scene's
+# texture colour at the models' page: scene 0 red, scene 1 blue; scene 0
+# has two motions, scene 1 three.
+
+STATE_BLOCKS[8] = 'viewer'
+VIEWER_COLOURS = [console_colour(31, 0, 0), console_colour(0, 0, 31)]
+VIEWER_MOTIONS = [2, 3]
+SLOT_VIEWER_MODEL_SETS = 0x2C
+
+
+def viewer_texture(colour):
+    return tim4((0, 0), 64, 64, lambda u, v: 1, [TRANSPARENT] + [colour] * 15)
+
+
+def build_viewer_block(strict):
+    b = Block('viewer', strict)
+    textures = [(b.archive_entry('viewer-texture-%d' % k), word(descriptor(MODEL_PAGE, 9, 0)))
+                for k in range(len(VIEWER_COLOURS))]
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    models = [(b.archive_entry('viewer-characters'), word(0)) for _ in VIEWER_MOTIONS]
+    motions = [(b.archive_entry('viewer-motions-%d' % n), b'') for n in VIEWER_MOTIONS]
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_VIEWER_MODEL_SETS, models)
+    b.add_list(SLOT_MOTION_SETS, motions)
+    return b
+
+
+def viewer_items():
+    items = [('viewer-texture-%d' % k, viewer_texture(c)) for k, c in enumerate(VIEWER_COLOURS)]
+    items += [('viewer-characters', model_set([mesh(BODY, 5), mesh(HEAD, 7)], MODEL_PAGE << 16 | 0x100))]
+    return items + [('viewer-motions-%d' % n, motion_set(n)) for n in VIEWER_MOTIONS]
+
+
+def viewer_manifest():
+    return ['viewer scene %d colour %d motions %d' % (k, c, n)
+            for k, (c, n) in enumerate(zip(VIEWER_COLOURS, VIEWER_MOTIONS))]
 
 
 def main(output):

@@ -195,7 +195,21 @@ static int32_t FirstState()
     return length > 0 && length < sizeof text ? (int32_t)strtol(text, nullptr, 10) : STATE_TITLE;
 }
 
-void StateLoop() { RunStateLoop(FirstState()); }
+// Debug mode from the first state on when ORVEL_DEBUG_MODE is set, for the
+// end-to-end tests of the debug screens.
+static void TakeDebugSwitch()
+{
+    char text[16];
+    if (GetEnvironmentVariableA("ORVEL_DEBUG_MODE", text, sizeof text) > 0) {
+        DebugMode = 0;
+    }
+}
+
+void StateLoop()
+{
+    TakeDebugSwitch();
+    RunStateLoop(FirstState());
+}
 
 // --- ConsoleMain ----------------------------------------------------------------------------
 

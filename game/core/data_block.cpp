@@ -39,7 +39,7 @@ int ListLength(const DataBlock *block, uint32_t slotOffset, int stride)
     return n;
 }
 
-DataBlock *LoadDataBlock(int level, const ArchiveEntry *entry)
+DataBlock *ReadDataBlock(int level, const ArchiveEntry *entry)
 {
     uint8_t *start = BlockChain[level];
     uint8_t *end = ReadArchiveEntry(entry, start);
@@ -48,7 +48,13 @@ DataBlock *LoadDataBlock(int level, const ArchiveEntry *entry)
     }
     DataBlock *block = (DataBlock *)start;
     RelocateDataBlock(block);
-    UploadTextureList(block, LevelTextureWords[level]);
     BlockChain[level + 1] = end;
+    return block;
+}
+
+DataBlock *LoadDataBlock(int level, const ArchiveEntry *entry)
+{
+    DataBlock *block = ReadDataBlock(level, entry);
+    UploadTextureList(block, LevelTextureWords[level]);
     return block;
 }

@@ -104,5 +104,7 @@ inline DataBlock *SystemBlock() { return LevelBlock(LEVEL_SYSTEM); }
 // chain, relocates it and uploads its texture list into the level's
 // texture words; the next level starts behind it.
 DataBlock *LoadDataBlock(int level, const ArchiveEntry *entry);
+// The same without the texture list.
+DataBlock *ReadDataBlock(int level, const ArchiveEntry *entry);
 
 #endif

@@ -27,14 +27,13 @@
 #include "screens/card_screen.h"
 #include "screens/ending.h"
 #include "screens/item_menu.h"
+#include "screens/model_viewer.h"
 #include "screens/naming.h"
 #include "screens/new_game.h"
 #include "screens/screens.h"
 
 
 // --- The dispatcher ---------------------------------------------------------------------------
-
-void StateStandIn() { GameState = STATE_TITLE; }
 
 void RunAreaSelectState()
 {
@@ -67,7 +66,7 @@ StateRoutine GameStateRoutines[GAME_STATES] = {
     RunCardScreen,      // 5 memory card
     RunItemMenu,        // 6 item menu
     PlayEndingVideo,    // 7 ending video
-    StateStandIn,       // 8 scene loop
+    RunSceneLoop,       // 8 model viewer
     RunGameOver,        // 9 game over
     RunEndSequence,     // 10 end sequence
 };

@@ -6,8 +6,7 @@
 #include <stdint.h>
 #include "core/object_record.h"
 
-// The routine of each game state; screens built later stand in with a
-// routine that sets state 0.  Tests may put routines of their own here.
+// The routine of each game state.  Tests may put routines of their own here.
 typedef void (*StateRoutine)();
 extern StateRoutine GameStateRoutines[11];
 
@@ -18,7 +17,6 @@ void DispatchGameState();
 void RunAreaSelectState();
 void RunFieldStateEntry();
 void RunNamingState();
-void StateStandIn();
 
 // --- Area selection -------------------------------------------------------------------------
 enum { AREA_INDEXES = 16, SELECTABLE_INDEXES = 12, AREA_COUNT = 11, STAR_FRAMES = 7 };

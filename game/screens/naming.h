@@ -229,6 +229,12 @@ void SetUpParticles();
 
 // The record of a confirmed distribution (and the start without saving).
 void InitialiseNewRecord(CharacterRecord *record);
+// What every new record starts with, from its class and affinity bytes, the
+// seven values and the maxima: all but the journey's progress, the map
+// markers, the derived values and the file name.
+void FillNewRecord(CharacterRecord *record, const int16_t values[VALUE_COUNT], int maxHp, int maxMp);
+// The current and derived values brought up to date from the base values.
+void DeriveNewRecordValues(CharacterRecord *record);
 void WriteClassBasePoints();
 void StartWithoutSaving();
 // The dice entry: pool 15, dice reset, values from the class row.

@@ -49,7 +49,7 @@ void WriteClassBasePoints()
     Put16(r, R_MAX_MP, ClassMagicPoints[c]);
 }
 
-void InitialiseNewRecord(CharacterRecord *record)
+void FillNewRecord(CharacterRecord *record, const int16_t values[VALUE_COUNT], int maxHp, int maxMp)
 {
     uint8_t *r = (uint8_t *)record;
     int c = record->classByte & 7;
@@ -62,13 +62,13 @@ void InitialiseNewRecord(CharacterRecord *record)
     Put32(r, R_RESISTANCE, 1 << (record->affinity & 31) | 0x800);
     Put16(r, R_EQUIP_MASK, 1 << c);
     for (int i = 0; i < VALUE_COUNT; i++) {
-        Put16(r, R_VALUES + 2 * i, TempBlock[i]);
-        Put16(r, R_BASE_VALUES + 2 * i, TempBlock[i]);
+        Put16(r, R_VALUES + 2 * i, values[i]);
+        Put16(r, R_BASE_VALUES + 2 * i, values[i]);
     }
-    Put16(r, R_MAX_HP, TempBlock[VAR_HIT_POINTS]);
-    Put16(r, R_HP, TempBlock[VAR_HIT_POINTS]);
-    Put16(r, R_MAX_MP, TempBlock[VAR_MAGIC_POINTS]);
-    Put16(r, R_MP, TempBlock[VAR_MAGIC_POINTS]);
+    Put16(r, R_MAX_HP, maxHp);
+    Put16(r, R_HP, maxHp);
+    Put16(r, R_MAX_MP, maxMp);
+    Put16(r, R_MP, maxMp);
     Put32(r, R_MONEY, 0);
     const uint8_t equipment[5] = {0, 1, (uint8_t)(c == 0 || c == 6 ? 2 : 0xFF), 0xFF, 0xFF};
     memcpy(r + R_EQUIPMENT, equipment, sizeof equipment);
@@ -79,12 +79,7 @@ void InitialiseNewRecord(CharacterRecord *record)
         memcpy(r + R_SPELLS + 8 * school, firstKnown, 4);
     }
     memset(r + R_SCHOOL_3_COUNTS, 3, 7);
-    memset(r + R_PROGRESS, 0, 4);
     memset(r + R_VARIABLES, 0, 512);
-    for (int k = 0; k < 8; k++) {
-        Put32(r, R_MARKERS + 8 * k, 0);
-        Put32(r, R_MARKERS + 8 * k + 4, -1);
-    }
     for (int i = 0; i < 8; i++) Put16(r, R_BUTTONS + 2 * i, ActionButtons[i]);
     memset(r + R_FLAGS, 0, 32);
     memcpy(r + R_ITEMS, GameMemory(ITEM_SET_PLACE + c * ITEM_SET_STRIDE), ITEM_SET_SIZE);
@@ -92,12 +87,32 @@ void InitialiseNewRecord(CharacterRecord *record)
         int at = R_ITEMS + i * ITEM_RECORD_SIZE + ITEM_FLAGS_WORD;
         Put16(r, at, Get16(r, at) | ITEM_COLLECT_NAME);
     }
+}
+
+void DeriveNewRecordValues(CharacterRecord *record)
+{
+    uint8_t *r = (uint8_t *)record;
     PartyMemberBlock *block = (PartyMemberBlock *)record;
     CopyMemberBaseStats(block);
     ApplyStatPenalty((CombatRecord *)(r + 0x100));
     DeriveMemberStats(block);
     ApplyEquipmentBonuses(block);
     ApplyStatusModifiers((CombatRecord *)(r + 0x100));
+}
+
+void InitialiseNewRecord(CharacterRecord *record)
+{
+    int16_t values[VALUE_COUNT];
+    for (int i = 0; i < VALUE_COUNT; i++) values[i] = TempBlock[i];
+    FillNewRecord(record, values, TempBlock[VAR_HIT_POINTS], TempBlock[VAR_MAGIC_POINTS]);
+    // A new journey: no progress, every map marker free.
+    uint8_t *r = (uint8_t *)record;
+    memset(r + R_PROGRESS, 0, 4);
+    for (int k = 0; k < 8; k++) {
+        Put32(r, R_MARKERS + 8 * k, 0);
+        Put32(r, R_MARKERS + 8 * k + 4, -1);
+    }
+    DeriveNewRecordValues(record);
     MakeSaveFileName(record);
 }
 

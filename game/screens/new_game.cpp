@@ -112,7 +112,7 @@ int RosterPick(Roster *r, uint16_t pressed, uint16_t repeat)
     return ROSTER_NO_SOUND;
 }
 
-static void PlayRosterSound(int sound)
+void PlayRosterSound(int sound)
 {
     switch (sound) {
     case ROSTER_CURSOR_SOUND: PlayCursorSound(); break;

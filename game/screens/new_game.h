@@ -38,6 +38,8 @@ extern int32_t EditorExitGuard;
 void BuildRosterRow(char *row, const uint8_t *name, bool opened, const PartyMemberBlock *block);
 // The picking part on this frame's pad words; answers the sound to play.
 int RosterPick(Roster *roster, uint16_t pressed, uint16_t repeat);
+// Plays a RosterSound (none: nothing).
+void PlayRosterSound(int sound);
 // Reads the picked files into the member blocks in pick order, takes the
 // first one's progress when its checksum matches, and finishes the set-up.
 void LoadPickedCharacters(const Roster *roster);

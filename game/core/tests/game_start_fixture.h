@@ -22,6 +22,7 @@
 #include "tessel3d/setup.h"
 #include <functional>
 #include <map>
+#include <vector>
 #include <string.h>
 
 enum { SCAN_LEFT = 203, SCAN_RIGHT = 205, SCAN_DOWN = 208, SCAN_RETURN = 28, SCAN_UP = 200 };
@@ -132,6 +133,70 @@ public:
         Hold(4, 5, {SCAN_RETURN});
         Hold(8, 9, {SCAN_F2});
         Hold(120, 121, {SCAN_RETURN});
+    }
+};
+
+// The device picture's pixels that `match` takes (by red, green, blue):
+// how many there are and their mean place.
+struct PixelsFound {
+    int pixels = 0;
+    double x = 0, y = 0;
+};
+inline PixelsFound FindPixels(std::function<bool(int, int, int)> match)
+{
+    PixelsFound found;
+    HDC dc = (HDC)GetD3DDC();
+    if (!dc) {
+        ADD_FAILURE() << "no device context";
+        return found;
+    }
+    enum { WIDTH = 640, HEIGHT = 480 };
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, WIDTH, -HEIGHT, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copy = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, WIDTH, HEIGHT, dc, 0, 0, SRCCOPY);
+    Release3DDC(dc);
+    GdiFlush();
+    const uint32_t *pixel = (const uint32_t *)bits;
+    for (int y = 0; y < HEIGHT; y++) {
+        for (int x = 0; x < WIDTH; x++) {
+            uint32_t c = pixel[y * WIDTH + x];
+            if (match(c >> 16 & 255, c >> 8 & 255, c & 255)) {
+                found.pixels++, found.x += x, found.y += y;
+            }
+        }
+    }
+    if (found.pixels) {
+        found.x /= found.pixels, found.y /= found.pixels;
+    }
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    DeleteObject(bitmap);
+    return found;
+}
+
+// Presses a key for one poll once its condition holds (and two quiet polls
+// have passed since the last press); ends the run past `limit` polls.
+class StepKeys : public ScriptedKeyboard {
+public:
+    std::vector<std::pair<std::function<bool()>, std::vector<int>>> steps;
+    size_t next = 0;
+    int quiet = 0, limit = 400;
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
+    {
+        if (polls > limit) RaiseQuitException();
+        HRESULT result = ScriptedKeyboard::GetDeviceState(size, state);
+        if (next < steps.size() && quiet >= 2 && steps[next].first()) {
+            for (int key : steps[next].second) ((uint8_t *)state)[key] = KEY_HELD;
+            next++;
+            quiet = 0;
+        } else {
+            quiet++;
+        }
+        return result;
     }
 };
 

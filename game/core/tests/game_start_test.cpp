@@ -20,7 +20,6 @@
 #include "core/rotation.h"
 #include "core/event_scripts.h"
 #include "core/frame.h"
-#include "core/stand_in_log.h"
 #include "core/textures.h"
 #include "console/geometry.h"
 #include "platform/input.h"
@@ -245,53 +244,16 @@ TEST_F(GameStart, TitleMenuQuitterByKeys)
 
 // Where the leading member's figure shows: the mean place of the figure's
 // magenta pixels on the device, and how many there are.
-struct FigureOnScreen {
-    int pixels = 0;
-    double x = 0, y = 0;
-};
-
-FigureOnScreen FindFigure()
+PixelsFound FindFigure()
 {
-    FigureOnScreen found;
-    HDC dc = (HDC)GetD3DDC();
-    if (!dc) {
-        ADD_FAILURE() << "no device context";
-        return found;
-    }
-    enum { WIDTH = 640, HEIGHT = 480 };
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof info.bmiHeader, WIDTH, -HEIGHT, 1, 32, BI_RGB};
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC copy = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, WIDTH, HEIGHT, dc, 0, 0, SRCCOPY);
-    Release3DDC(dc);
-    GdiFlush();
-    const uint32_t *pixel = (const uint32_t *)bits;
-    for (int y = 0; y < HEIGHT; y++) {
-        for (int x = 0; x < WIDTH; x++) {
-            uint32_t c = pixel[y * WIDTH + x];
-            int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-            if (r > 180 && g < 80 && b > 180) {
-                found.pixels++, found.x += x, found.y += y;
-            }
-        }
-    }
-    if (found.pixels) {
-        found.x /= found.pixels, found.y /= found.pixels;
-    }
-    SelectObject(copy, old);
-    DeleteDC(copy);
-    DeleteObject(bitmap);
-    return found;
+    return FindPixels([](int r, int g, int b) { return r > 180 && g < 80 && b > 180; });
 }
 
 TEST_F(GameStart, AreaSelectionDrawsTheLeadingMember)
 {
     // At area 0 (view centre (138, 195)), then at area 3 (202, 110) once the
     // centre has eased there: the figure stands at the chosen area's place.
-    FigureOnScreen atFirst, atThird;
+    PixelsFound atFirst, atThird;
     CurrentArea = 0;
     keyboard.at[20] = [&] { atFirst = FindFigure(); };
     keyboard.Hold(24, 26, {SCAN_LEFT});
@@ -406,31 +368,6 @@ TEST_F(GameStart, TheRosterTakesTheJourneysBlocksMarkersAndPictures)
     DrawSync(0);
     EXPECT_EQ(memcmp(colours, clut, sizeof colours), 0);
     EXPECT_EQ(memcmp(texels, pixels, sizeof texels), 0);
-}
-
-// In debug mode Select (F1) held as the new game starts opens the character
-// editor instead of the roster.
-TEST_F(GameStart, SelectHeldInDebugModeOpensTheCharacterEditor)
-{
-    SaveFolder saves({FieldSaveName()});
-    ClearStandInLog();
-    for (int32_t debug : {1, 0}) {
-        BoundedKeyboard bounded;
-        bounded.limit = 40;
-        bounded.Hold(0, 1000, {SCAN_F1});
-        input.keyboard = &bounded;
-        DebugMode = debug;
-        Enter(STATE_NEW_GAME);
-        if (debug) {
-            EXPECT_THROW(DispatchGameState(), QuitException) << "the roster runs until the keys end";
-        } else {
-            EXPECT_NO_THROW(DispatchGameState());
-            EXPECT_EQ(GameState, STATE_TITLE);
-        }
-        EXPECT_EQ(CountStandInCalls("RunCharacterEditor"), debug ? 0 : 1);
-        input.keyboard = &keyboard;
-    }
-    DebugMode = 1;
 }
 
 namespace {

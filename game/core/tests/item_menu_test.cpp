@@ -367,30 +367,6 @@ TEST_F(ItemMenuTest, TheWriteBackWritesEveryChangedFileOrNone)
 
 // --- The menu on the device -----------------------------------------------------------------------
 
-namespace {
-// Presses a key for one poll once its condition holds (and two quiet polls
-// have passed since the last press); ends the run past `limit` polls.
-class StepKeys : public ScriptedKeyboard {
-public:
-    std::vector<std::pair<std::function<bool()>, std::vector<int>>> steps;
-    size_t next = 0;
-    int quiet = 0, limit = 400;
-    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
-    {
-        if (polls > limit) RaiseQuitException();
-        HRESULT result = ScriptedKeyboard::GetDeviceState(size, state);
-        if (next < steps.size() && quiet >= 2 && steps[next].first()) {
-            for (int key : steps[next].second) ((uint8_t *)state)[key] = KEY_HELD;
-            next++;
-            quiet = 0;
-        } else {
-            quiet++;
-        }
-        return result;
-    }
-};
-}  // namespace
-
 TEST_F(ItemMenuTest, TheViewerListsLoadsAndLeavesThenSelectStartEnds)
 {
     SaveFolder saves({});

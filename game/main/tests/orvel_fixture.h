@@ -134,6 +134,15 @@ protected:
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
         return started;
     }
+    // Starts the game with one of its test switches (ORVEL_FIRST_STATE,
+    // ORVEL_DEBUG_MODE) set, its first box answered OK.
+    bool StartWith(const char *variable, const char *value)
+    {
+        SetEnvironmentVariableA(variable, value);
+        bool started = Start({IDOK});
+        SetEnvironmentVariableA(variable, nullptr);
+        return started;
+    }
     bool Running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
     // The exit code once the process has ended, or -1 when it had not
     // within `ms` (it is ended then).

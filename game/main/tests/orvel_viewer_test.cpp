@@ -1,0 +1,62 @@
+// The model viewer in ORVEL.EXE: started in game state 8 (ORVEL_FIRST_STATE)
+// on the generated CD's two scenes (scene 0's model red, scene 1's blue),
+// driven by keys typed on the X display; the model's colour read from a
+// host screenshot, the scenes from the game's event log.
+#include "orvel_fixture.h"
+#include "game_cd.h"
+
+namespace {
+
+// The mean colour where the model stands (the view's centre is (160, 190),
+// the model above it): its red and blue against the black clear.
+Rgb ModelArea(Screen &screen) { return screen.Mean(100, 60, 220, 240); }
+
+class OrvelViewer : public OrvelStart {
+protected:
+    // Waits until the screenshot's model area leans to red (or blue); a
+    // few tries, the picture may be a frame or two behind the log.
+    bool ModelLeans(HWND window, bool red, std::string *seen)
+    {
+        Screen screen;
+        for (int tries = 0; tries < 5; tries++) {
+            if (screen.Take(window, folder.Path())) {
+                Rgb c = ModelArea(screen);
+                *seen = Show(c);
+                if (red ? c.r - c.b > 15 : c.b - c.r > 15) return true;
+            }
+            Sleep(1000);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// Scene 0 shows red; Return held with a Left tap picks the last scene
+// (the host lets Left go as soon as the game logs the choice, before it
+// repeats), which loads once Return is let go and shows blue; F1 and F2
+// together lead to the title.
+TEST_F(OrvelViewer, ScenesByKeysThenTheTitle)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "8"));
+    ASSERT_TRUE(WaitForEvent("viewer scene 0 motions 2", StartMs)) << Events();
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    std::string seen;
+    EXPECT_TRUE(ModelLeans(window, true, &seen)) << "scene 0's model is not red: " << seen;
+
+    std::string log = WineToUnixPath(folder.File("events.log"));
+    ASSERT_TRUE(Keys("xdotool keydown Return; sleep 1.5; xdotool keydown Left; i=0; "
+                     "while ! grep -q '^viewer choice 1' '" + log + "' && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; "
+                     "xdotool keyup Left; sleep 1.5; xdotool keyup Return"));
+    ASSERT_TRUE(WaitForEvent("viewer scene 1 motions 3", 60000)) << Events();
+    EXPECT_EQ(Count("viewer choice 1"), 1) << "one step, no repeat:\n" << Events();
+    EXPECT_TRUE(ModelLeans(window, false, &seen)) << "scene 1's model is not blue: " << seen;
+
+    ASSERT_TRUE(Keys("xdotool keydown F1 F2; sleep 1.5; xdotool keyup F1 F2"));
+    EXPECT_TRUE(WaitForTitleMenuEvent());
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Wait(EndMs), 1);
+}
