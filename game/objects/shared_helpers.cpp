@@ -28,6 +28,12 @@ static void StartSound(int sample, int pitch, int left, int right)
     PlaySoundEffect(sample, pitch, left, right);
 }
 
+void PlaySoundAtRecord(ObjectRecord *record, int sample, int pitch, int volume)
+{
+    TRACE_EVENT("sound %s sample %d pitch %d volume %d", NameOf(record).text, sample, pitch, volume);
+    PlaySoundAtPosition(sample, pitch, volume, &record->x);
+}
+
 static uint8_t Clamped(int16_t value) { return (uint8_t)(value < 0 ? 0 : value > 255 ? 255 : value); }
 
 void AddObjectColour(ObjectRecord *record, int16_t dr, int16_t dg, int16_t db)

@@ -1,8 +1,8 @@
 // Small routines behaviour code of every kind shares: a clamped colour
 // change, freezing and releasing the party and the pools around cut-scenes,
 // a three-phase screen flash, area damage to the party, the CD fade step, a
-// local view shake, the pre-check of every hit and the frontal block of
-// guarding members.
+// local view shake, the pre-check of every hit, the frontal block of
+// guarding members and a traced sound at a record.
 #ifndef GAME_OBJECTS_SHARED_HELPERS_H
 #define GAME_OBJECTS_SHARED_HELPERS_H
 
@@ -35,6 +35,9 @@ int32_t SetViewOffsetNearListener(const ObjectRecord *record, int32_t x, int32_t
 int32_t HitPreCheck(ObjectRecord *attacker, const ObjectRecord *target);
 // 1 when a guarding Fighter or Dwarf faces the source (not exactly ahead).
 int32_t IsFrontalBlock(const ObjectRecord *target, int32_t x, int32_t y, int32_t z);
+// PlaySoundAtPosition at the record's position, with its "sound" trace line
+// (the record, sample, pitch and volume as passed).
+void PlaySoundAtRecord(ObjectRecord *record, int sample, int pitch, int volume);
 
 // The sound attribute record FadeCdVolumeStep lowers.
 struct CdSoundAttributes {

@@ -5,7 +5,7 @@
 #include "core/status.h"
 #include "maps/enemies/enemies.h"
 #include "objects/object_trace.h"
-#include "platform/sound.h"
+#include "objects/shared_helpers.h"
 
 enum : uint32_t { TARGET_REFUSES = 0x50002000u };
 enum { BLOW_HIT_TIMER = 16, BLOW_SOUND = 3, BLOW_PITCH = 768, BLOW_VOLUME = 6144, SPELL_TABLE_BLOW = 7 };
@@ -44,6 +44,6 @@ ObjectRecord *EnemyBlowHitStep(ObjectRecord *enemy, const AttackShape *shape)
     member->hitTimer = BLOW_HIT_TIMER;
     member->flags |= OBJ_HIT;
     ResolveAttack(enemy, member);
-    PlaySoundAtPosition(BLOW_SOUND, BLOW_PITCH, BLOW_VOLUME, &member->x);
+    PlaySoundAtRecord(member, BLOW_SOUND, BLOW_PITCH, BLOW_VOLUME);
     return member;
 }

@@ -13,6 +13,7 @@
 #include "core/objects.h"
 #include "core/party_records.h"
 #include "objects/object_trace.h"
+#include "objects/shared_helpers.h"
 #include "objects/pools.h"
 #include "platform/sound.h"
 #include "console/geometry.h"
@@ -43,8 +44,7 @@ int32_t PlaySoundNearListener(ObjectRecord *record, int sample, int pitch, int v
     if (ListenerDistance(record) >= HEARING_RANGE) {
         return 0;
     }
-    TRACE_EVENT("sound %s sample %d pitch %d volume %d", NameOf(record).text, sample, pitch, volume * 2);
-    PlaySoundAtPosition(sample, pitch, volume * 2, &record->x);
+    PlaySoundAtRecord(record, sample, pitch, volume * 2);
     return 1;
 }
 

@@ -194,6 +194,9 @@ TEST_F(EnemyBlows, TheHitStepLandsOnTheNearestMemberInTheShapeOnce)
         // While its hit timer runs the member cannot be struck again.
         EXPECT_EQ(EnemyBlowHitStep(enemy, &shape), nullptr);
         EXPECT_EQ(KitTrace({"blow"}).size(), c.lands ? 1u : 0u);
+        // Sample 3 at pitch 0x300, volume 0x1800, at the member struck.
+        std::vector<std::string> sound = {"0 sound m0 sample 3 pitch 768 volume 6144"};
+        EXPECT_EQ(KitTrace({"sound"}), c.lands ? sound : std::vector<std::string>{});
     }
 }
 

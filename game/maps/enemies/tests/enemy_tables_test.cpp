@@ -3,6 +3,7 @@
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
 #include "kit_frame.h"
+#include "core/archive.h"
 #include "core/console_main.h"
 #include "core/game_states.h"
 #include "core/grid_queries.h"
@@ -89,7 +90,8 @@ TEST_F(EnemyTables, EveryMapOfAreas6To10LoadsItsSetsRoster)
         for (auto [a, m] : roster.maps) {
             ASSERT_EQ(MapSetOf(a, m), roster.set) << a << "." << m;
             CurrentArea = a, CurrentMap = m;
-            SwitchMapSetTables();
+            // The map load reads the map's code module: the tables switch.
+            ASSERT_EQ(SwitchMapHandlers(ModuleDestination(MAP_MODULE)), 1);
             for (int type = 0; type < ENEMY_TYPES; type++) {
                 EXPECT_EQ(MapHandlerTables.enemies[type], expected[type])
                     << "area " << a << " map " << m << " type " << type;

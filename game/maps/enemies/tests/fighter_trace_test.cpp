@@ -10,6 +10,9 @@ namespace {
 
 enum { STATE_BYTES = 0x2000, AREA_BYTES = 0x100, ROWS = 0x100, ROW_0 = 0x200, ROW_1 = 0x1000, ROW_2 = 0x1400 };
 enum { SPELL_POOL_TYPE = 100, CHARGE = 3 };
+// A blow that lands: sample 3 at pitch 0x300, volume 0x1800, at the member.
+const char *const STRIKE = "0 sound m0 sample 3 pitch 768 volume 6144";
+typedef std::vector<std::string> Sounds;
 
 class FighterTrace : public WithFighter {
 protected:
@@ -97,6 +100,7 @@ TEST_F(FighterTrace, AFirstFormCastsFromListBAndACastIsCutAtHitTimer10)
     EXPECT_EQ(enemy->flags & 0x800u, 0u);
     EXPECT_NE(enemy->aiState, FIGHTER_CAST);
     EXPECT_GT(Draws() - draws, 1u);
+    EXPECT_EQ(Lines("sound"), Sounds{}) << "a cast strikes nothing";
 
     // Cut while charging: hit timer 10 clears 0x806, no cast, a choice.
     SetUp();
@@ -116,6 +120,7 @@ TEST_F(FighterTrace, AFirstFormCastsFromListBAndACastIsCutAtHitTimer10)
     enemy->aiState = 0, enemy->aiTimer = 200, enemy->state = 0;
     Run(FighterEnemyI, 12);
     EXPECT_EQ(Spawns("type 100"), 0u);
+    EXPECT_EQ(Lines("sound"), Sounds{});
 }
 
 TEST_F(FighterTrace, AQComboStrikesTwiceAtThreeQuarterPower)
@@ -131,8 +136,10 @@ TEST_F(FighterTrace, AQComboStrikesTwiceAtThreeQuarterPower)
     Run(FighterEnemyQ, 7);
     EXPECT_EQ(enemy->frame, 7);
     EXPECT_EQ(Lines("damage").size(), 0u);
+    EXPECT_EQ(Lines("sound"), Sounds{});
     Run(FighterEnemyQ);   // frame 8: the first blow
     EXPECT_EQ(Lines("damage").size(), 1u);
+    EXPECT_EQ(Lines("sound"), Sounds{STRIKE});
     EXPECT_EQ(member->hitTimer, 0);
     EXPECT_FALSE(member->flags & OBJ_HIT);
     EXPECT_EQ(kind->derived[0], 100) << "put back";
@@ -146,6 +153,7 @@ TEST_F(FighterTrace, AQComboStrikesTwiceAtThreeQuarterPower)
     Run(FighterEnemyQ, 3);   // frame 10: the second blow
     EXPECT_EQ(enemy->frame, 10);
     EXPECT_EQ(Lines("damage").size(), 2u);
+    EXPECT_EQ(Lines("sound"), (Sounds{STRIKE, STRIKE}));
     EXPECT_EQ(member->hitTimer, 16);
     EXPECT_TRUE(member->flags & OBJ_HIT);
     EXPECT_EQ(kind->derived[0], 100);
@@ -153,6 +161,7 @@ TEST_F(FighterTrace, AQComboStrikesTwiceAtThreeQuarterPower)
     Run(FighterEnemyQ, 2);        // frame 11, then the end
     EXPECT_FALSE(enemy->flags & OBJ_ACTING);
     EXPECT_NE(enemy->aiState, 12);
+    EXPECT_EQ(Lines("sound").size(), 2u);
 }
 
 TEST_F(FighterTrace, AQLungeDecaysFrom139264AndThrowsTheMemberItStrikes)
@@ -187,6 +196,7 @@ TEST_F(FighterTrace, AQLungeDecaysFrom139264AndThrowsTheMemberItStrikes)
     EXPECT_EQ(enemy->z, 1574514);
     EXPECT_FALSE(enemy->flags & OBJ_ACTING);
     EXPECT_GT(Draws(), draws);
+    EXPECT_EQ(Lines("sound"), Sounds{}) << "a miss is silent";
 
     // Striking: the member 60 units ahead is met on the first frame after
     // the lunge starts, at half power, and thrown.
@@ -200,6 +210,7 @@ TEST_F(FighterTrace, AQLungeDecaysFrom139264AndThrowsTheMemberItStrikes)
     EXPECT_EQ(Lines("damage").size(), 0u);
     Run(FighterEnemyQ);
     EXPECT_EQ(Lines("damage").size(), 1u);
+    EXPECT_EQ(Lines("sound"), Sounds{STRIKE});
     EXPECT_EQ(Spawns("type 57"), 1u);
     EXPECT_EQ(member->hitTimer, 16);
     EXPECT_EQ(member->flags & (OBJ_HIT | OBJ_AIRBORNE), OBJ_HIT | OBJ_AIRBORNE);
@@ -214,6 +225,7 @@ TEST_F(FighterTrace, AQLungeDecaysFrom139264AndThrowsTheMemberItStrikes)
     member->hitTimer = 0, member->flags &= ~OBJ_HIT;
     Run(FighterEnemyQ, 3);
     EXPECT_EQ(Lines("damage").size(), 1u);
+    EXPECT_EQ(Lines("sound"), Sounds{STRIKE}) << "once";
 }
 
 TEST_F(FighterTrace, AQRaisesItsGuardAgainstASwingFromTheFront)
@@ -260,6 +272,7 @@ TEST_F(FighterTrace, AQRaisesItsGuardAgainstASwingFromTheFront)
         EXPECT_EQ(enemy->aiTimer, c.guardTimer);
         Run(FighterEnemyQ, 4);   // frames 9, 10, 11, held: one count
         EXPECT_EQ(enemy->aiTimer, c.guardTimer - 1);
+        EXPECT_EQ(Lines("sound"), Sounds{}) << "a guard strikes nothing";
     }
 }
 
