@@ -2003,7 +2003,8 @@ OPTION_FRAME_PIECES = [
 
 def option_frame_picture():
     """The pieces on colour 0 (transparent): edges a 4-pixel line along
-    their outer side, corners an L, the rest filled."""
+    their outer side, corners an L, the rest filled.  256 x 256, as the
+    options address every picture in 256ths both ways."""
     def pixel(x, y):
         for n, (px, py, w, h, c) in enumerate(OPTION_FRAME_PIECES):
             if px <= x < px + w and py <= y < py + h:
@@ -2024,7 +2025,7 @@ def option_frame_picture():
         return 0
     colours = [(0, 0, 0), (255, 255, 255), (224, 176, 64), (120, 120, 136), (255, 224, 0),
                (232, 96, 208), (232, 64, 64), (64, 112, 232), (64, 208, 96)]
-    return bitmap_8bit(256, 64, colours, pixel)
+    return bitmap_8bit(256, 256, colours, pixel)
 
 
 OPTION_CONFIG_LINES = [

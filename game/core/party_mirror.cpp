@@ -1,6 +1,8 @@
 // The map where the party meets itself: at its load each member's values
 // become the enemy kind of the same number, so the enemies spawned from
-// those kinds fight as the party does.
+// those kinds fight as the party does.  Only the kind records change: the
+// mirror enemy reads its member's class byte (shape, casts) from the
+// member block itself, and no map table takes a class's entries.
 #include "core/party_mirror.h"
 #include "core/console_main.h"
 #include "core/data_block.h"

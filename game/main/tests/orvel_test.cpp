@@ -763,9 +763,11 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 // four.  After two blows F3 opens the options from the field; the sound
 // screen lowers the effects 8 steps to 64, Esc
 // twice; two more blows.  The blow's sound (sample 50 of the base bank,
-// 1550 Hz) is 10 dB lower after the change (-1000 hundredths of a dB);
-// the slowed member's step is half its step before; the status shows its
-// icon on the member's panel; ORVEL.cfg keeps SoundVol 64.
+// 1550 Hz) is 10 dB lower after the change (-1000 hundredths of a dB),
+// measured by the tone's whole energy, which no 50 ms window cuts; the
+// sound screen's knob stands 64 units further left; the slowed member's
+// step is half its step before; the status shows its icon on the member's
+// panel; ORVEL.cfg keeps SoundVol 64.
 class OrvelCombat : public OrvelField {
 protected:
     // A short tap: the options' quick frames repeat a held key.
@@ -832,9 +834,7 @@ protected:
     }
 };
 
-// Off for now: the blows' level difference came out 8.1-8.5 dB in some runs
-// (measured then by the loudest 50 ms; now by the tone's whole energy).
-TEST_F(OrvelCombat, DISABLED_BlowsAroundTheSoundScreen)
+TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
@@ -864,9 +864,14 @@ TEST_F(OrvelCombat, DISABLED_BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Tap("Return"));
     ASSERT_TRUE(WaitForEvent("options sound row 0", 60000)) << Events();
     ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
+    Screen full, half;
+    Sleep(1000);   // a frame of the sound screen drawn
+    ASSERT_TRUE(full.Take(window, folder.Path()));
     ASSERT_TRUE(Tap("Left"));
     ASSERT_TRUE(WaitForEvent("options volume sound 120", 60000)) << "from the configuration's 128";
     ASSERT_TRUE(TapTo("options volume sound", 64, "Left", "Right"));
+    Sleep(1000);
+    ASSERT_TRUE(half.Take(window, folder.Path()));
     ASSERT_TRUE(PressUntilMore("Escape", "options main row 1"));
     size_t field = Trace().size();
     for (int tries = 0; tries < 4 && Trace().size() < field + 10; tries++) {
@@ -939,13 +944,27 @@ TEST_F(OrvelCombat, DISABLED_BlowsAroundTheSoundScreen)
     Rgb noIcon = calm.Mean(63, 183, 70, 190), icon = slowed.Mean(63, 183, 70, 190);
     EXPECT_GT(ColourDistance(noIcon, icon), 60) << Show(noIcon) << " then " << Show(icon);
 
+    // The effects' knob (white, 8 x 10 from the frame picture) on its bar
+    // (grey) at row y 108: at x 92 + 128 + 1 before, 64 units further left
+    // after.
+    const int knobAt[2] = {221, 157};
+    for (int k = 0; k < 2; k++) {
+        Rgb before = full.Mean(knobAt[k] + 1, 109, knobAt[k] + 7, 117);
+        Rgb after = half.Mean(knobAt[k] + 1, 109, knobAt[k] + 7, 117);
+        const Rgb &knob = k == 0 ? before : after, &bar = k == 0 ? after : before;
+        EXPECT_GT(std::min(knob.r, std::min(knob.g, knob.b)), 200) << k << ": " << Show(knob);
+        EXPECT_LT(bar.r, 160) << k << ": " << Show(bar);
+        EXPECT_GT(bar.b, 60) << k << ": the bar under it, " << Show(bar);
+    }
+
     // The blows' sound, 10 dB lower after the change (1 dB either way).
     double before = HitEnergy(sink[0], sink[1]) + HitEnergy(sink[1], sink[2]);
     double after = HitEnergy(sink[3], sink[4]) + HitEnergy(sink[4], sink[5]);
     ASSERT_GT(before, 0.002 * 0.002);
     ASSERT_GT(after, 0);
     double db = 10 * log10(before / after);
-    EXPECT_NEAR(db, 10, 1) << before << " then " << after;
+    EXPECT_NEAR(db, 10, 1) << before << " then " << after << "; the sink's lengths " << sink[0] << " " << sink[1] << " "
+                           << sink[2] << " " << sink[3] << " " << sink[4] << " " << sink[5];
     EXPECT_NE(Config().find("SoundVol=64"), std::string::npos) << Config();
 }
 

@@ -26,6 +26,8 @@
 #include "objects/pools.h"
 #include "objects/shared_helpers.h"
 #include "gtest/gtest.h"
+#include <algorithm>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,39 @@ TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
         lines.erase(lines.begin());   // the striker's own spawn
         EXPECT_EQ(KitFirstDifference(wanted, lines), "");
     }
+}
+
+// A killing blow on an enemy whose kind bits name death effect 82: the
+// effect (a higher slot, the same frame) holds the enemy for its countdown
+// (15 + its one draw mod 5) and one call more; the hit timer the blow set
+// stands still meanwhile, then counts its 16 frames, and the enemy dies.
+TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    KitPlaceMember(0, 1, 50, 10, 0, 16, 0, 0);
+    ObjectRecord *enemy = KitPlaceEnemy(0, 0x200000, 1, 0, 16, 60);
+    KitSetLiveRoutine(1, 200, StrikeOnce);
+    ObjectRecord host = PartyRecords[0];
+    KitSpawn(1, &host, 200);
+    KitRunFrames(1);
+    ASSERT_TRUE(enemy->flags & OBJ_KNOCKED_OUT);
+    std::vector<std::string> draws = KitTrace({"draw"});
+    int drawn = -1;
+    for (const std::string &line : draws) {
+        if (line.size() > 8 && line.compare(line.size() - 8, 8, " by p1:1") == 0) sscanf(line.c_str(), "0 draw %d", &drawn);
+    }
+    ASSERT_GE(drawn, 0) << "the effect's countdown draw";
+    const int countdown = 15 + drawn % 5;
+    KitRunFrames(countdown - 1);   // to the frame before the effect's last call
+    EXPECT_EQ(enemy->flags & (OBJ_ACTIVE | OBJ_SKIP), OBJ_ACTIVE | OBJ_SKIP) << "held";
+    EXPECT_EQ(enemy->hitTimer, 16);
+    KitRunFrames(41);
+    const std::string freed = std::to_string(countdown) + " free p1:1";
+    const std::string dies = std::to_string(countdown + 16) + " enemy e0 dies sound 4";
+    std::vector<std::string> lines = KitTrace({"free", "enemy"});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), freed), lines.end()) << KitFirstDifference({freed}, lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), dies), lines.end()) << KitFirstDifference({dies}, lines);
+    EXPECT_FALSE(enemy->flags & OBJ_ACTIVE);
 }
 
 // The field map's east zone by pads: Right walks the leader from the

@@ -7,6 +7,7 @@
 #include "core/game_states.h"
 #include "core/module_switch.h"
 #include "core/random.h"
+#include "objects/death_effects.h"
 #include "objects/object_trace.h"
 #include "objects/pools.h"
 #include <string.h>
@@ -312,11 +313,16 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
     EXPECT_EQ(KitTrace({"set"}), expected) << "pool 1's type 200 looks in table E";
 }
 
+// Every entry is a routine: the ending one, a stand-in, or a behaviour
+// built (pool 1's death effects).
 TEST_F(Pools, NoTableEntryIsNull)
 {
     for (const ObjectRoutine *table : {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3}) {
         for (int type = 0; type < GLOBAL_POOL_TYPES; type++) {
-            EXPECT_TRUE(table[type] == EndPoolObject || table[type] == LaterPoolBehaviour) << type;
+            bool death = table == GlobalPoolTypeTable1 && type >= 81 && type <= 85;
+            EXPECT_TRUE(death ? table[type] == EnemyDeathEffect
+                              : table[type] == EndPoolObject || table[type] == LaterPoolBehaviour)
+                << type;
         }
     }
 }

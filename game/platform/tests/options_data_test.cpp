@@ -39,7 +39,7 @@ TEST(OptionData, PicturesAreEightBitBitmapsWithTheirPieces)
         // the background's ramp and its squares (row 200, odd square: colour 204)
         {"BACKGRND.PIC", "BMP3 256x256 8", "%[pixel:p{0,0}] %[pixel:p{40,200}]", "srgb(0,0,64) srgb(25,51,217)"},
         // cursor, top-left corner, knob, and colour 0 between the pieces
-        {"FRAMEMOD.PIC", "BMP3 256x64 8", "%[pixel:p{240,8}] %[pixel:p{64,0}] %[pixel:p{142,32}] %[pixel:p{100,20}]",
+        {"FRAMEMOD.PIC", "BMP3 256x256 8", "%[pixel:p{240,8}] %[pixel:p{64,0}] %[pixel:p{142,32}] %[pixel:p{100,20}]",
          "srgb(255,224,0) srgb(224,176,64) srgb(255,255,255) srgb(0,0,0)"},
     };
     for (const auto &c : cases) {
