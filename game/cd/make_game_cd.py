@@ -270,7 +270,7 @@ SLOT_MARKER_SPRITE = bytes([8, 0, 8, 8, 0, 0, 0, 0])
 def build_system_block(strict):
     b = Block('SYSTEM.INI', strict)
     # Items in front of the list area first (negative list offsets when strict).
-    textures = texture_list(b, system_images())
+    textures = with_emblem_picture(b, texture_list(b, system_images()))
     if strict:
         b.pad_to(b.list_offset + 8)
     states = [(b.archive_entry(STATE_BLOCKS.get(k, 'state')), b'') for k in range(STATES)]
@@ -1151,7 +1151,7 @@ def add_field_hud_sheets(b):
 
 def build_field_block(strict):
     b = Block('field', strict)
-    characters = b.archive_entry('field-characters')
+    characters = b.archive_entry('field-party-models')
     shared = b.archive_entry('field-shared')
     if strict:
         b.pad_to(b.list_offset + 4)
@@ -1161,6 +1161,7 @@ def build_field_block(strict):
     b.add_list(SLOT_ENTRIES, [(b.archive_entry('area-2' if a == FIELD_AREA else 'area-small'), b'') for a in range(11)])
     b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
     add_panel_lists(b)
+    add_spell_table(b)
     return b
 
 
@@ -1204,6 +1205,7 @@ def build_map_block(strict):
     motions = b.archive_entry('field-motions')
     if strict:
         b.pad_to(b.list_offset + 4)
+    add_map_picture(b, textures)
     b.add_list(SLOT_TEXTURES, textures)
     # The animation set table: set 0 (the leader's and the enemy's) is the
     # eight-frame motion, so an attack's animation ends and its blow lands.
@@ -1691,7 +1693,6 @@ def field_texts():
 # character's name when its save is missing, 257 the save found, 258 a
 # failed save, 259 a save that another game wrote.  Texts that report an
 # end wait for the player.
-T_PAGE_WAIT = 15
 SYSTEM_MENU_TEXTS = {
     188: b'Sauvegarder ou quitter ?',
     190: b'Retour au titre.',
@@ -1888,6 +1889,173 @@ def item_saves():
 
 def item_menu_manifest():
     return ['item-save %s\\%s %d' % (ITEM_SAVE_FOLDER, name, len(image)) for name, image in item_saves()]
+
+
+# --- The pause menu's fixture party -----------------------------------------------------
+#
+# Three saves in saves/party, made from the field save: a fighter at exactly
+# half its HP with a weapon (slot 0) and armour (slot 1) equipped and a ring
+# (kind 0x800) carried; a priest of school 1 knowing spells 0 and 2 (spell
+# page 0) and 5 and 9 (page 1), with a stack of three potions (usable and
+# counted; use script: use one up at 100 %, HP + 50) and an unidentified
+# item, whose menu button (+0x1FCA) is 0x1000; a hunter (class 4, school 6)
+# with the counts of its seven entries.  An item's flag bits 0-7 name the
+# classes that may use it; the equip mask (+0x112) is 1 << class.
+#
+# The field block gains the spell table (slot 0x9C, a row of 48-byte records
+# per school: name, cost at +20, property bytes counted at +31 from +32) and
+# a model set of its own with a third model (the map tab's party, entry 2);
+# the map block a 256 x 256
+# picture in four coloured quadrants (its sprite sheet 0, entry 0) and the
+# base data, at texture word 18, the emblem picture: ten cells, cell i of
+# emblem i, one colour each.
+
+PARTY_SAVE_FOLDER = 'party'
+SLOT_SPELL_TABLE = 0x9C
+SCHOOL_SPELLS = [29, 24, 20, 1, 1, 1, 38]
+SPELL_COST_BASE = 3
+SPELL_PROPERTIES = bytes([0x10, 0x30])
+PRIEST_SCHOOL, PRIEST_SPELLS = 1, (0, 2, 5, 9)
+HUNTER_SCHOOL, HUNTER_COUNTS = 6, (3, 0, 7, 12, 1, 0, 99)
+POTION_NAME, POTION_STACK, POTION_HEAL = b'Potion', 3, 50
+MENU_BUTTON_AT, PRIEST_MENU_BUTTON = 0x1FCA, 0x1000
+ITEM_USABLE, ITEM_COUNTED = 0x1000, 0x2000
+FIGHTER_HP = (200, 100)
+PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW = 13, 22
+EMBLEM_PAGE, EMBLEM_ROW, EMBLEM_WORD = 13 | 16, 23, 18
+# The map picture's quadrants: top left red, top right green, bottom left
+# blue, bottom right yellow (palette entries 1-4).
+MAP_PICTURE_COLOURS = [TRANSPARENT, 0x001F, 0x03E0, 0x7C00, 0x03FF] + [WHITE] * 11
+# Emblem cells as the emblem tab cuts them (u, v of 32 x 32 cells 0-8); the
+# picture is 128 x 208 texels, palette entry 1 + i in cell i.
+EMBLEM_CELLS = [(0, 112), (32, 112), (64, 112), (96, 112), (0, 144), (32, 144), (64, 144), (96, 144), (64, 176)]
+EMBLEM_COLOURS = [TRANSPARENT, 0x001F, 0x03E0, 0x7C00, 0x03FF, 0x7C1F, 0x7FE0, 0x421F, 0x4210, 0x2A5F] + [WHITE] * 6
+
+
+def spell_record(school, k):
+    record = bytearray(48)
+    name = b'Sort %d-%d' % (school, k)
+    record[0:len(name)] = name
+    record[20] = SPELL_COST_BASE + k
+    record[0x1E] = 1                                   # magic divisor
+    record[31] = len(SPELL_PROPERTIES)
+    record[32:32 + len(SPELL_PROPERTIES)] = SPELL_PROPERTIES
+    return bytes(record)
+
+
+def add_spell_table(b):
+    rows = [b.put(b''.join(spell_record(s, k) for k in range(n))) for s, n in enumerate(SCHOOL_SPELLS)]
+    b.add_list(SLOT_SPELL_TABLE, [(row, b'') for row in rows])
+
+
+def party_model():
+    return mesh(box_faces(-16, -16, -16, 16, 0, 16), 5)
+
+
+def map_picture():
+    return tim4((0, 0), 256, 256, lambda u, v: 1 + (u >= 128) + 2 * (v >= 128), MAP_PICTURE_COLOURS)
+
+
+def emblem_picture():
+    def ink(u, v):
+        for i, (cu, cv) in enumerate(EMBLEM_CELLS):
+            if cu <= u < cu + 32 and cv <= v < cv + 32:
+                return 1 + i
+        return 0
+    return tim4((0, 0), 128, 208, ink, EMBLEM_COLOURS)
+
+
+def add_map_picture(b, textures):
+    """The map picture behind the map block's textures, and sprite sheet 0
+    naming it (the map tab sets its rectangle)."""
+    textures.append((b.archive_entry('map-picture'), word(descriptor(PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW, 0))))
+    picture = b.put(sprite_descriptor(0, 0, 0, 0, SPRITE_DESCRIPTOR_WORD + len(textures) - 1))
+    b.add_list(SLOT_SPRITE_SHEETS, [(picture, b'')])
+
+
+def with_emblem_picture(b, textures):
+    """The base data's texture list padded with its first entry up to the
+    emblem picture's word."""
+    return textures + [textures[0]] * (EMBLEM_WORD - len(textures)) + \
+        [(b.archive_entry('emblem-picture'), word(descriptor(EMBLEM_PAGE, EMBLEM_ROW, 0)))]
+
+
+def party_items():
+    return [('map-picture', map_picture()), ('emblem-picture', emblem_picture()),
+            ('field-party-models', model_set([mesh(BODY, 5), mesh(HEAD, 7), party_model()], MODEL_PAGE << 16))]
+
+
+def party_member(name, class_byte, school, hp):
+    block = bytearray(field_save()[:8192])
+    block[0x100:0x110] = name.ljust(16, b'\0')
+    block[0x150] = class_byte
+    struct.pack_into('<H', block, 0x112, 1 << class_byte)
+    struct.pack_into('<h', block, 0x148, hp[0])
+    struct.pack_into('<h', block, 0x14C, hp[1])
+    block[0x2B5] = school
+    block[0x2B6] = 0
+    return block
+
+
+def party_item(block, slot, name, flags, count=1):
+    at = 0x300 + 640 * slot
+    item = bytearray(640)
+    item[0:16] = name.ljust(16, b'\0')       # its first byte is the present flag
+    struct.pack_into('<HH', item, 0x10, count, flags)
+    struct.pack_into('<HHH', item, 0x80, 0xFFFF, 0xFFFF, 0xFFFF)
+    struct.pack_into('<16H', item, 0x140, TRANSPARENT, *([0x7FFF] * 15))
+    block[at:at + 640] = item
+    return at
+
+
+def fighter_save():
+    """The weapon is the field save's own item 0 (its blow trigger kept)."""
+    block = party_member(b'Orvel', 0, 0, FIGHTER_HP)
+    fighter = ITEM_IDENTIFIED | 1
+    party_item(block, 1, b'Cotte', fighter | 0x200)
+    party_item(block, 2, b'Anneau', fighter | 0x800)
+    struct.pack_into('<H', block, 0x300 + 0x12, fighter | 0x100)
+    block[0x2B0:0x2B5] = bytes([0, 1, 255, 255, 255])
+    return finish_save(block)
+
+
+def priest_save():
+    block = party_member(b'Ysolde', 1, PRIEST_SCHOOL, (100, 40))
+    block[0x300:0x300 + 640 * 10] = bytes(640 * 10)
+    potion = party_item(block, 0, POTION_NAME, ITEM_IDENTIFIED | ITEM_USABLE | ITEM_COUNTED | 2, POTION_STACK)
+    script = bytes([0, 100, 5, 0x4C, 0x41, POTION_HEAL, 255])
+    struct.pack_into('<H', block, potion + 0x80, 0x8C)
+    block[potion + 0x8C:potion + 0x8C + len(script)] = script
+    party_item(block, 1, b'Fiole', 2)                  # not identified
+    block[0x2B0:0x2B5] = bytes([255] * 5)
+    known = 0x160 + 8 * PRIEST_SCHOOL
+    for k in PRIEST_SPELLS:
+        block[known + k // 8] |= 1 << k % 8
+    struct.pack_into('<H', block, MENU_BUTTON_AT, PRIEST_MENU_BUTTON)
+    return finish_save(block)
+
+
+def hunter_save():
+    block = party_member(b'Garance', 4, HUNTER_SCHOOL, (120, 120))
+    block[0x300:0x300 + 640 * 10] = bytes(640 * 10)
+    party_item(block, 0, b'Arc', ITEM_IDENTIFIED | 0x100 | 0x10)
+    block[0x2B0:0x2B5] = bytes([0, 255, 255, 255, 255])
+    block[0x160 + 8 * HUNTER_SCHOOL:0x160 + 8 * HUNTER_SCHOOL + 7] = bytes(HUNTER_COUNTS)
+    block[0x2B6] = 2
+    return finish_save(block)
+
+
+def party_saves():
+    return [(save_name(image), image) for image in (fighter_save(), priest_save(), hunter_save())]
+
+
+def party_manifest():
+    lines = ['party save %s\\%s %s' % (PARTY_SAVE_FOLDER, name, role)
+             for (name, _), role in zip(party_saves(), ('fighter', 'priest', 'hunter'))]
+    lines += ['party priest-spells %s' % ' '.join(map(str, PRIEST_SPELLS))]
+    lines += ['party hunter-counts %s' % ' '.join(map(str, HUNTER_COUNTS))]
+    lines += ['party potion %d heal %d' % (POTION_STACK, POTION_HEAL)]
+    return lines
 
 
 # --- The archive ----------------------------------------------------------------------
@@ -2190,6 +2358,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     items += field_items(strict)
     items += naming_items()
     items += viewer_items()
+    items += party_items()
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     items += [('map-items', map_item_icons())]   # last: the strict padding of the items before stays
     if strict:  # sizes that are not multiples of 4
@@ -2232,6 +2401,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
     lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest() + item_menu_manifest()
     lines += viewer_manifest()
+    lines += party_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -2291,6 +2461,8 @@ def main(output):
         write(os.path.join(output, 'saves', name), image)
     for name, image in item_saves():
         write(os.path.join(output, 'saves', ITEM_SAVE_FOLDER, name), image)
+    for name, image in party_saves():
+        write(os.path.join(output, 'saves', PARTY_SAVE_FOLDER, name), image)
     for profile in ('plain', 'strict'):
         manifest = make_cd(os.path.join(output, profile), profile == 'strict', bank, font, music, map_sounds)
         write(os.path.join(output, profile + '.manifest'), manifest.encode())

@@ -71,6 +71,19 @@ int BuffersAskedFor(int length)
 
 }  // namespace
 
+void UseCountingSounds()
+{
+    memset(SoundBankTable, 0, sizeof SoundBankTable);
+    SoundBankTable[CONFIRM_SAMPLE] = {0, CONFIRM_LENGTH};
+    SoundBankTable[CURSOR_SAMPLE] = {CONFIRM_LENGTH, CURSOR_LENGTH};
+    SoundBankTable[CANCEL_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH, CANCEL_LENGTH};
+    SoundBankTable[ERROR_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH + CANCEL_LENGTH, ERROR_LENGTH};
+    BaseBankBuffer = TestBaseBank;
+    BaseBankBytes = sizeof TestBaseBank;
+    DirectSoundObject = &Sound;
+    ClearSounds();
+}
+
 int CursorSounds() { return BuffersAskedFor(CURSOR_LENGTH); }
 int ConfirmSounds() { return BuffersAskedFor(CONFIRM_LENGTH); }
 int CancelSounds() { return BuffersAskedFor(CANCEL_LENGTH); }
@@ -131,15 +144,7 @@ void WithGameDrawing::SetUp()
     // defaults leave them, and its sound over the counting DirectSound.
     SmallScreenSetting = 0;
     PictureSizeSetting = 11;
-    memset(SoundBankTable, 0, sizeof SoundBankTable);
-    SoundBankTable[CONFIRM_SAMPLE] = {0, CONFIRM_LENGTH};
-    SoundBankTable[CURSOR_SAMPLE] = {CONFIRM_LENGTH, CURSOR_LENGTH};
-    SoundBankTable[CANCEL_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH, CANCEL_LENGTH};
-    SoundBankTable[ERROR_SAMPLE] = {CONFIRM_LENGTH + CURSOR_LENGTH + CANCEL_LENGTH, ERROR_LENGTH};
-    BaseBankBuffer = TestBaseBank;
-    BaseBankBytes = sizeof TestBaseBank;
-    DirectSoundObject = &Sound;
-    ClearSounds();
+    UseCountingSounds();
     memset(PadEvents, 0, sizeof PadEvents);
     for (int member = 0; member < 4; member++) {
         MemberControls[member].padNumber = PAD_NONE;

@@ -28,6 +28,9 @@ protected:
 // The menu sounds the message windows played since the test began or the
 // last ClearSounds: the Windows layer's sound code runs over a DirectSound
 // of the test's own, which counts the effect buffers each sound asks for.
+// The test's own base bank over the counting DirectSound (set before every
+// test; a test that loaded the generated CD's bank sets it again).
+void UseCountingSounds();
 int CursorSounds();
 int ConfirmSounds();
 int CancelSounds();

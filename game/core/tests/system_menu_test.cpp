@@ -6,15 +6,20 @@
 #include "game_cd.h"
 #include "generated_field.h"
 #include "tessel_test.h"
+#include "console/graphics.h"
+#include "console/packets.h"
 #include "core/depot_menu.h"
 #include "core/event_scripts.h"
 #include "core/field_menu_entries.h"
 #include "core/field_menus.h"
+#include "core/field_services.h"
 #include "core/field.h"
 #include "core/member_pages.h"
 #include "core/message.h"
 #include "core/objects.h"
 #include "core/party_records.h"
+#include "core/party_update.h"
+#include "core/renderers.h"
 #include "core/save_file.h"
 #include "core/system_menu.h"
 #include "platform/card.h"
@@ -132,6 +137,50 @@ protected:
         EXPECT_EQ(SystemMenuText, TEXT_CHOOSE_MEMBER_TEXT);
     }
     static constexpr int TEXT_CHOOSE_MEMBER_TEXT = 241;
+
+    // The generated fixture party (saves/party): the fighter as member 0,
+    // pad 0 (its save also in the scratch save folder, so that the save tab
+    // rewrites it), the priest and the hunter as members 1 and 2, steered by
+    // the computer, standing where the leader stands.
+    void LoadFixtureParty()
+    {
+        int loaded = 0;
+        for (const std::vector<std::string> &words : ManifestLines("plain", "party")) {
+            if (words.size() != 4 || words[1] != "save") continue;
+            int m = words[3] == "fighter" ? 0 : words[3] == "priest" ? 1 : 2;
+            std::vector<uint8_t> image = ReadWholeFile(GeneratedSavesFolder() + words[2]);
+            ASSERT_EQ(image.size(), (size_t)SAVE_FILE_SIZE) << words[2];
+            memcpy(MemberBlock(m), image.data(), SAVE_RECORD_SIZE);
+            if (m == 0) {
+                name = words[2].substr(words[2].find('\\') + 1);
+                original = image;
+                WriteSave(image);
+            }
+            loaded++;
+        }
+        ASSERT_EQ(loaded, 3);
+        PartySize = 3;
+        for (int m = 0; m < 3; m++) {
+            if (m) PartyRecords[m] = PartyRecords[0];
+            PartyRecords[m].slot = (uint8_t)m;
+            PartyRecords[m].flags |= OBJ_ACTIVE | OBJ_PARTY_SIDE;
+            if (m) PartyRecords[m].flags |= OBJ_NOT_CONTROLLED;
+            MemberControls[m].padNumber = m ? PAD_NONE : 0;
+            MemberControls[m].memberNumber = (uint8_t)m;
+            RecomputeMember(MemberBlockRecord(m));
+        }
+        ControlledMember = 0;
+        DebugMode = 1;   // not the debug mode: spells stay unknown, items unidentified
+        for (MapMarker &marker : MapMarkers) marker = {0, 0, -1};
+        memset(ItemBlock, 0, sizeof ItemBlock);
+        UseCountingSounds();   // in place of the CD's bank: the menu sounds counted
+    }
+    static int Errors()
+    {
+        int n = ErrorSounds();
+        ClearSounds();
+        return n;
+    }
 
     std::unique_ptr<GameCdOnDrive> cd;
     ScratchFolder folder;
@@ -458,6 +507,220 @@ TEST_F(SystemMenuTest, QuitAnsweredYesLeavesForTheTitleAndNoReturns)
             EXPECT_EQ(GameState, 0);
         }
     }
+}
+
+// The fixture party through tabs 0-4 and the save tab: the fighter's points
+// at exactly half, the ring into slot 3 and then refused for slot 4, the
+// equipped weapon refused by the bin; the priest's known spells made current
+// and an unknown one refused; a setting toggled; the hunter's entry chosen;
+// the priest given the pad by the formation and its colour changed; a marker
+// set; the fighter saved with the ring and the marker.
+TEST_F(SystemMenuTest, TheFixturePartyThroughTheMemberAndPartyTabs)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFixtureParty());
+    PartyMemberBlock *fighter = MemberBlockRecord(0), *priest = MemberBlockRecord(1), *hunter = MemberBlockRecord(2);
+    ASSERT_EQ(fighter->combat.hp * 2, fighter->combat.maxHp) << "exactly half";
+    EXPECT_EQ(PointsColour(fighter->combat.hp, fighter->combat.maxHp), 0x00FEFFu) << "r = 127: red 255, green 254";
+    EXPECT_EQ(PointsColour(hunter->combat.hp, hunter->combat.maxHp), 0xFEFFFFu) << "r = 255: near white";
+
+    // Equipment: the ring (third carried item) into slot 3, then into slot 4.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_MEMBERS);
+    ASSERT_EQ(SystemMenu.shownMember, 0);
+    Frame(MENU_RIGHT);
+    Frame(MENU_RIGHT);
+    ASSERT_EQ(SystemMenu.page, 2);
+    const uint16_t slot3[] = {MENU_CONFIRM, MENU_DOWN, MENU_DOWN, MENU_DOWN, MENU_CONFIRM, MENU_RIGHT, MENU_RIGHT, MENU_CONFIRM};
+    for (uint16_t pressed : slot3) Frame(pressed);
+    EXPECT_EQ(fighter->equipment[3], 2) << "the ring in slot 3";
+    EXPECT_EQ(Errors(), 0);
+    const uint16_t slot4[] = {MENU_DOWN, MENU_CONFIRM, MENU_RIGHT, MENU_RIGHT, MENU_CONFIRM};
+    for (uint16_t pressed : slot4) Frame(pressed);
+    EXPECT_EQ(fighter->equipment[4], EQUIPMENT_EMPTY);
+    EXPECT_EQ(Errors(), 1) << "the ring is in slot 3 already";
+    Frame(MENU_CANCEL);
+    Frame(MENU_CANCEL);
+    ASSERT_EQ(SystemMenu.pageEntered, -1);
+    // Items: the bin, then the equipped weapon.
+    Frame(MENU_LEFT);
+    ASSERT_EQ(SystemMenu.page, 1);
+    const uint16_t weapon[] = {MENU_CONFIRM, MENU_LEFT, MENU_CONFIRM, MENU_RIGHT, MENU_CONFIRM};
+    for (uint16_t pressed : weapon) Frame(pressed);
+    EXPECT_EQ(SystemMenuText, 176) << "an equipped item is not thrown away";
+    EXPECT_EQ(SystemMenu.actionStep, 1);
+    Frame(MENU_CANCEL);
+    Frame(MENU_CANCEL);
+    Frame(MENU_CANCEL);
+    ASSERT_EQ(SystemMenu.pageEntered, -1);
+    EXPECT_EQ(fighter->items[0].present, 1);
+
+    // The priest's spells (page 3 of class 1): 0 and 2 known on spell page
+    // 1, 5 and 9 on page 2.
+    Frame(MENU_UP);
+    ASSERT_EQ(SystemMenu.shownMember, 1);
+    Frame(MENU_RIGHT);
+    Frame(MENU_RIGHT);
+    ASSERT_EQ(SystemMenu.page, 3);
+    Frame(MENU_CONFIRM);
+    const struct {
+        uint16_t pressed;
+        int current, errors;
+    } spells[] = {
+        {MENU_RIGHT, 0, 0}, {MENU_CONFIRM, 0, 1},                       // spell 1: not known
+        {MENU_RIGHT, 0, 0}, {MENU_CONFIRM, 2, 0},                       // spell 2
+        {MENU_UP, 2, 0},    {MENU_CONFIRM, 5, 0},                       // page 2: spell 5
+        {MENU_LEFT, 5, 0},  {MENU_LEFT, 5, 0},   {MENU_CONFIRM, 9, 0},  // wraps to spell 10, back to 9
+    };
+    for (const auto &s : spells) {
+        Frame(s.pressed);
+        EXPECT_EQ(BlockByte(priest, BLOCK_CURRENT_SPELL), s.current) << "step " << (&s - spells);
+        EXPECT_EQ(Errors(), s.errors) << "step " << (&s - spells);
+    }
+    const ItemSpellRecord *record = ItemSpellRecordAt(1, 9);
+    ASSERT_TRUE(record) << "the spell table of the field data";
+    EXPECT_EQ(std::string(record->name, 8), "Sort 1-9");
+    EXPECT_EQ(((const uint8_t *)record)[20], 12) << "cost";
+    Frame(MENU_CANCEL);
+    // Settings (page 5, the next): switch A toggles.
+    Frame(MENU_RIGHT);
+    ASSERT_EQ(SystemMenu.page, 4);
+    const uint8_t switchA = BlockByte(priest, BLOCK_SWITCH_A);
+    const uint16_t toggle[] = {MENU_CONFIRM, MENU_DOWN, MENU_RIGHT};
+    for (uint16_t pressed : toggle) Frame(pressed);
+    EXPECT_EQ(BlockByte(priest, BLOCK_SWITCH_A), switchA ^ 1);
+    Frame(MENU_CANCEL);
+    // The hunter's list (page 4 of class 4, the fourth page): from entry 0
+    // Up wraps to 6, Down twice to 1.
+    Frame(MENU_UP);
+    ASSERT_EQ(SystemMenu.shownMember, 2);
+    Frame(MENU_LEFT);
+    ASSERT_EQ(SystemMenu.page, 3);
+    Frame(MENU_CONFIRM);
+    const uint16_t hunt[] = {MENU_UP, MENU_DOWN, MENU_DOWN, MENU_CONFIRM};
+    for (uint16_t pressed : hunt) Frame(pressed);
+    EXPECT_EQ(BlockByte(hunter, BLOCK_CURRENT_SPELL), 1);
+    EXPECT_EQ(((const uint8_t *)hunter->combat.spellMasks)[6 * 8 + 3], 12) << "the counts from the save";
+    Frame(MENU_CANCEL);
+
+    // Emblems 0 and 3: the picture at texture word 18, both cut from it.
+    uint8_t *flags = MemberBlock(0) + MEMBER_FLAGS;
+    flags[0] = 0x09, flags[EMBLEM_FLAG / 8] |= 1 << EMBLEM_FLAG % 8;
+    EXPECT_EQ(TextureWordAt(18).page, 0x21D) << "4-bit, x 832, y 256";
+    EXPECT_EQ(TextureWordAt(18).clut, (448 + 23) << 6);
+    ClearOTagR(table, 1024);   // this frame's packets only
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_EMBLEMS);
+    int emblems = 0;
+    for (uint32_t *p : AllPackets()) {
+        if ((PacketCode(p) & 0xE4) == 0x64 && ((const Sprt *)p)->clut == TextureWordAt(18).clut) emblems++;
+    }
+    EXPECT_EQ(emblems, 2);
+
+    // Formation: the priest, steered by the computer, takes the pad; then
+    // the hunter cannot lead.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_FORMATION);
+    SystemMenu.listCursor = 0;
+    Frame(MENU_RIGHT);
+    const uint8_t variant = BlockByte(priest, BLOCK_COLOUR);
+    Frame(MENU_UP);
+    EXPECT_EQ(BlockByte(priest, BLOCK_COLOUR), (variant + 1) & 3);
+    EXPECT_EQ(PartyRecords[1].spawnParam2, (variant + 1) & 3);
+    Frame(MENU_CONFIRM);
+    EXPECT_EQ(ControlledMember, 1);
+    EXPECT_EQ(MemberControls[1].padNumber, 0);
+    EXPECT_EQ(MemberControls[1].memberNumber, 0);
+    EXPECT_EQ(MemberControls[0].padNumber, PAD_NONE);
+    EXPECT_EQ(MemberControls[0].memberNumber, 1);
+    hunter->combat.status = 0x40;
+    Frame(MENU_RIGHT);
+    Frame(MENU_CONFIRM);
+    EXPECT_EQ(ControlledMember, 1);
+    EXPECT_EQ(Errors(), 1) << "status 0x40 cannot lead";
+    hunter->combat.status = 0;
+
+    // Map: the picture's sheet, a marker set where the view looks.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_MAP);
+    EXPECT_EQ(TextureWordAt(192 + 1).page, 0x20D) << "the map picture: 4-bit, x 832, y 0";
+    CurrentEntryPoint = 0;
+    ViewTranslation[0] = -(20 << 17), ViewTranslation[2] = -(30 << 17);
+    Frame(MENU_CONFIRM);
+    Frame(MENU_CONFIRM);
+    EXPECT_EQ(MapMarkers[0].x, 20);
+    EXPECT_EQ(MapMarkers[0].z, 30);
+    EXPECT_EQ(MapMarkers[0].word, 2 << 16 | 1 << 8);
+
+    // Saved: the fighter's file holds the ring in slot 3 and the marker.
+    Frame(MENU_R1);
+    ASSERT_EQ(SystemMenu.tab, TAB_SAVE);
+    SaveMember();
+    std::vector<uint8_t> saved = ReadSave();
+    ASSERT_EQ(saved.size(), (size_t)SAVE_FILE_SIZE);
+    EXPECT_EQ(saved[0x2B3], 2) << "the ring in slot 3";
+    const uint8_t marker[6] = {20, 0, 30, 0, 0x00, 0x01};
+    EXPECT_EQ(memcmp(&saved[0x1F04], marker, 6), 0) << "x 20, z 30, map 1 entry 0";
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(SavePath()) + "'", &output), 0)
+        << output;
+    EXPECT_NE(output.find("\nok"), std::string::npos) << output;
+}
+
+// The priest's command menu through the party update: the menu button
+// opens it, command 5 uses the stack of three (two left, HP + 50), the
+// menu closes; a use again within 40 frames of the party update is refused
+// and the 40th frame lets it through.
+TEST_F(SystemMenuTest, TheFixturePriestsCommandMenuUsesTheStackAndCoolsDown)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFixtureParty());
+    MenuSubState = MENU_PLAY;
+    FieldFlags &= ~FIELD_MENU_OPEN;
+    PartyMemberBlock *priest = MemberBlockRecord(1);
+    ObjectRecord &member = PartyRecords[1];
+    ControlledMember = 1;
+    PartyRecords[0].flags |= OBJ_NOT_CONTROLLED;
+    member.flags &= ~OBJ_NOT_CONTROLLED;
+    MemberControls[0].padNumber = PAD_NONE, MemberControls[1].padNumber = 0;
+    const uint16_t button = (uint16_t)BlockShort(priest, BLOCK_MENU_BUTTON);
+    ASSERT_EQ(button, 0x1000);
+    ItemRecord &potion = priest->items[0];
+    ASSERT_EQ(potion.count, 3);
+    const int hp = priest->combat.hp;
+    auto step = [&](uint16_t pressed) {
+        PadEvents[0].pressed = PadEvents[0].held = pressed;
+        PadEvents[0].repeat = pressed & (MENU_UP | MENU_DOWN | MENU_LEFT | MENU_RIGHT);
+        UpdatePartyMember(1);
+        PadEvents[0].pressed = PadEvents[0].held = PadEvents[0].repeat = 0;
+    };
+    const int use = 4;   // command 5 in class 1's list
+    step(button);
+    ASSERT_TRUE(member.flags & OBJ_MENU_OR_HELD) << "the button opens the menu";
+    for (int i = 0; i < use; i++) step(MENU_RIGHT);
+    ASSERT_EQ(BlockByte(priest, BLOCK_MENU_STATE), use);
+    step(MENU_CONFIRM);
+    ASSERT_EQ(BlockByte(priest, BLOCK_MENU_STATE), 0x80 | use);
+    ClearSounds();
+    step(MENU_CONFIRM);
+    EXPECT_EQ(potion.count, 2);
+    EXPECT_EQ(priest->combat.hp, hp + 50);
+    EXPECT_EQ(BlockByte(priest, BLOCK_ITEM_COOLDOWN), 40);
+    EXPECT_FALSE(member.flags & OBJ_MENU_OR_HELD) << "closed after the use";
+    EXPECT_EQ(ConfirmSounds(), 1);
+
+    step(button);   // frame 1 after the use
+    ASSERT_TRUE(member.flags & OBJ_MENU_OR_HELD);
+    EXPECT_EQ(BlockByte(priest, BLOCK_MENU_STATE), use) << "the command kept";
+    ClearSounds();
+    step(MENU_CONFIRM);   // frame 2
+    EXPECT_EQ(BlockByte(priest, BLOCK_MENU_STATE), use) << "the list stays shut";
+    EXPECT_EQ(Errors(), 1);
+    int frames = 2;
+    while (BlockByte(priest, BLOCK_ITEM_COOLDOWN) && frames < 100) step(0), frames++;
+    EXPECT_EQ(frames, 40) << "the party update counts the cool-down down";
+    step(MENU_CONFIRM);
+    EXPECT_EQ(BlockByte(priest, BLOCK_MENU_STATE), 0x80 | use);
+    step(MENU_CONFIRM);
+    EXPECT_EQ(potion.count, 1);
 }
 
 }  // namespace

@@ -1052,9 +1052,10 @@ TEST_F(OrvelSave, InFieldSave)
 
 // The pause menu's member pages on a fighter carrying a weapon, a ring and
 // a spare stone (the generated save with these items and its checksums
-// made again): the ring goes into slot 3 by the equipment page, the stone
-// is thrown away from the items page with "Oui", and the save tab writes
-// both into the file.  The game's log follows the pages' cursors.
+// made again): the ring goes into slot 3 by the equipment page and slot 4
+// then refuses it with the error sound, the stone is thrown away from the
+// items page with "Oui", and the save tab writes both into the file.  The
+// game's log follows the pages' cursors.
 class OrvelPages : public OrvelField {
 protected:
     static std::vector<uint8_t> FighterWithARing(std::vector<uint8_t> save)
@@ -1131,7 +1132,15 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
     ASSERT_TRUE(PressUntilMore("Return", "member pages 2 1 -1 0 3"));
     ASSERT_TRUE(TapUntil("Right", "member pages 2 1 -1 1 3"));
     ASSERT_TRUE(PressUntilMore("Return", "member record 3 0 255 255 1 255")) << "the ring in slot 3";
-    ASSERT_TRUE(PressUntilMore("Escape", "member pages 2 -1 -1 1 3"));
+    // Slot 4 refuses the ring of slot 3 with the error sound (1775 Hz).
+    ASSERT_TRUE(TapUntil("Down", "member pages 2 0 -1 1 4"));
+    const long long beforeTheRefusal = SinkBytes();
+    ASSERT_TRUE(PressUntilMore("Return", "member pages 2 1 -1 0 4"));
+    ASSERT_TRUE(TapUntil("Right", "member pages 2 1 -1 1 4"));
+    ASSERT_TRUE(Press("Return"));
+    ASSERT_TRUE(PressUntilMore("Escape", "member pages 2 0 -1 1 4")) << "back at the rows, after the refusal";
+    EXPECT_EQ(Count("member record 3 0 255 255 1 1"), 0) << "slot 4 stays empty";
+    ASSERT_TRUE(PressUntilMore("Escape", "member pages 2 -1 -1 1 4"));
     // Items (page 1): the bin, the discard action, the stone, "Oui".
     ASSERT_TRUE(TapUntil("Left", "member pages 1 -1 -1 0 0"));
     ASSERT_TRUE(PressUntilMore("Return", "member pages 1 0 -1 0 0"));
@@ -1160,6 +1169,11 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
     EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(file) + "'", &output), 0) << output;
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+    // The error sound stands out of its band, and above the confirmation's
+    // (1700 Hz) at that time.
+    EXPECT_EQ(ToneStandsOut(BandLoudness(folder, beforeTheRefusal, 1770, 1790),
+                            BandLoudness(folder, beforeTheRefusal, 1690, 1710)),
+              "");
 }
 
 // The question answered "Oui" sets its flag.  Outside the save place
