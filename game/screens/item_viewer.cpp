@@ -50,6 +50,7 @@ int BuildItemFileList()
         } else {
             snprintf(ItemFileLines[file], ITEM_LINE_SIZE + 1, "%s", UnreadLine);
         }
+        LogGameEvent("item list %d %s", file, ItemFileLines[file]);
     }
     return CardDir.fileCount;
 }
@@ -204,8 +205,10 @@ uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pa
         ItemMenu.listCursor = ItemMenu.listScroll = 0;
         SetViewerStep(VIEW_CHOOSE);
         break;
-    case VIEW_CHOOSE:
+    case VIEW_CHOOSE: {
+        int was = ItemMenu.listCursor;
         MoveItemListCursor(pad, CardDir.fileCount);
+        if (entered || was != ItemMenu.listCursor) LogGameEvent("item file cursor %d", ItemMenu.listCursor);
         if (pad->pressed & MENU_CONFIRM) {
             PlayConfirmSound();
             SetViewerStep(VIEW_LOAD);
@@ -216,6 +219,7 @@ uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pa
         pad->pressed &= (uint16_t)~(MENU_CONFIRM | MENU_CANCEL);
         packet = DrawItemFileList(entry, packet);
         break;
+    }
     case VIEW_LOAD:
         if (entered) break;  // the load runs in the frame after the step changed
         if (!LoadSavedCharacter(ItemMenu.listCursor, 0)) {
