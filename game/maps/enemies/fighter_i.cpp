@@ -93,7 +93,7 @@ static void Leap(Fighter *f)
 
 static void Special(Fighter *f)
 {
-    ChooseState(f, (uint8_t)(SecondForm(f) ? SUMMONING : FIGHTER_CAST));
+    ChooseState(f, SecondForm(f) ? (uint8_t)SUMMONING : (uint8_t)FIGHTER_CAST);
 }
 
 static void FarApproach(Fighter *f) { ChooseApproach(f, 100); }
