@@ -192,7 +192,9 @@ TEST_P(GameCd, EveryImageMatchesImageMagick)
             }
         }
     }
-    EXPECT_EQ(images.size(), 5u + 12u + 1u + 5u);
+    // The base data: five pictures, its list padded with its first picture up
+    // to the emblem picture's word 18, the emblem picture; the state block's.
+    EXPECT_EQ(images.size(), 19u + 12u + 1u + 5u);
     ScratchFolder scratch;
     std::string timFile = scratch.File("image.tim"), rgbaFile = scratch.File("image.rgba");
     for (const Image &image : images) {
