@@ -12,6 +12,7 @@
 #include "core/textures.h"
 #include "quit.h"
 #include <map>
+#include <set>
 #include <string.h>
 
 namespace {
@@ -197,7 +198,12 @@ TEST_P(GameCd, EveryImageMatchesImageMagick)
     EXPECT_EQ(images.size(), 19u + 12u + 1u + 5u);
     ScratchFolder scratch;
     std::string timFile = scratch.File("image.tim"), rgbaFile = scratch.File("image.rgba");
+    std::set<std::pair<const ArchiveEntry *, uint32_t>> checked;
     for (const Image &image : images) {
+        // The padding repeats one picture: ImageMagick reads each once.
+        if (!checked.insert({image.entry, image.descriptor}).second) {
+            continue;
+        }
         SCOPED_TRACE(image.entry->sector);
         uint8_t *staging = GameMemory(MEM_TEXTURE_STAGING);
         ReadArchiveEntry(image.entry, staging);
