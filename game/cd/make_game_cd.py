@@ -1802,14 +1802,17 @@ def question_manifest():
 # equipped mark, 48 the property icons), 2 the portraits by class byte, 3
 # the item icon strip, 5 the panels (48 the bid panel), 14-17 the field's
 # glyphs, digits, window sheet and marks; panel list 0 (slot 0xCC) the
-# pictures beside the windows.
+# pictures beside the windows.  The menu's windows are plain until a text
+# shows their frame and background (codes 18 and 19): every text does.
 
 ITEM_MENU_STATE = 6
 ITEM_MENU_TEXTS = {9: b'Fichier illisible.', 13: b'Objets', 50: b'Que faire ?', 57: b'Qui vend ?',
                    58: b'Quel objet ?', 59: b'Ench\xe9rissez !', 60: b'Ex aequo !', 61: b'Sac plein !',
-                   62: b'Rien n\'a \xe9t\xe9 \xe9crit.'}
+                   62: b'Rien n\'a \xe9t\xe9 \xe9crit.' + bytes([T_PAGE_WAIT])}
 ITEM_MENU_PANELS = [(0, 1, -8, -8), (1, 2, -8, -8)]
 ITEM_SAVE_FOLDER = 'items'
+T_FRAME_SHOWN, T_BACKGROUND_SHOWN = 18, 19
+FRAMED = bytes([T_FRAME_SHOWN, 1, T_BACKGROUND_SHOWN, 1])
 
 
 def build_item_menu_block(strict):
@@ -1818,7 +1821,7 @@ def build_item_menu_block(strict):
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_TEXTURES, textures)
-    texts = [bytes([T_CLEAR]) + ITEM_MENU_TEXTS.get(n, b'') for n in range(max(ITEM_MENU_TEXTS) + 1)]
+    texts = [bytes([T_CLEAR]) + FRAMED + ITEM_MENU_TEXTS.get(n, b'') for n in range(max(ITEM_MENU_TEXTS) + 1)]
     b.add_list(SLOT_TEXTS, text_list(b, texts))
     glyphs, digits, window = drawing_sprite_tables()
     cells = b.put(page_sheet(16))

@@ -106,7 +106,7 @@ void TransferAuctionItem(int seller, int item, int winner)
 
 // --- The participant choice ---------------------------------------------------------------------
 
-static int32_t ChoiceStarted;
+static int32_t ChoiceStarted;  // 0 not yet listed, 1 listed, 2 choosing
 
 void StartParticipantChoice()
 {
@@ -168,7 +168,8 @@ uint8_t *ChooseAuctionParticipants(uint32_t *entry, uint8_t *packet, PadEventRec
         ShowItemMenuText(-1);
         return packet;
     }
-    MoveItemListCursor(pad, CardDir.fileCount);
+    MoveItemListCursor(pad, CardDir.fileCount, ChoiceStarted == 1);
+    ChoiceStarted = 2;
     bool load = false;
     if ((pad->pressed & MENU_START) && ItemFileMarkCount > 0) {
         PlayConfirmSound();

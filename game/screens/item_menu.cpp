@@ -75,6 +75,7 @@ uint8_t *RunItemMainMenu(uint32_t *entry, uint8_t *packet, PadEventRecord *pad)
         ItemMenu.mainCursor = (ItemMenu.mainCursor + step) % MAIN_ENTRIES;
         pad->repeat &= (uint16_t)~(MENU_UP | MENU_DOWN);
         PlayCursorSound();
+        LogGameEvent("item menu cursor %d", ItemMenu.mainCursor);
     }
     if (pad->pressed & MENU_CONFIRM) {
         pad->pressed &= (uint16_t)~MENU_CONFIRM;
@@ -115,6 +116,9 @@ void RunItemMenu()
     ItemMenu.busy = -1;
     ItemMenu.shownText = -1;
     LoadScreenGraphics();
+    // The windows draw from this block's sheet, never from the one the last
+    // screen's block left behind (its place now holds this block).
+    MessageWindowSheet = ItemMenuSheet(ITEM_SHEET_WINDOW);
     uint32_t *table, *last;
     uint8_t *packet;
     BeginFrame(&table, &last, &packet);
@@ -160,9 +164,20 @@ void RunItemMenu()
             packet = RunAuction(last, packet, pad);
             break;
         case ITEM_WRITE_BACK:
-            WriteBackAuctionCharacters();
-            ItemMenu.subScreen = ITEM_MAIN;
-            ItemMenu.busy = -1;
+            // A refusal's text stays until the player has read it; then the
+            // seller choice again, the changed characters still loaded, where
+            // cancel tries the write-back once more.
+            if (!ItemMenu.writeRefused) {
+                ItemMenu.writeRefused = !WriteBackAuctionCharacters();
+                if (!ItemMenu.writeRefused) {
+                    ItemMenu.subScreen = ITEM_MAIN;
+                    ItemMenu.busy = -1;
+                }
+            } else if (!WindowWaits(0)) {
+                ItemMenu.writeRefused = 0;
+                ItemMenu.subScreen = ITEM_AUCTION;
+                Auction.step = AUCTION_SELLER;
+            }
             break;
         }
         for (int w = 0; w < 2; w++) {

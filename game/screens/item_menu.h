@@ -26,6 +26,7 @@ struct ItemMenuState {
     int32_t tapMask;
     int32_t releaseWait;    // the main menu waits for every key to be let go
     int32_t shownText;      // the window-0 text last started, -1 none
+    int32_t writeRefused;   // the write-back's refusal text waits for the player
 };
 extern ItemMenuState ItemMenu;
 
@@ -67,8 +68,9 @@ void ItemFileLine(const CharacterRecord *record, char line[ITEM_LINE_SIZE + 1]);
 // Reads the card directory and every file's record into block 0 for its
 // line ("--------" when it does not open); answers the number of files.
 int BuildItemFileList();
-// Moves the list cursor by the repeat byte's Up/Down (six lines shown).
-void MoveItemListCursor(const PadEventRecord *pad, int files);
+// Moves the list cursor by the repeat byte's Up/Down (six lines shown); logs
+// it when it moves and in the list's first frame.
+void MoveItemListCursor(const PadEventRecord *pad, int files, bool first);
 // Reads listed file `file` whole into block `block` and the staging store:
 // false when it is not a whole three-block save, a read fails, or the
 // record's checksum differs from its copy or from the sum of its bytes.
@@ -82,8 +84,10 @@ uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pa
 uint8_t *DrawItemFileList(uint32_t *entry, uint8_t *packet);
 // Sprite sheet n of the menu's block, or null.  Sheet 0 holds the backdrop
 // (entry 0), the equipped mark (6) and the property icons (48); 2 the
-// portraits by class byte; 3 the item icon strip; 5 the panels.
-enum { ITEM_SHEET_BACKDROP = 0, ITEM_SHEET_PORTRAITS = 2, ITEM_SHEET_ICONS = 3, ITEM_SHEET_PANELS = 5 };
+// portraits by class byte; 3 the item icon strip; 5 the panels; 16, where
+// the field keeps it, the message windows' frame and background pieces.
+enum { ITEM_SHEET_BACKDROP = 0, ITEM_SHEET_PORTRAITS = 2, ITEM_SHEET_ICONS = 3, ITEM_SHEET_PANELS = 5,
+       ITEM_SHEET_WINDOW = 16 };
 struct SpriteDescriptor;
 SpriteDescriptor *ItemMenuSheet(int n);
 // Loaded character `member`'s portrait at (x, y) in its colour variant;

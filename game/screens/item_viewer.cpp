@@ -55,8 +55,9 @@ int BuildItemFileList()
     return CardDir.fileCount;
 }
 
-void MoveItemListCursor(const PadEventRecord *pad, int files)
+void MoveItemListCursor(const PadEventRecord *pad, int files, bool first)
 {
+    int was = ItemMenu.listCursor;
     if ((pad->repeat & MENU_DOWN) && ItemMenu.listCursor < files - 1) {
         ItemMenu.listCursor++;
         if (ItemMenu.listCursor > ItemMenu.listScroll + ITEM_LIST_LINES - 1) {
@@ -68,6 +69,7 @@ void MoveItemListCursor(const PadEventRecord *pad, int files)
         if (ItemMenu.listCursor < ItemMenu.listScroll) ItemMenu.listScroll = ItemMenu.listCursor;
         PlayCursorSound();
     }
+    if (first || was != ItemMenu.listCursor) LogGameEvent("item file cursor %d", ItemMenu.listCursor);
 }
 
 static ItemRecord *ViewItems() { return (ItemRecord *)GameMemory(MEM_VIEW_ITEMS); }
@@ -206,9 +208,7 @@ uint8_t *RunInventoryViewer(uint32_t *entry, uint8_t *packet, PadEventRecord *pa
         SetViewerStep(VIEW_CHOOSE);
         break;
     case VIEW_CHOOSE: {
-        int was = ItemMenu.listCursor;
-        MoveItemListCursor(pad, CardDir.fileCount);
-        if (entered || was != ItemMenu.listCursor) LogGameEvent("item file cursor %d", ItemMenu.listCursor);
+        MoveItemListCursor(pad, CardDir.fileCount, entered);
         if (pad->pressed & MENU_CONFIRM) {
             PlayConfirmSound();
             SetViewerStep(VIEW_LOAD);

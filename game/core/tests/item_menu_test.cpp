@@ -12,6 +12,7 @@
 #include "screens/auction.h"
 #include "screens/item_menu.h"
 #include "screens/screens.h"
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -380,9 +381,23 @@ TEST_F(ItemMenuTest, TheViewerListsLoadsAndLeavesThenSelectStartEnds)
     };
     bool flagInMenu = false;
     int mergedCount = 0;
+    // Both windows framed and on a background, from the block's own sheet,
+    // once their texts have run.
+    std::vector<bool> framed;
+    auto shown = [] {
+        for (int w = 0; w < 2; w++) {
+            const MessageWindow *window = MessageWindowAt(w);
+            if (!(window->frameAttribute & window->backgroundAttribute & ATTRIBUTE_SHOWN)) return false;
+        }
+        return MessageWindowSheet && MessageWindowSheet == ItemMenuSheet(ITEM_SHEET_WINDOW);
+    };
     keys.steps = {
         {at(ITEM_MAIN, 0), {SCAN_ENTER}},              // Invertaire
-        {at(ITEM_VIEWER, VIEW_CHOOSE), {SCAN_ENTER}},  // the one file
+        {[&] {
+             framed.push_back(shown());
+             return at(ITEM_VIEWER, VIEW_CHOOSE)();
+         },
+         {SCAN_ENTER}},                                // the one file
         {[&] {
              flagInMenu = ItemMenuFlag != 0;
              mergedCount = MemberBlockRecord(0)->items[0].count;
@@ -401,12 +416,15 @@ TEST_F(ItemMenuTest, TheViewerListsLoadsAndLeavesThenSelectStartEnds)
     EXPECT_EQ(ItemMenuFlag, 0) << "and off after it";
     EXPECT_EQ(keys.next, keys.steps.size());
     EXPECT_EQ(mergedCount, 12) << "the stored stack joined the carried one";
+    EXPECT_FALSE(framed.empty());
+    EXPECT_EQ(std::count(framed.begin(), framed.end(), false), 0) << "the windows' frames and backgrounds";
     EXPECT_EQ(Read(saves, good.name), good.bytes);
 }
 
 // The auction played on the keyboard, one pad handed round: A sells its
 // sword; B and C tie (text 60), C raises but carries ten items (text 61), C
-// lowers and B wins at its money's end; leaving writes A and B back.
+// lowers and B wins at its money's end; leaving while B's file is held is
+// refused (text 62, nothing written), leaving again writes A and B back.
 TEST_F(ItemMenuTest, AnAuctionHandsThePadRoundAndWritesTheSaleBack)
 {
     SaveFolder saves({});
@@ -418,7 +436,7 @@ TEST_F(ItemMenuTest, AnAuctionHandsThePadRoundAndWritesTheSaleBack)
     const int files[3] = {Listed(a.name), Listed(b.name), Listed(c.name)};
 
     StepKeys keys;
-    keys.limit = 700;
+    keys.limit = 900;
     auto step = [&](std::function<bool()> ready, std::vector<int> pressed) { keys.steps.push_back({ready, pressed}); };
     auto holds = [](int m) { return MemberControls[m].padNumber == 0; };
     auto bid = [](int m) { return Auction.bids[m]; };
@@ -458,11 +476,36 @@ TEST_F(ItemMenuTest, AnAuctionHandsThePadRoundAndWritesTheSaleBack)
     step([&] { return record() && holds(2); }, {SCAN_DOWN});                       // C: 1200
     step([&] { return record() && bid(2) == 1200; }, {SCAN_LEFT});
     step([&] { return record() && holds(1) && bid(2) == 1200; }, {SCAN_ENTER});   // B done: sold
+    // Leaving while another program has B open alone: text 62 waits, no
+    // file changes; once read, the seller choice again, and leaving once
+    // more writes both.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    bool untouched = false;
+    step([&] {
+        bool ready = record() && ItemMenu.subScreen == ITEM_AUCTION && Auction.step == AUCTION_SELLER &&
+                     ItemMenu.changedBits == 0b011 && holds(0);
+        if (ready) {
+            held = CreateFileA(saves.folder.File("save\\" + b.name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+        return ready;
+    },
+         {SCAN_ESCAPE});
+    step([&] {
+        bool ready = record() && ItemMenu.subScreen == ITEM_WRITE_BACK && WindowWaits(0) &&
+                     ItemMenu.shownText == ITEM_TEXT_NOT_WRITTEN;
+        if (ready) {
+            CloseHandle(held);
+            untouched = Read(saves, a.name) == a.bytes && Read(saves, b.name) == b.bytes;
+        }
+        return ready;
+    },
+         {SCAN_ENTER});
     step([&] {
         return record() && ItemMenu.subScreen == ITEM_AUCTION && Auction.step == AUCTION_SELLER &&
-               ItemMenu.changedBits == 0b011 && holds(0);
+               ItemMenu.changedBits == 0b011 && ItemMenu.shownText == ITEM_TEXT_SELLER;
     },
-         {SCAN_ESCAPE});  // leave: the write-back
+         {SCAN_ESCAPE});
     step([&] { return record() && ItemMenu.subScreen == ITEM_MAIN && ItemMenu.changedBits == 0; },
          {SCAN_SELECT, SCAN_START});
     input.keyboard = &keys;
@@ -478,9 +521,11 @@ TEST_F(ItemMenuTest, AnAuctionHandsThePadRoundAndWritesTheSaleBack)
         << (int)MemberControls[1].padNumber << " " << (int)MemberControls[2].padNumber << " text "
         << ItemMenu.shownText << " cursor " << ItemMenu.listCursor << " marks " << ItemFileMarkCount;
     EXPECT_EQ(GameState, STATE_TITLE);
-    const std::vector<int> shown = {ITEM_TEXT_SELLER, ITEM_TEXT_ITEM, ITEM_TEXT_BIDS, ITEM_TEXT_TIE, ITEM_TEXT_BIDS,
-                                    ITEM_TEXT_FULL, ITEM_TEXT_BIDS, ITEM_TEXT_SELLER, ITEM_TEXT_MAIN};
+    const std::vector<int> shown = {ITEM_TEXT_SELLER, ITEM_TEXT_ITEM, ITEM_TEXT_BIDS, ITEM_TEXT_TIE,
+                                    ITEM_TEXT_BIDS,   ITEM_TEXT_FULL, ITEM_TEXT_BIDS, ITEM_TEXT_SELLER,
+                                    ITEM_TEXT_NOT_WRITTEN, ITEM_TEXT_SELLER, ITEM_TEXT_MAIN};
     EXPECT_EQ(texts, shown);
+    EXPECT_TRUE(untouched) << "the refused write-back changed a file";
 
     std::vector<uint8_t> newA = Read(saves, a.name), newB = Read(saves, b.name);
     ASSERT_EQ(newA.size(), (size_t)SAVE_FILE_SIZE);

@@ -276,12 +276,17 @@ protected:
     }
     // Short taps of `down` or `up` until the log's last "PREFIX N" says
     // `target`: a held arrow repeats in the menus' quick frames, a tap a
-    // slow frame misses is tapped again.
+    // slow frame misses is tapped again.  The cursor must stay there a
+    // moment: under load a tap's second move can land late.
     bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up")
     {
         for (int tries = 0; tries < 16; tries++) {
             int at = Last(prefix);
-            if (at == target) return true;
+            if (at == target) {
+                Sleep(1000);
+                if (Last(prefix) == target) return true;
+                continue;
+            }
             if (!Running()) break;
             std::string key = at < target ? down : up;
             if (!Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key)) return false;
