@@ -273,7 +273,7 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
 // The field map's east zone by pads: Right walks the leader from the
 // start across the kind-1 zone at x 380-420, whose script 23 brings enemy
 // group 1 (its first enemy 16400 units up, its y word making the group
-// hittable; the second on the blocking floor D at x 600, HP 2000), and on
+// hittable; the second on the blocking floor D at x 600, HP 200), and on
 // to D's edge at x 512, where it stops facing the second.  A class-0
 // leader, as the generated save's, with the attack button (Circle) the
 // save assigns: the button starts the attack; when its animation (the map's eight-frame motion)
@@ -302,7 +302,7 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_EQ(target.y, 16 << 12);
     EXPECT_EQ(target.z, -384 << 12);
     EXPECT_EQ(target.flags & (OBJ_HITTABLE | OBJ_PINNED), OBJ_HITTABLE) << "hittable, shown at once";
-    EXPECT_EQ(EnemyCombatRecords[1].hp, 2000);
+    EXPECT_EQ(EnemyCombatRecords[1].hp, 200);
     const ObjectRecord &leader = PartyRecords[0];
     EXPECT_GT(leader.x, (512 - 19) << 12) << "stopped at the blocking floor's edge";
     EXPECT_LE(leader.x, 512 << 12);
@@ -310,15 +310,18 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_TRUE(KitTrace({"damage"}).empty()) << "no blow before the button";
 
     KitRunFrames(16);
-    std::vector<std::string> blow = KitTrace({"damage", "spawn", "later", "free"});
+    std::vector<std::string> blow = KitTrace({"damage", "spawn", "sound", "later", "free"});
     ASSERT_FALSE(blow.empty()) << "no blow landed";
     int hp = EnemyCombatRecords[1].hp;
-    ASSERT_LT(hp, 2000);
+    ASSERT_LT(hp, 200);
     ASSERT_GT(hp, 0);
-    EXPECT_EQ(EnemyCombatRecords[0].hp, 2000) << "the high one out of reach";
+    EXPECT_EQ(EnemyCombatRecords[0].hp, 200) << "the high one out of reach";
     // The attack starts in frame 24; its eight frames end seven later.
-    std::vector<std::string> wanted = {"31 damage e1 amount " + std::to_string(2000 - hp) + " hp " + std::to_string(hp),
-                                       "31 spawn p1:0 type 80 parent e1 row 0 column -1", "31 later p1 type 80",
+    std::vector<std::string> wanted = {"31 damage e1 amount " + std::to_string(200 - hp) + " hp " + std::to_string(hp),
+                                       "31 spawn p1:0 type 80 parent e1 row 0 column -1",
+                                       // the blow's sound at the member: sample 50, neither
+                                       // critical nor quartered
+                                       "31 sound m0 sample 50 pitch 1024 volume 4608", "31 later p1 type 80",
                                        "31 free p1:0"};
     EXPECT_EQ(KitFirstDifference(wanted, blow), "");
 }
