@@ -861,8 +861,12 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // row 1 the effects.
     ASSERT_TRUE(PressUntil("F3", "options main row 0"));
     ASSERT_TRUE(TapTo("options main row", 1, "Up", "Down"));
-    ASSERT_TRUE(Tap("Return"));
-    ASSERT_TRUE(WaitForEvent("options sound row 0", 60000)) << Events();
+    // A tap a slow frame misses is tapped again.
+    for (int tries = 0; tries < 3 && Count("options sound row 0") == 0 && Running(); tries++) {
+        ASSERT_TRUE(Tap("Return"));
+        WaitForEvent("options sound row 0", 30000);
+    }
+    ASSERT_TRUE(WaitForEvent("options sound row 0", 1000)) << Events();
     ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
     Screen full, half;
     Sleep(1000);   // a frame of the sound screen drawn

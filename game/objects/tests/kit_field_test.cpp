@@ -326,6 +326,75 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_EQ(KitFirstDifference(wanted, blow), "");
 }
 
+// Blows on until the enemy dies (its HP lowered to 3); the blow that
+// leaves 0 HP sets the dead bit in its frame; the hit timer of
+// 16 then counts down in the enemies' update of each later frame, so 16
+// frames on the enemy dies with sound 4, drops one to four records (the
+// orb or chest, up to three coins) and its slot is freed, all in that frame.
+uint16_t RightThenStrikes(int frame) { return frame < 20 ? PAD_RIGHT : frame >= 24 && frame % 4 == 0 ? PAD_CIRCLE : 0; }
+
+TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
+{
+    ASSERT_TRUE(KitLoadMap(4));
+    PartyMemberBlock *block = MemberBlockRecord(0);
+    *(uint16_t *)((uint8_t *)block + 0x1FC0) = PAD_CIRCLE;
+    block->equipment[EQUIP_WEAPON] = 0;
+    block->combat.classByte = 0;
+    KitPads(RightThenStrikes);
+    KitRunFrames(24);
+    ASSERT_TRUE(EnemyRecords[1].flags & OBJ_ACTIVE);
+    EnemyCombatRecords[1].hp = 3;   // the kit's member deals the least, 1 a blow
+    auto freed = [] {
+        for (const std::string &line : KitTrace({"free"})) {
+            if (line.find(" free e1") != std::string::npos) return true;
+        }
+        return false;
+    };
+    for (int k = 0; k < 600 && !freed(); k++) KitRunFrames(1);
+    std::vector<std::string> lines = KitTrace({"damage", "dead", "enemy", "drop", "free"});
+    std::string all;
+    for (const std::string &line : lines) all += "\n" + line;
+    std::vector<int> frames;
+    std::vector<int> amounts;
+    int killFrame = -1;
+    for (const std::string &line : lines) {
+        int frame, amount, hp;
+        if (sscanf(line.c_str(), "%d damage e1 amount %d hp %d", &frame, &amount, &hp) == 3) {
+            amounts.push_back(amount);
+            if (hp == 0) killFrame = frame;
+        }
+    }
+    // The first blow in frame 31; the enemy's hit timer refuses the next
+    // blows for 16 frames: 3 blows, the third in frame 63.
+    EXPECT_EQ(amounts, (std::vector<int>{1, 1, 1})) << all;
+    ASSERT_EQ(killFrame, 63) << all;
+    const std::string end = std::to_string(killFrame + 16);
+    auto at = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    unsigned flags = 0;
+    int deadFrame = -1;
+    for (const std::string &line : lines) {
+        int frame;
+        unsigned f;
+        if (sscanf(line.c_str(), "%d dead e1 flags %x", &frame, &f) == 2) deadFrame = frame, flags = f;
+    }
+    EXPECT_EQ(deadFrame, killFrame) << "the dead bit in the killing blow's frame" << all;
+    EXPECT_EQ(flags & (OBJ_ACTIVE | OBJ_KNOCKED_OUT), OBJ_ACTIVE | OBJ_KNOCKED_OUT);
+    size_t dies = at(end + " enemy e1 dies sound 4"), slotFreed = at(end + " free e1");
+    ASSERT_LT(dies, lines.size()) << all;
+    ASSERT_LT(slotFreed, lines.size()) << all;
+    int drops = 0;
+    for (size_t i = dies + 1; i < slotFreed; i++) {
+        int frame, slot;
+        ASSERT_EQ(sscanf(lines[i].c_str(), "%d drop d%d from e1", &frame, &slot), 2) << lines[i];
+        EXPECT_EQ(frame, killFrame + 16);
+        drops++;
+    }
+    EXPECT_GE(drops, 1);
+    EXPECT_LE(drops, 4);
+    EXPECT_FALSE(EnemyRecords[1].flags & OBJ_ACTIVE);
+    EXPECT_TRUE(EnemyRecords[1].flags & OBJ_KNOCKED_OUT);
+}
+
 // Map objects from placement entries, placed as the map load places a map's
 // group: the field map's own two after its load; on a small map without
 // any, a sprite and a model of the test's own, behind those placed, on the
