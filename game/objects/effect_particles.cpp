@@ -28,7 +28,6 @@ SpriteDescriptor SpriteSet32[4] = {
     {232, 240, 15, 15, 1, 0, 0x10, 0},
 };
 
-
 enum { UNIT = 4096, LAST_SPARK_FRAME = 6, SHARD_MODEL = 18, RING_MODEL = 0 };
 
 // A number below n; a modulus of 0 (a spread too small for its divisor)

@@ -248,7 +248,18 @@ TEST(EffectParticles, EachTypeFromItsSetUpToItsEnd)
         EXPECT_EQ(r->spawnParam1, c.column);
         EXPECT_EQ(c.pool == 2 ? r->animationSet : r->spriteFrame, c.frame);
         if (c.pool == 3) {
+            // Each set's first picture: set 25 for 50-53, 31, 32, 30, 17.
+            const struct {
+                int type, u, v, width;
+            } first[] = {{50, 192, 184, 23}, {51, 192, 184, 23}, {52, 192, 184, 23}, {53, 192, 184, 23},
+                         {54, 240, 8, 15},   {55, 216, 208, 15}, {56, 0, 168, 23},   {59, 0, 0, 8}};
             ASSERT_TRUE(r->sprite) << "a sprite set";
+            for (const auto &f : first) {
+                if (f.type != c.type) continue;
+                EXPECT_EQ(r->sprite[0].u, f.u);
+                EXPECT_EQ(r->sprite[0].v, f.v);
+                EXPECT_EQ(r->sprite[0].width, f.width);
+            }
         }
         int calls = 1;
         while ((r->flags & OBJ_ACTIVE) && calls < 200) {
