@@ -282,15 +282,23 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
 enum { PAD_RIGHT = 0x20, PAD_CIRCLE = 0x2000 };
 uint16_t RightThenStrike(int frame) { return frame < 20 ? PAD_RIGHT : frame == 24 ? PAD_CIRCLE : 0; }
 
-TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
+// The field map of map set 4 with a class-0 leader, weapon slot 0 and the
+// attack button Circle, on `pads`, 24 frames run.
+bool LeaderOnTheFieldMap(uint16_t (*pads)(int frame))
 {
-    ASSERT_TRUE(KitLoadMap(4));
+    if (!KitLoadMap(4)) return false;
     PartyMemberBlock *block = MemberBlockRecord(0);
     *(uint16_t *)((uint8_t *)block + 0x1FC0) = PAD_CIRCLE;
     block->equipment[EQUIP_WEAPON] = 0;
     block->combat.classByte = 0;
-    KitPads(RightThenStrike);
+    KitPads(pads);
     KitRunFrames(24);
+    return true;
+}
+
+TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
+{
+    ASSERT_TRUE(LeaderOnTheFieldMap(RightThenStrike));
     std::vector<std::string> scripts = KitTrace({"script"});
     ASSERT_EQ(scripts.size(), 1u);
     // 256 + 19 k first reaches the zone (x > 380) at k = 7: frame 6.
@@ -335,13 +343,7 @@ uint16_t RightThenStrikes(int frame) { return frame < 20 ? PAD_RIGHT : frame >= 
 
 TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
 {
-    ASSERT_TRUE(KitLoadMap(4));
-    PartyMemberBlock *block = MemberBlockRecord(0);
-    *(uint16_t *)((uint8_t *)block + 0x1FC0) = PAD_CIRCLE;
-    block->equipment[EQUIP_WEAPON] = 0;
-    block->combat.classByte = 0;
-    KitPads(RightThenStrikes);
-    KitRunFrames(24);
+    ASSERT_TRUE(LeaderOnTheFieldMap(RightThenStrikes));
     ASSERT_TRUE(EnemyRecords[1].flags & OBJ_ACTIVE);
     EnemyCombatRecords[1].hp = 3;   // the kit's member deals the least, 1 a blow
     auto freed = [] {
