@@ -1014,8 +1014,8 @@ FIELD_ZONES = [  # kind, script, centre, half sizes
 ]
 ENEMY_PLACE = (400, 16, -500)
 # Walking east from the start, the leader crosses a kind-1 zone whose script
-# brings enemy group 1: an enemy of the map's own kind (HP 2000, so that
-# blows do not kill it) standing on the blocking floor D, 88 units east of
+# brings enemy group 1: an enemy of the map's own kind (HP 200: the
+# generated member's fixed 40 a blow kills it at the fifth) standing on the blocking floor D, 88 units east of
 # its edge: the leader, stopped within 19 units of that edge facing east,
 # has its footprint wholly inside a blow's reach (40 to 149 units ahead,
 # 44 to each side).  (The zone is deep in z: a walk east may drift north
@@ -1027,7 +1027,7 @@ ENEMY_PLACE = (400, 16, -500)
 BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
 BLOW_ENEMY = (600, 16, -384)
 BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
-BLOW_ENEMY_HP = 2000
+BLOW_ENEMY_HP = 200
 FACE_QUAD, FACE_BLOCKING = 0x0001, 0x0800
 
 

@@ -17,6 +17,7 @@
 #include "core/status.h"
 #include "platform/sound.h"
 #include "objects/object_trace.h"
+#include "objects/shared_helpers.h"
 
 TargetDisplayRecord TargetDisplay;
 int32_t DebugHitPrint;
@@ -320,6 +321,7 @@ int32_t ApplyDamage(ObjectRecord *a, ObjectRecord *t, CombatRecord *ar, CombatRe
     if (!(t->flags & OBJ_KNOCKED_OUT)) {
         t->flags |= OBJ_KNOCKED_OUT;
         tr->status |= STATUS_DEAD;
+        TRACE_EVENT("dead %s flags %08x", NameOf(t).text, (unsigned)t->flags);
         if (!IsParty(t) && !(tr->resistance & 0x80000000u)) {
             static const struct {
                 uint32_t mask;
@@ -383,7 +385,7 @@ int32_t ResolveAttack(ObjectRecord *a, ObjectRecord *t)
     if (IsParty(a)) {
         RaiseEvent(a, 3);
         int sound = (MagicClass(ar->classByte & 7) ? 53 : 50) + v;
-        PlaySoundAtPosition(sound, 1024, 4608, &a->x);
+        PlaySoundAtRecord(a, sound, 1024, 4608);
         int32_t gain = ((int32_t)tr->level - (int32_t)ar->experienceLevel) >> 5;
         ar->experience += (uint32_t)((gain < 0 ? 0 : gain) + 1);
         CheckLevelUp(a, MemberBlockRecord(a->slot & 3));

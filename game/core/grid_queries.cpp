@@ -12,6 +12,7 @@
 #include "core/party_records.h"
 #include "core/random.h"
 #include "core/rotation.h"
+#include "objects/object_trace.h"
 #include "platform/sound.h"
 
 int32_t FoundFlag;
@@ -346,6 +347,7 @@ static ObjectRecord *NewDrop(const ObjectRecord *enemy)
     ObjectRecord *drop = &DropRecords[slot];
     *drop = *enemy;
     drop->slot = (uint8_t)slot;
+    TRACE_EVENT("drop %s from %s", NameOf(drop).text, NameOf(enemy).text);
     return drop;
 }
 

@@ -9,6 +9,7 @@
 #include "core/party_records.h"
 #include "core/textures.h"
 #include "console/graphics.h"
+#include "objects/shared_helpers.h"
 #include "platform/sound.h"
 #include <string.h>
 
@@ -192,7 +193,7 @@ int TakeOfferedItem(ObjectRecord *member)
     if (TempBlock[ANSWER_VARIABLE] != 0 || !(member->flags & OBJ_PARTY_SIDE) || !item) {
         return n + 1;
     }
-    PlaySoundAtPosition(OFFER_SOUND, 1024, 4864, &member->x);
+    PlaySoundAtRecord(member, OFFER_SOUND, 1024, 4864);
     if (HasOfferingObject(member)) {
         ObjectRecord *chest = member->parent;
         chest->flags &= ~OBJ_ACTIVE;

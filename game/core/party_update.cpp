@@ -600,6 +600,7 @@ static void EndEnemy(ObjectRecord *enemy)
 {
     enemy->flags &= ~OBJ_ACTIVE;
     PushFreeSlot(EnemyFreeSlots, enemy->slot);
+    TRACE_EVENT("free %s", NameOf(enemy).text);
 }
 
 static void PartyCentre(int32_t centre[3])

@@ -4,6 +4,7 @@
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pools.h"
 #include "objects/death_effects.h"
+#include "objects/effect_particles.h"
 #include "objects/object_trace.h"
 #include <array>
 
@@ -84,7 +85,7 @@ constexpr PoolTypeRange Pool1Types[] = {
 // Pool 2.
 constexpr PoolTypeRange Pool2Types[] = {
     // damage marks, death effects and healing
-    {89, 90, Later},
+    {89, 89, HealRing}, {90, 90, DeathShard},
     // status effects and marks
     {95, 95, Later},
     // homing status shots
@@ -142,7 +143,7 @@ constexpr PoolTypeRange Pool2Types[] = {
 // Pool 3.
 constexpr PoolTypeRange Pool3Types[] = {
     // damage marks, death effects and healing
-    {50, 56, Later}, {59, 59, Later},
+    {50, 50, DamageSpark}, {51, 56, DeathParticle}, {59, 59, HealSparkle},
     // status effects and marks
     {46, 47, Later}, {60, 64, Later},
     // homing status shots

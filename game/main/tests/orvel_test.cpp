@@ -642,7 +642,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 }
 
 // A blow by keys: Right walks the leader east across the kind-1 zone whose
-// script 23 brings enemy group 1 (e0 high above, e1 the target: HP 2000,
+// script 23 brings enemy group 1 (e0 high above, e1 the target: HP 200,
 // broad, on the blocking floor) and on to that floor's edge, facing e1.  Left Shift, the attack button the
 // generated save assigns (Circle), strikes: the blow that does not kill
 // leaves its damage line and, in the same frame, spawns the damage mark
@@ -671,7 +671,7 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
     int amount = 0, hp = 0;
     ASSERT_EQ(sscanf(events[damage].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2) << events[damage].line;
     EXPECT_GT(amount, 0);
-    EXPECT_EQ(hp, 2000 - amount) << "the first blow on a full 2000 HP";
+    EXPECT_EQ(hp, 200 - amount) << "the first blow on a full 200 HP";
     // The blow's frame: the mark spawned from the enemy, then ended and
     // freed (other records may spawn and end in the same frame).
     std::vector<std::string> mark;
@@ -699,7 +699,7 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 // blow) puts status effect 7 on its bearer, drawing the physical roll's
 // four.  After two blows F3 opens the options from the field; the sound
 // screen lowers the effects 8 steps to 64, Esc
-// twice; two more blows.  The blow's sound (sample 50 of the base bank,
+// twice; two more blows, and a fifth that kills the enemy.  The blow's sound (sample 50 of the base bank,
 // 1550 Hz) is 10 dB lower after the change (-1000 hundredths of a dB),
 // measured by the tone's whole energy, which no 50 ms window cuts; the
 // sound screen's knob stands 64 units further left; the slowed member's
@@ -798,8 +798,12 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // row 1 the effects.
     ASSERT_TRUE(PressUntil("F3", "options main row 0"));
     ASSERT_TRUE(TapTo("options main row", 1, "Up", "Down"));
-    ASSERT_TRUE(Tap("Return"));
-    ASSERT_TRUE(WaitForEvent("options sound row 0", 60000)) << Events();
+    // A tap a slow frame misses is tapped again.
+    for (int tries = 0; tries < 3 && Count("options sound row 0") == 0 && Running(); tries++) {
+        ASSERT_TRUE(Tap("Return"));
+        WaitForEvent("options sound row 0", 30000);
+    }
+    ASSERT_TRUE(WaitForEvent("options sound row 0", 1000)) << Events();
     ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
     Screen full, half;
     Sleep(1000);   // a frame of the sound screen drawn
@@ -820,6 +824,11 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Blow(&sink[3]));
     ASSERT_TRUE(Blow(&sink[4]));
     sink[5] = SinkBytes();
+    long long beforeTheKill;
+    ASSERT_TRUE(Blow(&beforeTheKill));
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
+                FindEvent(TracedEvents(), "free e1") >= 0)
+        << "the enemy was not ended";
     std::vector<TraceFrame> west;
     {
         size_t from = Trace().size();
@@ -843,7 +852,7 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
         int amount = 0, hp = 0;
         ASSERT_EQ(sscanf(events[at].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2);
         amounts.push_back(amount);
-        EXPECT_EQ(hp, 2000 - (blow + 1) * amounts[0]) << "blow " << blow;
+        EXPECT_EQ(hp, 200 - (blow + 1) * amounts[0]) << "blow " << blow;
         std::string frame;
         int draws = 0, before = 0;
         for (size_t i = 0; i < events.size(); i++) {
@@ -867,8 +876,41 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     }
     // By hand: the member's attack (level 12 + attribute 100) / 4 + the
     // weapon's 7 = 35, the enemy kind's defence 0 and no elements, so
-    // 35 + 35 / 6 = 40 a blow: HP 1960, 1920, 1880, 1840.
+    // 35 + 35 / 6 = 40 a blow: HP 160, 120, 80, 40.
     for (int amount : amounts) EXPECT_EQ(amount, 40);
+
+    // The fifth blow leaves 0 HP: the dead bit in the blow's frame; the
+    // hit timer of 16 counts down in the enemies' update of each later
+    // frame, so 16 frames on the enemy dies with sound 4, drops at least
+    // one record (the orb or the chest, then up to three coins) and its
+    // slot is freed, all in that frame.
+    int kill = FindEvent(events, "damage e1 amount 40 hp 0", searchFrom);
+    ASSERT_GE(kill, 0);
+    std::string afterTheKill;
+    for (size_t i = kill; i < events.size() && i < (size_t)kill + 60; i++) {
+        afterTheKill += "\n" + std::to_string(events[i].frame) + " " + events[i].line;
+    }
+    int dead = FindEvent(events, "dead e1 flags ", kill);
+    ASSERT_GE(dead, 0) << afterTheKill;
+    EXPECT_EQ(events[dead].frame, events[kill].frame);
+    unsigned deadFlags = 0;
+    ASSERT_EQ(sscanf(events[dead].line.c_str(), "dead e1 flags %x", &deadFlags), 1);
+    EXPECT_EQ(deadFlags & 0xC0000000u, 0xC0000000u) << "active and dead";
+    int dies = FindEvent(events, "enemy e1 dies sound 4", dead);
+    ASSERT_GE(dies, 0) << afterTheKill;
+    EXPECT_EQ(events[dies].frame, events[kill].frame + 16) << afterTheKill;
+    int drops = 0, freed = -1;
+    for (size_t i = dies + 1; i < events.size() && events[i].frame == events[dies].frame; i++) {
+        if (events[i].line.compare(0, 5, "drop ") == 0) {
+            EXPECT_NE(events[i].line.find(" from e1"), std::string::npos) << events[i].line;
+            drops++;
+        }
+        if (events[i].line == "free e1") freed = (int)i;
+    }
+    EXPECT_GE(drops, 1) << afterTheKill;
+    EXPECT_LE(drops, 4) << afterTheKill;
+    EXPECT_GT(freed, dies) << "the slot freed in the death's frame";
+    EXPECT_LT(FindEvent(events, "damage e1 ", kill + 1), 0) << "no blow after the death";
 
     // Half the step: 2048/4096 of the speed.
     long slowStride = CommonStep(west);

@@ -4,11 +4,12 @@
 #include "core/grid_queries.h"
 #include "core/status.h"
 #include "maps/enemies/enemies.h"
+#include "maps/enemies/enemy_routines.h"
 #include "objects/object_trace.h"
 #include "objects/shared_helpers.h"
 
 enum : uint32_t { TARGET_REFUSES = 0x50002000u };
-enum { BLOW_HIT_TIMER = 16, BLOW_SOUND = 3, BLOW_PITCH = 768, BLOW_VOLUME = 6144, SPELL_TABLE_BLOW = 7 };
+enum { BLOW_HIT_TIMER = 16, SPELL_TABLE_BLOW = 7 };
 
 int32_t EnemyHitPreCheck(ObjectRecord *attacker, const ObjectRecord *target)
 {
@@ -44,6 +45,6 @@ ObjectRecord *EnemyBlowHitStep(ObjectRecord *enemy, const AttackShape *shape)
     member->hitTimer = BLOW_HIT_TIMER;
     member->flags |= OBJ_HIT;
     ResolveAttack(enemy, member);
-    PlaySoundAtRecord(member, BLOW_SOUND, BLOW_PITCH, BLOW_VOLUME);
+    PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
     return member;
 }

@@ -6,6 +6,9 @@
 
 #include "core/object_record.h"
 
+// The sound of an enemy's blow landing on a party member.
+enum { ENEMY_BLOW_SOUND = 3, ENEMY_BLOW_PITCH = 768, ENEMY_BLOW_VOLUME = 6144 };
+
 void TownCharacter(ObjectRecord *enemy);
 void WalkerEnemyA(ObjectRecord *enemy);
 void WalkerEnemyB(ObjectRecord *enemy);

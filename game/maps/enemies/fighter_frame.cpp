@@ -10,11 +10,12 @@
 #include "core/objects.h"
 #include "core/random.h"
 #include "maps/enemies/enemies.h"
+#include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
 #include "objects/pools.h"
 #include "objects/shared_helpers.h"
 
-enum { STRIKE_SOUND = 3, STRIKE_PITCH = 0x300, STRIKE_VOLUME = 0x1800, GLOW_TYPE = 189, CHARGE_BYTE = 19 };
+enum { GLOW_TYPE = 189, CHARGE_BYTE = 19 };
 enum : uint32_t { LOOPS = OBJ_ANIMATION_LOOPS, DONE = OBJ_ANIMATION_DONE };
 
 // --- Pieces ------------------------------------------------------------------------------------
@@ -60,7 +61,7 @@ void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
     if (power && scale == HALF_POWER) *power = (int16_t)(kept >> 1);
     ResolveAttack(f->enemy, member);
     if (power) *power = kept;
-    PlaySoundAtRecord(member, STRIKE_SOUND, STRIKE_PITCH, STRIKE_VOLUME);
+    PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
 }
 
 void BasicBlowCheck(Fighter *f)

@@ -273,7 +273,7 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
 // The field map's east zone by pads: Right walks the leader from the
 // start across the kind-1 zone at x 380-420, whose script 23 brings enemy
 // group 1 (its first enemy 16400 units up, its y word making the group
-// hittable; the second on the blocking floor D at x 600, HP 2000), and on
+// hittable; the second on the blocking floor D at x 600, HP 200), and on
 // to D's edge at x 512, where it stops facing the second.  A class-0
 // leader, as the generated save's, with the attack button (Circle) the
 // save assigns: the button starts the attack; when its animation (the map's eight-frame motion)
@@ -282,15 +282,23 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
 enum { PAD_RIGHT = 0x20, PAD_CIRCLE = 0x2000 };
 uint16_t RightThenStrike(int frame) { return frame < 20 ? PAD_RIGHT : frame == 24 ? PAD_CIRCLE : 0; }
 
-TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
+// The field map of map set 4 with a class-0 leader, weapon slot 0 and the
+// attack button Circle, on `pads`, 24 frames run.
+bool LeaderOnTheFieldMap(uint16_t (*pads)(int frame))
 {
-    ASSERT_TRUE(KitLoadMap(4));
+    if (!KitLoadMap(4)) return false;
     PartyMemberBlock *block = MemberBlockRecord(0);
     *(uint16_t *)((uint8_t *)block + 0x1FC0) = PAD_CIRCLE;
     block->equipment[EQUIP_WEAPON] = 0;
     block->combat.classByte = 0;
-    KitPads(RightThenStrike);
+    KitPads(pads);
     KitRunFrames(24);
+    return true;
+}
+
+TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
+{
+    ASSERT_TRUE(LeaderOnTheFieldMap(RightThenStrike));
     std::vector<std::string> scripts = KitTrace({"script"});
     ASSERT_EQ(scripts.size(), 1u);
     // 256 + 19 k first reaches the zone (x > 380) at k = 7: frame 6.
@@ -302,7 +310,7 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_EQ(target.y, 16 << 12);
     EXPECT_EQ(target.z, -384 << 12);
     EXPECT_EQ(target.flags & (OBJ_HITTABLE | OBJ_PINNED), OBJ_HITTABLE) << "hittable, shown at once";
-    EXPECT_EQ(EnemyCombatRecords[1].hp, 2000);
+    EXPECT_EQ(EnemyCombatRecords[1].hp, 200);
     const ObjectRecord &leader = PartyRecords[0];
     EXPECT_GT(leader.x, (512 - 19) << 12) << "stopped at the blocking floor's edge";
     EXPECT_LE(leader.x, 512 << 12);
@@ -310,17 +318,83 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_TRUE(KitTrace({"damage"}).empty()) << "no blow before the button";
 
     KitRunFrames(16);
-    std::vector<std::string> blow = KitTrace({"damage", "spawn", "later", "free"});
+    std::vector<std::string> blow = KitTrace({"damage", "spawn", "sound", "later", "free"});
     ASSERT_FALSE(blow.empty()) << "no blow landed";
     int hp = EnemyCombatRecords[1].hp;
-    ASSERT_LT(hp, 2000);
+    ASSERT_LT(hp, 200);
     ASSERT_GT(hp, 0);
-    EXPECT_EQ(EnemyCombatRecords[0].hp, 2000) << "the high one out of reach";
+    EXPECT_EQ(EnemyCombatRecords[0].hp, 200) << "the high one out of reach";
     // The attack starts in frame 24; its eight frames end seven later.
-    std::vector<std::string> wanted = {"31 damage e1 amount " + std::to_string(2000 - hp) + " hp " + std::to_string(hp),
-                                       "31 spawn p1:0 type 80 parent e1 row 0 column -1", "31 later p1 type 80",
+    std::vector<std::string> wanted = {"31 damage e1 amount " + std::to_string(200 - hp) + " hp " + std::to_string(hp),
+                                       "31 spawn p1:0 type 80 parent e1 row 0 column -1",
+                                       // the blow's sound at the member: sample 50, neither
+                                       // critical nor quartered
+                                       "31 sound m0 sample 50 pitch 1024 volume 4608", "31 later p1 type 80",
                                        "31 free p1:0"};
     EXPECT_EQ(KitFirstDifference(wanted, blow), "");
+}
+
+// Blows on until the enemy dies (its HP lowered to 3); the blow that
+// leaves 0 HP sets the dead bit in its frame; the hit timer of
+// 16 then counts down in the enemies' update of each later frame, so 16
+// frames on the enemy dies with sound 4, drops one to four records (the
+// orb or chest, up to three coins) and its slot is freed, all in that frame.
+uint16_t RightThenStrikes(int frame) { return frame < 20 ? PAD_RIGHT : frame >= 24 && frame % 4 == 0 ? PAD_CIRCLE : 0; }
+
+TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
+{
+    ASSERT_TRUE(LeaderOnTheFieldMap(RightThenStrikes));
+    ASSERT_TRUE(EnemyRecords[1].flags & OBJ_ACTIVE);
+    EnemyCombatRecords[1].hp = 3;   // the kit's member deals the least, 1 a blow
+    auto freed = [] {
+        for (const std::string &line : KitTrace({"free"})) {
+            if (line.find(" free e1") != std::string::npos) return true;
+        }
+        return false;
+    };
+    for (int k = 0; k < 600 && !freed(); k++) KitRunFrames(1);
+    std::vector<std::string> lines = KitTrace({"damage", "dead", "enemy", "drop", "free"});
+    std::string all;
+    for (const std::string &line : lines) all += "\n" + line;
+    std::vector<int> frames;
+    std::vector<int> amounts;
+    int killFrame = -1;
+    for (const std::string &line : lines) {
+        int frame, amount, hp;
+        if (sscanf(line.c_str(), "%d damage e1 amount %d hp %d", &frame, &amount, &hp) == 3) {
+            amounts.push_back(amount);
+            if (hp == 0) killFrame = frame;
+        }
+    }
+    // The first blow in frame 31; the enemy's hit timer refuses the next
+    // blows for 16 frames: 3 blows, the third in frame 63.
+    EXPECT_EQ(amounts, (std::vector<int>{1, 1, 1})) << all;
+    ASSERT_EQ(killFrame, 63) << all;
+    const std::string end = std::to_string(killFrame + 16);
+    auto at = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    unsigned flags = 0;
+    int deadFrame = -1;
+    for (const std::string &line : lines) {
+        int frame;
+        unsigned f;
+        if (sscanf(line.c_str(), "%d dead e1 flags %x", &frame, &f) == 2) deadFrame = frame, flags = f;
+    }
+    EXPECT_EQ(deadFrame, killFrame) << "the dead bit in the killing blow's frame" << all;
+    EXPECT_EQ(flags & (OBJ_ACTIVE | OBJ_KNOCKED_OUT), OBJ_ACTIVE | OBJ_KNOCKED_OUT);
+    size_t dies = at(end + " enemy e1 dies sound 4"), slotFreed = at(end + " free e1");
+    ASSERT_LT(dies, lines.size()) << all;
+    ASSERT_LT(slotFreed, lines.size()) << all;
+    int drops = 0;
+    for (size_t i = dies + 1; i < slotFreed; i++) {
+        int frame, slot;
+        ASSERT_EQ(sscanf(lines[i].c_str(), "%d drop d%d from e1", &frame, &slot), 2) << lines[i];
+        EXPECT_EQ(frame, killFrame + 16);
+        drops++;
+    }
+    EXPECT_GE(drops, 1);
+    EXPECT_LE(drops, 4);
+    EXPECT_FALSE(EnemyRecords[1].flags & OBJ_ACTIVE);
+    EXPECT_TRUE(EnemyRecords[1].flags & OBJ_KNOCKED_OUT);
 }
 
 // Map objects from placement entries, placed as the map load places a map's

@@ -8,6 +8,7 @@
 #include "core/module_switch.h"
 #include "core/random.h"
 #include "objects/death_effects.h"
+#include "objects/effect_particles.h"
 #include "objects/object_trace.h"
 #include "objects/pools.h"
 #include <string.h>
@@ -314,15 +315,26 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
 }
 
 // Every entry is a routine: the ending one, a stand-in, or a behaviour
-// built (pool 1's death effects).
+// built (the death effects and the particles of damage, death and healing).
 TEST_F(Pools, NoTableEntryIsNull)
 {
-    for (const ObjectRoutine *table : {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3}) {
+    const struct {
+        int pool, first, last;
+        ObjectRoutine routine;
+    } built[] = {
+        {1, 81, 85, EnemyDeathEffect}, {2, 89, 89, HealRing},  {2, 90, 90, DeathShard},
+        {3, 50, 50, DamageSpark},      {3, 51, 56, DeathParticle}, {3, 59, 59, HealSparkle},
+    };
+    const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
+    for (int pool = 1; pool <= 3; pool++) {
         for (int type = 0; type < GLOBAL_POOL_TYPES; type++) {
-            bool death = table == GlobalPoolTypeTable1 && type >= 81 && type <= 85;
-            EXPECT_TRUE(death ? table[type] == EnemyDeathEffect
-                              : table[type] == EndPoolObject || table[type] == LaterPoolBehaviour)
-                << type;
+            ObjectRoutine wanted = nullptr;
+            for (const auto &b : built) {
+                if (b.pool == pool && type >= b.first && type <= b.last) wanted = b.routine;
+            }
+            ObjectRoutine r = tables[pool - 1][type];
+            EXPECT_TRUE(wanted ? r == wanted : r == EndPoolObject || r == LaterPoolBehaviour)
+                << "pool " << pool << " type " << type;
         }
     }
 }
