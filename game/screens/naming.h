@@ -108,7 +108,7 @@ struct NamingScreenState {
     // the carousel and the light
     int16_t carouselAngles[3];   // tilt, turn, roll
     int32_t carouselDepth;
-    int16_t viewAngles[3];
+    int16_t viewAngles[3];       // pitch, yaw, roll: what the debug buttons turn
     int16_t light[3];
     NamingParticle particles[NAMING_PARTICLES];
     int16_t affinityScale[AFFINITIES];

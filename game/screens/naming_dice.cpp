@@ -33,8 +33,11 @@ static bool TurnDice()
         NamingDie &die = Naming.dice[i];
         die.width = (int16_t)rcos(die.turn);
         if (die.turn == DIE_EDGE_ON) {
+            // The generator's state before the draw goes with the face, so
+            // that the face can be worked out again from the log.
+            uint32_t before = GameRandomState;
             die.face = (uint8_t)(GameRandom() % 6 + 1);
-            LogGameEvent("naming die %d face %d", i, die.face);
+            LogGameEvent("naming die %d face %d state %u", i, die.face, (unsigned)before);
         }
         if (die.turn < DIE_DOWN) die.turn = (int16_t)(die.turn + DIE_TURN_STEP);
         down = down && die.turn == DIE_DOWN;

@@ -207,4 +207,8 @@ void NamingPresentation()
             p.position[axis] += v;
         }
     }
+    // The view's yaw (its second angle, as the field's view angles) faces
+    // away from the model's offset from the carousel centre: its x and z
+    // position, taken as a heading the way the behaviour code does.
+    Naming.viewAngles[1] = (int16_t)(-ratan2(model.x, model.z) & 4095);
 }

@@ -104,6 +104,7 @@ static bool MoveGridCursor(uint16_t pressed, uint16_t repeat)
 // The key typed, if any; false when the name entry was left by it.
 static bool TakeKey(int key)
 {
+    LogGameEvent("naming key %d", key);
     switch (key) {
     case CHAR_ENTER:
         FinishName();

@@ -147,6 +147,7 @@ static void Distribute(PadEventRecord *pad)
     uint8_t *values = TempBlock;
     int s = Naming.selectedValue;
     int selected = s;
+    const int wasSelected = s, wasPool = values[VAR_POOL];
     if ((pad->repeat & PAD_LEFT) && selected > 0) selected--;
     if ((pad->repeat & PAD_RIGHT) && selected < VALUE_COUNT - 1) selected++;
     if (selected != s) {
@@ -167,6 +168,12 @@ static void Distribute(PadEventRecord *pad)
     values[VAR_HIT_POINTS] = (uint8_t)(Get16(r, R_MAX_HP) + (values[0] + values[4]) / 2);
     values[VAR_MAGIC_POINTS] = (uint8_t)(Get16(r, R_MAX_MP) + (values[2] + values[5]) / 2);
     ShowInMainWindow(TEXT_VALUE_HINTS + s);
+    // Every change goes to the log: the values, the pool, the maxima shown.
+    if (s != wasSelected || values[VAR_POOL] != wasPool) {
+        LogGameEvent("naming values %d %d %d %d %d %d %d pool %d maxima %d %d selected %d", values[0], values[1],
+                     values[2], values[3], values[4], values[5], values[6], values[VAR_POOL],
+                     values[VAR_HIT_POINTS], values[VAR_MAGIC_POINTS], s);
+    }
 }
 
 // Back to the distribution from the save questions: the maxima go back to

@@ -354,6 +354,7 @@ void RunRoster()
             PS_close(handle);
         }
         BuildRosterRow(RosterRows[file], MemberBlock(0) + MEMBER_COMBAT, opened, MemberBlockRecord(0));
+        LogGameEvent("roster row %d %s", file, RosterRows[file]);
     }
     if (r.files == 0) {
         GameState = STATE_NAMING;

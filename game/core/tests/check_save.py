@@ -7,7 +7,16 @@ item-name list that ends at its first empty entry; with --empty-store, a
 zeroed item store.  Prints what it found, then "ok"; a fault prints
 "bad: ..." and exits with 1.
 
-    check_save.py FILE [--empty-store] [--icon-frames N]
+With --new CLASS,AFFINITY,LOOK,ROW,SPENT (ROW the class's seven starting
+values joined by "/") the record must also be a character just made by
+the naming screens: its class, affinity and look bytes, values between the
+row and 99 that spend SPENT points, maxima of the class's base points plus
+the halves, level 1 with full points, no money, the starting equipment,
+spells, buttons and progress, every item's name marked for the list, and
+the list the item names up to the first empty slot (repeats kept).
+The card title, read as Shift-JIS, is printed in UTF-8.
+
+    check_save.py FILE [--empty-store] [--icon-frames N] [--new C,A,L,ROW,SPENT]
 """
 import os
 import struct
@@ -36,6 +45,80 @@ def name_hash(record):
         signed = h - (1 << 32) if h & 0x80000000 else h
         h = (signed >> 5) & 0xFFFFFFFF
     return out
+
+
+# What a new character starts with, by class (class byte AND 7).
+BASE_HIT_POINTS = [16, 14, 15, 14, 15, 15, 16, 14]
+BASE_MAGIC_POINTS = [2, 8, 4, 8, 4, 4, 2, 8]
+SPELL_SCHOOL = [0, 1, 0, 0, 3, 0, 0, 2]
+BUTTONS = [0x8000, 0x4000, 0x2000, 0x0400, 0x0800, 0x1000, 0x0200, 0x0100]
+
+
+def option(name):
+    args = sys.argv[2:]
+    return args[args.index(name) + 1] if name in args else None
+
+
+def check_new_record(record, spec):
+    fields = spec.split(',')
+    class_byte, affinity, look = int(fields[0]), int(fields[1]), int(fields[2])
+    row = [int(v) for v in fields[3].split('/')]
+    spent = int(fields[4])
+    cls = class_byte & 7
+
+    def u8(at):
+        return record[at]
+
+    def u16(at):
+        return struct.unpack_from('<H', record, at)[0]
+
+    def s16(at):
+        return struct.unpack_from('<h', record, at)[0]
+
+    def u32(at):
+        return struct.unpack_from('<I', record, at)[0]
+
+    def expect(what, got, wanted):
+        if got != wanted:
+            bad('%s %r, wanted %r' % (what, got, wanted))
+
+    expect('class byte', u8(0x150), class_byte)
+    expect('affinity', u8(0x151), affinity)
+    expect('look', u8(0x153), look)
+    values = [s16(0x280 + 2 * i) for i in range(7)]
+    expect('second values', [s16(0x2A0 + 2 * i) for i in range(7)], values)
+    for i, v in enumerate(values):
+        if not row[i] <= v <= 99:
+            bad('value %d is %d, outside %d-99' % (i, v, row[i]))
+    expect('points spent', sum(values) - sum(row), spent)
+    hit = BASE_HIT_POINTS[cls] + (values[0] + values[4]) // 2
+    magic = BASE_MAGIC_POINTS[cls] + (values[2] + values[5]) // 2
+    expect('maximum and current hit points', (u16(0x148), u16(0x14C)), (hit, hit))
+    expect('maximum and current magic points', (u16(0x14A), u16(0x14E)), (magic, magic))
+    expect('status, level, base level', (u32(0x140), u16(0x144), u16(0x146)), (0, 1, 1))
+    expect('experience and the word after it', (u32(0x158), u32(0x15C)), (0, 0))
+    expect('resistance mask', u32(0x114), (1 << affinity) | 0x800)
+    expect('equip mask', u16(0x112), 1 << cls)
+    expect('money', u32(0x26C), 0)
+    third = 2 if cls in (0, 6) else 0xFF
+    expect('equipment slots', list(record[0x2B0:0x2B5]), [0, 1, third, 0xFF, 0xFF])
+    expect('spell school', u8(0x2B5), SPELL_SCHOOL[cls])
+    expect('bytes 0x2B6-0x2BB', list(record[0x2B6:0x2BC]), [0] * 6)
+    for at in (0x160, 0x168, 0x170):
+        expect('known spells at 0x%X' % at, list(record[at:at + 4]), [1, 0, 0, 0])
+    expect('school 3 counts', list(record[0x178:0x17F]), [3] * 7)
+    expect('progress', list(record[0x1F00:0x1F04]), [0] * 4)
+    if any(record[0x1D00:0x1F00]):
+        bad('the event-script blocks are not empty')
+    for k in range(8):
+        expect('map marker %d' % k, struct.unpack_from('<iI', record, 0x1F04 + 8 * k), (0, 0xFFFFFFFF))
+    expect('buttons', list(struct.unpack_from('<8H', record, 0x1FC0)), BUTTONS)
+    if any(record[0x2E0:0x300]):
+        bad('the flag bytes are not zero')
+    for k in range(10):
+        if not u16(0x300 + 640 * k + 0x12) & 0x8000:
+            bad('item %d does not collect its name' % k)
+    print('new character class %d affinity %d look %d values %s' % (class_byte, affinity, look, values))
 
 
 def signed_sum(data):
@@ -73,8 +156,22 @@ def main():
     count = next((i for i, n in enumerate(names) if n[0] == 0), 512)
     if any(any(n) for n in names[count:]):
         bad('entries after the end of the name list')
-    if len(set(names[:count])) != count:
+    if option('--new') is not None:
+        # A new file lists, in slot order, the name of every item up to the
+        # first empty slot, repeats and all.
+        items = [record[0x300 + 640 * k:0x310 + 640 * k] for k in range(10)]
+        items = items[:next((k for k, n in enumerate(items) if n[0] == 0), 10)]
+        if names[:count] != items:
+            bad('the name list %r, the items %r' % (names[:count], items))
+    elif len(set(names[:count])) != count:
         bad('a name is listed twice')
+    if option('--new') is not None:
+        check_new_record(record, option('--new'))
+    # The card title as text (UTF-8), read as Shift-JIS.
+    title = record[4:0x44].split(b'\0')[0].decode('shift_jis', 'replace')
+    sys.stdout.flush()
+    sys.stdout.buffer.write(('title ' + title + '\n').encode('utf-8'))
+    sys.stdout.buffer.flush()
     print('name ' + name)
     print('level %d class %d' % (struct.unpack_from('<H', record, 0x144)[0], record[0x150]))
     print('names %d' % count)

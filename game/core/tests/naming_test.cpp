@@ -742,6 +742,7 @@ protected:
         FillItemSets();
         SeedGameRandom(4242);
         ToValues(9, 2, name);
+        spent = TempBlock[VAR_POOL];
         std::vector<uint8_t> before;
         uint8_t values[9];
         Confirm(before, values);
@@ -764,6 +765,7 @@ protected:
     }
     std::string FilePath() { return std::string("save\\") + NamingRecord()->fileName; }
     std::vector<int> texts;
+    int spent = 0;   // the pool the dice left
 };
 
 TEST_F(NamingSave, ANewNameIsWrittenWithoutAQuestion)
@@ -781,6 +783,18 @@ TEST_F(NamingSave, ANewNameIsWrittenWithoutAQuestion)
     // The title: text 77, the name full-width, text 78 + class.
     const char title[] = "\x82\x6e\x82\x92\x82\x75\x82\x8f\x82\x92\x82\x8c\x82\x81\x82\x8e\x81\x40\x82\x61";
     EXPECT_EQ(std::string((const char *)saved->header.title, sizeof title - 1), std::string(title));
+    // The host's checker reads the file on its own: class byte 9, affinity
+    // 2, class 9's default look 3 (Start kept it), values from class 1's
+    // row 11-17 spending the dice's pool; the title read as Shift-JIS.
+    char full[MAX_PATH];
+    ASSERT_NE(GetFullPathNameA(FilePath().c_str(), MAX_PATH, full, nullptr), 0u);
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    std::string spec = "9,2,3,11/12/13/14/15/16/17," + std::to_string(spent);
+    ASSERT_GT(spent, 15);
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(full) + "' --new " + spec, &output), 0)
+        << output;
+    EXPECT_NE(output.find("title ＯｒＶｏｒｌａｎ　Ｂ\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nok"), std::string::npos) << output;
     TextDone();
     ASSERT_TRUE(RunTo(CARD_ANOTHER_QUESTION));
     EXPECT_EQ(texts, std::vector<int>({TEXT_SAVED, TEXT_ANOTHER_QUESTION}));
@@ -1200,6 +1214,38 @@ TEST_F(NamingScreen, DebugButtonsTurnTheViewAndChangeTheLight)
             EXPECT_EQ(Naming.viewAngles[i], c.view[i]) << c.what << ": view " << i;
         }
         EXPECT_EQ(Naming.step, STEP_CLASS) << c.what << ": held Cross is no cancel";
+    }
+}
+
+// In the dice and the distribution the view's yaw is -ratan2 of the
+// model's x and z offset, taken after the frame's easing (a quarter of the
+// way to 0, snapping within 4096); pitch and roll stay, and the states
+// before the dice leave the view alone.
+TEST_F(NamingScreen, TheViewTurnsAwayFromTheModelsOffset)
+{
+    struct Case {
+        const char *what;
+        int32_t state, x, z;   // the offset before the frame's easing
+        int16_t yaw;
+    } cases[] = {
+        {"at the centre", NAMING_DICE, 0, 0, 0},
+        {"snapped to the centre", NAMING_VALUES, 3000, -3000, 0},
+        {"to the right: a quarter turn", NAMING_DICE, 409600, 0, 3072},
+        {"ahead", NAMING_VALUES, 0, 409600, 0},
+        {"behind: half a turn", NAMING_DICE, 0, -409600, 2048},
+        {"3 right, 4 ahead: atan 3/4", NAMING_VALUES, 393216, 524288, 4096 - 419},
+        {"3 left, 4 ahead", NAMING_DICE, -393216, 524288, 419},
+        {"the affinity keeps its view", NAMING_AFFINITY, 409600, 0, 896},
+        {"the look keeps its view", NAMING_LOOK, 409600, 0, 896},
+    };
+    for (const Case &c : cases) {
+        Naming.state = c.state;
+        NamingModel.x = c.x, NamingModel.z = c.z;
+        Naming.viewAngles[0] = 512, Naming.viewAngles[1] = 896, Naming.viewAngles[2] = 0;
+        NamingPresentation();
+        EXPECT_EQ(Naming.viewAngles[1], c.yaw) << c.what;
+        EXPECT_EQ(Naming.viewAngles[0], 512) << c.what;
+        EXPECT_EQ(Naming.viewAngles[2], 0) << c.what;
     }
 }
 

@@ -1,0 +1,223 @@
+// Character creation in ORVEL.EXE from end to end, driven by its log: the
+// title's "Sélection des personnages" with an empty save folder, class
+// byte 9, a typed name, look and affinity confirmed, the dice thrown, their
+// result declined once and thrown again, the pool spread with Up and Right,
+// the save file made ("Oui") and no other character ("Non"): the roster
+// lists the new file.  Then on the host the file is checked on its own
+// terms and every face is worked out again from the generator state the
+// log gives with it.
+#include "tessel_test.h"
+#include "game_cd.h"
+#include "orvel_fixture.h"
+#include <sstream>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class OrvelNamingWalk : public OrvelStart {
+protected:
+    // The log's lines that start with `prefix`, in order.
+    std::vector<std::string> Lines(const std::string &prefix) const
+    {
+        std::istringstream in(Events());
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+        }
+        return found;
+    }
+    // A short tap: Return held past the keyboard's repeat would also type
+    // its character into the name entry that the press opens.
+    bool Tap(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 0.3; xdotool keyup " + key); }
+    // Taps `key` until the log holds `line` once more than before; each
+    // tap is given a few seconds of slow frames.
+    bool Advance(const char *key, const std::string &line, int presses = 12)
+    {
+        int before = Count(line);
+        for (int i = 0; i < presses && Running(); i++) {
+            if (!Tap(key)) return false;
+            if (WaitFor([&] { return Count(line) > before || !Running(); }, 8000, 250) && Count(line) > before) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << key << " never led to another \"" << line << "\" (" << before << " before, " << Count(line)
+                      << " now); the log:\n" << Events();
+        return false;
+    }
+    // Throws the three dice (three equal faces throw again) until the
+    // result's text shows.
+    bool ThrowDice()
+    {
+        int before = Count("naming step 59");
+        for (int i = 0; i < 16 && Running(); i++) {
+            if (!Tap("Return")) return false;
+            if (WaitFor([&] { return Count("naming step 59") > before || !Running(); }, 5000, 250) &&
+                Count("naming step 59") > before) {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "the dice gave no result; the log:\n" << Events();
+        return false;
+    }
+    // Holds `key` until the last "naming values" line has a pool of at
+    // most `pool`.
+    bool HoldUntilPool(const char *key, int pool)
+    {
+        std::string log = WineToUnixPath(folder.File("events.log"));
+        std::ostringstream command;
+        command << "xdotool keydown " << key << "; i=0; while [ $i -lt 1500 ]; do p=$(grep '^naming values' '" << log
+                << "' | tail -1 | sed 's/.* pool \\([0-9]*\\) .*/\\1/'); [ x$p != x ] && [ $p -le " << pool
+                << " ] && break; sleep 0.05; i=$((i+1)); done; xdotool keyup " << key;
+        return Keys(command.str()) && LastPool() <= pool;
+    }
+    // A number of the last "naming values" line: the one after `word`.
+    int LastValuesWord(const char *word) const
+    {
+        std::vector<std::string> values = Lines("naming values ");
+        if (values.empty()) return -1;
+        size_t at = values.back().find(word);
+        return at == std::string::npos ? -1 : atoi(values.back().c_str() + at + strlen(word));
+    }
+    int LastPool() const { return LastValuesWord(" pool "); }
+    int SelectedValue() const { return LastValuesWord(" selected "); }
+};
+
+// ASCII letters and digits as their full-width forms, in UTF-8.
+std::string FullWidth(const std::string &text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        unsigned code = 0xFF01 + (c - 0x21);
+        out += (char)(0xE0 | code >> 12);
+        out += (char)(0x80 | (code >> 6 & 63));
+        out += (char)(0x80 | (code & 63));
+    }
+    return out;
+}
+
+// The game's generator: state * 214013 + 2531011, the draw bits 16-30.
+int Draw(uint32_t &state)
+{
+    state = state * 214013u + 2531011u;
+    return (int)(state >> 16 & 0x7FFF);
+}
+
+TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ASSERT_TRUE(CreateDirectoryA(folder.File("save").c_str(), nullptr));
+    // Either of the title's first two choices leads to the naming screens
+    // while the save folder is empty.
+    ASSERT_TRUE(Start({IDOK}));
+    Screen screen;
+    ASSERT_TRUE(WaitForTitleMenu(screen));
+    ASSERT_TRUE(Advance("Return", "naming ready"));
+    ASSERT_TRUE(MoveTo("naming class", 9, "Right", "Left"));
+    ASSERT_TRUE(Advance("Return", "naming state 1"));
+
+    // The name typed, Return: the look choice.
+    Sleep(2000);
+    ASSERT_TRUE(Keys("xdotool type --delay 400 Tamry"));
+    EXPECT_TRUE(WaitForEvent("naming key 121", 20000)) << "the last letter typed; the log:\n" << Events();
+    ASSERT_TRUE(Advance("Return", "naming state 3"));
+    EXPECT_EQ(Count("naming name Tamry"), 1) << Events();
+    std::string name = Lines("naming name ").back().substr(12);
+    // The look under the cursor (column 0, row 0) with class 9's female
+    // bit; the affinity as it stands.
+    ASSERT_TRUE(Advance("Return", "naming state 4"));
+    EXPECT_EQ(Last("naming look"), 1);
+    ASSERT_TRUE(Advance("Return", "naming state 5"));
+    int affinity = Last("naming affinity");
+    ASSERT_GE(affinity, 0);
+
+    // A throw, its result declined (Escape on its question: the pool
+    // starts again at 15), a second throw taken.
+    ASSERT_TRUE(ThrowDice());
+    ASSERT_TRUE(Advance("Return", "naming step 60"));
+    ASSERT_TRUE(Advance("Escape", "naming step 57"));
+    ASSERT_TRUE(ThrowDice());
+    int pool = Last("naming pool");
+    ASSERT_TRUE(Advance("Return", "naming state 6"));
+
+    // The pool spread: half on the first value, the rest on the second.
+    ASSERT_TRUE(HoldUntilPool("Up", pool / 2)) << Events();
+    for (int tries = 0; tries < 5 && SelectedValue() == 0; tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown Right; sleep 0.3; xdotool keyup Right"));
+        WaitFor([&] { return SelectedValue() != 0 || !Running(); }, 8000, 250);
+    }
+    ASSERT_GT(SelectedValue(), 0) << Events();
+    ASSERT_TRUE(HoldUntilPool("Up", 0)) << Events();
+    ASSERT_TRUE(Advance("Return", "naming step 129"));
+    ASSERT_TRUE(Advance("Return", "naming state 7"));
+    ASSERT_TRUE(WaitFor([&] { return !Lines("naming saved ").empty() || !Running(); }, 60000, 250)) << Events();
+    ASSERT_TRUE(Advance("Return", "naming text 118"));
+    ASSERT_TRUE(Tap("Down"));
+    ASSERT_TRUE(Advance("Return", "roster ready 1")) << "\"Non\": no other character";
+    std::string row = name.substr(0, 11);
+    row.resize(11, ' ');
+    EXPECT_EQ(Count("roster row 0 " + row + "Pre.N1"), 1) << Events();
+
+    // The one file in save\, checked on the host: class byte 9, the look
+    // and affinity taken, values from class 1's row (8 16 24 8 8 16 16)
+    // spending the pool; the title text 77, the name full-width, text 79.
+    std::string saved = Lines("naming saved ").back().substr(13);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(folder.File("save\\*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::string> files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    ASSERT_EQ(files, std::vector<std::string>({saved}));
+    ASSERT_EQ(saved.size(), 19u);
+    EXPECT_EQ(saved.compare(0, 12, "Orvel-Saving"), 0);
+    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    std::string spec = "9," + std::to_string(affinity) + ",1,8/16/24/8/8/16/16," + std::to_string(pool);
+    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(folder.File("save\\" + saved)) +
+                                 "' --new " + spec,
+                             &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("title 冒険者" + FullWidth(name) + "　Ｂ\n"), std::string::npos) << output;
+    EXPECT_EQ(FullWidth("Tamry"), "Ｔａｍｒｙ");
+
+    // Every face from the generator state logged with it; the pools from
+    // the faces: 15 at each start, three faces added, equal ones under 99
+    // throw again, the result cut to 99.
+    std::vector<std::string> dice = Lines("naming die ");
+    ASSERT_GE(dice.size(), 6u);
+    std::vector<int> faces;
+    for (const std::string &line : dice) {
+        int die = -1, face = -1;
+        unsigned state = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "naming die %d face %d state %u", &die, &face, &state), 3) << line;
+        uint32_t s = state;
+        EXPECT_EQ(face, Draw(s) % 6 + 1) << line;
+        EXPECT_EQ(die, (int)faces.size() % 3) << line;
+        faces.push_back(face);
+    }
+    std::vector<int> pools, logged;
+    int sum = 15;
+    for (size_t i = 0; i + 2 < faces.size(); i += 3) {
+        sum += faces[i] + faces[i + 1] + faces[i + 2];
+        bool again = faces[i] == faces[i + 1] && faces[i + 1] == faces[i + 2] && sum < 99;
+        pools.push_back(again ? sum : (sum < 99 ? sum : 99));
+        // A result (not a throw again) ends the series: the next throw is
+        // after the decline, from 15.
+        if (!again) sum = 15;
+    }
+    for (const std::string &line : Lines("naming pool ")) logged.push_back(atoi(line.c_str() + 12));
+    EXPECT_EQ(pools, logged);
+    EXPECT_EQ(pools.back(), pool);
+
+    PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);
+    Wait(EndMs);
+}
+
+}  // namespace
