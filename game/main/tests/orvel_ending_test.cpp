@@ -1,0 +1,113 @@
+// The ending video and the end sequence in ORVEL.EXE, each entered directly
+// (ORVEL_FIRST_STATE).  State 7: no video plays under Wine, the title comes
+// back with its picture and its cursor sound, "Quitter" ends the program
+// with 0.  State 10: a screenshot during the fade-in (dim) and one after it
+// (full, scrolled), read by ImageMagick; Return during the fade is ignored,
+// after it the title follows.  The end sequence logs each frame's scroll,
+// after-count and brightness.
+#include "orvel_fixture.h"
+#include "game_cd.h"
+
+namespace {
+
+class OrvelEnding : public OrvelStart {
+protected:
+    // The last screenshot's mean colour over a console rectangle.
+    Rgb ShotMean(HWND window, int x0, int y0, int x1, int y1)
+    {
+        RECT client;
+        if (!GetClientRect(window, &client)) return Rgb();
+        return MagickMean(folder.File("screen.rgb"), client.right, client.bottom, x0, y0, x1, y1);
+    }
+    // The host command that waits for the log's line starting with `start`.
+    std::string WaitOnHost(const std::string &start)
+    {
+        return "i=0; while ! grep -q '^" + start + "' '" + WineToUnixPath(folder.File("events.log")) +
+               "' && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
+    }
+};
+
+// Whether a shot's colour is the picture's full colour (31 in the one
+// channel `lit`, 0 in the others) at a brightness between `low` and `high`
+// (of 128).
+bool Lit(const Rgb &c, int lit, int low, int high)
+{
+    double channels[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; k++) {
+        if (k != lit && channels[k] > 16) return false;
+    }
+    return channels[lit] >= 248.0 * low / 128 - 16 && channels[lit] <= 255.0 * high / 128 + 16;
+}
+
+}  // namespace
+
+// Nothing plays: the device is made again and the title shows.  The cursor
+// moves down to "Quitter" with its sound (sample 58, 1750 Hz), which the
+// sink holds beside a quiet band; the choice ends the program with 0.
+TEST_F(OrvelEnding, TheVideoStateGivesBackTheTitleWithItsSound)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ClearSoundSink();
+    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "7"));
+    Screen screen;
+    ASSERT_TRUE(WaitForTitleMenu(screen));
+    std::string log = Events();
+    size_t video = log.find("state 7\r\n"), title = log.find("state 0\r\n");
+    ASSERT_NE(video, std::string::npos) << log;
+    EXPECT_TRUE(title != std::string::npos && title > video) << log;
+    const long long before = SinkBytes();
+    ASSERT_TRUE(MoveTo("title cursor", 4));
+    ASSERT_TRUE(PressUntil("Return", "title choice 4"));
+    EXPECT_EQ(Wait(EndMs), 0);
+    EXPECT_EQ(ToneStandsOut(BandLoudness(folder, before, 1740, 1760), BandLoudness(folder, before, 1600, 1620)), "")
+        << "the cursor sound";
+}
+
+// The left half red, the right one blue (the generated CD's block).  Return
+// goes down once the fade's eighth frame is logged and stays down while
+// the picture is taken: dim, both halves in their colours, the right one
+// from x = 256; the game logs the press as ignored and goes on.  Past frame
+// 120 the picture is full and scrolled by a quarter of the scroll, and
+// Return leads to the title.
+TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "10"));
+    ASSERT_TRUE(WaitForEvent("state 10", StartMs)) << Events();
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    std::string shot = Screen::Command(window, folder.File("screen.rgb"));
+    ASSERT_FALSE(shot.empty());
+
+    ASSERT_TRUE(Keys(WaitOnHost("end scroll 8 ") + "xdotool keydown Return; " + shot + "; xdotool keyup Return"));
+    int seen = Last("end scroll");
+    ASSERT_GE(seen, 8) << Events();
+    ASSERT_LT(seen, 30) << "the picture was taken after the fade-in";
+    Rgb left = ShotMean(window, 8, 20, 240, 220), right = ShotMean(window, 262, 20, 316, 220);
+    EXPECT_TRUE(Lit(left, 0, 4 * 6, 4 * (seen + 2))) << "left " << Show(left) << " by frame " << seen;
+    EXPECT_TRUE(Lit(right, 2, 4 * 6, 4 * (seen + 2))) << "right " << Show(right) << " by frame " << seen;
+    EXPECT_TRUE(WaitForEvent("end scroll 40 after 0 brightness 128", 60000)) << Events();
+    int ignored = Last("end press ignored");
+    EXPECT_TRUE(ignored >= 8 && ignored < 33) << Events();
+
+    ASSERT_TRUE(WaitForEvent("end scroll 120 after 0 brightness 128", 60000)) << Events();
+    int from = Last("end scroll");
+    ASSERT_TRUE(Keys(shot));
+    int to = Last("end scroll");
+    // The halves meet at 256 - s / 4, s between the frames logged around
+    // the shot (two frames either side for the picture shown).
+    int meetLeft = 256 - (to + 2) / 4, meetRight = 256 - (from - 2) / 4;
+    ASSERT_LT(meetRight, 240) << "scrolled " << from << " to " << to;
+    left = ShotMean(window, 8, 20, meetLeft - 4, 220);
+    right = ShotMean(window, meetRight + 4, 20, 316, 220);
+    EXPECT_TRUE(Lit(left, 0, 128, 128)) << "left " << Show(left) << ", scroll " << from << " to " << to;
+    EXPECT_TRUE(Lit(right, 2, 128, 128)) << "right " << Show(right) << ", scroll " << from << " to " << to;
+    EXPECT_EQ(Count("state 0"), 0) << Events();
+
+    ASSERT_TRUE(PressUntil("Return", "state 0"));
+    EXPECT_TRUE(WaitForTitleMenuEvent());
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Wait(EndMs), 1);
+}
