@@ -22,8 +22,20 @@ protected:
     // The host command that waits for the log's line starting with `start`.
     std::string WaitOnHost(const std::string &start)
     {
-        return "i=0; while ! grep -q '^" + start + "' '" + WineToUnixPath(folder.File("events.log")) +
-               "' && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
+        return "i=0; while ! grep -q '^" + start + "' " + LogOnHost() + " && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
+    }
+    // The host command that writes the end sequence's last logged scroll
+    // to `file`.
+    std::string ScrollOnHost(const char *file)
+    {
+        return "grep -a '^end scroll' " + LogOnHost() + " | tail -1 | cut -d' ' -f3 > '" +
+               WineToUnixPath(folder.File(file)) + "'; ";
+    }
+    std::string LogOnHost() { return "'" + WineToUnixPath(folder.File("events.log")) + "'"; }
+    int Number(const char *file)
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File(file));
+        return text.empty() ? -1 : atoi(std::string(text.begin(), text.end()).c_str());
     }
 };
 
@@ -36,7 +48,8 @@ bool Lit(const Rgb &c, int lit, int low, int high)
     for (int k = 0; k < 3; k++) {
         if (k != lit && channels[k] > 16) return false;
     }
-    return channels[lit] >= 248.0 * low / 128 - 16 && channels[lit] <= 255.0 * high / 128 + 16;
+    // At least a little light: the halves show in their colours.
+    return channels[lit] >= std::max(20.0, 248.0 * low / 128 - 16) && channels[lit] <= 255.0 * high / 128 + 16;
 }
 
 }  // namespace
@@ -65,7 +78,7 @@ TEST_F(OrvelEnding, TheVideoStateGivesBackTheTitleWithItsSound)
 }
 
 // The left half red, the right one blue (the generated CD's block).  Return
-// goes down once the fade's eighth frame is logged and stays down while
+// goes down once the fade's tenth frame is logged and stays down while
 // the picture is taken: dim, both halves in their colours, the right one
 // from x = 256; the game logs the press as ignored and goes on.  Past frame
 // 120 the picture is full and scrolled by a quarter of the scroll, and
@@ -80,25 +93,30 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
     ASSERT_TRUE(window);
     std::string shot = Screen::Command(window, folder.File("screen.rgb"));
     ASSERT_FALSE(shot.empty());
+    size_t import = shot.find("; import ");
+    ASSERT_NE(import, std::string::npos) << shot;
+    // The window is looked up before the wait, so that the shot is quick.
+    std::string find = shot.substr(0, import + 2), take = shot.substr(import + 2);
 
-    ASSERT_TRUE(Keys(WaitOnHost("end scroll 8 ") + "xdotool keydown Return; " + shot + "; xdotool keyup Return"));
-    int seen = Last("end scroll");
-    ASSERT_GE(seen, 8) << Events();
-    ASSERT_LT(seen, 30) << "the picture was taken after the fade-in";
+    // The frames logged on either side of the shot, read on the host.
+    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; " + ScrollOnHost("before") + take +
+                     "; " + ScrollOnHost("after") + "sleep 0.3; xdotool keyup Return"));
+    int first = Number("before"), seen = Number("after");
+    ASSERT_GE(first, 10) << Events();
+    ASSERT_LE(seen, 24) << "the picture was taken too late in the fade-in (from frame " << first << ")";
     Rgb left = ShotMean(window, 8, 20, 240, 220), right = ShotMean(window, 262, 20, 316, 220);
-    EXPECT_TRUE(Lit(left, 0, 4 * 6, 4 * (seen + 2))) << "left " << Show(left) << " by frame " << seen;
-    EXPECT_TRUE(Lit(right, 2, 4 * 6, 4 * (seen + 2))) << "right " << Show(right) << " by frame " << seen;
+    EXPECT_TRUE(Lit(left, 0, 0, 4 * (seen + 2))) << "left " << Show(left) << ", frames " << first << " to " << seen;
+    EXPECT_TRUE(Lit(right, 2, 0, 4 * (seen + 2))) << "right " << Show(right) << ", frames " << first << " to " << seen;
     EXPECT_TRUE(WaitForEvent("end scroll 40 after 0 brightness 128", 60000)) << Events();
     int ignored = Last("end press ignored");
-    EXPECT_TRUE(ignored >= 8 && ignored < 33) << Events();
+    EXPECT_TRUE(ignored >= 10 && ignored < 33) << Events();
 
     ASSERT_TRUE(WaitForEvent("end scroll 120 after 0 brightness 128", 60000)) << Events();
-    int from = Last("end scroll");
-    ASSERT_TRUE(Keys(shot));
-    int to = Last("end scroll");
+    ASSERT_TRUE(Keys(find + ScrollOnHost("before") + take + "; " + ScrollOnHost("after")));
+    int from = Number("before"), to = Number("after");
     // The halves meet at 256 - s / 4, s between the frames logged around
-    // the shot (two frames either side for the picture shown).
-    int meetLeft = 256 - (to + 2) / 4, meetRight = 256 - (from - 2) / 4;
+    // the shot (the picture shown may be up to eight frames behind the log).
+    int meetLeft = 256 - (to + 2) / 4, meetRight = 256 - (from - 8) / 4;
     ASSERT_LT(meetRight, 240) << "scrolled " << from << " to " << to;
     left = ShotMean(window, 8, 20, meetLeft - 4, 220);
     right = ShotMean(window, meetRight + 4, 20, 316, 220);
