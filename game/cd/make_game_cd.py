@@ -2353,6 +2353,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     system, state = build_system_block(strict), build_state_block(strict)
     screens = screen_blocks(strict) + field_blocks(strict) + [build_item_menu_block(strict)]
     screens += [build_viewer_block(strict)]
+    screens += [build_ending_block(strict)]
     state_bytes = state.bytes()  # its size is final: entries are filled in place
     items = [('state', state_bytes)] + [(block.name, block.bytes()) for block in screens]
     items += [(name, image) for name, image, _ in
@@ -2361,6 +2362,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     items += field_items(strict)
     items += naming_items()
     items += viewer_items()
+    items += ending_items()
     items += party_items()
     items += [('transition-%02d' % k, transition_picture(k)) for k in range(TRANSITION_PICTURES)]
     items += [('map-items', map_item_icons())]   # last: the strict padding of the items before stays
@@ -2404,6 +2406,7 @@ def make_cd(folder, strict, bank, font, music, map_sounds):
     lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + len(screens)]]
     lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest() + item_menu_manifest()
     lines += viewer_manifest()
+    lines += ending_manifest()
     lines += party_manifest()
     return '\n'.join(lines) + '\n'
 
@@ -2449,6 +2452,53 @@ def viewer_items():
 def viewer_manifest():
     return ['viewer scene %d colour %d motions %d' % (k, c, n)
             for k, (c, n) in enumerate(zip(VIEWER_COLOURS, VIEWER_MOTIONS))]
+
+
+# --- The end sequence (state 10): a wide picture in two halves and five overlays ---------
+#
+# Sheet 0 holds the picture's halves, each 256 x 240 in one colour (left
+# red, right blue, pages 6 and 8); sheet 1 the five overlay cells, 48 x 48
+# side by side on page 10, each its own colour.  The state plays End01.
+
+STATE_BLOCKS[10] = 'ending'
+MUSIC.append(('End01.WAV', 1, 11025, 20, ['sine', '450-850']))
+ENDING_HALF_COLOURS = [console_colour(31, 0, 0), console_colour(0, 0, 31)]
+ENDING_OVERLAY_COLOURS = [console_colour(0, 31, 0), console_colour(31, 31, 0), console_colour(0, 31, 31),
+                          console_colour(31, 0, 31), console_colour(31, 31, 31)]
+ENDING_HALF_SIZE = (256, 240)
+ENDING_OVERLAY_CELL = 48
+
+
+def ending_images():
+    halves = [tim4((0, 0), *ENDING_HALF_SIZE, lambda u, v: 1, [TRANSPARENT, c] + [TRANSPARENT] * 14)
+              for c in ENDING_HALF_COLOURS]
+    cell = ENDING_OVERLAY_CELL
+    overlays = tim4((0, 0), 256, cell, lambda u, v: 1 + u // cell if u < 5 * cell else 0,
+                    [TRANSPARENT] + ENDING_OVERLAY_COLOURS + [TRANSPARENT] * 10)
+    return [('ending-half-0', halves[0], descriptor(6, 16, 0)), ('ending-half-1', halves[1], descriptor(8, 17, 0)),
+            ('ending-overlays', overlays, descriptor(10, 18, 0))]
+
+
+def build_ending_block(strict):
+    b = Block('ending', strict)
+    textures = texture_list(b, ending_images())
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    height, cell = ENDING_HALF_SIZE[1], ENDING_OVERLAY_CELL
+    halves = b''.join(sprite_descriptor(0, 0, 0, height, STATE_WORD + k) for k in range(2))
+    overlays = b''.join(sprite_descriptor(cell * e, 0, cell, cell, STATE_WORD + 2) for e in range(5))
+    b.add_list(SLOT_TEXTURES, textures)
+    b.add_list(SLOT_SPRITE_SHEETS, [(b.put(t), b'') for t in (halves, overlays)])
+    return b
+
+
+def ending_items():
+    return [(name, image) for name, image, _ in ending_images()]
+
+
+def ending_manifest():
+    return ['ending half %d colour %d' % (k, c) for k, c in enumerate(ENDING_HALF_COLOURS)] + \
+           ['ending overlay %d colour %d' % (e, c) for e, c in enumerate(ENDING_OVERLAY_COLOURS)]
 
 
 def main(output):

@@ -61,6 +61,8 @@ void RunEndSequence()
             if (LeadingPad()->pressed & CONFIRM_BUTTONS) {
                 break;
             }
+        } else if (LeadingPad()->pressed & CONFIRM_BUTTONS) {
+            LogGameEvent("end press ignored %d", (int)FrameCounter);
         }
         for (int half = 0; half < 2; half++) {
             SpriteDrawRecord record = {EndSheet(END_PICTURE_SHEET), brightness * 0x010101u,
@@ -71,6 +73,7 @@ void RunEndSequence()
         EndSequenceShown.scroll = scroll;
         EndSequenceShown.after = after;
         EndSequenceShown.brightness = (int32_t)brightness;
+        LogGameEvent("end scroll %d after %d brightness %d", (int)scroll, (int)after, (int)brightness);
         EndFrame(&table, &last, &packet, 3, 1);
         EndSequenceShown.overlay = -1;
         if (scroll < END_SCROLL) {

@@ -74,9 +74,52 @@ TEST_F(EndingTest, TheVideoPlaysOnlyWhenThePlayerOpensAndTheDeviceComesBack)
 
 // Without keys: 1024 scroll frames, then 700 counted ones; the overlay
 // entry (k - 600) / 20 goes into the frame after the one that counted k.
+// The pictures of the generated CD's block: the left half red, the right half
+// blue, both 256 x 240, five 48 x 48 overlay cells (green, yellow, cyan,
+// magenta, white).  At poll p the frame with scroll p (up to 1024) is on the
+// device, in brightness 4p during the fade; the halves meet at console
+// x = 256 - p / 4, and after the scroll the overlay of after-count p - 1024
+// covers the top left corner.  Device pixels are twice the console's.
 TEST_F(EndingTest, TheEndSequenceFadesScrollsShowsItsOverlaysAndEndsAfter1724Frames)
 {
     EndKeyboard keys;
+    struct Colour {
+        int r, g, b;
+    };
+    struct Seen {
+        Colour colour;
+        int pixels;
+        double x;  // mean device column
+    };
+    struct Picture {
+        int poll;
+        std::vector<Seen> seen;
+    } pictures[] = {
+        // b = 64: half strength; s = 16: the halves meet at 252.
+        {16, {{{124, 0, 0}, 504 * 480, 251.5}, {{0, 0, 124}, 136 * 480, 571.5}}},
+        // Full strength; s = 200: they meet at 206.
+        {200, {{{248, 0, 0}, 412 * 480, 205.5}, {{0, 0, 248}, 228 * 480, 525.5}}},
+        // s = 1024: the right half alone on the left 256; overlay 0 on it.
+        {1630, {{{248, 0, 0}, 0, 0}, {{0, 248, 0}, 96 * 96, 47.5}, {{0, 0, 248}, 512 * 480 - 96 * 96, -1}}},
+        // After-count 676: overlay 3.
+        {1700, {{{248, 0, 248}, 96 * 96, 47.5}, {{0, 248, 0}, 0, 0}}},
+    };
+    for (const Picture &picture : pictures) {
+        keys.at[picture.poll] = [&picture] {
+            SCOPED_TRACE(picture.poll);
+            for (const Seen &s : picture.seen) {
+                Colour c = s.colour;
+                PixelsFound found = FindPixels([c](int r, int g, int b) {
+                    return abs(r - c.r) <= 24 && abs(g - c.g) <= 24 && abs(b - c.b) <= 24;
+                });
+                SCOPED_TRACE(std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b));
+                EXPECT_NEAR(found.pixels, s.pixels, s.pixels / 100 + 2);
+                if (s.pixels && s.x >= 0) {
+                    EXPECT_NEAR(found.x, s.x, 2);
+                }
+            }
+        };
+    }
     input.keyboard = &keys;
     Enter(STATE_END_SEQUENCE);
     DispatchGameState();

@@ -60,18 +60,8 @@ protected:
     Rgb MagickMean(HWND window, int x0, int y0, int x1, int y1)
     {
         RECT client;
-        Rgb c;
-        if (!GetClientRect(window, &client)) return c;
-        int w = client.right, h = client.bottom;
-        std::ostringstream command;
-        command << "convert -size " << w << "x" << h << " -depth 8 rgb:'" << WineToUnixPath(folder.File("screen.rgb"))
-                << "' -crop " << (x1 - x0) * w / 320 << "x" << (y1 - y0) * h / 240 << "+" << x0 * w / 320 << "+"
-                << y0 * h / 240 << " +repage -scale '1x1!' -format '%[fx:round(255*r)] %[fx:round(255*g)] "
-                << "%[fx:round(255*b)]' info:";
-        std::string output;
-        EXPECT_EQ(RunHostCommand(command.str(), &output), 0) << output;
-        std::istringstream(output) >> c.r >> c.g >> c.b;
-        return c;
+        if (!GetClientRect(window, &client)) return Rgb();
+        return ::MagickMean(folder.File("screen.rgb"), client.right, client.bottom, x0, y0, x1, y1);
     }
 
     struct File {
