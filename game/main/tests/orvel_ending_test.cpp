@@ -6,6 +6,7 @@
 // after it the title follows.  The end sequence logs each frame's scroll,
 // after-count and brightness.
 #include "orvel_fixture.h"
+#include "orvel_sound.h"
 #include "game_cd.h"
 
 namespace {

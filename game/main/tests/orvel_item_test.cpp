@@ -258,7 +258,7 @@ TEST_F(OrvelAuction, ASwordSoldOnTheHandedPadIsWrittenBackToBothFiles)
     // longer the loaded record's): leaving is refused with text 62 and no
     // file changes.  C's file put back, the text read: the seller choice
     // again, and leaving writes A and C.
-    const File &a = Save("Aubrey"), &b = Save("Bertrand"), &c = Save("Dorian");
+    const File &a = Save("Aubrey"), &c = Save("Dorian");
     ASSERT_FALSE(c.name.empty());
     std::vector<uint8_t> rewritten = c.bytes;
     rewritten[0x3F10] ^= 1;
