@@ -1138,8 +1138,15 @@ FIELD_HUD_SHEETS = 14
 FIELD_HUD_MARKS = 25
 
 
+def field_drawing_images():
+    """The drawing images with the field's own digit sheet in place of the
+    shared one."""
+    return [(FIELD_DIGITS, None, desc) if name == 'digit-sheet' else (name, image, desc)
+            for name, image, desc in drawing_images()]
+
+
 def add_field_hud_sheets(b):
-    b.add_list(SLOT_TEXTURES, texture_list(b, state_images() + drawing_images()))
+    b.add_list(SLOT_TEXTURES, texture_list(b, state_images() + field_drawing_images()))
     glyphs, digits, window = drawing_sprite_tables()
     marks = b''.join(sprite_descriptor(WINDOW_PIECE * (n % 16), 128, WINDOW_PIECE, WINDOW_PIECE, DRAWING_WORD + 2)
                      for n in range(FIELD_HUD_MARKS))
@@ -1914,6 +1921,16 @@ def item_menu_manifest():
 # emblem i, one colour each.
 
 PARTY_SAVE_FOLDER = 'party'
+# The field's digits are inked white (palette entry 5) so that the colour a
+# page draws a number with shows on screen as it stands: the status page's
+# points at half (r = 127) come out yellow, full ones white.
+FIELD_DIGITS, FIELD_DIGIT_INK = 'field-digit-sheet', 5
+# Member 0's flag block (+0x2E0): emblems 0 and 3 and flag 12, the emblem
+# tab.
+MEMBER_FLAGS_AT, FIGHTER_FLAGS = 0x2E0, (0x09, 0x10)
+# Its saved item block (+0x1DC0, the event scripts' fourth block, and its
+# partner 0x100 on): key items 0-2, the bits of its first 32-bit word.
+SAVED_ITEM_BLOCK_AT, FIGHTER_KEY_ITEMS = 0x1DC0, 0x07
 SLOT_SPELL_TABLE = 0x9C
 SCHOOL_SPELLS = [29, 24, 20, 1, 1, 1, 38]
 SPELL_COST_BASE = 3
@@ -1924,7 +1941,7 @@ POTION_NAME, POTION_STACK, POTION_HEAL = b'Potion', 3, 50
 MENU_BUTTON_AT, PRIEST_MENU_BUTTON = 0x1FCA, 0x1000
 ITEM_USABLE, ITEM_COUNTED = 0x1000, 0x2000
 FIGHTER_HP = (200, 100)
-PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW = 13, 22
+PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW = 15, 22    # page 13 takes the message windows' text strips
 EMBLEM_PAGE, EMBLEM_ROW, EMBLEM_WORD = 13 | 16, 23, 18
 # The map picture's quadrants: top left red, top right green, bottom left
 # blue, bottom right yellow (palette entries 1-4).
@@ -1983,8 +2000,14 @@ def with_emblem_picture(b, textures):
         [(b.archive_entry('emblem-picture'), word(descriptor(EMBLEM_PAGE, EMBLEM_ROW, 0)))]
 
 
+def field_digits():
+    palette = SHEET_PALETTE[:FIELD_DIGIT_INK] + [WHITE] + SHEET_PALETTE[FIELD_DIGIT_INK + 1:]
+    return tim4((0, 0), 10 * DIGIT_CELL[0], DIGIT_CELL[1],
+                lambda u, v: FIELD_DIGIT_INK if digit_cell_ink(u // 8, u % 8, v) else 0, palette)
+
+
 def party_items():
-    return [('map-picture', map_picture()), ('emblem-picture', emblem_picture()),
+    return [('map-picture', map_picture()), ('emblem-picture', emblem_picture()), (FIELD_DIGITS, field_digits()),
             ('field-party-models', model_set([mesh(BODY, 5), mesh(HEAD, 7), party_model()], MODEL_PAGE << 16))]
 
 
@@ -2019,6 +2042,9 @@ def fighter_save():
     party_item(block, 2, b'Anneau', fighter | 0x800)
     struct.pack_into('<H', block, 0x300 + 0x12, fighter | 0x100)
     block[0x2B0:0x2B5] = bytes([0, 1, 255, 255, 255])
+    block[MEMBER_FLAGS_AT:MEMBER_FLAGS_AT + 2] = bytes(FIGHTER_FLAGS)
+    for at in (SAVED_ITEM_BLOCK_AT, SAVED_ITEM_BLOCK_AT + 0x100):
+        struct.pack_into('<I', block, at, FIGHTER_KEY_ITEMS)
     return finish_save(block)
 
 

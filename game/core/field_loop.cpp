@@ -469,9 +469,11 @@ void RunFieldFrame(uint32_t *table, uint8_t **packet)
         PadEventRecord *pad = &PadEvents[MemberControls[MenuOwner & 3].padNumber % PAD_EVENT_RECORDS];
         SpriteDrawRecord fonts[2];
         FieldDebugFonts(fonts);
+        // The table is drawn from its last entry down to entry 0: the menu
+        // goes into entry 0, in front of its backdrop in the last entry.
         *packet = (FieldFlags & FIELD_DEBUG_MENU) && DebugMode == 0
                       ? RunDebugMenu(table, *packet, fonts, pad)
-                      : RunSystemMenu(table + ORDERING_ENTRIES - 1, *packet, table, owner, pad);
+                      : RunSystemMenu(table, *packet, table + ORDERING_ENTRIES - 1, owner, pad);
     }
 }
 

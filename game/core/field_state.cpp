@@ -16,10 +16,13 @@
 #include "core/field.h"
 #include "core/field_hud.h"
 #include "core/game_states.h"
+#include "core/member_pages.h"
 #include "core/memory_map.h"
 #include "core/objects.h"
+#include "core/pads.h"
 #include "core/party_records.h"
 #include "core/sound_entries.h"
+#include "core/system_menu.h"
 #include "core/textures.h"
 #include "objects/object_trace.h"
 
@@ -32,9 +35,36 @@
 // message window's flags, choice and place ("none" while the field has no
 // such window); where the leader and map object 0 show on screen; map object
 // 0's placement words A and B, y and flags, and whether the leader is
-// frozen.  Tests read it; players never set it.
+// frozen; then the pause menu's state (TraceMenuState).  Tests read it;
+// players never set it.
 // The object trace's events join it as "event" lines.
 static FILE *TraceFile;
+
+// The pause menu's part of a frame line: its sub-state, tab, page, entered
+// page, shown member, both cursors and the action step; per party member its block bytes
+// 0x2B0-0x2C0 (equipment, school, current spell, colour variant, ...) and
+// its control record's pad and member numbers, its item cool-down, whether
+// its command menu is open and the count of its first item; the map tab's
+// cursor; the map markers as x, z and word.
+static void TraceMenuState()
+{
+    const SystemMenuState &m = SystemMenu;
+    fprintf(TraceFile, " menu %d %d %d %d %d %d %d %d", MenuSubState & 3, (int)m.tab, (int)m.page, (int)m.pageEntered,
+            (int)m.shownMember, (int)m.listCursor, (int)m.secondCursor, (int)m.actionStep);
+    int members = PartySize < 0 ? 0 : PartySize > PARTY_CAPACITY ? PARTY_CAPACITY : PartySize;
+    fprintf(TraceFile, " members %d", members);
+    for (int member = 0; member < members; member++) {
+        const uint8_t *block = (const uint8_t *)MemberBlockRecord(member);
+        fputc(' ', TraceFile);
+        for (int at = 0x2B0; at <= 0x2C0; at++) fprintf(TraceFile, "%02x", block[at]);
+        const PartyMemberBlock *record = MemberBlockRecord(member);
+        fprintf(TraceFile, " %d %d %d %d %d", MemberControls[member].padNumber, MemberControls[member].memberNumber,
+                block[BLOCK_ITEM_COOLDOWN], (PartyRecords[member].flags & OBJ_MENU_OR_HELD) != 0,
+                record->items[0].present ? record->items[0].count : 0);
+    }
+    fprintf(TraceFile, " cursor %d %d markers", MapCursorX, MapCursorZ);
+    for (const MapMarker &marker : MapMarkers) fprintf(TraceFile, " %d %d %ld", marker.x, marker.z, (long)marker.word);
+}
 
 static void TraceFieldFrame()
 {
@@ -67,8 +97,10 @@ static void TraceFieldFrame()
     fprintf(TraceFile, " screen %d %d sprite %d %d", (int16_t)onScreen[0][0], (int16_t)(onScreen[0][0] >> 16),
             (int16_t)onScreen[1][0], (int16_t)(onScreen[1][0] >> 16));
     const ObjectRecord *object = &MapObjectRecords[0];
-    fprintf(TraceFile, " object0 %d %d %ld %08lx frozen %d\n", object->work20, object->work22, (long)object->y,
+    fprintf(TraceFile, " object0 %d %d %ld %08lx frozen %d", object->work20, object->work22, (long)object->y,
             (unsigned long)object->flags, (leader->flags & OBJ_FROZEN) != 0);
+    TraceMenuState();
+    fputc('\n', TraceFile);
     fflush(TraceFile);
 }
 

@@ -355,6 +355,7 @@ void RunRoster()
         }
         BuildRosterRow(RosterRows[file], MemberBlock(0) + MEMBER_COMBAT, opened, MemberBlockRecord(0));
         LogGameEvent("roster row %d %s", file, RosterRows[file]);
+        LogGameEvent("roster file %d %s", file, CardEntries[file].name);
     }
     if (r.files == 0) {
         GameState = STATE_NAMING;
@@ -367,13 +368,17 @@ void RunRoster()
     StartMessage(BlockText(LEVEL_STATE, TEXT_CAPTION), nullptr, b, nullptr);
     bool asking = false;
     LogGameEvent("roster ready %d", r.files);
+    LogGameEvent("roster cursor %d", r.cursor);
     while (GameState == STATE_NEW_GAME) {
         PadEventRecord *pad = LeadingPad();
         if (r.part == ROSTER_PICKING) {
-            int picked = r.picked;
+            int picked = r.picked, cursor = r.cursor;
             PlayRosterSound(RosterPick(&r, pad->pressed, pad->repeat));
             if (r.picked != picked) {
                 LogGameEvent("roster picked %d", r.picked);
+            }
+            if (r.cursor != cursor) {
+                LogGameEvent("roster cursor %d", r.cursor);
             }
         } else if (!asking) {
             int text = r.part == ROSTER_START_QUESTION ? TEXT_START_QUESTION : TEXT_LEAVE_QUESTION;

@@ -118,7 +118,7 @@ int main()
         ClearOTagR(table, ORDERING_ENTRIES);
         PacketBudget = FRAME_PACKET_BUDGET;
         PadEventRecord pad = idle;
-        uint8_t *packet = RunSystemMenu(table + ORDERING_ENTRIES - 1, packets, table, &PartyRecords[0], &pad);
+        uint8_t *packet = RunSystemMenu(table, packets, table + ORDERING_ENTRIES - 1, &PartyRecords[0], &pad);
         for (int m = 0; m < MEMBERS; m++) {
             PadEventRecord own = idle;
             UpdateMemberMenu(&PartyRecords[m], &MemberControls[m], MemberBlockRecord(m), &own);

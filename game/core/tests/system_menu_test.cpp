@@ -106,7 +106,7 @@ protected:
         packet = start;
         PadEvents[0].pressed = pressed;
         PadEvents[0].repeat = pressed & (MENU_UP | MENU_DOWN | MENU_LEFT | MENU_RIGHT);
-        packet = RunSystemMenu(table + 1023, packet, table, &PartyRecords[0], &PadEvents[0]);
+        packet = RunSystemMenu(table, packet, table + 1023, &PartyRecords[0], &PadEvents[0]);
         PadEvents[0].pressed = PadEvents[0].repeat = 0;
     }
     void Frames(int n)
@@ -642,7 +642,7 @@ TEST_F(SystemMenuTest, TheFixturePartyThroughTheMemberAndPartyTabs)
     // Map: the picture's sheet, a marker set where the view looks.
     Frame(MENU_R1);
     ASSERT_EQ(SystemMenu.tab, TAB_MAP);
-    EXPECT_EQ(TextureWordAt(192 + 1).page, 0x20D) << "the map picture: 4-bit, x 832, y 0";
+    EXPECT_EQ(TextureWordAt(192 + 1).page, 0x20F) << "the map picture: 4-bit, x 960, y 0";
     CurrentEntryPoint = 0;
     ViewTranslation[0] = -(20 << 17), ViewTranslation[2] = -(30 << 17);
     Frame(MENU_CONFIRM);
