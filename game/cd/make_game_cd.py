@@ -849,8 +849,9 @@ def card_manifest():
 # icon image in palette c, its class's own colour), slot 27 sixteen motion
 # sets (one joint and one part; set j has 2 + j frames), slot 25 the
 # base-value table and slot 40 the eight class item sets (archive items).
-# Image word 5 is the icon image: 4-bit, sixteen 16 x 16 icons in a 4 x 4
-# grid (icon c a bar c + 1 texels wide), a 256-colour table whose palette c
+# Image word 5 is the icon image: 4-bit, a whole 256 x 256 page, sixteen
+# 16 x 16 icons each at the top left of its 64 x 64 cell of a 4 x 4 grid
+# (icon c a bar c + 1 texels wide), a 256-colour table whose palette c
 # (entries 16c to 16c + 15) is class byte c's colours.
 
 NAMING_QUESTIONS = (2, 89, 98, 48, 60, 64, 129, 93, 100, 118)
@@ -861,7 +862,7 @@ NAMING_NAMES = [b'Orvel', b'Anselme', b'Renard', b'Merlin', b'Arbal', b'Elrin', 
 NAMING_BASE_ROWS = [(24, 8, 8, 16, 16, 8, 16, 0), (8, 16, 24, 8, 8, 16, 16, 6), (8, 8, 8, 24, 16, 8, 24, 5),
                     (8, 16, 16, 8, 8, 24, 16, 4), (16, 8, 8, 20, 20, 8, 16, 3), (8, 20, 16, 8, 8, 20, 16, 1),
                     (20, 8, 8, 16, 20, 8, 16, 2), (8, 20, 20, 8, 8, 16, 16, 7)]
-NAMING_ICON_PAGE, NAMING_ICON_ROW = 13, 12
+NAMING_ICON_PAGE, NAMING_ICON_ROW = 29, 12    # page 13 of the lower half: the upper one takes the windows' text strips
 NAMING_ICON_PALETTE = (448 + NAMING_ICON_ROW) << 6
 NAMING_ITEM_SET = 6400
 SLOT_NAMING_MODEL_SETS, SLOT_NAMING_MOTION_SETS = 0x2C, 0x7C
@@ -906,10 +907,14 @@ def naming_icons():
     for c in range(16):
         r, g, b = naming_class_colour(c) & 31, naming_class_colour(c) >> 5 & 31, naming_class_colour(c) >> 10
         table += [0, naming_class_colour(c), console_colour(r // 2, g // 2, b // 2)] + [0x0421] * 13
-    ink = lambda u, v: 1 if u % 16 <= (v // 16 * 4 + u // 16) else 2
-    pixels = bytes(ink(u, v) | ink(u + 1, v) << 4 for v in range(64) for u in range(0, 64, 2))
+    # Icon c at the top left of its 64 x 64 cell of the page (where the save
+    # copies it from); the rest of the cell is colour 1, the models' face.
+    in_icon = lambda u, v: u % 64 < 16 and v % 64 < 16
+    ink = lambda u, v: 2 if in_icon(u, v) and u % 64 > v // 64 * 4 + u // 64 else 1
+    pixels = bytes(ink(u, v) | ink(u + 1, v) << 4 for v in range(256) for u in range(0, 256, 2))
     image = (struct.pack('<II', 0x10, 0 | 8) + tim_block(0, 480, 256, 1, struct.pack('<256H', *table)) +
-             tim_block(0, 0, 16, 64, pixels))
+             tim_block(0, 0, 64, 256, pixels))
+    assert len(image) <= STAGING_SIZE
     return image
 
 

@@ -16,7 +16,12 @@ spells, buttons and progress, every item's name marked for the list, and
 the list the item names up to the first empty slot (repeats kept).
 The card title, read as Shift-JIS, is printed in UTF-8.
 
-    check_save.py FILE [--empty-store] [--icon-frames N] [--new C,A,L,ROW,SPENT]
+With --icon K the card icon and palette must be class byte K's on the
+generated game CD: every row colour 1 over pixels 0-K, colour 2 after;
+palette {0, the class colour, its half, then 0x0421}, the class colour red
+8 + 16 (bit 0) + 7 (bit 3), green 8 + 16 (bit 1), blue 8 + 16 (bit 2).
+
+    check_save.py FILE [--empty-store] [--icon-frames N] [--new C,A,L,ROW,SPENT] [--icon K]
 """
 import os
 import struct
@@ -121,6 +126,18 @@ def check_new_record(record, spec):
     print('new character class %d affinity %d look %d values %s' % (class_byte, affinity, look, values))
 
 
+def check_icon(record, k):
+    row = bytes((1 if x <= k else 2) | (1 if x + 1 <= k else 2) << 4 for x in range(0, 16, 2))
+    if record[0x80:0x100] != row * 16:
+        bad('icon %s, class byte %d draws %s' % (record[0x80:0x100].hex(), k, row.hex()))
+    r, g, b = 8 + 16 * (k & 1) + 7 * (k >> 3), 8 + 16 * (k >> 1 & 1), 8 + 16 * (k >> 2 & 1)
+    colours = [0, r | g << 5 | b << 10, r // 2 | (g // 2) << 5 | (b // 2) << 10] + [0x0421] * 13
+    palette = list(struct.unpack_from('<16H', record, 0x60))
+    if palette != colours:
+        bad('palette %s, class byte %d has %s' % (palette, k, colours))
+    print('icon of class byte %d' % k)
+
+
 def signed_sum(data):
     return sum(b - 256 if b >= 128 else b for b in data)
 
@@ -167,6 +184,8 @@ def main():
         bad('a name is listed twice')
     if option('--new') is not None:
         check_new_record(record, option('--new'))
+    if option('--icon') is not None:
+        check_icon(record, int(option('--icon')))
     # The card title as text (UTF-8), read as Shift-JIS.
     title = record[4:0x44].split(b'\0')[0].decode('shift_jis', 'replace')
     sys.stdout.flush()

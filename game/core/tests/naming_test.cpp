@@ -735,13 +735,13 @@ protected:
         }
         GameInput = &input;
     }
-    // A character of class 9 named `name` confirmed and "Oui" to saving.
-    void ToSave(const char *name)
+    // A character of the class byte named `name` confirmed and "Oui" to saving.
+    void ToSave(const char *name, int classByte = 9)
     {
         ResetNaming();
         FillItemSets();
         SeedGameRandom(4242);
-        ToValues(9, 2, name);
+        ToValues(classByte, 2, name);
         spent = TempBlock[VAR_POOL];
         std::vector<uint8_t> before;
         uint8_t values[9];
@@ -804,6 +804,51 @@ TEST_F(NamingSave, ANewNameIsWrittenWithoutAQuestion)
     Frame();
     EXPECT_EQ(NamingClassByte(), 9);
     EXPECT_EQ(Naming.step, STEP_CLASS);
+}
+
+// The icon page holds icon c at the top left of its 64 x 64 cell: a bar
+// of colour 1 over texels 0-c of each row, colour 2 after it; palette c is
+// {0, the class colour, its half, then 0x0421}, the class colour taking red
+// 8 + 16 (bit 0) + 7 (bit 3), green 8 + 16 (bit 1), blue 8 + 16 (bit 2).
+TEST_F(NamingSave, TheFileHoldsItsClassIconAndPalette)
+{
+    struct Case {
+        int classByte;
+        uint8_t row[8];                 // every one of the 16 rows
+        uint16_t colour, half;
+    } cases[] = {
+        {0, {0x21, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22}, 0x2108, 0x1084},
+        {9, {0x11, 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22}, 0x211F, 0x108F},
+        {15, {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}, 0x631F, 0x318F},
+    };
+    // The screen's own images in video memory, as the state's set-up loads them.
+    Enter(STATE_NAMING);
+    NamingSetup();
+    const TextureWord &icons = ScreenImageWords()[SAVE_ICON_WORD];
+    // Page 13 of the lower half: the text strips of the windows fill the
+    // upper one from row 32, over where the icons of class bytes 4-15 would be.
+    EXPECT_EQ(icons.page & 31, 29) << "the icon page";
+    EXPECT_EQ(icons.clut, (448 + 12) << 6) << "the icon colour table";
+    for (const Case &c : cases) {
+        SaveFolder saves({});
+        ToSave("Vorlan", c.classByte);
+        ASSERT_TRUE(RunTo(CARD_SAVED)) << "class " << c.classByte;
+        std::vector<uint8_t> file = ReadWholeFile(FilePath());
+        ASSERT_EQ(file.size(), (size_t)SAVE_FILE_SIZE);
+        const SaveHeader *header = (const SaveHeader *)file.data();
+        for (int y = 0; y < 16; y++) {
+            EXPECT_EQ(std::vector<int>(header->icon + 8 * y, header->icon + 8 * y + 8), std::vector<int>(c.row, c.row + 8))
+                << "class " << c.classByte << ", icon row " << y;
+        }
+        uint16_t palette[16] = {0, c.colour, c.half};
+        for (int i = 3; i < 16; i++) palette[i] = 0x0421;
+        EXPECT_EQ(std::vector<int>(header->palette, header->palette + 16), std::vector<int>(palette, palette + 16))
+            << "class " << c.classByte;
+        TextDone();
+        ASSERT_TRUE(RunTo(CARD_ANOTHER_QUESTION));
+        AnswerQuestion(1);
+        GameState = STATE_NAMING;
+    }
 }
 
 TEST_F(NamingSave, TheSameCharacterTwiceOverwritesAfterTheQuestion)
@@ -1319,7 +1364,7 @@ TEST_F(NamingModelsTest, TheStateBlockModelsAreReadOneAfterAnother)
         const ModelHeader *mesh = (const ModelHeader *)(uintptr_t)NamingModels.meshes[c][0];
         EXPECT_EQ((const uint8_t *)mesh, GameMemory(place + 12)) << "model " << c;
         EXPECT_EQ(mesh->palette, MODEL_PALETTE_ROW << 6 | c) << "model " << c;
-        EXPECT_EQ(mesh->descriptor >> 16 & 0xFF, 13u) << "model " << c << ": the icon page";
+        EXPECT_EQ(mesh->descriptor >> 16 & 0xFF, 29u) << "model " << c << ": the icon page";
     }
     for (int j = 0; j < CAROUSEL_MODELS; j++) {
         uint32_t place = ReadPlace("naming-motion-%02d", j, at);

@@ -180,11 +180,12 @@ TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
     std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
     std::string spec = "9," + std::to_string(affinity) + ",1,8/16/24/8/8/16/16," + std::to_string(pool);
     EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(folder.File("save\\" + saved)) +
-                                 "' --new " + spec,
+                                 "' --new " + spec + " --icon 9",
                              &output),
               0)
         << output;
     EXPECT_NE(output.find("title 冒険者" + FullWidth(name) + "　Ｂ\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("icon of class byte 9\n"), std::string::npos) << output;
     EXPECT_EQ(FullWidth("Tamry"), "Ｔａｍｒｙ");
 
     // Every face from the generator state logged with it; the pools from
