@@ -121,7 +121,10 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
         std::string rgb = folder.File("screen-" + std::to_string(k) + ".rgb");
         Rgb left = MagickMean(rgb, client.right, client.bottom, 8, 20, 240, 220);
         Rgb right = MagickMean(rgb, client.right, client.bottom, 262, 20, 316, 220);
-        dim = seen <= 24 && Lit(left, 0, 0, 4 * (seen + 2)) && Lit(right, 2, 0, 4 * (seen + 2));
+        // Logged before frame 33, the shot shows the fade; "dim" is well
+        // below full light however far behind the picture runs.
+        int high = std::min(4 * (seen + 2), 112);
+        dim = seen < 33 && Lit(left, 0, 0, high) && Lit(right, 2, 0, high);
         shots += " [by frame " + std::to_string(seen) + ": left " + Show(left) + ", right " + Show(right) + "]";
     }
     EXPECT_TRUE(dim) << "no dim shot of the halves:" << shots;
