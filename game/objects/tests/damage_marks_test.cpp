@@ -44,6 +44,17 @@ ObjectRecord *FirstActive(ObjectRecord *records, int capacity, int type)
     return nullptr;
 }
 
+// Spawns the controller of `type` with the parent's +24 and +26 set as the
+// spawner sets them and runs its first call; null when the spawn failed.
+ObjectRecord *FirstCall(ObjectRecord *parent, int type, int animation, int frame)
+{
+    parent->animation = (int16_t)animation;
+    parent->frame = (int16_t)frame;
+    if (!KitSpawn(1, parent, type)) return nullptr;
+    KitRunFrames(1);
+    return &Pool1Records[0];
+}
+
 }  // namespace
 
 // The mark's countdown is damage / 30 + 2, at most 15: a spark in each of
@@ -84,12 +95,8 @@ TEST(DamageMarks, SparksForTheDamageOverTheSpreadOfTheSide)
                 body[0] = body[1] = body[2] = 3;
             }
         }
-        parent->animation = (int16_t)c.damage;
-        parent->frame = (int16_t)c.kind;
-        ASSERT_TRUE(KitSpawn(1, parent, 80));
-        ObjectRecord *mark = &Pool1Records[0];
-
-        KitRunFrames(1);
+        ObjectRecord *mark = FirstCall(parent, 80, c.damage, c.kind);
+        ASSERT_TRUE(mark);
         EXPECT_EQ(mark->work20, c.spread);
         EXPECT_EQ(mark->work22, c.kind);
         ObjectRecord *spark = FirstActive(Pool3Records, POOL3_CAPACITY, 50);
@@ -138,12 +145,8 @@ TEST(DamageMarks, HealByPercentRaisesHpAndMpAndPlays)
         member->floorHeight = 16 * U;
         CombatRecord *combat = MemberCombatRecord(0);
         combat->hp = (int16_t)c.hp, combat->mp = (int16_t)c.mp;
-        member->animation = (int16_t)c.animation;
-        member->frame = (int16_t)c.percent;
-        ASSERT_TRUE(KitSpawn(1, member, 89));
-        ObjectRecord *heal = &Pool1Records[0];
-
-        KitRunFrames(1);
+        ObjectRecord *heal = FirstCall(member, 89, c.animation, c.percent);
+        ASSERT_TRUE(heal);
         EXPECT_EQ(combat->hp, c.healedHp);
         EXPECT_EQ(combat->mp, c.healedMp);
         EXPECT_EQ(heal->frame, c.animation == -1 ? c.percent : 100);
