@@ -58,8 +58,7 @@ int16_t Spread(const ObjectRecord *enemy, bool halfSum)
     if (enemy->flags & OBJ_PARTY_SIDE) {
         return PARTY_SPREAD;
     }
-    const int16_t *size = GetActorBody(enemy);
-    int32_t sum = size[0] + size[1] + size[2];
+    int32_t sum = BodySizeSum(enemy);
     return (int16_t)(halfSum ? sum / 2 : sum / 3);
 }
 
@@ -120,6 +119,12 @@ void Finish(ObjectRecord *effect, ObjectRecord *enemy)
 }
 
 }  // namespace
+
+int32_t BodySizeSum(const ObjectRecord *enemy)
+{
+    const int16_t *size = GetActorBody(enemy);
+    return size[0] + size[1] + size[2];
+}
 
 void EnemyDeathEffect(ObjectRecord *effect)
 {

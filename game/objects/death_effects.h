@@ -5,5 +5,8 @@
 #include "core/object_record.h"
 
 void EnemyDeathEffect(ObjectRecord *effect);
+// The three size words of the enemy's kind record added up; a third of it
+// is the enemy's mean size, the spread its effects scatter over.
+int32_t BodySizeSum(const ObjectRecord *enemy);
 
 #endif

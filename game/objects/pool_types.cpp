@@ -3,6 +3,7 @@
 // no range names ends its record in its first update (EndPoolObject).  The
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pools.h"
+#include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/object_trace.h"
@@ -28,7 +29,7 @@ constexpr ObjectRoutine Later = LaterPoolBehaviour;
 // Pool 1.
 constexpr PoolTypeRange Pool1Types[] = {
     // damage marks, death effects and healing
-    {80, 80, Later}, {81, 85, EnemyDeathEffect}, {89, 89, Later},
+    {80, 80, DamageMark}, {81, 85, EnemyDeathEffect}, {89, 89, HealByPercent},
     // status effects and marks
     {70, 71, Later}, {180, 185, Later},
     // homing status shots

@@ -22,7 +22,7 @@ enum : uint32_t {
     SOUND_MASK_CD_VOLUME = 192,
 };
 
-static void StartSound(int sample, int pitch, int left, int right)
+void StartSound(int sample, int pitch, int left, int right)
 {
     TRACE_EVENT("sound %d pitch %d volume %d %d", sample, pitch, left, right);
     PlaySoundEffect(sample, pitch, left, right);

@@ -38,6 +38,8 @@ int32_t IsFrontalBlock(const ObjectRecord *target, int32_t x, int32_t y, int32_t
 // PlaySoundAtPosition at the record's position, with its "sound" trace line
 // (the record, sample, pitch and volume as passed).
 void PlaySoundAtRecord(ObjectRecord *record, int sample, int pitch, int volume);
+// PlaySoundEffect with its "sound" trace line.
+void StartSound(int sample, int pitch, int left, int right);
 
 // The sound attribute record FadeCdVolumeStep lowers.
 struct CdSoundAttributes {

@@ -646,7 +646,9 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 // broad, on the blocking floor) and on to that floor's edge, facing e1.  Left Shift, the attack button the
 // generated save assigns (Circle), strikes: the blow that does not kill
 // leaves its damage line and, in the same frame, spawns the damage mark
-// (pool-1 type 80), which its stand-in ends and frees in its first update.
+// (pool-1 type 80), which sparks in its first update; it sparks while its
+// countdown (damage / 30 + 2, at most 15) runs, waits 30 calls and is
+// freed countdown + 30 frames after the blow.
 TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 {
     GameCdOnDrive cd;
@@ -672,8 +674,8 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
     ASSERT_EQ(sscanf(events[damage].line.c_str(), "damage e1 amount %d hp %d", &amount, &hp), 2) << events[damage].line;
     EXPECT_GT(amount, 0);
     EXPECT_EQ(hp, 200 - amount) << "the first blow on a full 200 HP";
-    // The blow's frame: the mark spawned from the enemy, then ended and
-    // freed (other records may spawn and end in the same frame).
+    // The blow's frame: the mark spawned from the enemy, then its first
+    // spark (other records may spawn and end in the same frame).
     std::vector<std::string> mark;
     for (size_t i = damage + 1; i < events.size() && events[i].frame == events[damage].frame; i++) {
         const std::string &l = events[i].line;
@@ -681,13 +683,27 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
     }
     std::string all;
     for (const std::string &l : mark) all += "\n" + l;
-    int slot = -1;
+    int slot = -1, sparks = 0;
     ASSERT_FALSE(mark.empty()) << "frame " << events[damage].frame;
     ASSERT_EQ(sscanf(mark[0].c_str(), "spawn p1:%d ", &slot), 1) << all;
     EXPECT_EQ(mark[0], "spawn p1:" + std::to_string(slot) + " type 80 parent e1 row 0 column -1") << all;
-    auto later = std::find(mark.begin() + 1, mark.end(), "later p1 type 80");
-    EXPECT_NE(later, mark.end()) << all;
-    EXPECT_NE(std::find(later, mark.end(), "free p1:" + std::to_string(slot)), mark.end()) << all;
+    const std::string p1 = "p1:" + std::to_string(slot);
+    EXPECT_EQ(std::find(mark.begin(), mark.end(), "free " + p1), mark.end()) << all;
+    for (const std::string &l : mark) {
+        if (l.find(" type 50 parent " + p1 + " row 0 column -1") != std::string::npos) sparks++;
+    }
+    EXPECT_EQ(sparks, 1) << "one spark in the blow's frame" << all;
+    const int countdown = std::min(amount / 30 + 2, 15);
+    int freed = -1;
+    WaitFor([&] {
+        events = TracedEvents();
+        for (size_t i = damage + 1; i < events.size() && freed < 0; i++) {
+            if (events[i].line == "free " + p1) freed = (int)i;
+        }
+        return freed >= 0 || !Running();
+    }, 60000, 500);
+    ASSERT_GE(freed, 0) << "the mark never ended";
+    EXPECT_EQ(events[freed].frame, events[damage].frame + countdown + 30);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
 }

@@ -92,8 +92,10 @@ TEST_F(DeathEffects, EachKindHoldsTheEnemyScattersAndLetsItGo)
         {83, 46, 21, {{"p3 type 53", 8}, {"p3 type 54", 11}}, {"0 32 2048 5120", "16 37 1024 5120"}, false, 128},
         // Four shells and six shards at once, two shells on the odd calls.
         {84, 70, 16, {{"p3 type 56", 4 + 16}, {"p2 type 90", 6}}, {"0 37 1024 5120"}, true, 128},
-        // A damage mark on the enemy, a falling spark a call.
-        {85, 46, 7, {{"p1 type 80", 1}, {"p3 type 55", 8}}, {}, false, 128},
+        // A damage mark on the enemy, a falling spark a call.  The mark
+        // takes the enemy's animation 2 for its damage: countdown 2, three
+        // sparks.
+        {85, 46, 7, {{"p1 type 80", 1}, {"p3 type 50", 3}, {"p3 type 55", 8}}, {}, false, 128},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);

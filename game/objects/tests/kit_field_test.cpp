@@ -201,8 +201,10 @@ TEST_F(KitOnMaps, StatusResultsAndHealsAreTraced)
 
 // A blow in a field-loop frame: a pool-1 record strikes the leader's
 // attack (class 1's shape) in its first call; the enemy in front takes the
-// damage and carries a damage mark (pool-1 type 80), which its stand-in
-// ends and frees in its first update, in the same frame (a higher slot).
+// damage and carries a damage mark (pool-1 type 80), which sparks in its
+// first update, in the same frame (a higher slot), and in each call of its
+// countdown (damage / 30 + 2, at most 15), then waits 30 calls: it is
+// freed countdown + 30 frames on.
 void StrikeOnce(ObjectRecord *r)
 {
     if (r->state++ == 0) StrikeAttackFrame(&PartyRecords[0], 1, 0);
@@ -226,14 +228,24 @@ TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
                                            std::to_string(after)};
         if (after > 0) {
             wanted.push_back("0 spawn p1:1 type 80 parent e0 row 0 column -1");
-            wanted.push_back("0 later p1 type 80");
-            wanted.push_back("0 free p1:1");
+            wanted.push_back("0 spawn p3:0 type 50 parent p1:1 row 0 column -1");
+            wanted.push_back("1 spawn p3:1 type 50 parent p1:1 row 0 column -1");
         } else {
             EXPECT_TRUE(EnemyRecords[0].flags & OBJ_KNOCKED_OUT);
         }
         std::vector<std::string> lines = KitTrace({"damage", "spawn", "later", "free"});
         lines.erase(lines.begin());   // the striker's own spawn
         EXPECT_EQ(KitFirstDifference(wanted, lines), "");
+        if (after > 0) {
+            int countdown = std::min((hp - after) / 30 + 2, 15);
+            KitRunFrames(countdown + 30);
+            std::vector<std::string> frees;
+            for (const std::string &l : KitTrace({"free"})) {
+                if (l.find(" free p1:") != std::string::npos) frees.push_back(l);
+            }
+            ASSERT_FALSE(frees.empty());
+            EXPECT_EQ(frees[0], std::to_string(countdown + 30) + " free p1:1");
+        }
     }
 }
 
@@ -278,7 +290,7 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
 // leader, as the generated save's, with the attack button (Circle) the
 // save assigns: the button starts the attack; when its animation (the map's eight-frame motion)
 // ends, the blow lands: damage, and the mark of a blow that does not kill
-// (pool-1 type 80), which its stand-in ends and frees in the same frame.
+// (pool-1 type 80), which sparks at once, in the same frame.
 enum { PAD_RIGHT = 0x20, PAD_CIRCLE = 0x2000 };
 uint16_t RightThenStrike(int frame) { return frame < 20 ? PAD_RIGHT : frame == 24 ? PAD_CIRCLE : 0; }
 
@@ -318,7 +330,11 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
     EXPECT_TRUE(KitTrace({"damage"}).empty()) << "no blow before the button";
 
     KitRunFrames(16);
-    std::vector<std::string> blow = KitTrace({"damage", "spawn", "sound", "later", "free"});
+    // The mark's sparks (pool 3) apart from the rest.
+    std::vector<std::string> blow, sparks;
+    for (const std::string &l : KitTrace({"damage", "spawn", "sound", "later", "free"})) {
+        (l.find(" p3:") != std::string::npos ? sparks : blow).push_back(l);
+    }
     ASSERT_FALSE(blow.empty()) << "no blow landed";
     int hp = EnemyCombatRecords[1].hp;
     ASSERT_LT(hp, 200);
@@ -329,9 +345,15 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
                                        "31 spawn p1:0 type 80 parent e1 row 0 column -1",
                                        // the blow's sound at the member: sample 50, neither
                                        // critical nor quartered
-                                       "31 sound m0 sample 50 pitch 1024 volume 4608", "31 later p1 type 80",
-                                       "31 free p1:0"};
+                                       "31 sound m0 sample 50 pitch 1024 volume 4608"};
     EXPECT_EQ(KitFirstDifference(wanted, blow), "");
+    // Frames 31 to 39: a spark a call while the countdown (at least 2) runs.
+    int spawned = (int)std::count_if(sparks.begin(), sparks.end(), [](const std::string &l) {
+        return l.find(" type 50 parent p1:0 ") != std::string::npos;
+    });
+    ASSERT_FALSE(sparks.empty());
+    EXPECT_EQ(sparks[0], "31 spawn p3:0 type 50 parent p1:0 row 0 column -1");
+    EXPECT_EQ(spawned, std::min(std::min((200 - hp) / 30 + 2, 15) + 1, 9));
 }
 
 // Blows on until the enemy dies (its HP lowered to 3); the blow that

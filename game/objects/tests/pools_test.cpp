@@ -7,6 +7,7 @@
 #include "core/game_states.h"
 #include "core/module_switch.h"
 #include "core/random.h"
+#include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/object_trace.h"
@@ -276,7 +277,7 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         bool later;   // a behaviour still standing in
     } cases[] = {
         {1, 29, false}, {1, 191, true}, {2, 191, false}, {3, 191, true},
-        {1, 80, true},  {2, 80, false}, {3, 80, true},   {2, 60, true},
+        {1, 70, true},  {2, 80, false}, {3, 80, true},   {2, 60, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -315,14 +316,16 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
 }
 
 // Every entry is a routine: the ending one, a stand-in, or a behaviour
-// built (the death effects and the particles of damage, death and healing).
+// built (the damage mark, the death effects, the healing controller and the
+// particles of damage, death and healing).
 TEST_F(Pools, NoTableEntryIsNull)
 {
     const struct {
         int pool, first, last;
         ObjectRoutine routine;
     } built[] = {
-        {1, 81, 85, EnemyDeathEffect}, {2, 89, 89, HealRing},  {2, 90, 90, DeathShard},
+        {1, 80, 80, DamageMark},       {1, 81, 85, EnemyDeathEffect}, {1, 89, 89, HealByPercent},
+        {2, 89, 89, HealRing},         {2, 90, 90, DeathShard},
         {3, 50, 50, DamageSpark},      {3, 51, 56, DeathParticle}, {3, 59, 59, HealSparkle},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
