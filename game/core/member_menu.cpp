@@ -13,6 +13,7 @@
 #include "core/objects.h"
 #include "core/renderers.h"
 #include "core/system_menu.h"
+#include "objects/object_trace.h"
 #include "platform/config.h"
 #include "platform/sound.h"
 
@@ -226,6 +227,7 @@ uint8_t *DrawMemberMenu(uint32_t *entry, uint8_t *packet, ObjectRecord *member, 
     int32_t position[3] = {member->x, member->y + (50 << 12), member->z}, screen[2];
     if (!ProjectWorldPoint(position, screen)) return packet;
     int32_t sx = (int16_t)screen[0], sy = (int16_t)(screen[0] >> 16);
+    TRACE_EVENT("member-menu %s screen %d %d", NameOf(member).text, (int)sx, (int)sy);
     int32_t size = PictureSizeSetting;
     int32_t switchWas = ScaledLayerSwitch;
     ScaledLayerSwitch = 1;

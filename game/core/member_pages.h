@@ -106,6 +106,9 @@ const uint8_t *KeyItemListText();
 bool MarkerShown(const MapMarker &marker, int32_t *x, int32_t *y);
 // The map picture's texture origin for the cursor.
 void MapPictureRectangle(uint8_t *u, uint8_t *v);
+// The map picture's quad over (16, 16)-(240, 208) from the map block's
+// sheet entry at the cursor's rectangle, and its draw-mode packet.
+uint8_t *DrawMapPicture(uint32_t *entry, uint8_t *packet, const SpriteDescriptor &sheet);
 
 // --- Drawing helpers ---------------------------------------------------------------------------
 // The system sprite sheet (base data), or null.

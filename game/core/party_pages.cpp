@@ -340,6 +340,24 @@ void MapPictureRectangle(uint8_t *u, uint8_t *v)
     *v = (uint8_t)(128 - (MapCursorZ >> 1) - 48);
 }
 
+enum { MAP_TEXELS_X = 112, MAP_TEXELS_Y = 96 };
+
+// At the right and bottom stops the rectangle ends on texel 256, which the
+// quad's texture byte wraps to 0 (a reversed picture): it ends on 255.
+static uint8_t MapTexels(uint8_t from, int32_t texels) { return (uint8_t)(from + texels > 255 ? 255 - from : texels); }
+
+uint8_t *DrawMapPicture(uint32_t *entry, uint8_t *packet, const SpriteDescriptor &sheet)
+{
+    SpriteDescriptor picture = sheet;
+    MapPictureRectangle(&picture.u, &picture.v);
+    picture.width = MapTexels(picture.u, MAP_TEXELS_X);
+    picture.height = MapTexels(picture.v, MAP_TEXELS_Y);
+    packet = AddStretchedSprite(entry, packet, &picture, COLOUR_UNMODULATED, 128 - MAP_TEXELS_X, 112 - MAP_TEXELS_Y,
+                                2 * MAP_TEXELS_X, 2 * MAP_TEXELS_Y);
+    SpriteDrawRecord record = {&picture, COLOUR_UNMODULATED, 128, 112, 0x2000, 0x2000, 0};
+    return AddDrawModePacket(entry, packet, &record);
+}
+
 static uint8_t *DrawMap(uint32_t *entry, uint8_t *packet)
 {
     SpriteDescriptor *sheet = FieldSheet(0);
@@ -356,12 +374,7 @@ static uint8_t *DrawMap(uint32_t *entry, uint8_t *packet)
     packet = DrawPartyOnMap(entry, packet);
     DataBlock *map = LevelBlock(LEVEL_MAP);
     if (map && BlockSlot(map, SLOT_SPRITE_SHEETS) && ListLength(map, SLOT_SPRITE_SHEETS, 4) > 0) {
-        SpriteDescriptor picture = *(SpriteDescriptor *)ListAddress(map, SLOT_SPRITE_SHEETS, 0, 4);
-        MapPictureRectangle(&picture.u, &picture.v);
-        picture.width = 112, picture.height = 96;
-        SpriteDrawRecord record = {&picture, COLOUR_UNMODULATED, 128, 112, 0x2000, 0x2000, 0};
-        packet = AddScaledSpritePacket(entry, packet, &record, 0);
-        packet = AddDrawModePacket(entry, packet, &record);
+        packet = DrawMapPicture(entry, packet, *(SpriteDescriptor *)ListAddress(map, SLOT_SPRITE_SHEETS, 0, 4));
     }
     return packet;
 }

@@ -689,6 +689,42 @@ TEST_F(MemberPages, MarkerSetAndClearedAndTheViewKept)
     EXPECT_EQ(v, 80 + 10);
 }
 
+// The picture's quad keeps its screen place, and its texture corners stay
+// in order up to the stops (an edge on 256 would wrap to texel 0).
+TEST_F(MemberPages, MapPictureQuadAtTheStops)
+{
+    const SpriteDescriptor sheet = {0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        int16_t x, z;
+        int u0, u1, v0, v1;
+    } cases[] = {
+        {0, 0, 72, 184, 80, 176},
+        {144, 0, 144, 255, 80, 176},     // the right stop
+        {140, 0, 142, 254, 80, 176},
+        {-144, 160, 0, 112, 0, 96},      // the left and top stops
+        {0, -160, 72, 184, 160, 255},    // the bottom stop
+        {144, -160, 144, 255, 160, 255},
+    };
+    for (const auto &c : cases) {
+        MapCursorX = c.x, MapCursorZ = c.z;
+        NewFrame();
+        packet = DrawMapPicture(table, packet, sheet);
+        const PolyFT4 *quad = nullptr;
+        for (uint32_t *p : AllPackets()) {
+            if ((PacketCode(p) & 0xFC) == 0x2C) quad = (const PolyFT4 *)p;
+        }
+        ASSERT_NE(quad, nullptr) << c.x << "," << c.z;
+        EXPECT_EQ(quad->p0.x, 16);
+        EXPECT_EQ(quad->p0.y, 16);
+        EXPECT_EQ(quad->p3.x, 240);
+        EXPECT_EQ(quad->p3.y, 208);
+        EXPECT_EQ(quad->t0.u, c.u0) << c.x << "," << c.z;
+        EXPECT_EQ(quad->t3.u, c.u1) << c.x << "," << c.z;
+        EXPECT_EQ(quad->t0.v, c.v0) << c.x << "," << c.z;
+        EXPECT_EQ(quad->t3.v, c.v1) << c.x << "," << c.z;
+    }
+}
+
 // --- Command menus ------------------------------------------------------------------------------------
 
 class MemberMenus : public MemberPages {

@@ -6,6 +6,7 @@
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "orvel_fixture.h"
+#include "orvel_sound.h"
 #include <map>
 #include <string>
 
@@ -286,14 +287,60 @@ protected:
         } quadrants[] = {{-1, -1, 31, 0, 0}, {1, -1, 0, 31, 0}, {-1, 1, 0, 0, 31}, {1, 1, 31, 31, 0}};
         int checked = 0;
         for (const auto &q : quadrants) {
-            int x = std::min(std::max(cx + 40 * q.dx, 24), 222), y = std::min(std::max(cy + 40 * q.dy, 24), 190);
-            if ((x - cx) * q.dx < 8 || (y - cy) * q.dy < 8) continue;   // the quadrant is off the picture
-            Rgb c = MagickMean(window, name, x, y, x + 10, y + 10);
-            EXPECT_TRUE(Near(c, q.r, q.g, q.b)) << name << ": the quadrant at (" << x << ", " << y << ") for the cursor ("
-                                                << f.cursorX << ", " << f.cursorZ << ") " << Show(c);
-            checked++;
+            int inner = std::min(std::max(cx + 40 * q.dx, 24), 222), y = std::min(std::max(cy + 40 * q.dy, 24), 190);
+            // Right of the meeting point also the picture's right strip: a
+            // rectangle ending past texel 255 would show it reversed there.
+            for (int x : {inner, q.dx > 0 ? 222 : inner}) {
+                if ((x - cx) * q.dx < 8 || (y - cy) * q.dy < 8) continue;   // the quadrant is off the picture
+                if (x != inner && x - inner < 20) continue;
+                Rgb c = MagickMean(window, name, x, y, x + 10, y + 10);
+                EXPECT_TRUE(Near(c, q.r, q.g, q.b)) << name << ": the quadrant at (" << x << ", " << y
+                                                    << ") for the cursor (" << f.cursorX << ", " << f.cursorZ << ") "
+                                                    << Show(c);
+                checked++;
+            }
         }
         EXPECT_GE(checked, 2) << name;
+    }
+
+    // Where member m's command menu was last drawn ("event N member-menu mM
+    // screen X Y" lines of the trace); false when it never was.
+    bool MenuPoint(int m, int *x, int *y) const
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File("trace.log"));
+        std::istringstream in(std::string(text.begin(), text.end()));
+        const std::string name = "m" + std::to_string(m);
+        bool found = false;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string event, what, member, screen;
+            long frame;
+            int px, py;
+            if (words >> event >> frame >> what >> member >> screen >> px >> py && event == "event" &&
+                what == "member-menu" && member == name && screen == "screen") {
+                *x = px, *y = py, found = true;
+            }
+        }
+        return found;
+    }
+    // The two framed icons sit at the menu's point (the frames reach 8
+    // pixels up and left of it, 4 right and down): the box round it changed
+    // from the shot without the menu, the background boxes beside it did not.
+    void ExpectMenuAt(HWND window, const char *without, const char *with, int x, int y)
+    {
+        auto distance = [](const Rgb &a, const Rgb &b) { return abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b); };
+        const struct {
+            int dx;
+            bool changed;
+        } boxes[] = {{0, true}, {-44, false}, {44, false}};
+        for (const auto &b : boxes) {
+            int x0 = x + b.dx - 12, y0 = y - 12;
+            Rgb before = MagickMean(window, without, x0, y0, x0 + 20, y0 + 20);
+            Rgb after = MagickMean(window, with, x0, y0, x0 + 20, y0 + 20);
+            EXPECT_EQ(distance(before, after) > 12, b.changed)
+                << "the box at (" << x0 << ", " << y0 << ") for the menu at (" << x << ", " << y << "): " << Show(before)
+                << " then " << Show(after);
+        }
     }
 
     std::map<std::string, std::string> roles;
@@ -441,13 +488,21 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     // Closed; the priest's command menu: command 5 (use, the fifth of its
     // class's list), the potion used (3 -> 2), again within 40 frames refused.
     ASSERT_TRUE(PressUntil("F2", "system menu closed"));
+    Sleep(1500);
+    Shot(window, "no-menu.png");
     ASSERT_TRUE(TapOnce("space", [](const MenuFrame &f) { return f.menuOpen[1] == 1; }, "the command menu"));
+    Sleep(1500);
+    Shot(window, "menu.png");
+    int menuX = 0, menuY = 0;
+    ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
+    ExpectMenuAt(window, "no-menu.png", "menu.png", menuX, menuY);
     ASSERT_TRUE(TapUntil("Down", [](const MenuFrame &f) { return (f.Byte(1, 0x2BE) & 15) == 4; }, "the use command"));
     ASSERT_TRUE(TapOnce("Return", [](const MenuFrame &f) { return f.Byte(1, 0x2BE) & 0x80; }, "the list open"));
     // The potion used (3 -> 2), and at once the menu opened again and its
     // list asked for, all in one go: the cool-down (40 frames) still runs,
     // the list stays shut and no second potion goes.
     size_t from = Menu().size();
+    const long long beforeTheSecond = SinkBytes();
     ASSERT_TRUE(Keys("xdotool keydown Return; sleep 0.3; xdotool keyup Return; sleep 0.2; xdotool keydown space; "
                      "sleep 0.2; xdotool keyup space; sleep 0.2; xdotool keydown Return; sleep 0.3; xdotool keyup Return"));
     ASSERT_TRUE(WaitFor([&] { return Menu().size() > from + 60 || !Running(); }, 60000, 250));
@@ -487,6 +542,11 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+    // The list refused within the cool-down sounds the error (1775 Hz),
+    // above the confirmation's band (1700 Hz) at that time.
+    EXPECT_EQ(ToneStandsOut(BandLoudness(folder, beforeTheSecond, 1770, 1790),
+                            BandLoudness(folder, beforeTheSecond, 1690, 1710)),
+              "");
 }
 
 }  // namespace
