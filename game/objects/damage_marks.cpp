@@ -4,10 +4,10 @@
 // (at a full heal) rings while it raises the member's HP and MP.
 #include "objects/damage_marks.h"
 #include "console/geometry.h"
-#include "core/combat_record.h"
-#include "core/random.h"
+#include "base/combat_record.h"
+#include "base/random.h"
 #include "objects/death_effects.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
 
 namespace {

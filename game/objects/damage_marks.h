@@ -3,7 +3,7 @@
 #ifndef GAME_OBJECTS_DAMAGE_MARKS_H
 #define GAME_OBJECTS_DAMAGE_MARKS_H
 
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 void DamageMark(ObjectRecord *mark);
 void HealByPercent(ObjectRecord *heal);

@@ -3,11 +3,11 @@
 // last frame and scatters particles over a spread that matches the enemy's
 // size; when it ends the enemy's update runs again and ends the dead enemy.
 #include "objects/death_effects.h"
-#include "core/party_records.h"
-#include "core/party_update.h"
-#include "core/random.h"
-#include "maps/mapobjects/map_objects.h"
-#include "objects/pools.h"
+#include "base/party_records.h"
+#include "party/party_update.h"
+#include "base/random.h"
+#include "field/field_services.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
 
 namespace {

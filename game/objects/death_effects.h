@@ -2,7 +2,7 @@
 #ifndef GAME_OBJECTS_DEATH_EFFECTS_H
 #define GAME_OBJECTS_DEATH_EFFECTS_H
 
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 void EnemyDeathEffect(ObjectRecord *effect);
 // The three size words of the enemy's kind record added up; a third of it

@@ -6,8 +6,8 @@
 // set-up call is also the particle's first step.
 #include "objects/effect_particles.h"
 #include "console/geometry.h"
-#include "core/random.h"
-#include "objects/pools.h"
+#include "base/random.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #ifndef GAME_OBJECTS_EFFECT_PARTICLES_H
 #define GAME_OBJECTS_EFFECT_PARTICLES_H
 
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 // Pool 3: type 50 (`DamageSpark`), types 51-56 (`DeathParticle`, type 51
 // the rising spark), type 59 (`HealSparkle`).

@@ -2,11 +2,12 @@
 // map.  Each table is filled at compile time from the ranges below; a type
 // no range names ends its record in its first update (EndPoolObject).  The
 // behaviours not built yet are LaterPoolBehaviour.
-#include "objects/pools.h"
+#include "objects/pool_types.h"
+#include "base/pools.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
-#include "objects/object_trace.h"
+#include "base/object_trace.h"
 #include <array>
 
 void LaterPoolBehaviour(ObjectRecord *record)

@@ -1,16 +1,18 @@
 // The shared object helpers.
 #include "objects/shared_helpers.h"
-#include "core/camera.h"
-#include "core/combat.h"
-#include "core/combat_record.h"
-#include "core/drawing.h"
-#include "core/object_helpers.h"
-#include "core/objects.h"
+#include "field/camera.h"
+#include "party/combat.h"
+#include "base/combat_record.h"
+#include "drawing/drawing.h"
+#include "base/object_helpers.h"
+#include "base/objects.h"
 #include "platform/sound.h"
 #include "console/geometry.h"
 #include "tessel3d/system.h"
-#include "objects/object_trace.h"
-#include "objects/pools.h"
+#include "base/object_trace.h"
+#include "base/pools.h"
+#include "drawing/positional_sound.h"
+#include "field/field_services.h"
 #include <stddef.h>
 
 static_assert(offsetof(CdSoundAttributes, cdVolume) == 16, "CdSoundAttributes");
@@ -26,12 +28,6 @@ void StartSound(int sample, int pitch, int left, int right)
 {
     TRACE_EVENT("sound %d pitch %d volume %d %d", sample, pitch, left, right);
     PlaySoundEffect(sample, pitch, left, right);
-}
-
-void PlaySoundAtRecord(ObjectRecord *record, int sample, int pitch, int volume)
-{
-    TRACE_EVENT("sound %s sample %d pitch %d volume %d", NameOf(record).text, sample, pitch, volume);
-    PlaySoundAtPosition(sample, pitch, volume, &record->x);
 }
 
 static uint8_t Clamped(int16_t value) { return (uint8_t)(value < 0 ? 0 : value > 255 ? 255 : value); }

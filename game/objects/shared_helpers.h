@@ -7,7 +7,7 @@
 #define GAME_OBJECTS_SHARED_HELPERS_H
 
 #include <stdint.h>
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 // Colour += deltas, each clamped to 0-255.
 void AddObjectColour(ObjectRecord *record, int16_t dr, int16_t dg, int16_t db);
@@ -35,9 +35,7 @@ int32_t SetViewOffsetNearListener(const ObjectRecord *record, int32_t x, int32_t
 int32_t HitPreCheck(ObjectRecord *attacker, const ObjectRecord *target);
 // 1 when a guarding Fighter or Dwarf faces the source (not exactly ahead).
 int32_t IsFrontalBlock(const ObjectRecord *target, int32_t x, int32_t y, int32_t z);
-// PlaySoundAtPosition at the record's position, with its "sound" trace line
-// (the record, sample, pitch and volume as passed).
-void PlaySoundAtRecord(ObjectRecord *record, int sample, int pitch, int volume);
+// (PlaySoundAtRecord: drawing/positional_sound.h.)
 // PlaySoundEffect with its "sound" trace line.
 void StartSound(int sample, int pitch, int left, int right);
 

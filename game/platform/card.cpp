@@ -3,7 +3,7 @@
 #include "platform/card.h"
 #include <string.h>
 #include "console/graphics.h"
-#include "core/memory_map.h"
+#include "base/memory_map.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 

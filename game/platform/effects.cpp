@@ -2,7 +2,7 @@
 // buffer, and the sounds placed in the world or on the menus.
 #include "platform/sound.h"
 #include <string.h>
-#include "core/archive.h"
+#include "base/archive.h"
 
 // The sample's bytes, bounded by what was read into its bank's buffer: a
 // table entry reaching past them is cut short, one starting past them is

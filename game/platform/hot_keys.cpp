@@ -1,3 +1,5 @@
+// The hot keys: F3 opens the options over the frozen picture, F11 and F12
+// shrink and grow the picture, F9 switches the small-screen mode.
 #include "platform/hot_keys.h"
 #include <windows.h>
 #include "platform/config.h"

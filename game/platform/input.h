@@ -7,7 +7,7 @@
 #include "platform/direct_x.h"
 #include <stddef.h>
 #include <stdint.h>
-#include "core/pads.h"
+#include "base/pads.h"
 #include "platform/config.h"
 
 enum {

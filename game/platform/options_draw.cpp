@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "console/graphics.h"
-#include "core/archive.h"
+#include "base/archive.h"
 #include "platform/config.h"
 #include "tessel3d/setup.h"
 #include "tesskern/array.h"

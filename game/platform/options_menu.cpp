@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string.h>
 #include "console/graphics.h"
-#include "core/event_log.h"
-#include "core/pads.h"
+#include "base/event_log.h"
+#include "base/pads.h"
 #include "platform/config.h"
 #include "platform/hot_keys.h"
 #include "platform/input.h"

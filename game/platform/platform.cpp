@@ -1,3 +1,4 @@
+// What the parts of the Windows layer share: the game window and the CD's place.
 #include "platform/platform.h"
 
 HWND GameWindow;

@@ -55,21 +55,6 @@ void PlayConfirmSound();
 void PlayCancelSound();
 void PlayErrorSound();
 
-// --- Positional sounds ----------------------------------------------------------------------
-// The gains of a sound at a projected point (ProjectWorldPoint's screen x
-// and depth word); 1 when either is non-zero.
-int GainsAtScreenPoint(int screenX, int depth, int volume, int32_t *left, int32_t *right);
-// The same for a 20.12 world position, projected with the current camera.
-int ComputePositionalGains(const int32_t *position, int volume, int32_t *left, int32_t *right);
-void PlaySoundAtPosition(int sample, int pitch, int volume, const int32_t *position);
-// The game core's projection (the model renderers'): screen x in the low and
-// y in the high half of the first word, depth / 4 in the second; 1 when on
-// screen.
-int ProjectWorldPoint(const int32_t *position, int32_t *screen);
-// The projection the positional sounds use (ProjectWorldPoint; tests put
-// one of their own here).
-extern int (*WorldProjection)(const int32_t *position, int32_t *screen);
-
 // --- Resampling ------------------------------------------------------------------------------
 // The frames an effect buffer of a sample of `length` bytes at `pitch` has
 // room for (stereo frames of two 8-bit samples).

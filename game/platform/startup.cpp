@@ -1,13 +1,13 @@
-// WinMain's work.
+// The game's start and end on Windows: the CD search, the renderer dialog
+// and what must exist before the console game runs, and the shutdown.
 #include "platform/startup.h"
 #include "tessel3d/system.h"
 #include <stdlib.h>
 #include <string.h>
 #include "console/geometry.h"
 #include "console/graphics.h"
-#include "core/archive.h"
-#include "core/console_main.h"
-#include "core/rotation.h"
+#include "base/archive.h"
+#include "base/rotation.h"
 #include "platform/config.h"
 #include "platform/input.h"
 #include "platform/music.h"
@@ -103,7 +103,7 @@ void ShutDownGame()
     CoUninitialize();
 }
 
-int RunGame()
+void StartGame()
 {
     FindGameCd();
     ChooseRenderer();
@@ -115,10 +115,4 @@ int RunGame()
     MapBankBuffer = (uint8_t *)malloc(MAP_BANK_SIZE);
     SetWindowCallback(OnWindowCreated);
     LoadConfiguration();
-    try {
-        ConsoleMain();
-    } catch (const QuitException &) {
-        ShutDownGame();
-    }
-    return QUIT_EXIT_CODE;
 }

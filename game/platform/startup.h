@@ -23,12 +23,12 @@ char SearchGameCd();
 // with NO_CD_EXIT_CODE.
 void FindGameCd();
 
-// WinMain's work: the CD, the renderer dialog (bitmap resource 102 of the
-// program), COM, the wave-out volumes, the geometry library, the sine
-// table, the sound-bank buffers, the window callback, the configuration,
-// then ConsoleMain inside the quit guard; answers QUIT_EXIT_CODE after the
-// shutdown.
-int RunGame();
+// What comes before the console game's main routine: the CD, the renderer
+// dialog (bitmap resource 102 of the program), COM, the wave-out volumes,
+// the geometry library, the sine table, the sound-bank buffers, the window
+// callback and the configuration.
+void StartGame();
+// The shutdown in order once the quit exception reached the guard.
 void ShutDownGame();
 
 enum { RENDERER_BITMAP = 102 };

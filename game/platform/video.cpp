@@ -4,7 +4,7 @@
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>
-#include "core/archive.h"
+#include "base/archive.h"
 #include "quit.h"
 #include "tesskern/bitmap.h"
 #include "tesskern/memory.h"

@@ -3,12 +3,12 @@
 #include <initializer_list>
 #include <stdlib.h>
 #include <string.h>
-#include "core/console_main.h"
-#include "core/event_log.h"
-#include "core/member_pages.h"
-#include "core/message.h"
-#include "core/objects.h"
-#include "core/textures.h"
+#include "base/globals.h"
+#include "base/event_log.h"
+#include "screens/menus/member_pages.h"
+#include "drawing/message.h"
+#include "base/objects.h"
+#include "drawing/textures.h"
 #include "platform/sound.h"
 #include "screens/item_menu.h"
 

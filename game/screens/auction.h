@@ -6,8 +6,8 @@
 #define GAME_SCREENS_AUCTION_H
 
 #include <stdint.h>
-#include "core/party_records.h"
-#include "core/pads.h"
+#include "base/party_records.h"
+#include "base/pads.h"
 
 enum AuctionStep { AUCTION_SELLER, AUCTION_ITEM, AUCTION_BIDDING, AUCTION_TRANSFER };
 enum { AUCTION_MEMBERS = 4, AUCTION_MONEY_CAP = 99999, AUCTION_BID_STEP = 100, AUCTION_SOUND = 41,

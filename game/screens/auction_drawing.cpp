@@ -2,10 +2,10 @@
 // item, the seller's inventory and the offered item's values, and the
 // bidding row with the gavel over the winner.
 #include "screens/auction.h"
-#include "core/frame.h"
-#include "core/grid_queries.h"
-#include "core/member_pages.h"
-#include "core/objects.h"
+#include "base/frame.h"
+#include "field/grid_queries.h"
+#include "screens/menus/member_pages.h"
+#include "base/objects.h"
 #include "screens/item_menu.h"
 
 enum { PANEL_SPRITE = 48, INVENTORY_X = 96, INVENTORY_Y = 44 };

@@ -6,9 +6,9 @@
 #include "screens/auction.h"
 #include <stdio.h>
 #include <string.h>
-#include "core/event_log.h"
-#include "core/objects.h"
-#include "core/save_file.h"
+#include "base/event_log.h"
+#include "base/objects.h"
+#include "party/save_file.h"
 #include "screens/item_menu.h"
 
 static uint8_t Images[AUCTION_MEMBERS][SAVE_FILE_SIZE];

@@ -4,10 +4,10 @@
 #define GAME_SCREENS_ITEM_MENU_H
 
 #include <stdint.h>
-#include "core/party_records.h"
-#include "core/pads.h"
-#include "core/save_file.h"
-#include "core/system_menu.h"
+#include "base/party_records.h"
+#include "base/pads.h"
+#include "party/save_file.h"
+#include "screens/menus/system_menu.h"
 #include "platform/input.h"
 #include "platform/card.h"
 

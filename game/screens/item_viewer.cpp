@@ -4,13 +4,13 @@
 #include <stdio.h>
 #include <string.h>
 #include "console/graphics.h"
-#include "core/console_main.h"
-#include "core/draw_2d.h"
-#include "core/event_log.h"
-#include "core/grid_queries.h"
-#include "core/memory_map.h"
-#include "core/member_pages.h"
-#include "core/textures.h"
+#include "base/globals.h"
+#include "drawing/draw_2d.h"
+#include "base/event_log.h"
+#include "field/grid_queries.h"
+#include "base/memory_map.h"
+#include "screens/menus/member_pages.h"
+#include "drawing/textures.h"
 #include "platform/sound.h"
 
 char ItemFileLines[CARD_FILES][ITEM_LINE_SIZE + 1];

@@ -6,7 +6,7 @@
 #define GAME_SCREENS_MODEL_VIEWER_H
 
 #include <stdint.h>
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 enum {
     VIEWER_ANGLE_X = 512, VIEWER_ANGLE_Y = 2048, VIEWER_DISTANCE = 512,

@@ -1,9 +1,10 @@
 // Loading a screen's data block and its pictures.
 #include "screens/screens.h"
 #include "tessel3d/system.h"
-#include "core/console_main.h"
-#include "core/data_block.h"
-#include "core/sound_entries.h"
+#include "base/globals.h"
+#include "base/data_block.h"
+#include "base/sound_entries.h"
+#include "drawing/textures.h"
 
 void LoadScreenGraphics() { LoadDataBlock(LEVEL_STATE, StateDataEntry); }
 

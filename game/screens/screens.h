@@ -4,7 +4,7 @@
 #define GAME_SCREENS_SCREENS_H
 
 #include <stdint.h>
-#include "core/textures.h"
+#include "drawing/textures.h"
 
 // A screen's image words: the state level's texture words, in image-list order.
 inline TextureWord *ScreenImageWords() { return LevelTextureWords[1]; }

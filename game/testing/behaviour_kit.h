@@ -23,9 +23,9 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
-#include "core/object_record.h"
-#include "core/field.h"
-#include "core/objects.h"
+#include "base/object_record.h"
+#include "field/field.h"
+#include "base/objects.h"
 
 void KitReset(uint32_t seed = 1);
 

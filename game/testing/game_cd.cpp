@@ -1,7 +1,8 @@
+// The generated game CD put onto the test drive R: and its manifest read.
 #include "game_cd.h"
 #include <windows.h>
 #include <sstream>
-#include "core/archive.h"
+#include "base/archive.h"
 #include "tessel_test.h"
 
 std::string GameCdFolder(const char *profile)

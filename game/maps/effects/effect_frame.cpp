@@ -1,11 +1,11 @@
 // What every map effect shares: the map's effect-type and sound lists, the
 // hit wrappers and the party test of effects that hit members.
-#include "core/data_block.h"
-#include "core/event_scripts.h"
-#include "core/status.h"
+#include "base/data_block.h"
+#include "scripts/event_scripts.h"
+#include "party/status.h"
 #include "maps/effects/effects.h"
 #include "maps/mapobjects/map_objects.h"
-#include "objects/object_trace.h"
+#include "base/object_trace.h"
 #include "objects/shared_helpers.h"
 
 enum { EFFECT_TYPE_BASE = 192 };

@@ -4,7 +4,7 @@
 #ifndef GAME_MAPS_EFFECTS_EFFECT_ROUTINES_H
 #define GAME_MAPS_EFFECTS_EFFECT_ROUTINES_H
 
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 void EnemyAnimationController(ObjectRecord *record);
 void ChimeSparkEmitter(ObjectRecord *record);

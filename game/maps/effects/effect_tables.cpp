@@ -1,10 +1,11 @@
 // Tables E, F and G of the 28 map sets: a map-set switch copies them into
 // the live pool tables with the rest of the set's tables.  Types a set does
 // not name hold the empty routine.
-#include "core/field.h"
+#include "field/field.h"
 #include "maps/effects/effect_routines.h"
 #include "maps/effects/effects.h"
-#include "objects/pools.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
 
 static const struct {
     uint8_t set, pool, type;

@@ -11,7 +11,7 @@
 #define GAME_MAPS_EFFECTS_EFFECTS_H
 
 #include <stdint.h>
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 // --- Tables (effect_tables.cpp) --------------------------------------------------------------
 // Tables E, F and G of every map set; run once before the first map-set

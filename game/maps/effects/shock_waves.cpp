@@ -2,12 +2,12 @@
 // debris and sends out three rings; the first ring strikes the party members
 // it reaches with the status effect of the attack kind.
 #include "console/geometry.h"
-#include "core/drawing.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "drawing/drawing.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/effects/effects.h"
 #include "maps/enemies/enemies.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
 
 enum { RING = 0, DEBRIS = 1 };

@@ -2,13 +2,13 @@
 // sweeps reach forward on either side of it and strike each party member in
 // front of the enemy once with the variant's status effect.
 #include "console/geometry.h"
-#include "core/collision.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "field/collision.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/effects/effects.h"
 #include "maps/enemies/enemies.h"
 #include "maps/mapobjects/map_objects.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 
 enum { GATHER_FRAMES = 20, WAIT_FRAMES = 30, SPARK_TYPE = 112, SIDE = 1024 };
 enum { REACH = 600, FULL_LENGTH = 16384, STROKE_FRAMES = 10, HIT_RANGE = 200, HIT_ANGLE = 800 };

@@ -12,9 +12,9 @@
 #define GAME_MAPS_ENEMIES_ENEMIES_H
 
 #include <stdint.h>
-#include "core/combat_record.h"
-#include "core/object_record.h"
-#include "core/party_records.h"
+#include "base/combat_record.h"
+#include "base/object_record.h"
+#include "base/party_records.h"
 
 // --- Tables (enemy_tables.cpp) ---------------------------------------------------------------
 // Table A of map sets 0-27; run once before the first map-set switch.

@@ -1,12 +1,14 @@
 // The pre-check and status hits of enemy blows, and the step that lands a
 // blow on the party.
-#include "core/combat.h"
-#include "core/grid_queries.h"
-#include "core/status.h"
+#include "party/combat.h"
+#include "field/grid_queries.h"
+#include "party/status.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
-#include "objects/object_trace.h"
+#include "base/object_trace.h"
 #include "objects/shared_helpers.h"
+#include "drawing/positional_sound.h"
+#include "party/attack_hits.h"
 
 enum : uint32_t { TARGET_REFUSES = 0x50002000u };
 enum { BLOW_HIT_TIMER = 16, SPELL_TABLE_BLOW = 7 };

@@ -2,8 +2,8 @@
 // shares.
 #include <string.h>
 #include "console/geometry.h"
-#include "core/collision.h"
-#include "core/party_update.h"
+#include "field/collision.h"
+#include "party/party_update.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
 

@@ -4,7 +4,7 @@
 #ifndef GAME_MAPS_ENEMIES_ENEMY_ROUTINES_H
 #define GAME_MAPS_ENEMIES_ENEMY_ROUTINES_H
 
-#include "core/object_record.h"
+#include "base/object_record.h"
 
 // The sound of an enemy's blow landing on a party member.
 enum { ENEMY_BLOW_SOUND = 3, ENEMY_BLOW_PITCH = 768, ENEMY_BLOW_VOLUME = 6144 };

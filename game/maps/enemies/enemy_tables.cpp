@@ -1,6 +1,6 @@
 // Table A of every map set (0-27): a map-set switch copies it into the
 // live table with the rest of the set's tables.
-#include "core/field.h"
+#include "field/field.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
 

@@ -1,6 +1,6 @@
 // The choice of the party member an enemy pursues.
-#include "core/objects.h"
-#include "core/random.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/enemies/enemies.h"
 
 static const uint8_t RotationOrders[4][4] = {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 0, 1, 2}};

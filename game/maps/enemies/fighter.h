@@ -12,9 +12,9 @@
 #define GAME_MAPS_ENEMIES_FIGHTER_H
 
 #include <stdint.h>
-#include "core/combat_record.h"
-#include "core/object_record.h"
-#include "core/party_records.h"
+#include "base/combat_record.h"
+#include "base/object_record.h"
+#include "base/party_records.h"
 
 enum : uint32_t {
     FIGHTER_WALLS = 0x2000AD82u,   // collision bits that stop a fighter

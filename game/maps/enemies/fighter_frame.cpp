@@ -2,18 +2,19 @@
 // walls and the choice of a new action.
 #include <string.h>
 #include "console/geometry.h"
-#include "core/collision.h"
-#include "core/combat.h"
-#include "core/field_services.h"
-#include "core/grid_queries.h"
-#include "core/object_helpers.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "field/collision.h"
+#include "party/combat.h"
+#include "field/field_services.h"
+#include "field/grid_queries.h"
+#include "base/object_helpers.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
+#include "drawing/positional_sound.h"
 
 enum { GLOW_TYPE = 189, CHARGE_BYTE = 19 };
 enum : uint32_t { LOOPS = OBJ_ANIMATION_LOOPS, DONE = OBJ_ANIMATION_DONE };

@@ -2,14 +2,13 @@
 // its variant word picks.  The second form (map sets 15 and 16) strikes
 // and casts on other frames, turns and strafes more slowly and summons in
 // place of some jumps and casts.
-#include "core/console_main.h"
-#include "core/field.h"
-#include "core/game_states.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "base/globals.h"
+#include "field/field.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 
 enum { SUMMONING = 12, SUMMON_TYPE = 223, SUMMON_FRAME = 9, SUMMON_REACH = 1000, OTHER_SPELL = 0x0020 };
 

@@ -2,11 +2,12 @@
 // throws the member it strikes, an effect attack by variant word, blows
 // from the air, and a guard it raises when the quarry swings at it.
 #include "console/geometry.h"
-#include "core/grid_queries.h"
-#include "core/random.h"
+#include "field/grid_queries.h"
+#include "base/random.h"
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
-#include "objects/pools.h"
+#include "base/pools.h"
+#include "party/attack_hits.h"
 
 enum {
     EFFECT_ATTACK = 10, COMBO = 12, LUNGE = 13,

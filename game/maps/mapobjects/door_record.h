@@ -3,8 +3,8 @@
 #define GAME_MAPS_MAPOBJECTS_DOOR_RECORD_H
 
 #include <string.h>
-#include "core/object_record.h"
-#include "objects/object_trace.h"
+#include "base/object_record.h"
+#include "base/object_trace.h"
 
 // On a map object the knocked-out bit is the idle marker: set while the
 // door rests, cleared by a member's touch.

@@ -4,8 +4,8 @@
 // a touch, a room exit and an open request) and one closing run.
 #include "maps/mapobjects/map_objects.h"
 #include "maps/mapobjects/door_record.h"
-#include "core/message.h"
-#include "core/objects.h"
+#include "drawing/message.h"
+#include "base/objects.h"
 #include "console/geometry.h"
 
 namespace {

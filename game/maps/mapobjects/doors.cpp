@@ -5,14 +5,14 @@
 // it when UpdateDoorCommon answers 0.
 #include "maps/mapobjects/map_objects.h"
 #include "maps/mapobjects/door_record.h"
-#include "core/camera.h"
-#include "core/combat_record.h"
-#include "core/object_helpers.h"
-#include "core/objects.h"
-#include "core/party_records.h"
-#include "core/party_update.h"
-#include "core/random.h"
-#include "objects/pools.h"
+#include "field/camera.h"
+#include "base/combat_record.h"
+#include "base/object_helpers.h"
+#include "base/objects.h"
+#include "base/party_records.h"
+#include "party/party_update.h"
+#include "base/random.h"
+#include "base/pools.h"
 #include "platform/sound.h"
 
 uint8_t RoomExitFlag;

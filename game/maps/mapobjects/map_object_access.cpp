@@ -5,42 +5,9 @@
 // first fault of each kind is reported in the object trace.
 #include <string.h>
 #include "maps/mapobjects/map_objects.h"
-#include "core/event_scripts.h"
-#include "core/objects.h"
-#include "objects/object_trace.h"
-
-namespace {
-
-enum { FAULT_KINDS = 16 };
-const char *Reported[FAULT_KINDS];
-int ReportedCount;
-
-int FindFault(const char *what)
-{
-    for (int i = 0; i < ReportedCount; i++) {
-        if (strcmp(Reported[i], what) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
-
-void ReportMapObjectFault(const char *what)
-{
-    if (FindFault(what) >= 0) {
-        return;
-    }
-    if (ReportedCount < FAULT_KINDS) {
-        Reported[ReportedCount++] = what;
-    }
-    TRACE_EVENT("fault %s", what);
-}
-
-int32_t MapObjectFaultCount(const char *what) { return FindFault(what) >= 0; }
-
-void ClearMapObjectFaults() { ReportedCount = 0; }
+#include "scripts/event_scripts.h"
+#include "base/objects.h"
+#include "base/object_trace.h"
 
 int MapBit(int n)
 {

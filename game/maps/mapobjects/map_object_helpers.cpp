@@ -2,80 +2,23 @@
 // and effects only near the listener, the party counts, contact damage,
 // the velocity words and the step of a pushable object.  No state.
 #include "maps/mapobjects/map_objects.h"
-#include "core/camera.h"
-#include "core/collision.h"
-#include "core/combat.h"
-#include "core/data_block.h"
-#include "core/event_scripts.h"
-#include "core/field.h"
-#include "core/field_services.h"
-#include "core/message.h"
-#include "core/objects.h"
-#include "core/party_records.h"
-#include "objects/object_trace.h"
+#include "field/camera.h"
+#include "field/collision.h"
+#include "party/combat.h"
+#include "base/data_block.h"
+#include "scripts/event_scripts.h"
+#include "field/field.h"
+#include "field/field_services.h"
+#include "drawing/message.h"
+#include "base/objects.h"
+#include "base/party_records.h"
+#include "base/object_trace.h"
 #include "objects/shared_helpers.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include "platform/sound.h"
 #include "console/geometry.h"
 
-enum { HEARING_RANGE = 2000, EFFECT_RANGE = 1800, EFFECT_TYPES = 192 };
 enum : uint32_t { NOT_A_MEMBER = OBJ_KNOCKED_OUT | OBJ_PINNED };
-
-static int32_t Units(int32_t v) { return v >> 12; }
-
-static int32_t Length(int32_t dx, int32_t dy, int32_t dz)
-{
-    // The field spans 16384 units a side: the squares' sum fits 32 bits.
-    return SquareRoot0((uint32_t)(dx * dx) + (uint32_t)(dy * dy) + (uint32_t)(dz * dz));
-}
-
-static int32_t DistanceTo(const ObjectRecord *record, const int32_t *point)
-{
-    return Length(Units(record->x) - Units(point[0]), Units(record->y) - Units(point[1]),
-                  Units(record->z) - Units(point[2]));
-}
-
-int32_t ListenerDistance(const ObjectRecord *record) { return DistanceTo(record, ListenerPointer); }
-
-int32_t RecordDistance(const ObjectRecord *a, const ObjectRecord *b) { return DistanceTo(a, &b->x); }
-
-int32_t PlaySoundNearListener(ObjectRecord *record, int sample, int pitch, int volume)
-{
-    if (ListenerDistance(record) >= HEARING_RANGE) {
-        return 0;
-    }
-    PlaySoundAtRecord(record, sample, pitch, volume * 2);
-    return 1;
-}
-
-// Answers 1 only when the pool took a record (no caller reads it).
-int SpawnEffectNearListener(ObjectRecord *record, int n, int row, int column)
-{
-    if (ListenerDistance(record) >= EFFECT_RANGE) {
-        return 0;
-    }
-    return SpawnPool3Object(record, &record->x, nullptr, (EFFECT_TYPES + n) & 255, row, column) != 0;
-}
-
-int32_t SpawnPool1EffectNearListener(ObjectRecord *record, int n, int row, int column)
-{
-    if (ListenerDistance(record) >= EFFECT_RANGE) {
-        return 0;
-    }
-    return SpawnPool1Object(record, (EFFECT_TYPES + n) & 255, row, column) != 0;
-}
-
-int32_t PlayDistanceScaledSound(ObjectRecord *record, int sample, int pitch, int volume, int32_t range)
-{
-    int32_t d = ListenerDistance(record);
-    if (d >= range) {
-        return 0;
-    }
-    int32_t v = (((range - d) * 4096) / range * volume) >> 12;
-    TRACE_EVENT("sound effect %d pitch %d left %d right %d", sample, pitch, v, v);
-    PlaySoundEffect(sample, pitch, v, v);
-    return 1;
-}
 
 static bool Living(const ObjectRecord *m, uint32_t excluded)
 {
@@ -206,7 +149,7 @@ int32_t UpdatePushableObject(ObjectRecord *r, uint32_t stopMask)
     r->vx >>= 1;
     r->vy >>= 1;
     r->vz >>= 1;
-    if (Length(Units(r->work68), Units(r->work72), Units(r->work76)) < Length(Units(r->vx), Units(r->vy), Units(r->vz))) {
+    if (UnitLength(r->work68 >> 12, r->work72 >> 12, r->work76 >> 12) < UnitLength(r->vx >> 12, r->vy >> 12, r->vz >> 12)) {
         r->work68 = r->vx;
         r->work76 = r->vz;
     }

@@ -5,7 +5,9 @@
 #define GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
 
 #include <stdint.h>
-#include "core/object_record.h"
+#include "base/object_record.h"
+#include "field/field_services.h"
+#include "field/map_placement.h"
 
 // --- Tables and module resets (object_tables.cpp) -------------------------------------------
 // Table B of every map set: the door types in slots 2-7, MessageSwingDoor
@@ -30,9 +32,7 @@ void ResetMapSet25Objects();
 // --- Checked access (map_object_access.cpp) -------------------------------------------------
 // An index map data gives that lies outside its table reads 0 (or the
 // NullObjectRecord), skips its write, and is reported once per kind.
-void ReportMapObjectFault(const char *what);
-int32_t MapObjectFaultCount(const char *what);   // reports of that kind so far (0 or 1)
-void ClearMapObjectFaults();
+// (ReportMapObjectFault, field/map_placement.h.)
 
 enum { MAP_BITS = 512 };
 int MapBit(int n);                      // bit n mod 8 of byte n / 8 of the map's variable block
@@ -55,12 +55,7 @@ MapObjectEntry *PlacementEntry(int group, int index);
 void WritePlacementBack(const ObjectRecord *record, int group, int index, int withHeading);
 
 // --- Helpers (map_object_helpers.cpp) ------------------------------------------------------
-// World-unit distance between the record and the listener.
-int32_t ListenerDistance(const ObjectRecord *record);
-int32_t PlaySoundNearListener(ObjectRecord *record, int sample, int pitch, int volume);
-int SpawnEffectNearListener(ObjectRecord *record, int n, int row, int column);
-int32_t SpawnPool1EffectNearListener(ObjectRecord *record, int n, int row, int column);
-int32_t PlayDistanceScaledSound(ObjectRecord *record, int sample, int pitch, int volume, int32_t range);
+// (The sounds and effects near the listener: field/field_services.h.)
 int FirstLivingPartyMember();
 int CountLivingPartyMembers();
 uint32_t DamagePartyOnContact(ObjectRecord *record, int percent, int selector, int kind, int hitTimer);
@@ -74,8 +69,6 @@ void PlayMapSound(ObjectRecord *record, int n);
 // Map text or state text n in the field's message window.
 void StartMapText(int n, ObjectRecord *speaker);
 void StartStateText(int n, ObjectRecord *speaker);
-// 3D world-unit distance between two records.
-int32_t RecordDistance(const ObjectRecord *a, const ObjectRecord *b);
 
 // --- The door machine (doors.cpp, door_types.cpp) ------------------------------------------
 int UpdateDoorCommon(ObjectRecord *record, int openSound, int closeSound);

@@ -1,7 +1,7 @@
 // Table B of the map sets and the module resets every map-set switch runs.
 #include "maps/mapobjects/map_objects.h"
-#include "core/field.h"
-#include "core/module_switch.h"
+#include "field/field.h"
+#include "base/module_switch.h"
 
 // Sets 5 and 6 have their own swing door, with a message when it closes.
 enum { MESSAGE_SWING_DOOR_TYPE = 17 };

@@ -5,8 +5,8 @@
 // are checked against the map's group table and the group's end marker.
 #include <string.h>
 #include "maps/mapobjects/map_objects.h"
-#include "core/event_scripts.h"
-#include "core/field.h"
+#include "scripts/event_scripts.h"
+#include "field/field.h"
 
 MapObjectEntry *PlacementEntry(int group, int index)
 {

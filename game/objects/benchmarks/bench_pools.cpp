@@ -3,9 +3,11 @@
 // positions) and frees them all in a second update.  Target: under 0.2 ms
 // of CPU.
 #include "bench_clock.h"
-#include "core/field.h"
-#include "core/objects.h"
-#include "objects/pools.h"
+#include "field/field.h"
+#include "base/objects.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
+#include "base/behaviour_tables.h"
 #include <stdio.h>
 
 // Runs once, then ends in its next call.

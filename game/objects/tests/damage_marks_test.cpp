@@ -3,10 +3,10 @@
 // call, sparkles, rings and the hold of a full heal, its end).
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/combat_record.h"
-#include "core/objects.h"
+#include "base/combat_record.h"
+#include "base/objects.h"
 #include "objects/damage_marks.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include <stdio.h>
 #include <string>
 #include <vector>

@@ -2,9 +2,10 @@
 // scatters and plays, the enemy's last frames and colour, and its end.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/camera.h"
-#include "core/objects.h"
-#include "objects/pools.h"
+#include "field/camera.h"
+#include "base/objects.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
 #include <math.h>
 #include <map>
 #include <stdio.h>

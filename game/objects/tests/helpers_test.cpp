@@ -2,11 +2,11 @@
 #include "tessel_test.h"
 #include "behaviour_kit.h"
 #include "flash_trace.h"
-#include "core/camera.h"
-#include "core/combat_record.h"
-#include "core/drawing.h"
-#include "core/field.h"
-#include "objects/pools.h"
+#include "field/camera.h"
+#include "base/combat_record.h"
+#include "drawing/drawing.h"
+#include "field/field.h"
+#include "base/pools.h"
 #include "objects/shared_helpers.h"
 #include <string.h>
 

@@ -1,9 +1,9 @@
 // The hit tests and target searches on the kit's world.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/combat_record.h"
-#include "core/grid_queries.h"
-#include "objects/hit_tests.h"
+#include "base/combat_record.h"
+#include "field/grid_queries.h"
+#include "party/hit_tests.h"
 #include <string.h>
 
 namespace {

@@ -2,16 +2,17 @@
 // order in which records run, slot reuse and reservation, the type tables.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/console_main.h"
-#include "core/field.h"
-#include "core/game_states.h"
-#include "core/module_switch.h"
-#include "core/random.h"
+#include "base/globals.h"
+#include "field/field.h"
+#include "base/module_switch.h"
+#include "base/random.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
-#include "objects/object_trace.h"
-#include "objects/pools.h"
+#include "base/object_trace.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
+#include "base/behaviour_tables.h"
 #include <string.h>
 #include <vector>
 

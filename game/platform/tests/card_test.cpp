@@ -3,7 +3,7 @@
 // and deleting a save.
 #include "tessel_test.h"
 #include "console/graphics.h"
-#include "core/memory_map.h"
+#include "base/memory_map.h"
 #include "platform/card.h"
 #include "platform/input.h"
 #include <stdio.h>

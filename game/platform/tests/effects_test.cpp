@@ -3,6 +3,7 @@
 #include "tessel_test.h"
 #include "platform/sound.h"
 #include "console/geometry.h"
+#include "drawing/positional_sound.h"
 #include <string.h>
 
 namespace {

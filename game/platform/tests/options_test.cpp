@@ -2,7 +2,7 @@
 // with keys scripted in through the menu input's seams.
 #include "tessel_test.h"
 #include "fake_device.h"
-#include "core/game_states.h"
+#include "base/globals.h"
 #include "platform/config.h"
 #include "platform/hot_keys.h"
 #include "platform/input.h"

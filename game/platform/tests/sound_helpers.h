@@ -6,7 +6,7 @@
 
 #include "tessel_test.h"
 #include "sound_fixtures.h"
-#include "core/archive.h"
+#include "base/archive.h"
 #include "platform/config.h"
 #include "platform/music.h"
 #include "platform/sound.h"

@@ -4,6 +4,7 @@
 #include "sound_helpers.h"
 #include "platform/platform.h"
 #include "console/geometry.h"
+#include "drawing/positional_sound.h"
 
 // The projection the effect tests stand in with (effects_test.cpp).
 int ScreenFromPosition(const int32_t *position, int32_t *screen);

@@ -5,7 +5,7 @@
 // covers the screen; "cdrom" for the title picture on R:.
 #include "tessel_test.h"
 #include "game_cd.h"
-#include "core/archive.h"
+#include "base/archive.h"
 #include "platform/video.h"
 #include "quit.h"
 #include <mmsystem.h>

@@ -5,12 +5,14 @@
 
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/camera.h"
-#include "core/data_block.h"
-#include "core/field.h"
+#include "field/camera.h"
+#include "base/data_block.h"
+#include "field/field.h"
 #include "maps/effects/effects.h"
 #include "maps/enemies/enemies.h"
 #include "maps/mapobjects/map_objects.h"
+#include "field/map_placement.h"
+#include "base/behaviour_tables.h"
 #include <string.h>
 #include <string>
 #include <vector>

@@ -2,13 +2,14 @@
 // name them, the shock-wave and sweep members where their tables say, and
 // the map-set switch copying them in; the map's effect and sound lists.
 #include "effect_map_fixture.h"
-#include "core/console_main.h"
-#include "core/game_states.h"
-#include "core/module_switch.h"
-#include "core/objects.h"
+#include "base/globals.h"
+#include "base/module_switch.h"
+#include "base/objects.h"
 #include "maps/effects/effect_routines.h"
 #include "maps/enemies/enemy_routines.h"
-#include "objects/pools.h"
+#include "base/pools.h"
+#include "field/map_placement.h"
+#include "base/behaviour_tables.h"
 
 namespace {
 

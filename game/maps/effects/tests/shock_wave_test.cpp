@@ -1,9 +1,9 @@
 // Shock waves of map set 3, frame by frame: the emitter's sound, debris,
 // rings and flicker; the first ring's hits on the party.
 #include "effect_map_fixture.h"
-#include "core/drawing.h"
-#include "core/objects.h"
-#include "objects/pools.h"
+#include "drawing/drawing.h"
+#include "base/objects.h"
+#include "base/pools.h"
 
 namespace {
 

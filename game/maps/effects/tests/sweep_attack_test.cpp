@@ -3,8 +3,8 @@
 // killed while the sparks gather.
 #include "effect_map_fixture.h"
 #include "console/geometry.h"
-#include "core/objects.h"
-#include "objects/pools.h"
+#include "base/objects.h"
+#include "base/pools.h"
 #include <stdlib.h>
 
 namespace {

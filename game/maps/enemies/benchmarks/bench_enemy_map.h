@@ -4,7 +4,7 @@
 #ifndef GAME_MAPS_ENEMIES_BENCHMARKS_BENCH_ENEMY_MAP_H
 #define GAME_MAPS_ENEMIES_BENCHMARKS_BENCH_ENEMY_MAP_H
 
-#include "core/data_block.h"
+#include "base/data_block.h"
 
 alignas(4) static uint8_t BenchMapBlock[1024];
 

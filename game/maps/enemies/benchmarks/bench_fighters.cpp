@@ -4,16 +4,15 @@
 #include "bench_clock.h"
 #include "bench_enemy_map.h"
 #include "collision_mesh.h"
-#include "core/collision.h"
-#include "core/combat_record.h"
-#include "core/console_main.h"
-#include "core/data_block.h"
-#include "core/field.h"
-#include "core/game_states.h"
-#include "core/objects.h"
+#include "field/collision.h"
+#include "base/combat_record.h"
+#include "base/globals.h"
+#include "base/data_block.h"
+#include "field/field.h"
+#include "base/objects.h"
 #include "console/geometry.h"
 #include "maps/enemies/enemy_routines.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 #include <stdio.h>
 #include <string.h>
 

@@ -4,8 +4,8 @@
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
 #include "collision_mesh.h"
-#include "core/collision.h"
-#include "core/objects.h"
+#include "field/collision.h"
+#include "base/objects.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
 #include <string.h>

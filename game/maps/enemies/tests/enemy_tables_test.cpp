@@ -3,15 +3,16 @@
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
 #include "kit_frame.h"
-#include "core/archive.h"
-#include "core/console_main.h"
-#include "core/game_states.h"
-#include "core/grid_queries.h"
-#include "core/module_switch.h"
-#include "core/objects.h"
-#include "core/party_update.h"
+#include "base/archive.h"
+#include "base/globals.h"
+#include "field/grid_queries.h"
+#include "base/module_switch.h"
+#include "base/objects.h"
+#include "party/party_update.h"
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
+#include "party/attack_hits.h"
+#include "base/behaviour_tables.h"
 #include <string.h>
 
 namespace {

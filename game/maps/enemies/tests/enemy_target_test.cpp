@@ -2,9 +2,9 @@
 // whose draws take the path the case is about.
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
-#include "core/combat_record.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "base/combat_record.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/enemies/enemies.h"
 
 namespace {

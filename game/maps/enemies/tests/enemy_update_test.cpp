@@ -4,13 +4,15 @@
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
 #include "kit_frame.h"
-#include "core/camera.h"
-#include "core/field.h"
-#include "core/objects.h"
-#include "core/object_helpers.h"
-#include "core/party_update.h"
+#include "field/camera.h"
+#include "field/field.h"
+#include "base/objects.h"
+#include "base/object_helpers.h"
+#include "party/party_update.h"
 #include "maps/enemies/enemies.h"
-#include "objects/pools.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
+#include "base/behaviour_tables.h"
 #include <string.h>
 
 namespace {

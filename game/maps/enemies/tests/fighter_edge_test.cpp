@@ -3,7 +3,7 @@
 // word and the summon of two fighters, each worked out by hand.
 #include "fighter_fixture.h"
 #include "maps/enemies/fighter.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 
 namespace {
 

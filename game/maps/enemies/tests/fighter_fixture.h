@@ -7,11 +7,10 @@
 
 #include "effect_map_fixture.h"
 #include "behaviour_kit.h"
-#include "core/collision.h"
-#include "core/console_main.h"
-#include "core/game_states.h"
-#include "core/objects.h"
-#include "core/random.h"
+#include "field/collision.h"
+#include "base/globals.h"
+#include "base/objects.h"
+#include "base/random.h"
 #include "maps/enemies/enemy_routines.h"
 
 class WithFighter : public WithEffectMap {

@@ -1,10 +1,10 @@
 // Fighters frame by frame: a cast and a cast cut short, the combo, the
 // lunge and the guard, each worked out by hand.
 #include "fighter_fixture.h"
-#include "core/data_block.h"
-#include "core/party_records.h"
+#include "base/data_block.h"
+#include "base/party_records.h"
 #include "maps/enemies/fighter.h"
-#include "objects/pools.h"
+#include "base/pools.h"
 
 namespace {
 

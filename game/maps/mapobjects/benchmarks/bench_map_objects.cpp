@@ -3,11 +3,12 @@
 // 2000-face floor.  Target: under 1 ms of CPU a frame.
 #include "bench_clock.h"
 #include "collision_mesh.h"
-#include "core/field.h"
-#include "core/objects.h"
-#include "core/party_update.h"
+#include "field/field.h"
+#include "base/objects.h"
+#include "party/party_update.h"
 #include "maps/mapobjects/map_objects.h"
 #include "console/geometry.h"
+#include "base/behaviour_tables.h"
 #include <stdio.h>
 
 enum { PUSHABLE = 40, TILES_X = 50, TILES_Z = 40, TILE = 100 };

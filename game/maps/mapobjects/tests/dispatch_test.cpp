@@ -1,14 +1,15 @@
 // Table B of the map sets, the module resets at a map-set switch, the
 // per-frame dispatch and the checked access to map data's indices.
 #include "map_object_fixture.h"
-#include "core/archive.h"
-#include "core/collision.h"
-#include "core/data_block.h"
-#include "core/event_scripts.h"
-#include "core/memory_map.h"
-#include "core/module_switch.h"
-#include "core/console_main.h"
-#include "core/game_states.h"
+#include "base/archive.h"
+#include "field/collision.h"
+#include "base/data_block.h"
+#include "scripts/event_scripts.h"
+#include "base/memory_map.h"
+#include "base/module_switch.h"
+#include "base/globals.h"
+#include "field/map_placement.h"
+#include "base/behaviour_tables.h"
 
 namespace {
 

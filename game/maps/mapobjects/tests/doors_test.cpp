@@ -2,11 +2,12 @@
 // call, the sounds, locked touches, the squeeze, unlocking and the room
 // exit with its scripted view.
 #include "map_object_fixture.h"
-#include "core/camera.h"
-#include "core/combat_record.h"
-#include "core/party_update.h"
-#include "core/random.h"
+#include "field/camera.h"
+#include "base/combat_record.h"
+#include "party/party_update.h"
+#include "base/random.h"
 #include "maps/mapobjects/door_record.h"
+#include "base/behaviour_tables.h"
 #include <functional>
 
 namespace {

@@ -4,14 +4,15 @@
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "game_cd.h"
-#include "core/archive.h"
-#include "core/field.h"
-#include "core/frame.h"
-#include "core/objects.h"
-#include "core/party_update.h"
+#include "base/archive.h"
+#include "field/field.h"
+#include "base/frame.h"
+#include "base/objects.h"
+#include "party/party_update.h"
 #include "maps/mapobjects/door_record.h"
 #include "maps/mapobjects/map_objects.h"
 #include "gtest/gtest.h"
+#include "base/behaviour_tables.h"
 #include <memory>
 
 namespace {

@@ -2,9 +2,10 @@
 // effect ranges, the distance-scaled volume, contact damage by selector and
 // the push of a pushable object.
 #include "map_object_fixture.h"
-#include "core/combat_record.h"
-#include "objects/object_trace.h"
-#include "objects/pools.h"
+#include "base/combat_record.h"
+#include "base/object_trace.h"
+#include "base/pools.h"
+#include "field/field_services.h"
 
 namespace {
 

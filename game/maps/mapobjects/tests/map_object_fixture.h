@@ -5,11 +5,13 @@
 
 #include "tessel_test.h"
 #include "behaviour_kit.h"
-#include "core/camera.h"
-#include "core/field.h"
-#include "core/objects.h"
-#include "core/party_update.h"
+#include "field/camera.h"
+#include "field/field.h"
+#include "base/objects.h"
+#include "party/party_update.h"
 #include "maps/mapobjects/map_objects.h"
+#include "field/map_placement.h"
+#include "base/behaviour_tables.h"
 #include <string.h>
 #include <string>
 #include <vector>
