@@ -1,0 +1,97 @@
+"""The manifests (OUTPUT/<profile>.manifest): one line per archive item (its
+sector and size), per block, per text and per music file ("music NAME BLOCKS
+CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
+content: the drawing data, the screens, the field map, its question and door,
+and the saves."""
+from .drawing import MEMBER_NAME
+from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ZONE, CAMERA_EYE_GOAL, CAMERA_MOVE_FRAMES,
+                   CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP,
+                   FIELD_START, FIELD_ZONES, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE, SOLID_OBJECT,
+                   SPRITE_OBJECT, YES_SCRIPT)
+from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL,
+                    POTION_STACK, PRIEST_SPELLS, card_saves, field_save_name, item_saves, party_saves)
+from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
+                      VIEWER_COLOURS, VIEWER_MOTIONS)
+from .texts import ANSWER_VARIABLE, DRAWING_TEXTS, STATE_TEXTS, SYSTEM_TEXTS
+
+
+def profile_manifest(items, layout, system_bytes, state_bytes, music, block_count):
+    """The manifest of a profile whose archive holds `items` in `layout`, the
+    state block and the `block_count` other blocks first."""
+    lines = ['item %s %d %d' % (name, *layout[name]) for name, _ in items]
+    lines += ['block SYSTEM.INI %d' % len(system_bytes), 'block state %d' % len(state_bytes)]
+    lines += ['text system %d %s' % (i, t.hex()) for i, t in enumerate(SYSTEM_TEXTS)]
+    lines += ['text state %d %s' % (i, t.hex()) for i, t in enumerate(STATE_TEXTS + DRAWING_TEXTS)]
+    lines += ['music %s %s' % (name, description) for name, _, description in music]
+    lines += ['block %s %d' % (name, len(image)) for name, image in items[1:1 + block_count]]
+    lines += drawing_manifest() + screens_manifest() + field_manifest() + card_manifest() + item_menu_manifest()
+    lines += viewer_manifest()
+    lines += ending_manifest()
+    lines += party_manifest()
+    return '\n'.join(lines) + '\n'
+
+
+def drawing_manifest():
+    """What the tests read of the drawing data."""
+    lines = ['member name %s' % MEMBER_NAME.decode()]
+    lines += ['model box %d %d %d %d %d %d' % (-40, -80, -40, 40, 0, 40)]
+    return lines
+
+
+def screens_manifest():
+    lines = ['title descriptor %d' % TITLE_DESCRIPTOR]
+    lines += ['title region %d %d %d %d' % ((q,) + TITLE_REGIONS[q]) for q in range(4)]
+    lines += ['area start %d %d %d' % (a, m, e) for a, (m, e) in enumerate(AREA_STARTS)]
+    return lines
+
+
+def field_manifest():
+    lines = ['field start %d %d %d' % FIELD_START, 'field area %d map %d' % (FIELD_AREA, FIELD_MAP)]
+    lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
+    lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
+              for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
+    lines += ['field blow-enemy %d %d %d hp %d' % (BLOW_ENEMY + (BLOW_ENEMY_HP,))]
+    return lines + question_manifest() + door_manifest() + ['save field %s' % field_save_name()]
+
+
+def question_manifest():
+    lines = ['question text %d answer-variable %d answer-script %d yes-script %d' %
+             (QUESTION_TEXT, ANSWER_VARIABLE, ANSWER_SCRIPT, YES_SCRIPT)]
+    lines += ['question flag %d %d' % QUESTION_FLAG]
+    lines += ['question camera-eye %d %d %d' % CAMERA_EYE_GOAL]
+    lines += ['question camera-frames %d %d %d' % (CAMERA_MOVE_FRAMES, CAMERA_WAIT_FRAMES, CAMERA_RETURN_FRAMES)]
+    lines += ['question item %s' % OFFER_ITEM_NAME.hex()]
+    return lines
+
+
+def door_manifest():
+    return ['field door %d %d %d' % DOOR_PLACE, 'field door-sounds %d %d' % DOOR_SOUNDS,
+            'save door %s\\%s' % (DOOR_SAVE_FOLDER, field_save_name())]
+
+
+def card_manifest():
+    return ['card-save %s %d %d' % (name, colour, frames)
+            for (name, image), (_, _, colour, frames) in zip(card_saves(), CARD_SAVES)]
+
+
+def item_menu_manifest():
+    return ['item-save %s\\%s %d' % (ITEM_SAVE_FOLDER, name, len(image)) for name, image in item_saves()]
+
+
+def viewer_manifest():
+    return ['viewer scene %d colour %d motions %d' % (k, c, n)
+            for k, (c, n) in enumerate(zip(VIEWER_COLOURS, VIEWER_MOTIONS))]
+
+
+def ending_manifest():
+    return ['ending half %d colour %d' % (k, c) for k, c in enumerate(ENDING_HALF_COLOURS)] + \
+           ['ending overlay %d colour %d' % (e, c) for e, c in enumerate(ENDING_OVERLAY_COLOURS)]
+
+
+def party_manifest():
+    lines = ['party save %s\\%s %s' % (PARTY_SAVE_FOLDER, name, role)
+             for (name, _), role in zip(party_saves(), ('fighter', 'priest', 'hunter'))]
+    lines += ['party priest-spells %s' % ' '.join(map(str, PRIEST_SPELLS))]
+    lines += ['party hunter-counts %s' % ' '.join(map(str, HUNTER_COUNTS))]
+    lines += ['party potion %d heal %d' % (POTION_STACK, POTION_HEAL)]
+    return lines

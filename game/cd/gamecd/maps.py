@@ -1,0 +1,405 @@
+"""Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
+zones, enemies, the door of map set 4, the question and its item offer), and
+the small map that every other area's maps share.
+
+Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
+y = minus object y) is a row of floors along z:
+
+  A  x 0..512, z -768..0     y 16   the start (leader at 256, 16, -384)
+  B  x 0..512, z 0..256      y 66   50 units up from A, behind riser AB
+  C  x 0..512, z 256..512    y 117  51 units up from B, behind riser BC
+  D  x 512..768, z -768..0   y 16   blocking (0x0800), east of A
+  R  x 0..512, z -1024..-768 the strict profile's ramp, y 16 at A to 56
+
+Every other edge is open: the map's flag byte 0x20 closes them; its 0x80
+clears the screen to the background colour each frame."""
+import struct
+
+from .blocks import (Block, SLOT_CODE_MODULES, SLOT_ENTRIES, SLOT_MODEL_SET, SLOT_MOTION_SETS, SLOT_SPRITE_SHEETS,
+                     SLOT_TEXTS, SLOT_TEXTURES, slot_index, text_list, word)
+from .drawing import sprite_descriptor
+from .meshes import (FACE_BLOCKING, MODEL_PAGE, box_collision_faces, box_faces, collision_model, mesh, model_set,
+                     with_face_list)
+from .texts import ANSWER_VARIABLE, T_BUTTON_WAIT, T_CLEAR, T_COUNTS, T_FREEZE, T_NEW_LINE, T_SCRIPT
+from .tim import TRANSPARENT, WHITE, descriptor, tim4
+
+FIELD_AREA, FIELD_MAP = 2, 1
+FIELD_START = (256, 16, -384)
+FIELD_FLOOR = 16
+SPRITE_OBJECT = (384, 40, -200)
+SOLID_OBJECT = (256, 16, -640)
+# The save place (kind 8, the map's entry point 0) holds the start and
+# reaches 40 units past the closed west and south edges (a walk stops on
+# the edge itself, and a zone's bounds are exclusive), so that a walk west
+# from beside the question and then south ends inside it against those
+# edges, crossing no other zone on the way.  Its north edge (z -304) stays
+# 8 units short of the question's zone; the refill place lies inside it.
+SAVE_ZONE = (8, 0, (148, 16, -556), (188, 40, 252))
+FIELD_ZONES = [  # kind, script, centre, half sizes
+    (1, 7, (256, 16, -100), (64, 40, 32)),
+    SAVE_ZONE,
+    (9, 0, (100, 16, -384), (40, 40, 40)),
+]
+ENEMY_PLACE = (400, 16, -500)
+# Walking east from the start, the leader crosses a kind-1 zone whose script
+# brings enemy group 1: an enemy of the map's own kind (HP 200: the
+# generated member's fixed 40 a blow kills it at the fifth) standing on the blocking floor D, 88 units east of
+# its edge: the leader, stopped within 19 units of that edge facing east,
+# has its footprint wholly inside a blow's reach (40 to 149 units ahead,
+# 44 to each side).  (The zone is deep in z: a walk east may drift north
+# a little.)  A group's spawn ORs the y word of its first entry, shifted
+# left by 8, into every enemy's flags; 0x4000 there makes them hittable
+# (0x400000).  So the group's first entry is a second enemy at the
+# target's place but 16400 units up, beyond any blow's reach: the target
+# is the group's second enemy (e1).
+BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
+BLOW_ENEMY = (600, 16, -384)
+BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
+BLOW_ENEMY_HP = 200
+
+
+def collision_faces(strict):
+    """(corners as (x, y, z) object units CCW seen from above, flags)."""
+    def floor(x0, z0, x1, z1, y0, y1=None, flags=0):
+        y1 = y0 if y1 is None else y1
+        # y0 at z0, y1 at z1: counter-clockwise in x-z.
+        return ([(x0, y0, z0), (x1, y0, z0), (x1, y1, z1), (x0, y1, z1)], flags)
+    def riser(x0, x1, z, low, high):
+        # Shares A's upper edge (low) and B's lower edge (high).
+        return ([(x0, low, z), (x1, low, z), (x1, high, z), (x0, high, z)], 0)
+    faces = [
+        floor(0, -768, 512, 0, 16),
+        riser(0, 512, 0, 16, 66),
+        floor(0, 0, 512, 256, 66),
+        riser(0, 512, 256, 66, 117),
+        floor(0, 256, 512, 512, 117),
+        ([(512, 16, -768), (768, 16, -768), (768, 16, 0), (512, 16, 0)], FACE_BLOCKING),
+    ]
+    if strict:
+        faces.append(floor(0, -1024, 512, -768, 56, 16))
+    return faces + exit_faces()
+
+
+# East of floor B, at its height, a floor whose exit byte (face byte 15)
+# leaves the map by entry point EXIT_ENTRY_POINT.
+EXIT_ENTRY_POINT = 2
+EXIT_ENTRY = (256, 66, 128)
+
+
+def exit_faces():
+    return [([(512, 66, 0), (768, 66, 0), (768, 66, 256), (512, 66, 256)], 0, EXIT_ENTRY_POINT + 1)]
+
+
+def exit_entry_point():
+    """The entry point the exit face names: on floor B (face 2)."""
+    return entry_point(*EXIT_ENTRY, (2, -1, -1, -1))
+
+
+def sprite_image():
+    """The map object's sprite: a 32 x 32 square, colour 1 ringed by 2."""
+    ring = lambda u, v: 2 if u in (0, 31) or v in (0, 31) else 1
+    return tim4((0, 0), 32, 32, ring, [TRANSPARENT, 0x7C1F, 0x03FF] + [0x0421] * 13)
+
+
+SPRITE_DESCRIPTOR_WORD = 192       # the map level's first texture word
+
+
+def map_descriptor():
+    return bytes([255, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255])
+
+
+def build_area_block(strict):
+    b = Block('area-2', strict)
+    maps = [(b.archive_entry('map-2-1'), b'') for _ in range(2)]
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_ENTRIES, maps)
+    b.add_list(SLOT_CODE_MODULES, [(b.archive_entry('sector-zero'), b'')])
+    b.add_list(SLOT_TEXTS, text_list(b, key_item_texts()))
+    return b
+
+
+# The area's key items: item i is named by text 2i and described by text
+# 2i + 1 (the depot's area texts, 64 on, stay absent).
+KEY_ITEM_NAMES = [b'Cl\xe9 de fer', b'Lettre', b'Amulette']
+
+
+def key_item_texts():
+    return [text for name in KEY_ITEM_NAMES for text in (name, b'A propos : ' + name)]
+
+
+SLOT_MODEL_LIST_1, SLOT_MODEL_LIST_3 = 0x14, 0x1C
+SLOT_GROUPS, SLOT_ENEMY_GROUPS, SLOT_SPRITE_LIST = 0x30, 0x34, 0x38
+SLOT_ENTRY_POINTS, SLOT_MAP_FLAGS, SLOT_ENEMY_ENTRIES = 0x40, 0x44, 0x4C
+SLOT_LIGHTING, SLOT_DESCRIPTORS, SLOT_BACKGROUNDS = 0x5C, 0x74, 0x78
+SLOT_STATIC_MODELS, SLOT_ZONES, SLOT_ENEMY_KINDS, SLOT_VIEW_LIMITS = 0x80, 0x88, 0x98, 0xA0
+
+
+def entry_point(x, y, z, faces):
+    return struct.pack('<BBHhhh3h4hh6x', 0, 0, 0xFFFF, x, y, z, 0, 0, 0, *faces, -1)
+
+
+def build_map_block(strict):
+    b = Block('map-2-1', strict)
+    textures = [(b.archive_entry('field-sprite'), word(descriptor(9, 20, 0)))]
+    mesh_entry = b.archive_entry('map-collision')
+    object_model = b.archive_entry('map-object-model')
+    object_collision = b.archive_entry('map-object-collision')
+    motions = b.archive_entry('field-motions')
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    add_map_picture(b, textures)
+    b.add_list(SLOT_TEXTURES, textures)
+    # The animation set table: set 0 (the leader's and the enemy's) is the
+    # eight-frame motion, so an attack's animation ends and its blow lands.
+    b.add_list(SLOT_MOTION_SETS, [(motions, b'')])
+    b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
+    b.add_list(SLOT_MODEL_LIST_3, [(object_model, word(MODEL_PAGE << 16))])
+    b.add_list(SLOT_MODEL_SET, [(object_collision, word(0))])
+    sprite = b.put(sprite_descriptor(0, 0, 32, 32, SPRITE_DESCRIPTOR_WORD, bits=1))
+    b.add_list(SLOT_SPRITE_LIST, [(sprite, b'')])
+    objects = struct.pack('<I3h3h8xIBBBB', 0, *SPRITE_OBJECT, 4096, 4096, 0, 0, 0, 0, 0, 0)
+    objects += struct.pack('<I3h3h8xIBBBB', 1 | 0x80, *SOLID_OBJECT, 0, 0, 0, 0, 0, 0, 0, 0)
+    objects += struct.pack('<i', -1) + bytes(28)
+    b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b'')])
+    groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
+                                                   entry_point(*FIELD_START, (-1, -1, -1, -1)) +
+                                                   exit_entry_point() + door_entry_point())
+    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
+    b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP))
+    b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b'')])
+    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(DOOR_SOUNDS)), b'')])
+    b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
+    b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
+    zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h)
+                     for k, script, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE])
+    b.add_list(SLOT_ZONES, [(b.put(zones + struct.pack('<i', -1) + bytes(12)), b'')])
+    b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
+    add_question_event(b)
+    if strict:
+        b.tail = b'\x33' * 2
+    return b
+
+
+# The map picture the map tab shows: 256 x 256 in four coloured quadrants,
+# the map block's sprite sheet 0, entry 0.
+PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW = 15, 22    # page 13 takes the message windows' text strips
+# The map picture's quadrants: top left red, top right green, bottom left
+# blue, bottom right yellow (palette entries 1-4).
+MAP_PICTURE_COLOURS = [TRANSPARENT, 0x001F, 0x03E0, 0x7C00, 0x03FF] + [WHITE] * 11
+
+
+def map_picture():
+    return tim4((0, 0), 256, 256, lambda u, v: 1 + (u >= 128) + 2 * (v >= 128), MAP_PICTURE_COLOURS)
+
+
+def add_map_picture(b, textures):
+    """The map picture behind the map block's textures, and sprite sheet 0
+    naming it (the map tab sets its rectangle)."""
+    textures.append((b.archive_entry('map-picture'), word(descriptor(PARTY_PICTURE_PAGE, PARTY_PICTURE_ROW, 0))))
+    picture = b.put(sprite_descriptor(0, 0, 0, 0, SPRITE_DESCRIPTOR_WORD + len(textures) - 1))
+    b.add_list(SLOT_SPRITE_SHEETS, [(picture, b'')])
+
+
+# --- Map set 4's door: a rising door the party enters the map through -----------------
+#
+# Area 2's map 0 (map set 4) is the field map's block.  Its entry point 3 is
+# of map variant 1, whose descriptor (no music) places group 1: door R, a
+# rising door (type 1) of model 1, a box 80 across, 40 deep and 150 high
+# with a collision part (kind 0x81: solid), in state 200 (a room-exit
+# door, placement word A) and room-exit mode 1 (word B).  The entry point
+# stands inside the door's box, so the leader touches it at once; R lies
+# clear of the zones and the solid object, and a walk north leaves it by
+# more than 300 units on floor A.  Map sounds 0 and 1 (the door's open and
+# close sounds, slot 0xA8) are base samples 44 and 50: 1400 and 1550 Hz.
+# The door save (saves.py) enters there.
+
+SLOT_MAP_SOUNDS = 0xA8
+DOOR_PLACE = (460, 16, -700)
+DOOR_HALF_X, DOOR_HALF_Z, DOOR_HEIGHT = 40, 20, 150
+DOOR_MODEL, DOOR_TYPE, DOOR_KIND = 1, 1, 0x81
+DOOR_STATE, DOOR_MODE = 200, 1
+DOOR_GROUP, DOOR_VARIANT, DOOR_ENTRY_POINT = 1, 1, 3
+DOOR_SOUNDS = (44, 50)
+
+
+def door_models():
+    """Door R's collision model (every face solid) and its drawn box."""
+    solid = with_face_list(collision_model(box_collision_faces(DOOR_HALF_X, DOOR_HALF_Z, DOOR_HEIGHT)),
+                           list(range(6)))
+    drawn = mesh(box_faces(-DOOR_HALF_X, -DOOR_HEIGHT, -DOOR_HALF_Z, DOOR_HALF_X, 0, DOOR_HALF_Z), 5)
+    return solid, with_face_list(drawn, [])
+
+
+def door_group():
+    entry = struct.pack('<I3h3h8xhhBBBB', DOOR_KIND, *DOOR_PLACE, 0, 0, 0, DOOR_STATE, DOOR_MODE,
+                        DOOR_MODEL, DOOR_TYPE, 0, 0)
+    return entry + struct.pack('<i', -1) + bytes(28)
+
+
+def door_entry_point():
+    """Entry point 3: inside the door, on floor A (face 0), of variant 1."""
+    point = bytearray(entry_point(*DOOR_PLACE, (0, -1, -1, -1)))
+    point[0] = DOOR_VARIANT
+    return bytes(point)
+
+
+def door_descriptor():
+    descriptor = bytearray(map_descriptor())
+    descriptor[6] = DOOR_GROUP
+    return bytes(descriptor)
+
+
+# --- The small map of every other area ---------------------------------------------------
+#
+# Areas other than FIELD_AREA share one area block whose 16 maps are one
+# small map, so the first map of every map set loads: the field map's floor
+# height on a floor 2048 units square around the origin, one entry point at
+# its centre (heading 0, on face 0), one enemy kind (the field map's) and a
+# group of one enemy of it, and nothing that runs by itself (no map
+# objects, zones, scripts or music).
+
+SMALL_MAP_HALF = 1024
+SMALL_MAP_ENTRY = (0, FIELD_FLOOR, 0)
+SMALL_MAP_ENEMY = (0, FIELD_FLOOR, 300)
+
+
+def small_map_faces():
+    h = SMALL_MAP_HALF
+    return [([(-h, FIELD_FLOOR, -h), (h, FIELD_FLOOR, -h), (h, FIELD_FLOOR, h), (-h, FIELD_FLOOR, h)], 0)]
+
+
+def small_map_items():
+    return [('small-map-collision', model_set([collision_model(small_map_faces())], 0))]
+
+
+def enemy_kind(hp=40):
+    """Level 3, HP `hp`, 5 MP, a footprint 40 units square, 90 high."""
+    kind = bytearray(96)
+    kind[0:6] = b'Gobelo'
+    struct.pack_into('<HHhh', kind, 0x10, 3, 10, hp, 5)
+    struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
+    return bytes(kind)
+
+
+def enemy_group(*places):
+    """A group of enemies of kind 0 at `places`, heading 0."""
+    entries = b''.join(struct.pack('<I3h3hiiII', 0, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
+    return entries + struct.pack('<i', -1) + bytes(28)
+
+
+def small_map_blocks(strict):
+    area = Block('area-small', strict)
+    small = area.archive_entry('map-small')
+    maps = [(small, b'')] * 16
+    if strict:
+        area.pad_to(area.list_offset + 4)
+    area.add_list(SLOT_ENTRIES, maps)
+    area.add_list(SLOT_CODE_MODULES, [(area.archive_entry('sector-zero'), b'')])
+
+    b = Block('map-small', strict)
+    mesh_entry = b.archive_entry('small-map-collision')
+    if strict:
+        b.pad_to(b.list_offset + 4)
+    b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)))
+    b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
+    b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
+    b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
+    descriptor = bytes([255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor), b'')])
+    b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
+    b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
+    b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
+    if strict:
+        b.tail = b'\x33' * 2
+    return [area, b]
+
+
+SOLID_HALF, SOLID_HEIGHT = 40, 80
+
+
+def solid_box_faces():
+    """The solid map object's box: 80 across and 80 high."""
+    return box_collision_faces(SOLID_HALF, SOLID_HALF, SOLID_HEIGHT)
+
+
+# --- The map object's question: a trigger zone, event and camera scripts, an item offer ----
+#
+# Beside the sprite map object a kind-1 zone runs script 20: map text 0 asks
+# a two-answer question into TEMP byte 63, then its code 10 runs script 21,
+# which goes on to script 22 on the first answer ("Oui").  Script 22 sets
+# bit 0 of FLAG byte 0, starts camera script 0 and offers row 0 of the map's
+# item table: one identified item, named eight times.  Scripts 0-19 are
+# empty (script 7 is the walk's zone of kind 1, 0 the solid object's).  Script 23,
+# the east zone's, brings enemy group 1 (op 13, appearing at once).  The map is
+# in no map set: no script calls out.
+
+SLOT_EVENT_SCRIPTS, SLOT_ICON_IMAGES, SLOT_ITEM_TABLE, SLOT_CAMERA_SCRIPTS = 0x8C, 0xB0, 0xB4, 0xBC
+QUESTION_SCRIPT = 20
+QUESTION_ZONE = (1, QUESTION_SCRIPT, (384, 16, -256), (40, 40, 40))
+QUESTION_TEXT, ANSWER_SCRIPT, YES_SCRIPT = 0, 21, 22
+QUESTION_FLAG = (0, 0x01)          # FLAG byte, bit
+CAMERA_EYE_GOAL = (200, -300, 1400)
+CAMERA_MOVE_FRAMES, CAMERA_WAIT_FRAMES, CAMERA_RETURN_FRAMES = 30, 20, 20
+OFFER_ITEM_NAME = b'Baie rouge'
+ITEM_IDENTIFIED = 0x8000
+
+
+def question_text():
+    return (bytes([T_FREEZE, 0, T_CLEAR, T_COUNTS, 0, 2]) + b'Un fruit pend ici. Le cueillir ?' +
+            bytes([T_NEW_LINE]) + b'Oui' + bytes([T_NEW_LINE]) + b'Non' +
+            bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_SCRIPT, ANSWER_SCRIPT, 0]))
+
+
+def event_scripts():
+    """Event scripts 0-23 (op bytes, 255 ends)."""
+    u16 = lambda v: list(struct.pack('<H', v))
+    empty = [255]
+    question = [14, QUESTION_TEXT, 255]
+    answer = [6, ANSWER_VARIABLE, 37, 0] + [2] + u16(YES_SCRIPT) + [255]   # TEMP 63 == 0: on to "yes"
+    yes = [4, QUESTION_FLAG[0], 3, QUESTION_FLAG[1]] + [29, 0] + u16(0xFFFF) + [27, 0, 255]
+    enemy = [13, 1, 37, 2, 1, 255]   # group 1; its count tested against 2; shown at once
+    assert BLOW_ZONE[1] == YES_SCRIPT + 1
+    return [bytes(empty)] * QUESTION_SCRIPT + [bytes(question), bytes(answer), bytes(yes), bytes(enemy)]
+
+
+def camera_script():
+    u16 = lambda *v: b''.join(struct.pack('<h', x) for x in v)
+    return (bytes([16, 2, 0]) +                       # look at map object 0
+            bytes([19]) + u16(*CAMERA_EYE_GOAL) +     # the eye's goal
+            bytes([5, CAMERA_MOVE_FRAMES, 6, CAMERA_WAIT_FRAMES]) +
+            bytes([23, 24, 25, 5, CAMERA_RETURN_FRAMES]) +  # back to the default view
+            bytes([1, 0]))
+
+
+def add_question_event(b):
+    b.add_list(SLOT_TEXTS, text_list(b, [question_text()]))
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in event_scripts()])
+    b.add_list(SLOT_CAMERA_SCRIPTS, [(b.put(camera_script()), b'')])
+    b.slots[slot_index(SLOT_ITEM_TABLE)] = b.put(bytes(8))          # row 0: item 0 at every pick
+    b.add_list(SLOT_ICON_IMAGES, [(b.archive_entry('map-items'), b'')])
+
+
+def offer_item_record():
+    """A 640-byte item record: its name, one use, identified, a colour
+    table and a 24 x 24 icon of colour 1 ringed by 2."""
+    record = bytearray(640)
+    record[0:16] = OFFER_ITEM_NAME.ljust(16, b'\0')
+    struct.pack_into('<HH', record, 0x10, 1, ITEM_IDENTIFIED)
+    struct.pack_into('<16H', record, 0x140, TRANSPARENT, 0x001F, 0x03E0, *([0x7FFF] * 13))
+    for y in range(24):
+        for x in range(0, 24, 2):
+            ink = lambda u: 2 if u in (0, 23) or y in (0, 23) else 1
+            record[0x160 + y * 12 + x // 2] = ink(x) | ink(x + 1) << 4
+    return bytes(record)
+
+
+def map_item_icons():
+    return struct.pack('<II', 1, 8) + offer_item_record()
