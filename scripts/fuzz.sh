@@ -1,27 +1,55 @@
 #!/usr/bin/env bash
 # Fuzzes every parser of outside data (or the targets named) for SECONDS
-# each (default 300), one after another.  Corpora grow in build/fuzz/corpus;
+# each (default 300), one after another: the host targets of
+# tests/fuzz/targets, the save checker's loop (check_save) and the Wine
+# mutation loops (wine_wave, wine_par).  Corpora grow in build/fuzz/corpus;
 # crashing inputs are kept in build/fuzz/crashes/TARGET: once mended, copy
-# one there into tests/fuzz/regressions/TARGET, whose inputs the tests replay.
+# one into tests/fuzz/regressions/TARGET, whose inputs the tests replay.
 #     bash scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 seconds=${1:-300}
 shift || true
-bash "$top/scripts/setup.sh"
-bash "$top/tests/fuzz/build_host.sh" "$build/fuzz-host"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for source in "$top"/tests/fuzz/targets/*.cpp; do
         targets+=("$(basename "$source" .cpp)")
     done
+    targets+=(check_save wine_wave wine_par)
 fi
+# The Wine loops' test suites.
+declare -A suites=([wine_wave]=WaveMutations [wine_par]=ScriptFileMutations)
+
+bash "$top/scripts/build.sh"
+bash "$top/tests/fuzz/build_host.sh" "$build/fuzz-host"
 mkdir -p "$build/fuzz"
 for name in "${targets[@]}"; do
     echo "fuzz: $name for $seconds s"
-    bash "$top/tests/fuzz/run_target.sh" "$build/fuzz-host" "$name" fuzz "$seconds" \
-        "$build/fuzz/corpus/$name" "$build/fuzz/crashes/$name" >"$build/fuzz/$name.log" 2>&1 || true
-    found=$(find "$build/fuzz/crashes/$name" -type f | wc -l)
-    echo "fuzz: $name: $(grep -Eo 'cov: [0-9]+' "$build/fuzz/$name.log" | tail -1), $found kept in build/fuzz/crashes/$name"
+    crashes=$build/fuzz/crashes/$name
+    mkdir -p "$crashes"
+    log=$build/fuzz/$name.log
+    case $name in
+    check_save)
+        python3 "$top/tests/fuzz/check_save_loop.py" "$build/game-cd/saves" --seconds "$seconds" "$crashes" \
+            >"$log" 2>&1 || true
+        ;;
+    wine_*)
+        (
+            source "$top/scripts/wine-env.sh"
+            trap stop_wine_env EXIT
+            start_wine_env
+            cd "$build/bin"
+            FUZZ_SECONDS=$seconds FUZZ_CRASH_FOLDER="Z:${crashes//\//\\}" FUZZ_SEED=$RANDOM \
+                wine fuzz_loop_tests.exe --gtest_filter="${suites[$name]}.*"
+        ) >"$log" 2>&1 || true
+        # The input a loop was at when its process ended stays only then.
+        grep -q '\[  PASSED  \]' "$log" && rm -f "$crashes/$name-current"
+        ;;
+    *)
+        bash "$top/tests/fuzz/run_target.sh" "$build/fuzz-host" "$name" fuzz "$seconds" \
+            "$build/fuzz/corpus/$name" "$crashes" >"$log" 2>&1 || true
+        ;;
+    esac
+    echo "fuzz: $name: $(find "$crashes" -type f | wc -l) kept in $crashes (log $log)"
 done
