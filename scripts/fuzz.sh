@@ -2,7 +2,7 @@
 # Fuzzes every parser of outside data (or the targets named) for SECONDS
 # each (default 300), one after another: the host targets of
 # tests/fuzz/targets, the save checker's loop (check_save) and the Wine
-# mutation loops (wine_wave, wine_par).  Corpora grow in build/fuzz/corpus;
+# mutation loops (wine_wave, wine_par, wine_data_block, wine_config).  Corpora grow in build/fuzz/corpus;
 # crashing inputs are kept in build/fuzz/crashes/TARGET: once mended, copy
 # one into tests/fuzz/regressions/TARGET, whose inputs the tests replay.
 #     bash scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -16,10 +16,13 @@ if [ ${#targets[@]} -eq 0 ]; then
     for source in "$top"/tests/fuzz/targets/*.cpp; do
         targets+=("$(basename "$source" .cpp)")
     done
-    targets+=(check_save wine_wave wine_par)
+    targets+=(check_save wine_wave wine_par wine_data_block wine_config)
 fi
 # The Wine loops' test suites.
-declare -A suites=([wine_wave]=WaveMutations [wine_par]=ScriptFileMutations)
+declare -A suites=([wine_wave]=WaveMutations [wine_par]=ScriptFileMutations
+                   [wine_data_block]=DataBlockMutations [wine_config]=ConfigurationMutations)
+declare -A programs=([wine_wave]=fuzz_loop_tests [wine_par]=fuzz_loop_tests
+                     [wine_data_block]=fuzz_game_loop_tests [wine_config]=fuzz_config_loop_tests)
 
 bash "$top/scripts/build.sh"
 bash "$top/tests/fuzz/build_host.sh" "$build/fuzz-host"
@@ -41,7 +44,7 @@ for name in "${targets[@]}"; do
             start_wine_env
             cd "$build/bin"
             FUZZ_SECONDS=$seconds FUZZ_CRASH_FOLDER="Z:${crashes//\//\\}" FUZZ_SEED=$RANDOM \
-                wine fuzz_loop_tests.exe --gtest_filter="${suites[$name]}.*"
+                wine "${programs[$name]}.exe" --gtest_filter="${suites[$name]}.*"
         ) >"$log" 2>&1 || true
         # The input a loop was at when its process ended stays only then.
         grep -q '\[  PASSED  \]' "$log" && rm -f "$crashes/$name-current"

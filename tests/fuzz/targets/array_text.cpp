@@ -1,10 +1,12 @@
 // Array text files of each element type: LoadArray over any file (plain,
 // packed or scrambled), from any start line into any place of the array,
-// then every element read back, sorted and counted.
+// stores no more lines than asked and than the array holds; then every
+// element is read back and the array sorted.
 #include "kernel.h"
 #include "fuzz_files.h"
 #include "fuzz_input.h"
 #include <stdlib.h>
+#include <string.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -20,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SetFuzzFile("LIST.TXT", file.data(), file.size());
 
     Array *array = CreateArray(type, count);
+    // -1 only for a packed file the unpacker refuses: it cannot be loaded.
     int32_t stored = LoadArray(array, "list.txt", start, maxLines, firstLine, flags);
-    if (stored < 0 || stored > GetArraySize(array) || (maxLines > 0 && stored > maxLines)) {
+    bool packed = file.size() >= 7 && memcmp(&file[2], "xxxxx", 5) == 0;
+    if (stored < (packed ? -1 : 0) || stored > GetArraySize(array) || (maxLines > 0 && stored > maxLines)) {
         abort();
     }
     char text[300];

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t x = input.Word(), y = input.Word(), width = input.Word(), height = input.Word();
     int32_t key = input.Word();
     std::vector<uint8_t> file(input.data, input.data + input.size);
-    if (file.size() >= 15 && file[0] != 'B') {
+    if (file.size() >= 15 && !(file[0] == 'B' && file[1] == 'M')) {
         file[13] = file[14] = 0;  // packed: unpacked sizes below 64 KB
     }
     SetFuzzFile("MAP.BMP", file.data(), file.size());

@@ -124,7 +124,8 @@ std::vector<Bytes> HostMadeSeeds(const std::string &command, const std::vector<s
     return seeds;
 }
 
-int RunMutationLoop(const char *name, const std::vector<Bytes> &seeds, const std::function<void(const Bytes &)> &parse)
+int RunMutationLoop(const char *name, const std::vector<Bytes> &seeds, const std::function<void(const Bytes &)> &parse,
+                    int rounds)
 {
     std::string crashFolder = Environment("FUZZ_CRASH_FOLDER");
     auto Try = [&](const Bytes &input) {
@@ -143,11 +144,11 @@ int RunMutationLoop(const char *name, const std::vector<Bytes> &seeds, const std
     for (const Bytes &seed : seeds) {
         Try(seed);
     }
-    std::string seconds = Environment("FUZZ_SECONDS"), rounds = Environment("FUZZ_ROUNDS");
+    std::string seconds = Environment("FUZZ_SECONDS"), roundsText = Environment("FUZZ_ROUNDS");
     std::string seedText = Environment("FUZZ_SEED");
     Generator g = {seedText.empty() ? 12345u : (uint32_t)strtoul(seedText.c_str(), nullptr, 0) | 1u};
     DWORD start = GetTickCount(), limit = seconds.empty() ? 0 : (DWORD)atoi(seconds.c_str()) * 1000;
-    int total = rounds.empty() ? 300 : atoi(rounds.c_str()), done = 0;
+    int total = roundsText.empty() ? rounds : atoi(roundsText.c_str()), done = 0;
     while (limit ? GetTickCount() - start < limit : done < total) {
         if (::testing::Test::HasFatalFailure()) {
             break;

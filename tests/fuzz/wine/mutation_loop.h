@@ -3,8 +3,8 @@
 // another inside a Wine test, without sanitizers.  A loop first replays the
 // inputs saved in tests/fuzz/regressions/NAME.
 //
-// How long: FUZZ_ROUNDS rounds (default 300), or FUZZ_SECONDS seconds when
-// that is set.  FUZZ_SEED picks another sequence of damages.  With
+// How long: FUZZ_ROUNDS rounds (default: the loop's own count, chosen so
+// that a test run takes seconds), or FUZZ_SECONDS seconds when that is set.  FUZZ_SEED picks another sequence of damages.  With
 // FUZZ_CRASH_FOLDER set, every input is written there as NAME-current
 // before the parser sees it, so that one that ends the process is kept.
 #ifndef FUZZ_WINE_MUTATION_LOOP_H
@@ -23,7 +23,8 @@ std::vector<Bytes> HostMadeSeeds(const std::string &command, const std::vector<s
 
 // Runs the loop named `name` over damaged copies of the seeds; `parse`
 // checks one input with EXPECT/ASSERT as a test does.  Answers the rounds run.
-int RunMutationLoop(const char *name, const std::vector<Bytes> &seeds, const std::function<void(const Bytes &)> &parse);
+int RunMutationLoop(const char *name, const std::vector<Bytes> &seeds, const std::function<void(const Bytes &)> &parse,
+                    int rounds = 300);
 
 // A copy of the bytes whose last byte is flush against a page that cannot
 // be read, released with the object.
