@@ -82,9 +82,12 @@ endfunction()
 # tessel_own_world(TEST ...): the tests run in a Wine world of their own (an
 # X server, prefix, drive R: and sound sink, see scripts/test-world.sh): for
 # tests that set display modes, type keys, play into the sound sink or put a
-# CD on drive R:.  Nothing of theirs is shared, so they need no lock.
+# CD on drive R:.  Nothing of theirs is shared, so they need no lock; each
+# takes one of the test command's world slots (about one per two cores), since
+# a world keeps more than a core busy under emulation.
 function(tessel_own_world)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
+    set_property(TEST ${ARGN} PROPERTY RESOURCE_GROUPS worlds:1)
 endfunction()
 
 # tessel_add_benchmark(NAME SOURCES ... LIBS ...)
