@@ -16,7 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 
-enum { TILES_X = 50, TILES_Z = 40, TILE_X = 50, TILE_Z = 100, FIGHTERS = 32, FRAMES = 500 };
+enum { TILES_X = 50, TILES_Z = 40, TILE = 50, FIGHTERS = 32, FRAMES = 500 };
 
 // One animation record of 12 frames for every fighter.
 alignas(4) static uint8_t Motion[32];
@@ -37,14 +37,9 @@ static void Restart()
 int main()
 {
     InitGeom();
-    // One layer of 2000 tiles, each 50 by 100 units.
+    // One layer of 2000 tiles, as every generated map has.
     CollisionMeshBuilder builder;
-    for (int x = 0; x < TILES_X; x++) {
-        for (int z = 0; z < TILES_Z; z++) {
-            int x0 = -1250 + x * TILE_X, z0 = -2000 + z * TILE_Z;
-            builder.Floor(x0, z0, x0 + TILE_X, z0 + TILE_Z, 0);
-        }
-    }
+    builder.TiledFloor(-1250, -1000, TILES_X, TILES_Z, TILE, 0);
     CollisionMesh = builder.Build();
     UseBenchEnemyMap();
     *(uint16_t *)(Motion + 0x16) = 12;
