@@ -57,7 +57,7 @@ struct ObjectRecord {
     int32_t vx, vy, vz;        // +80  velocity, 20.12 per frame
     int32_t work92;            // +92  enemies: speed, 20480 at spawn
     int32_t floorHeight;       // +96  the face stood on
-    int32_t floor2Height;      // +100 the lower layer; FLOOR_NONE when there is none
+    int32_t floor2Height;      // +100 the second floor: the ground under it; FLOOR_NONE over none
     ObjectRecord *gridNext;    // +104 next record in the same grid cell
     ObjectRecord *parent;      // +108 NullObjectRecord when none; an enemy's quarry
     ObjectRecord *link;        // +112 the last record in contact
@@ -111,7 +111,7 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-    FLOOR_NONE = 0x80000000u,       // floor2Height over no lower layer
+    FLOOR_NONE = 0x80000000u,       // floor2Height over no ground
     FACE_SLOT_EMPTY = 0xA0000000u,
 };
 

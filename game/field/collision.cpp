@@ -325,8 +325,13 @@ void ResolveGroundCollision(ObjectRecord *object)
         result |= ((const CollisionFace *)object->face)->flags & FACE_PASS_UNDER;
     }
     if (!(result & COLLISION_BLOCKED)) {
+        // The second floor is the ground under the object: the face the
+        // heights pass stopped on, or, when that one is marked never to be
+        // a second floor, the first face below it that is not.  A lower
+        // slot's flags are refreshed from its face; the slot stood on
+        // keeps what its walk carried.
         int second = -1;
-        for (int layer = stopped - 1; layer >= 0 && stopped >= 0; layer--) {
+        for (int layer = stopped; layer >= 0; layer--) {
             uint32_t slot = object->faceSlots[layer];
             if (SlotFlags(slot) & FACE_NONE) {
                 continue;
@@ -335,7 +340,9 @@ void ResolveGroundCollision(ObjectRecord *object)
             if (face->flags & FACE_NO_SECOND_FLOOR) {
                 continue;
             }
-            object->faceSlots[layer] = SlotWord(slot, face->flags | (SlotFlags(slot) & FACE_GAVE_UP));
+            if (layer < stopped) {
+                object->faceSlots[layer] = SlotWord(slot, face->flags | (SlotFlags(slot) & FACE_GAVE_UP));
+            }
             object->floor2Height = FaceHeightAt(mesh, face, position);
             second = layer;
             break;

@@ -75,7 +75,10 @@ int32_t FaceHeightAt(const ModelHeader *mesh, const CollisionFace *face, const i
 // the position to the object crosses; 0 when none is crossed.
 int32_t FaceEdgeAngle(const ObjectRecord *object, const int32_t position[3]);
 // Follows the object across the mesh; sets floors, face slots, the current
-// face and the collision result word.
+// face and the collision result word.  The second floor is the ground under
+// the object: the face stood over unless it is marked FACE_NO_SECOND_FLOOR,
+// else the first lower face that is not (FLOOR_NONE and 0x20001000 when
+// there is none).
 void ResolveGroundCollision(ObjectRecord *object);
 
 // Pieces of the face walk: the first edge (corner index) of the face the

@@ -115,6 +115,55 @@ TEST_F(Field, StepsUpExactly50UnitsAndIsBlockedBy51)
     EXPECT_EQ(back.collision & FACE_BLOCKING, 0u);
 }
 
+// The second floor is the ground under the object: the face the heights
+// pass stopped on, else (marked 0x1000) the first lower face not marked;
+// none: 0x80000000 and 0x20001000.  Faces cover x and z 0..100; the object
+// is placed at 50, y, 50, then moved to y `then` for one more walk.
+TEST_F(Field, TheSecondFloorIsTheGroundUnderTheObject)
+{
+    const int32_t untouched = Units(-999);
+    struct Level {
+        int y;
+        uint16_t flags;
+        uint8_t layer;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Level> levels;
+        int y, then;
+        int32_t floor, floor2, finalY;
+        uint32_t collision;
+    } cases[] = {
+        {"one layer", {{0, 0, 0}}, 0, 0, 0, 0, 0, 0x0001},
+        {"one layer marked 0x1000", {{0, FACE_NO_SECOND_FLOOR, 0}}, 0, 0, 0, (int32_t)FLOOR_NONE, 0, 0x20001001},
+        {"on the upper of two layers", {{0, 0, 0}, {100, 0, 1}}, 100, 100, Units(100), Units(100), Units(100), 0x0001},
+        {"on an upper layer marked 0x1000", {{0, 0, 0}, {100, FACE_NO_SECOND_FLOOR, 1}}, 100, 100, Units(100), 0,
+         Units(100), 0x0001},
+        {"on two layers marked 0x1000", {{0, FACE_NO_SECOND_FLOOR, 0}, {100, FACE_NO_SECOND_FLOOR, 1}}, 100, 100,
+         Units(100), (int32_t)FLOOR_NONE, Units(100), 0x20001001},
+        {"lifted 30 units onto its floor", {{30, 0, 0}}, 30, 0, Units(30), Units(30), Units(30), 0x0001},
+        // 60 units under the upper face: blocked (0x0804), no floor written.
+        {"blocked", {{0, 0, 0}, {100, 0, 1}}, 100, 40, Units(100), untouched, Units(40), 0x10000805},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CollisionMeshBuilder levels;
+        for (const Level &l : c.levels) levels.Floor(0, 0, 100, 100, l.y, l.flags, l.layer);
+        CollisionMesh = levels.Build();
+        ObjectRecord o = {};
+        Place(&o, 50, c.y, 50);
+        if (c.then != c.y) {
+            o.y = Units(c.then);
+            o.floor2Height = untouched;
+            ResolveGroundCollision(&o);
+        }
+        EXPECT_EQ(o.y, c.finalY);
+        EXPECT_EQ(o.floorHeight, c.floor);
+        EXPECT_EQ(o.floor2Height, c.floor2);
+        EXPECT_EQ(o.collision, c.collision);
+    }
+}
+
 TEST_F(Field, EdgesAreInsideAndTheWalkGivesUpAfter16Steps)
 {
     for (int i = 0; i < 20; i++) {
@@ -455,6 +504,15 @@ protected:
         }
         return trail;
     }
+    // The leader still at height y, 20 units east of the solid box's centre.
+    void LeaderOverTheBox(int32_t y)
+    {
+        const ObjectRecord &box = MapObjectRecords[1];
+        ObjectRecord &leader = PartyRecords[0];
+        leader.x = box.x + Units(20), leader.y = y, leader.z = box.z;
+        leader.floorHeight = leader.y;
+        leader.vy = 0;
+    }
 };
 
 TEST_P(FieldMap, LoadsTheMapAndPlacesTheLeader)
@@ -692,10 +750,7 @@ TEST_P(FieldMap, ALeaderOnTheSolidObjectRidesItAsItMovesAndTurns)
     LoadField();
     ObjectRecord &box = MapObjectRecords[1];
     ObjectRecord &leader = PartyRecords[0];
-    // On the box's top (80 units up), 20 units east of its centre.
-    leader.x = box.x + Units(20), leader.y = box.y + Units(80), leader.z = box.z;
-    leader.floorHeight = leader.y;
-    leader.vy = 0;
+    LeaderOverTheBox(box.y + Units(80));   // on its top
     Walk(0, 1);
     ASSERT_EQ(leader.stoodOn, &box);
     ASSERT_EQ(leader.y, box.y + Units(80));
@@ -716,6 +771,33 @@ TEST_P(FieldMap, ALeaderOnTheSolidObjectRidesItAsItMovesAndTurns)
         EXPECT_EQ(leader.z, box.z + oz) << step.dz << "/" << step.turn;
         EXPECT_EQ(leader.y, box.y + Units(80));
         EXPECT_EQ(leader.stoodOn, &box);
+    }
+}
+
+// The same box sunk 100 units into the one-layer floor: its top, 20 units
+// below the floor the leader stands on, is under the leader's second floor
+// (the floor itself), so the box does not carry the leader as it moves.
+TEST_P(FieldMap, ABoxWhoseTopIsBelowTheFloorDoesNotCarryTheLeaderOverIt)
+{
+    GameCdOnDrive cd(GetParam());
+    ASSERT_TRUE(cd.Ready());
+    BaseBankBuffer = nullptr;
+    LoadField();
+    LeaderOverTheBox(Units(16));   // on the floor
+    ObjectRecord &box = MapObjectRecords[1];
+    box.y = Units(16 - 100);
+    ObjectRecord &leader = PartyRecords[0];
+    Walk(0, 1);
+    ASSERT_EQ(leader.floorHeight, Units(16));
+    ASSERT_EQ(leader.floor2Height, Units(16));
+    const int32_t x = leader.x, z = leader.z;
+    for (int frame = 0; frame < 3; frame++) {
+        box.z += Units(3);
+        Walk(0, 1);
+        EXPECT_EQ(leader.x, x) << frame;
+        EXPECT_EQ(leader.z, z) << frame;
+        EXPECT_EQ(leader.y, Units(16)) << frame;
+        EXPECT_EQ(leader.stoodOn, nullptr) << frame;
     }
 }
 

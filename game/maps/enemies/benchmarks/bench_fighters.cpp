@@ -16,7 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 
-enum { TILES_X = 25, TILES_Z = 40, TILE = 100, FIGHTERS = 32, FRAMES = 500 };
+enum { TILES_X = 50, TILES_Z = 40, TILE = 50, FIGHTERS = 32, FRAMES = 500 };
 
 // One animation record of 12 frames for every fighter.
 alignas(4) static uint8_t Motion[32];
@@ -37,18 +37,9 @@ static void Restart()
 int main()
 {
     InitGeom();
-    // Two layers of 1000 tiles: the floor stood on and the ground under it
-    // (without a lower layer the collision reports no floor, a wall to a
-    // fighter).
+    // One layer of 2000 tiles, as every generated map has.
     CollisionMeshBuilder builder;
-    for (int layer = 1; layer >= 0; layer--) {
-        for (int x = 0; x < TILES_X; x++) {
-            for (int z = 0; z < TILES_Z; z++) {
-                int x0 = -1250 + x * TILE, z0 = -2000 + z * TILE;
-                builder.Floor(x0, z0, x0 + TILE, z0 + TILE, 0, 0, (uint8_t)layer);
-            }
-        }
-    }
+    builder.TiledFloor(-1250, -1000, TILES_X, TILES_Z, TILE, 0);
     CollisionMesh = builder.Build();
     UseBenchEnemyMap();
     *(uint16_t *)(Motion + 0x16) = 12;

@@ -1,0 +1,66 @@
+// Fighters on a generated one-layer map, through the field loop: the floor
+// under a fighter is its second floor, so it walks up to its quarry with
+// no wall in the way.
+#include "kit_maps_fixture.h"
+#include "behaviour_kit.h"
+#include "base/combat_record.h"
+#include "base/objects.h"
+#include "base/party_records.h"
+#include "field/collision.h"
+#include "maps/enemies/fighter.h"
+#include "gtest/gtest.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+class FightersOnAMap : public WithKitMaps {};
+
+}  // namespace
+
+// Map set 20 (area 10, map 0: the small map, one floor at 16) runs family
+// I as type 0 and family Q as type 1.  The fighter stands 400 units north
+// of the leader, facing it (heading 2048), approaching until within 100:
+// pressure 0 (level 0 against an unhurt fighter) gives the forward speed
+// 144 x 0 + 0x5000, 5 units a frame at the full multiplier, all of it
+// along -z.  Each frame measures before it moves, so frames 0 to 60 end at
+// 395, 390, ... 95, and frame 61, 95 units off, stops.  A wall would send
+// it backing off (state 7) and the enemy pass would put it back.
+TEST_F(FightersOnAMap, AFighterWalksUpToItsQuarryFrameByFrame)
+{
+    struct Case {
+        const char *family;
+        uint8_t type;
+    } cases[] = {{"I", 0}, {"Q", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.family);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(20));
+        ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 16, 0, 0);
+        MemberCombatRecord(0)->experienceLevel = 0;
+        ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 16, 400);
+        ASSERT_EQ(fighter->floor2Height, 16 << 12) << "the floor under it";
+        ASSERT_EQ(fighter->collision & COLLISION_NO_SECOND_FLOOR, 0u);
+        fighter->type = c.type;
+        fighter->rotY = 2048;
+        fighter->parent = member;
+        fighter->workByte = 1;   // the quarry is chosen
+        fighter->aiState = FIGHTER_APPROACH, fighter->busy = 0, fighter->aiTimer = 255;
+        fighter->state = 100;    // how near it comes
+        KitWatch("x", &fighter->x, 4);
+        KitWatch("z", &fighter->z, 4);
+        KitWatch("state", &fighter->aiState, 1);
+        KitRunFrames(61);
+        std::vector<std::string> expected;
+        for (int frame = 0; frame <= 60; frame++) {
+            expected.push_back(std::to_string(frame) + " watch z " + std::to_string((400 - 5 * (frame + 1)) << 12));
+        }
+        std::vector<std::string> walk = KitTrace({"watch"});
+        EXPECT_EQ(KitFirstDifference(expected, walk), "");
+        EXPECT_EQ(fighter->collision & FIGHTER_WALLS, 0u);
+        EXPECT_EQ(fighter->y, 16 << 12);
+        KitRunFrames(1);
+        EXPECT_EQ(fighter->z, 95 << 12) << "within 100: it stops";
+        EXPECT_EQ(member->z, 0);
+    }
+}
