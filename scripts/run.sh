@@ -56,9 +56,10 @@ if [ "${1:-}" = ORVEL.EXE ]; then
     find "$build/bin" -maxdepth 1 -iname '*.dll' -exec cp {} "$game/" \;
     source "$top/scripts/wine-env.sh"
     trap stop_wine_env EXIT
+    start_wine_env
+    # The generated CD on drive R: (start_wine_env names its folder).
     rm -rf "${TESSEL_TEST_CD:?}"/*
     cp -r "$build/game-cd/plain/." "$TESSEL_TEST_CD/"
-    start_wine_env
     shot=$build/title-menu.png
     rm -f "$shot"
     # The game logs the states it enters, "title menu ready", "title cursor
