@@ -61,6 +61,10 @@ if [ "${1:-}" = ORVEL.EXE ]; then
     rm -rf "${TESSEL_TEST_CD:?}"/*
     cp -r "$build/game-cd/plain/." "$TESSEL_TEST_CD/"
     shot=$build/title-menu.png
+    # The picture check needs PIL, which setup.sh installs for the
+    # system's Python (another python3 may come first on PATH).
+    python=/usr/bin/python3
+    [ -x "$python" ] || python=python3
     rm -f "$shot"
     # The game logs the states it enters, "title menu ready", "title cursor
     # N" and "title choice N" to this file (a path relative to its folder).
@@ -115,7 +119,7 @@ if [ "${1:-}" = ORVEL.EXE ]; then
         for _ in $(seq 30); do
             w=$(game_window)
             if [ -n "$w" ] && import -window "$w" "$shot" 2>/dev/null &&
-               python3 "$top/scripts/title_menu_shown.py" "$shot" >/dev/null; then
+               "$python" "$top/scripts/title_menu_shown.py" "$shot" >/dev/null; then
                 echo "title menu saved to $shot"
                 failed=""
                 break

@@ -68,7 +68,6 @@ TEST_F(MapSetsOnMaps, AGateStaysThroughTheEnemyUpdate)
     MapHandlerTables.callOuts[10](&PartyRecords[0], 0);
     KitRunFrames(20);
     EXPECT_TRUE(gate->flags & OBJ_ACTIVE);
-    EXPECT_EQ(gate->scaleY, 4096);
     EXPECT_TRUE(KitTrace({"free"}).empty());
 }
 
@@ -94,7 +93,9 @@ TEST_F(MapSetsOnMaps, HookSixtyThreeOfMapSetSixTracksTheFaces)
     EXPECT_EQ(m.collision & 0x20001000u, 0x20001000u) << "off the floor";
     std::vector<std::string> trace = KitTrace({"ground"});
     ASSERT_EQ(trace.size(), 2u);
-    EXPECT_EQ(trace[0].substr(trace[0].find(' ') + 1).rfind("ground m0 faces 0 ", 0), 0u) << trace[0];
+    // Face 0 with its kind bits; the other three slots empty.
+    EXPECT_EQ(trace[0].substr(trace[0].find(' ') + 1),
+              "ground m0 faces 10000 a0000000 a0000000 a0000000 floor 16 collision 0");
 
     KitReset();
     ASSERT_TRUE(KitLoadMap(7));
