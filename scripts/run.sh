@@ -75,8 +75,8 @@ if [ "${1:-}" = ORVEL.EXE ]; then
     set +e
 
     running() { kill -0 "$player" 2>/dev/null; }
-    logged() { tr -d '\r' <"$log" 2>/dev/null | grep -qx "$1"; }
-    cursor() { tr -d '\r' <"$log" 2>/dev/null | sed -n 's/^title cursor //p' | tail -1; }
+    logged() { tr -d '\r' 2>/dev/null <"$log" | grep -qx "$1"; }
+    cursor() { tr -d '\r' 2>/dev/null <"$log" | sed -n 's/^title cursor //p' | tail -1; }
     # The renderer dialog, the game window and the video window all bear
     # the game's title; the newest one shown is the one in front.
     game_window() { xdotool search --onlyvisible --name '^Orvel & Tamry$' 2>/dev/null | tail -1; }
@@ -153,7 +153,7 @@ if [ "${1:-}" = ORVEL.EXE ]; then
     fi
     if [ -n "$failed" ]; then
         echo "ORVEL.EXE: $failed; its log:"
-        tr -d '\r' <"$log" 2>/dev/null
+        tr -d '\r' 2>/dev/null <"$log"
         kill "$player" 2>/dev/null
     fi
     wait "$player"
