@@ -34,7 +34,7 @@ struct MapSetTables {
     ObjectRoutine pool2[MAP_TABLE_ENTRIES];         // F
     ObjectRoutine pool3[MAP_TABLE_ENTRIES];         // G
 };
-enum { HOOK_MAP_LOADED = 0, HOOK_WORLD_UPDATE = 8, HOOK_PAUSED = 10, HOOK_FLOOR = 32 };
+enum { HOOK_MAP_LOADED = 0, HOOK_WORLD_UPDATE = 8, HOOK_PAUSED = 10, HOOK_FLOOR = 32, HOOK_GROUND = 63 };
 
 // The map sets' tables (filled with the empty routines until behaviours are
 // placed in them), the default block whose every entry is MapError, and
@@ -48,6 +48,16 @@ int MapSetOf(int area, int map);
 // The empty call-out (answers 0) and hook (returns the packet as it is).
 int32_t EmptyCallOut(ObjectRecord *object, int32_t argument);
 uint8_t *EmptyHook(uint32_t *table, uint8_t *packet, ObjectRecord *object, PadEventRecord *pad);
+
+// Hook 63 settles a record against the map's faces after a move (in map
+// set 6 the raft's face tracking; empty elsewhere).  Its arguments are the
+// record, its position before the move and a face mask: RunGroundHook
+// hands the position as the hook's table argument and the mask as its
+// packet argument.
+inline void RunGroundHook(ObjectRecord *record, const int32_t start[3], uint32_t mask)
+{
+    MapHandlerTables.hooks[HOOK_GROUND]((uint32_t *)(uintptr_t)start, (uint8_t *)(uintptr_t)mask, record, nullptr);
+}
 
 // Per area 32 hooks; slot 8 runs after an area change.
 enum { AREA_HOOKS = 32, HOOK_AREA_ENTRY = 8 };

@@ -9,6 +9,7 @@
 #include "field/field.h"
 #include "field/grid_queries.h"
 #include "base/objects.h"
+#include "base/object_trace.h"
 #include "base/party_records.h"
 #include "base/random.h"
 #include "base/rotation.h"
@@ -93,7 +94,8 @@ void TryRandomEncounter()
         e->rotation[1] = (int16_t)(ratan2((member->x - x) >> 12, (member->z - z) >> 12) & 4095);
         e->faceSeeds[0] = e->faceSeeds[1] = -1;   // the spawn finds the faces under it
     }
-    SpawnEnemyGroup(map, group, ENCOUNTER_APPEAR, 0);
+    int32_t spawned = SpawnEnemyGroup(map, group, ENCOUNTER_APPEAR, 0);
+    TRACE_EVENT("encounter group %d around %s spawned %d", group, NameOf(member).text, (int)spawned);
     int32_t centre[3] = {ViewCentre[0], ViewCentre[1], ViewCentre[2]};
     PlaySoundAtPosition(27, 2048, 8192, centre);
 }

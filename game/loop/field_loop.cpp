@@ -6,6 +6,7 @@
 #include "console/geometry.h"
 #include "field/camera.h"
 #include "field/collision.h"
+#include "field/encounters.h"
 #include "loop/console_main.h"
 #include "scripts/event_script.h"
 #include "field/field.h"
@@ -22,7 +23,6 @@
 #include "base/objects.h"
 #include "party/party_update.h"
 #include "base/pools.h"
-#include "loop/stand_in_log.h"
 #include "objects/pool_types.h"
 #include "base/random.h"
 #include "drawing/renderers.h"
@@ -59,8 +59,9 @@ void UpdateWorld()
     UpdatePool1();
     UpdatePool2();
     UpdatePool3();
+    // The party AI's place in the order: the random encounter test.
     if (!(FieldFlags & FIELD_WORLD_FROZEN)) {
-        UpdatePartyAi();
+        TryRandomEncounter();
     }
     UpdateFloatingNumbers();
     RunFrameScripts(MapBlock());

@@ -475,9 +475,14 @@ const Placement Placements[] = {
     {OfferNextItem, 64, Sets({0})},
     {OpenFieldMenu, 65, Sets({0})},
     {OpenShortFieldMenu, 66, Sets({0})},
-    // Built but given no slot: OpenCloseEnemyKind3 and OpenCloseEnemyKind3ByFlag
-    // (sets 6, 7), SetKind4Guard (14, 15), PushMember and PushMemberSlowly
-    // and IsCollisionBit9 (22).
+    // Named by their map sets only: each takes the first slot its set
+    // leaves free after 9 (docs/design.md).
+    {OpenCloseEnemyKind3, 10, Sets({6})},
+    {OpenCloseEnemyKind3ByFlag, 10, Sets({7})},
+    {SetKind4Guard, 11, Sets({14, 15})},
+    {PushMember, 10, Sets({22})},
+    {PushMemberSlowly, 11, Sets({22})},
+    {IsCollisionBit9, 12, Sets({22})},
 };
 
 }  // namespace

@@ -1,17 +1,44 @@
 // The map sets: placing every behaviour family's routines in the tables of
-// the sets that use them, and the town's area-entry hook.
+// the sets that use them, the hooks of single map sets, and the town's
+// area-entry hook.
 #include "maps/map_sets.h"
 #include "base/behaviour_tables.h"
 #include "base/globals.h"
 #include "base/object_helpers.h"
+#include "base/object_trace.h"
 #include "base/party_records.h"
+#include "field/collision.h"
 #include "field/field.h"
 #include "maps/call_outs.h"
 #include "maps/effects/effects.h"
 #include "maps/enemies/enemies.h"
 #include "maps/mapobjects/map_objects.h"
+#include "party/party_mirror.h"
 
 static bool RoutinesPlaced;
+
+enum { RAFT_MAP_SET = 6, MIRROR_MAP_SET = 17 };
+
+// Map set 6's hook 63: the raft's face tracking (RunGroundHook's form),
+// traced with the faces it keeps.
+static uint8_t *TrackGroundFacesHook(uint32_t *start, uint8_t *mask, ObjectRecord *record, PadEventRecord *)
+{
+    if (!record) {
+        return nullptr;
+    }
+    TrackGroundFaces(record, (const int32_t *)start, (uint32_t)(uintptr_t)mask);
+    const uint32_t *f = record->faceSlots;
+    TRACE_EVENT("ground %s faces %x %x %x %x floor %d collision %x", NameOf(record).text, f[0], f[1], f[2], f[3],
+                (int)(record->floorHeight >> 12), record->collision);
+    return nullptr;
+}
+
+// Map set 17's map-load hook: the party becomes map 2's enemy kinds.
+static uint8_t *CopyPartyHook(uint32_t *, uint8_t *packet, ObjectRecord *, PadEventRecord *)
+{
+    CopyPartyToEnemyKinds();
+    return packet;
+}
 
 void PlaceMapSetRoutines()
 {
@@ -22,6 +49,8 @@ void PlaceMapSetRoutines()
     PlaceMapObjectRoutines();
     PlaceEnemyRoutines();
     PlaceEffectRoutines();
+    MapSets[RAFT_MAP_SET].hooks[HOOK_GROUND] = TrackGroundFacesHook;
+    MapSets[MIRROR_MAP_SET].hooks[HOOK_MAP_LOADED] = CopyPartyHook;
     AreaHookTables[0][HOOK_AREA_ENTRY] = SelectTownStage;
     RoutinesPlaced = true;
 }

@@ -584,7 +584,7 @@ static ObjectRecord *NextLivingMember(int slot)
 
 enum : uint32_t {
     UNDO_MOVE = 0x2000A88Au,
-    ENEMY_VANISHING = 0x08000000u,
+    ENEMY_VANISHING = 0x08000000u,   // with ENEMY_APPEARING: vanishing rather than appearing
     ENEMY_APPEARING = 0x10000000u,
     ENEMY_LEAVES_NOTHING = 0x00200000u,
 };
@@ -668,8 +668,10 @@ void UpdateEnemies()
             (enemy.parent->flags & 0x50000000u)) {
             enemy.parent = NextLivingMember((int)(enemy.parent - PartyRecords));
         }
-        // 4. Appearing and vanishing; 5. normal behaviour.
-        if ((enemy.flags & ENEMY_APPEARING) && !(enemy.flags & ENEMY_VANISHING)) {
+        // 4. Appearing and vanishing (0x8000000 alone is a family's own
+        // bit: the gates' and the town character's); 5. normal behaviour.
+        uint32_t transition = enemy.flags & (ENEMY_APPEARING | ENEMY_VANISHING);
+        if (transition == ENEMY_APPEARING) {
             enemy.scaleX += (4096 - enemy.scaleX) / 2;
             enemy.scaleZ += (4096 - enemy.scaleZ) / 2;
             enemy.scaleY += (4096 - enemy.scaleY) / 2;
@@ -679,7 +681,7 @@ void UpdateEnemies()
             } else {
                 StepEnemyColour(&enemy, 8);
             }
-        } else if (enemy.flags & ENEMY_VANISHING) {
+        } else if (transition == (ENEMY_APPEARING | ENEMY_VANISHING)) {
             enemy.scaleX -= enemy.scaleX / 2;
             enemy.scaleZ -= enemy.scaleZ / 2;
             enemy.scaleY += (0x4000 - enemy.scaleY) / 2;

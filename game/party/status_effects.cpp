@@ -56,7 +56,7 @@ int32_t StatusPreCheck(ObjectRecord *caster, ObjectRecord *target, CombatRecord 
 const uint32_t StatusSlotMasks[STATUS_TIMER_SLOTS] = {
     0x8000000, 0x2000000, 0x4000000, 0, 0, 0, 0, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200,
     0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000,
-    0x100000, 0x200000, 0x10000000, 0x400000,
+    0x100000, 0x200000, 0x10000000, 0x400000, 0, 0, 0, 0, 0x1000000,
 };
 
 enum Roll : uint8_t { NO_ROLL, PHYSICAL, MAGIC };
@@ -277,14 +277,16 @@ static uint32_t HealEffect(ObjectRecord *caster, ObjectRecord *target, int keep)
     return 0;
 }
 
-// Active members of a side that are neither dead nor hidden and not shielded.
+// Active members of a side that are neither dead nor hidden (the one bit
+// 0x40000000) and not shielded.  A pinned member (0x10000000: leaving, or
+// an enemy appearing) counts.
 static int32_t CountHealable(ObjectRecord *side, int count)
 {
     int32_t n = 0;
     for (int i = 0; i < count; i++) {
         ObjectRecord *o = &side[i];
-        if ((o->flags & OBJ_ACTIVE) && !(o->flags & 0x50000000u) && !(GetCombatRecord(o)->status & STATUS_SHIELDED)) {
-            n++;
+        if ((o->flags & OBJ_ACTIVE) && !(o->flags & OBJ_KNOCKED_OUT)) {
+            n += !(GetCombatRecord(o)->status & STATUS_SHIELDED);
         }
     }
     return n;

@@ -2,6 +2,7 @@
 // the built-in kanji table, and the game's drawing state reset before each
 // test.
 #include "drawing_fixture.h"
+#include "spawn_log.h"
 #include "base/data_block.h"
 #include "drawing/draw_2d.h"
 #include "drawing/message.h"
@@ -11,13 +12,11 @@
 #include "drawing/renderers.h"
 #include "base/rotation.h"
 #include "base/archive.h"
-#include "loop/stand_in_log.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
 #include "platform/config.h"
 #include "platform/sound.h"
 #include <algorithm>
-#include <stdio.h>
 #include <string.h>
 
 // The runtime's kanji table (its load locks the "KANJI" resource).
@@ -93,18 +92,6 @@ int CancelSounds() { return BuffersAskedFor(CANCEL_LENGTH); }
 int ErrorSounds() { return BuffersAskedFor(ERROR_LENGTH); }
 void ClearSounds() { Sound.asked.clear(); }
 
-// A pool's spawn line of the object trace as a call-log entry
-// "SpawnPoolNObject" with the type.
-static void LogSpawn(const char *line)
-{
-    static const char *const names[4] = {"", "SpawnPool1Object", "SpawnPool2Object", "SpawnPool3Object"};
-    int pool = 0, type = 0;
-    if (sscanf(line, "spawn p%d:%*d type %d", &pool, &type) == 2 ||
-        sscanf(line, "spawn p%d full type %d", &pool, &type) == 2) {
-        if (pool >= 1 && pool <= 3) RecordStandInCall(names[pool], nullptr, type, 0);
-    }
-}
-
 void WithGameDrawing::SetUp()
 {
     WithFrame::SetUp();
@@ -153,10 +140,11 @@ void WithGameDrawing::SetUp()
         MemberControls[member].padNumber = PAD_NONE;
     }
     // Empty pools, and every spawn (also one a full pool refuses) entered
-    // in the call log with its type, where the tests of the routines that
+    // in the spawn log with its type, where the tests of the routines that
     // spawn read it.
     ResetPools();
-    ObjectTraceSink = LogSpawn;
+    ClearSpawnLog();
+    ObjectTraceSink = LogSpawnLine;
 }
 
 std::vector<uint32_t *> WithGameDrawing::Chain(const uint32_t *entry) const

@@ -1,6 +1,7 @@
 // The scripts fixture: a map block in MainMem with scripts put in by the
 // test, and the script state reset.
 #include "script_fixture.h"
+#include "spawn_log.h"
 #include <string.h>
 #include "base/behaviour_tables.h"
 #include "base/data_block.h"
@@ -11,7 +12,6 @@
 #include "drawing/message.h"
 #include "field/collision.h"
 #include "field/field.h"
-#include "loop/stand_in_log.h"
 #include "scripts/event_scripts.h"
 #include "scripts/trigger_zones.h"
 
@@ -47,7 +47,7 @@ void WithScripts::ResetScripts()
         PartyRecords[i].flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
         PartyRecords[i].slot = (uint8_t)i;
     }
-    ClearStandInLog();
+    ClearSpawnLog();
     FieldExitCode = GameState = ExitMember = 0;
     ActiveZoneLists[0] = 0;
     FieldMessageWindow = nullptr;

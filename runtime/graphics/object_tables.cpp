@@ -119,7 +119,7 @@ extern "C" void TESSEL_API GsSortFastSprite(SpriteRecord *sprite, OrderingTableH
 
 extern "C" void TESSEL_API GsSortFlipSprite(SpriteRecord *sprite, OrderingTableHeader *header, int32_t priority)
 {
-    SortSpritePacket(sprite, header, priority, SPRITE_ROTATE, false);
+    SortSpritePacket(sprite, header, priority, SPRITE_ROTATE, true);
 }
 
 // A background packet carries copies of the record, its map, the map's

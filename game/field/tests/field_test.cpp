@@ -18,7 +18,7 @@
 #include "party/party_update.h"
 #include "base/random.h"
 #include "drawing/renderers.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "base/pools.h"
 #include "gtest/gtest.h"
 #include "tessel_test.h"
@@ -55,7 +55,7 @@ protected:
         memset(EnemyRecords, 0, sizeof EnemyRecords);
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();
-        ClearStandInLog();
+        ClearSpawnLog();
         EventScriptRuns = 0;
         SeedGameRandom(1);
         CurrentDescriptor = nullptr;
@@ -488,7 +488,7 @@ protected:
     {
         LoadGeneratedFieldMap(1);  // direct movement
         memset(&ViewAngles, 0, sizeof ViewAngles);
-        ClearStandInLog();
+        ClearSpawnLog();
     }
     // Walks with the direction held for the frames given; the leader's
     // position after each frame.

@@ -660,7 +660,8 @@ TEST_F(MapCallOuts, EachMapSetKeepsItsOwnCallOutsInTheirSlots)
         {5, 13, PlatePuzzle}, {8, 11, MapVariantLight}, {10, 12, LineUpParty},
         {11, 13, MarkMembersByContact}, {14, 14, OfferItemOnce}, {15, 14, OfferItemOnceWhenTaken},
         {19, 5, TextByClass}, {19, 6, TextByClassBit}, {19, 10, TextByClassEleven},
-        {21, 4, PlaceFixedRecord},
+        {21, 4, PlaceFixedRecord}, {6, 10, OpenCloseEnemyKind3}, {7, 10, OpenCloseEnemyKind3ByFlag},
+        {22, 10, PushMember}, {22, 11, PushMemberSlowly}, {22, 12, IsCollisionBit9},
     };
     CallOut tables[MAP_SETS][SET0_CALL_OUTS] = {};
     for (int set = 0; set < MAP_SETS; set++) PlaceCallOutsInto(set, tables[set]);
@@ -677,11 +678,11 @@ TEST_F(MapCallOuts, EachMapSetKeepsItsOwnCallOutsInTheirSlots)
             }
         }
     }
-    const CallOut unplaced[] = {OpenCloseEnemyKind3, OpenCloseEnemyKind3ByFlag, SetKind4Guard,
-                                PushMember, PushMemberSlowly, IsCollisionBit9};
-    for (CallOut routine : unplaced) {
-        for (auto &table : tables) {
-            for (CallOut c : table) EXPECT_NE(c, routine);
+    // One routine in two sets: the guards of sets 14 and 15.
+    for (int set = 0; set < MAP_SETS; set++) {
+        for (int slot = 0; slot < SET0_CALL_OUTS; slot++) {
+            bool here = (set == 14 || set == 15) && slot == 11;
+            EXPECT_EQ(tables[set][slot] == SetKind4Guard, here) << set << " " << slot;
         }
     }
 }

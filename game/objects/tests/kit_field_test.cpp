@@ -27,6 +27,7 @@
 #include "gtest/gtest.h"
 #include "base/behaviour_tables.h"
 #include "field/field_services.h"
+#include "field/encounters.h"
 #include <algorithm>
 #include <stdio.h>
 #include <string>
@@ -77,6 +78,42 @@ TEST_F(KitOnMaps, EachMapSetLoadsItsFirstMap)
     int area, map;
     EXPECT_FALSE(KitMapOf(28, &area, &map));
     EXPECT_FALSE(KitLoadMap(28));
+}
+
+// The world update's party-AI place is the random encounter test.  With
+// the countdown at 1 and the map's descriptor naming encounter row 0 (group
+// 0 at every draw: the small map's one enemy), a frame counts the
+// countdown out, the next places the group around the leader (appearing,
+// traced) and in the one after that, an enemy being about, the enemy
+// update loads the countdown again (200 to 300 frames) before the test
+// counts it.  While the world is
+// frozen nothing counts down and nothing comes.
+uint8_t EncounterRowZero[8];
+
+TEST_F(KitOnMaps, TheWorldUpdateRunsTheRandomEncounterTest)
+{
+    ASSERT_TRUE(KitLoadMap(1));
+    const_cast<MapDescriptor *>(CurrentDescriptor)->encounterRow = 0;
+    MapBlock()->slots[(SLOT_ENCOUNTERS - 0x10) / 4] = (uint32_t)(uintptr_t)EncounterRowZero;
+    EncounterCountdown = 1;
+    FieldFlags |= FIELD_WORLD_FROZEN;
+    KitRunFrames(5);
+    EXPECT_EQ(EncounterCountdown, 1) << "frozen: no count";
+    EXPECT_EQ(EnemyFreeSlots[0], 0);
+    FieldFlags &= ~FIELD_WORLD_FROZEN;
+    KitRunFrames(1);
+    EXPECT_EQ(EncounterCountdown, 0);
+    EXPECT_EQ(EnemyFreeSlots[0], 0) << "counted out, nothing yet";
+    KitRunFrames(1);
+    ASSERT_EQ(EnemyFreeSlots[0], 1) << "the group came";
+    const ObjectRecord &enemy = EnemyRecords[0];
+    EXPECT_EQ(enemy.flags & (OBJ_ACTIVE | 0x10000000u), OBJ_ACTIVE | 0x10000000u) << "appearing";
+    EXPECT_EQ(enemy.kind & 0xFF, 0u);
+    EXPECT_EQ(KitTrace({"encounter"}), std::vector<std::string>{"6 encounter group 0 around m0 spawned 1"});
+    KitRunFrames(1);   // loaded by the enemy update, one counted by the test
+    EXPECT_GE(EncounterCountdown, 199);
+    EXPECT_LE(EncounterCountdown, 299);
+    EXPECT_EQ((EncounterCountdown + 1) % 20, 0);
 }
 
 // Pad 0 steers the leader through the field loop: Up (0x10) walks it

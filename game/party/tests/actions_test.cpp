@@ -14,7 +14,7 @@
 #include "base/party_records.h"
 #include "party/party_update.h"
 #include "base/rotation.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "gtest/gtest.h"
 #include "scripts/trigger_zones.h"
 #include "base/pools.h"
@@ -72,7 +72,7 @@ protected:
         memset(&MemberControls[0], 0, sizeof MemberControls[0]);
         memset(&PadEvents[0], 0, sizeof PadEvents[0]);
         memset(MemberRides, 0, sizeof MemberRides);
-        ClearStandInLog();
+        ClearSpawnLog();
         m = &PartyRecords[0];
         m->flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | OBJ_ANIMATION_LOOPS;
         m->type = PARTY_OBJECT_TYPE;
@@ -113,14 +113,6 @@ protected:
         PadEvents[0].held = held;
         PadEvents[0].pressed = pressed;
         RunGroundAction(m, &MemberControls[0], block, &PadEvents[0], motion);
-    }
-    int Spawns(const char *pool, int type)
-    {
-        int n = 0;
-        for (int i = 0; i < StandInLogCount && i < STAND_IN_LOG_SIZE; i++) {
-            n += strcmp(StandInLog[i].name, pool) == 0 && StandInLog[i].first == type;
-        }
-        return n;
     }
 
     ObjectRecord *m = nullptr;
@@ -172,7 +164,7 @@ TEST_F(Actions, ASpellTypedInGoesOffAtTheEndOfTheCastingAnimation)
     EXPECT_EQ(m->flags & (OBJ_ANIMATION_LOOPS | OBJ_GUARD), OBJ_ANIMATION_LOOPS | OBJ_GUARD);
     EXPECT_EQ(m->animation, ACTION_ANIMATION);
     EXPECT_EQ(MemberControls[0].spellLength, 0);
-    EXPECT_EQ(Spawns("SpawnPool2Object", 189), 1);
+    EXPECT_EQ(CountSpawns(2, 189), 1);
     EXPECT_EQ(m->work92, 0) << "no walking while casting";
     Frame(0x1001, 0x1000);
     Frame(0x1001);           // held, not pressed again: nothing more
@@ -187,12 +179,12 @@ TEST_F(Actions, ASpellTypedInGoesOffAtTheEndOfTheCastingAnimation)
     EXPECT_FALSE(m->flags & OBJ_ANIMATION_LOOPS);
     Frame(0);                // the animation still runs: nothing
     EXPECT_EQ(m->work20, 5);
-    EXPECT_EQ(Spawns("SpawnPool1Object", 40), 0);
+    EXPECT_EQ(CountSpawns(1, 40), 0);
 
     m->flags |= OBJ_ANIMATION_DONE;
     TriggerGuard = 0x1F;
     Frame(0);
-    EXPECT_EQ(Spawns("SpawnPool1Object", 40), 1);
+    EXPECT_EQ(CountSpawns(1, 40), 1);
     EXPECT_EQ(block->combat.mp, 20);
     EXPECT_EQ(TriggerGuard, 0);
     EXPECT_EQ(Pending(), -1);
@@ -203,7 +195,7 @@ TEST_F(Actions, ASpellTypedInGoesOffAtTheEndOfTheCastingAnimation)
         frames++;
     }
     EXPECT_EQ(frames, 5) << "counter 5 down to 1";
-    EXPECT_EQ(Spawns("SpawnPool1Object", 40), 1) << "cast once";
+    EXPECT_EQ(CountSpawns(1, 40), 1) << "cast once";
     EXPECT_EQ(m->animation, 0);
     EXPECT_TRUE(m->flags & OBJ_ANIMATION_LOOPS);
 }
@@ -237,7 +229,7 @@ TEST_F(Actions, CastingEndsWithoutASpellOnAnUnknownOrUnmatchedSequenceAndCostsOn
         }
         EXPECT_FALSE(m->flags & OBJ_GUARD) << c.what;
         EXPECT_EQ(m->animation, 0) << c.what;
-        EXPECT_EQ(CountStandInCalls("SpawnPool1Object"), c.casts) << c.what;
+        EXPECT_EQ(SpawnedTypes(1).size(), (size_t)c.casts) << c.what;
         EXPECT_EQ(block->combat.mp, c.casts ? c.mp - 10 : c.mp) << c.what;
     }
 }
@@ -275,7 +267,7 @@ TEST_F(Actions, TheSpecialButtonCastsTheCurrentSpellAfterItsCastTime)
         EXPECT_EQ(m->work20, 6) << "the spell's cast time";
         EXPECT_EQ(*(uint16_t *)((uint8_t *)block + BLOCK_SPELL_COST), 10);
         EXPECT_EQ(TriggerGuard, 0);
-        EXPECT_EQ(Spawns("SpawnPool2Object", 189), 1);
+        EXPECT_EQ(CountSpawns(2, 189), 1);
         int frame = 0;
         while (m->animation == ACTION_ANIMATION && (m->flags & OBJ_GUARD) && frame < 20) {
             Frame(frame < c.releaseAfter ? SPECIAL : 0);
@@ -292,7 +284,7 @@ TEST_F(Actions, TheSpecialButtonCastsTheCurrentSpellAfterItsCastTime)
         EXPECT_EQ(Pending(), c.pending);
         m->flags |= OBJ_ANIMATION_DONE;
         Frame(0);
-        EXPECT_EQ(CountStandInCalls("SpawnPool1Object"), c.known ? 1 : 0);
+        EXPECT_EQ(SpawnedTypes(1).size(), c.known ? 1u : 0u);
     }
 }
 
@@ -390,7 +382,7 @@ TEST_F(Actions, TheThrowTakesOneFromTheEntrysCountAndCastsIt)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(m->itemEntry, 2);
     EXPECT_TRUE(m->flags & 0x800);
-    EXPECT_EQ(Spawns("SpawnPool1Object", 50), 1);
+    EXPECT_EQ(CountSpawns(1, 50), 1);
     EXPECT_EQ(m->frame, MOTION_FRAMES - 1);
     EXPECT_EQ(m->work92, 0);
     int frames = 1;
@@ -399,7 +391,7 @@ TEST_F(Actions, TheThrowTakesOneFromTheEntrysCountAndCastsIt)
         frames++;
     }
     EXPECT_EQ(frames, 5);
-    EXPECT_EQ(Spawns("SpawnPool1Object", 50), 1);
+    EXPECT_EQ(CountSpawns(1, 50), 1);
     EXPECT_EQ(m->animation, 0);
     EXPECT_TRUE(m->flags & OBJ_ANIMATION_LOOPS);
 }
@@ -409,21 +401,21 @@ TEST_F(Actions, ClassActionRoutinesByClassAnimationAndFrame)
     struct Case {
         int classByte, animation, frame;
         uint32_t flags;
-        const char *spawn;   // stand-in call expected, or null
+        int pool;            // the pool spawned into, or 0
         int type;
         bool keepsGuard;
     } cases[] = {
-        {0, 6, 5, OBJ_ACTING, "SpawnPool1Object", 186, true},
-        {0, 6, 4, OBJ_ACTING, nullptr, 0, true},
-        {0, 6, 5, 0, nullptr, 0, true},
-        {0, 1, 0, OBJ_AIRBORNE, nullptr, 0, false},
-        {6, 1, 0, OBJ_AIRBORNE, nullptr, 0, false},
-        {6, 1, 0, 0, nullptr, 0, true},
-        {4, 3, 16, OBJ_ACTING, "SpawnPool1Object", 55, true},
-        {12, 3, 12, OBJ_ACTING, "SpawnPool1Object", 55, true},
-        {12, 3, 16, OBJ_ACTING, nullptr, 0, true},
-        {7, 3, 3, OBJ_ACTING, "SpawnPool1Object", 56, true},
-        {1, 3, 3, OBJ_ACTING | OBJ_AIRBORNE, nullptr, 0, true},
+        {0, 6, 5, OBJ_ACTING, 1, 186, true},
+        {0, 6, 4, OBJ_ACTING, 0, 0, true},
+        {0, 6, 5, 0, 0, 0, true},
+        {0, 1, 0, OBJ_AIRBORNE, 0, 0, false},
+        {6, 1, 0, OBJ_AIRBORNE, 0, 0, false},
+        {6, 1, 0, 0, 0, 0, true},
+        {4, 3, 16, OBJ_ACTING, 1, 55, true},
+        {12, 3, 12, OBJ_ACTING, 1, 55, true},
+        {12, 3, 16, OBJ_ACTING, 0, 0, true},
+        {7, 3, 3, OBJ_ACTING, 1, 56, true},
+        {1, 3, 3, OBJ_ACTING | OBJ_AIRBORNE, 0, 0, true},
     };
     for (const Case &c : cases) {
         Reset();
@@ -432,9 +424,9 @@ TEST_F(Actions, ClassActionRoutinesByClassAnimationAndFrame)
         m->frame = (int16_t)c.frame;
         m->flags |= c.flags | OBJ_GUARD;
         ClassActions[c.classByte & 7](m);
-        EXPECT_EQ(StandInLogCount, c.spawn ? 1 : 0) << c.classByte << "/" << c.animation << "/" << c.frame;
-        if (c.spawn) {
-            EXPECT_EQ(LastStandInCall(c.spawn)->first, c.type) << c.classByte;
+        EXPECT_EQ(SpawnLog().size(), c.pool ? 1u : 0u) << c.classByte << "/" << c.animation << "/" << c.frame;
+        if (c.pool) {
+            EXPECT_EQ(SpawnedTypes(c.pool), std::vector<int>{c.type}) << c.classByte;
         }
         EXPECT_EQ((m->flags & OBJ_GUARD) != 0, c.keepsGuard) << c.classByte;
     }

@@ -3,7 +3,7 @@
 //   41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464,
 //   5705, 28145, 23281, 16827, 9961, 491, 2995, 11942, 4827, 5436,
 //   32391, 14604, 3902, 153, ...
-// Spawns are read from the object pools' call log.
+// Spawns are read from the spawn log.
 #include "script_fixture.h"
 #include "party/combat.h"
 #include "scripts/event_scripts.h"
@@ -17,7 +17,7 @@
 #include "base/party_records.h"
 #include "party/party_update.h"
 #include "base/random.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "party/status.h"
 #include "field/field_hud.h"
 #include "base/pools.h"
@@ -27,19 +27,8 @@
 
 namespace {
 
-// Pool spawns of one kind since the log was cleared: their types in order.
-std::vector<int> Spawned(const char *pool)
-{
-    std::vector<int> types;
-    for (int i = 0; i < StandInLogCount && i < STAND_IN_LOG_SIZE; i++) {
-        if (strcmp(StandInLog[i].name, pool) == 0) {
-            types.push_back(StandInLog[i].first);
-        }
-    }
-    return types;
-}
-std::vector<int> Pool1() { return Spawned("SpawnPool1Object"); }
-int Pool3Count() { return (int)Spawned("SpawnPool3Object").size(); }
+std::vector<int> Pool1() { return SpawnedTypes(1); }
+int Pool3Count() { return (int)SpawnedTypes(3).size(); }
 
 // Member 0: level 0, all attributes 0 but luck 8, maximum HP and MP 100,
 // specialty 7, a weapon in slot 0 giving physical attack 120; enemy 0 of
@@ -132,7 +121,7 @@ TEST_F(Combat, TargetCheckRefusesByBitsAndShowsTheRefusalOnlyForTheAttackersFaul
         {&scenery, &strayEnemy, 0x08 | 0x40, 0},
     };
     for (const auto &c : cases) {
-        ClearStandInLog();
+        ClearSpawnLog();
         EXPECT_EQ(TargetCheck(c.attacker, c.target), c.bits);
         EXPECT_EQ(Pool3Count(), c.refusals);
     }
@@ -205,7 +194,7 @@ TEST_F(Combat, BlowDamageFollowsSpreadsCriticalQuarterRuleAndMinimum)
     };
     for (const auto &c : cases) {
         SeedGameRandom(1);
-        ClearStandInLog();
+        ClearSpawnLog();
         block->baseAttributes[7] = c.critical;
         Member().hp = c.hp;
         Member().status = c.status;
@@ -249,7 +238,7 @@ TEST_F(Combat, ElementsOfTheWeaponAndSpecialtyChangeTheBlow)
     };
     for (const auto &c : cases) {
         SeedGameRandom(1);
-        ClearStandInLog();
+        ClearSpawnLog();
         Member().specialty = c.specialty;
         Weapon().elementBonus[0] = 40;
         InitEnemyCombatRecord(&Enemy(), EnemyEntries, &Kinds[0]);
@@ -278,7 +267,7 @@ TEST_F(Combat, KillsCountOnceAndDeathEffectsFollowTheResistanceMask)
     Weapon().effectiveMask = 0xFFFFFFFF;   // no quarter rule
     for (const auto &c : cases) {
         SeedGameRandom(1);
-        ClearStandInLog();
+        ClearSpawnLog();
         InitEnemyCombatRecord(&Enemy(), EnemyEntries, &Kinds[0]);
         Enemy().hp = 99;
         Enemy().resistance = c.resistance;
@@ -300,7 +289,7 @@ TEST_F(Combat, KillsCountOnceAndDeathEffectsFollowTheResistanceMask)
         EXPECT_EQ(deaths, c.effect ? 1 : 0) << std::hex << c.resistance;
         EXPECT_EQ(std::count(spawned.begin(), spawned.end(), (int)POOL1_HIT_REACTION), 0);
         // Hit again once dead: HP stays 0, no second death effect.
-        ClearStandInLog();
+        ClearSpawnLog();
         ResolveAttack(&member, &enemy);
         EXPECT_EQ(Enemy().hp, 0);
         for (int type : Pool1()) {
@@ -393,7 +382,7 @@ TEST_F(Combat, ResistanceRollsDrawFourNumbersInOrder)
         t.derived[3] = t.derived[7] = c.Q;
         for (int magic = 0; magic < 2; magic++) {
             SeedGameRandom(1);
-            ClearStandInLog();
+            ClearSpawnLog();
             int32_t r = magic ? ResistRollMagic(&member, &enemy, &a, &t) : ResistRollPhysical(&member, &enemy, &a, &t);
             EXPECT_EQ(r, c.resists) << c.P << " " << c.Q;
             EXPECT_EQ(GameRandomState, StateAfter(4));
@@ -422,7 +411,7 @@ TEST_F(Combat, SpellHitsAddPowerUnlessTheTargetHasTheElement)
     EXPECT_EQ(Enemy().hp, 499 - 185);
     // A shielded target refuses.
     Enemy().status |= 0x100000;
-    ClearStandInLog();
+    ClearSpawnLog();
     EXPECT_EQ(ResolveSpellAttack(&member, &enemy, 1, 2, 0), 1);
     EXPECT_EQ(Enemy().hp, 499 - 185);
     EXPECT_EQ(Pool3Count(), 1);
@@ -489,7 +478,7 @@ TEST_F(Combat, AStatusAppliedTwiceKeepsTheLongerTimerAndShowsItsVisualOnce)
         int visuals;
     } steps[] = {{200, 86, 1}, {40, 86, 0}, {400, 136, 0}};
     for (const auto &step : steps) {
-        ClearStandInLog();
+        ClearSpawnLog();
         Weapon().modifiers[10] = step.power;
         EXPECT_EQ(StatusEffectTable[7](&member, &enemy, 0), 0u);
         EXPECT_TRUE(Enemy().status & 0x4);
@@ -519,7 +508,7 @@ TEST_F(Combat, StatusesAreRefusedByMasksShieldsAndRolls)
         {"no mask", 15, 0xFFFFFFFF, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        ClearStandInLog();
+        ClearSpawnLog();
         InitEnemyCombatRecord(&Enemy(), EnemyEntries, &Kinds[0]);
         Enemy().resistance = c.resistance;
         Enemy().status = c.status;
@@ -535,7 +524,7 @@ TEST_F(Combat, StatusesAreRefusedByMasksShieldsAndRolls)
     // 600: 300 + d + c >= 100 + a + b always.
     InitEnemyCombatRecord(&Enemy(), EnemyEntries, &Kinds[0]);
     Kinds[0].derived[7] = 600;
-    ClearStandInLog();
+    ClearSpawnLog();
     EXPECT_EQ(StatusEffectTable[8](&member, &enemy, 0), 1u);
     EXPECT_EQ(Enemy().status & 0x8, 0u);
     EXPECT_EQ(Pool1(), std::vector<int>{POOL1_RESISTED});
@@ -558,7 +547,7 @@ TEST_F(Combat, BoostsWeakeningAndCures)
     // Weakening grows to 3 with a visual each time, then stays.
     Weapon().modifiers[10] = 200;
     for (int i = 1; i <= 4; i++) {
-        ClearStandInLog();
+        ClearSpawnLog();
         EXPECT_EQ(StatusEffectTable[32](&member, &enemy, 0), 0u);
         EXPECT_EQ(Enemy().weakening, i < 3 ? i : 3);
         EXPECT_EQ(Pool3Count(), i <= 3 ? 1 : 0);
@@ -601,12 +590,20 @@ TEST_F(Combat, HealsReviveAndInstantKill)
     PartyRecords[3].flags = 0;
     EXPECT_EQ(StatusEffectTable[44](&member, &PartyRecords[1], 0), 0u);
     EXPECT_EQ(other.hp, 30);
-    // Nobody counted (all pinned): no healing.
+    // A pinned member (on its way out) is neither dead nor hidden: 20 / 3.
+    PartyRecords[3].flags = OBJ_ACTIVE | OBJ_PARTY_SIDE | OBJ_PINNED;
+    EXPECT_EQ(StatusEffectTable[44](&member, &PartyRecords[1], 0), 0u);
+    EXPECT_EQ(other.hp, 36);
+    // Nobody counted (all dead): no healing.
     for (ObjectRecord &m : PartyRecords) {
-        m.flags |= OBJ_PINNED;
+        m.flags |= OBJ_KNOCKED_OUT;
     }
     EXPECT_EQ(StatusEffectTable[44](&member, &PartyRecords[1], 0), 0u);
-    EXPECT_EQ(other.hp, 30);
+    EXPECT_EQ(other.hp, 36);
+    for (ObjectRecord &m : PartyRecords) {
+        m.flags &= ~(OBJ_KNOCKED_OUT | OBJ_PINNED);
+    }
+    PartyRecords[2].flags |= OBJ_KNOCKED_OUT;
     // Full heal and revive.
     other.status = 0;
     other.hp = 1;
@@ -684,7 +681,7 @@ TEST_F(Combat, TheTickRunsDamageOverTimeTimersAndExhaustion)
     // Running out of MP: bit 0x80 and slot 12 at least 12, visual once.
     r.mp = 0;
     FieldFrameCounter = 1;
-    ClearStandInLog();
+    ClearSpawnLog();
     UpdateCombatStatus(&enemy);
     UpdateCombatStatus(&enemy);
     EXPECT_TRUE(r.status & 0x80);
@@ -707,6 +704,35 @@ TEST_F(Combat, TheTickRunsDamageOverTimeTimersAndExhaustion)
     r.mp = 0;
     UpdateCombatStatus(&enemy);
     EXPECT_EQ(r.statusTimers[12], 0);
+}
+
+// Effect 33 (regeneration, bit 0x1000000 in slot 33, M / 4 + 30 counts):
+// 20 HP a count while it runs; the last count clears the bit, so that a
+// later cast sets it again with its visual.
+TEST_F(Combat, RegenerationEndsWithItsTimerAndCanBeCastAgain)
+{
+    CombatRecord &r = Enemy();
+    EXPECT_EQ(StatusEffectTable[33](&member, &enemy, 0), 0u);
+    EXPECT_TRUE(r.status & 0x1000000);
+    EXPECT_EQ(r.statusTimers[33], 30) << "magic attack 0";
+    EXPECT_EQ(Pool3Count(), 1) << "its visual";
+    r.maxHp = 500;
+    r.hp = 100;
+    r.statusTimers[33] = 2;
+    FieldFrameCounter = 20;
+    UpdateCombatStatus(&enemy);
+    EXPECT_EQ(r.hp, 120);
+    EXPECT_TRUE(r.status & 0x1000000);
+    FieldFrameCounter = 40;
+    UpdateCombatStatus(&enemy);
+    EXPECT_EQ(r.hp, 120) << "the last count gives nothing";
+    EXPECT_EQ(r.statusTimers[33], 0);
+    EXPECT_EQ(r.status & 0x1000000, 0u) << "ended with its timer";
+    ClearSpawnLog();
+    EXPECT_EQ(StatusEffectTable[33](&member, &enemy, 0), 0u);
+    EXPECT_TRUE(r.status & 0x1000000);
+    EXPECT_EQ(r.statusTimers[33], 30);
+    EXPECT_EQ(Pool3Count(), 1) << "cast again, its visual starts";
 }
 
 TEST_F(Combat, AnIdleMemberRegeneratesAndAStunnedOneShowsIt)
@@ -839,7 +865,7 @@ TEST_F(Combat, LevelUpLearnsTheFirstSpellItsRollReachesWithinItsTier)
         memset(Member().spellMasks, 0, sizeof Member().spellMasks);
         Member().spellMasks[2 * (c.school & 3)] = c.known;
         SeedGameRandom(1);
-        ClearStandInLog();
+        ClearSpawnLog();
         LevelUp(&member, block);
         ASSERT_EQ(Member().level, c.level + 1);
         EXPECT_EQ(Member().spellMasks[2 * (c.school & 3)], c.learned);
@@ -875,6 +901,28 @@ TEST_F(Combat, OnMapTwoTheMembersBecomeTheEnemyKindsOfTheirNumbers)
     RecomputeMemberRecord(&member, 0, 0);
     ASSERT_NE(memcmp(unchanged, Member().derived, sizeof unchanged), 0) << "the status changes the values";
     const EnemyKindRecord before = Kinds[0];
+    // The class entries: a state block whose model sets (8-byte entries)
+    // and motion sets (4-byte entries) are one per class, and the map's
+    // character model sets and motion sets, two entries each.
+    DataBlock *state = (DataBlock *)Put(Bytes(sizeof(DataBlock)));
+    Bytes classModels(9 * 8), classMotions(9 * 4);   // eight classes, then the ending zero entry
+    for (int c = 0; c < 8; c++) {
+        classModels[8 * c] = (uint8_t)(0x10 + c);
+        classModels[8 * c + 4] = (uint8_t)c;
+        classMotions[4 * c] = (uint8_t)(0x20 + c);
+    }
+    state->slots[(SLOT_MODEL_SET_2 - 0x10) / 4] = (uint32_t)(uintptr_t)Put(classModels);
+    state->slots[(SLOT_MOTION_SETS - 0x10) / 4] = (uint32_t)(uintptr_t)Put(classMotions);
+    Bytes mapModels(3 * 8, 0x77), mapMotions(3 * 4, 0x77);
+    std::fill(mapModels.begin() + 16, mapModels.end(), 0);
+    std::fill(mapMotions.begin() + 8, mapMotions.end(), 0);
+    uint8_t *models = Put(mapModels), *motions = Put(mapMotions);
+    map->slots[(SLOT_MODEL_SET_2 - 0x10) / 4] = (uint32_t)(uintptr_t)models;
+    map->slots[(SLOT_MOTION_SETS - 0x10) / 4] = (uint32_t)(uintptr_t)motions;
+    Close();
+    uint8_t *savedState[2] = {BlockChain[LEVEL_STATE], BlockChain[LEVEL_STATE + 1]};
+    BlockChain[LEVEL_STATE] = (uint8_t *)state;
+    BlockChain[LEVEL_STATE + 1] = base + used;
     const struct {
         int map;
         bool copied;
@@ -885,8 +933,16 @@ TEST_F(Combat, OnMapTwoTheMembersBecomeTheEnemyKindsOfTheirNumbers)
         CopyPartyToEnemyKinds();
         if (!c.copied) {
             EXPECT_EQ(memcmp(&Kinds[0], &before, sizeof before), 0);
+            EXPECT_EQ(memcmp(models, mapModels.data(), mapModels.size()), 0);
+            EXPECT_EQ(memcmp(motions, mapMotions.data(), mapMotions.size()), 0);
             continue;
         }
+        // Member 0 is of class 0, member 1 of class 3; the lists keep their ends.
+        EXPECT_EQ(memcmp(models, &classModels[0], 8), 0);
+        EXPECT_EQ(memcmp(models + 8, &classModels[8 * 3], 8), 0);
+        EXPECT_EQ(memcmp(motions, &classMotions[0], 4), 0);
+        EXPECT_EQ(memcmp(motions + 4, &classMotions[4 * 3], 4), 0);
+        EXPECT_EQ(models[16] | motions[8], 0);
         for (int i = 0; i < 2; i++) {
             CombatRecord &r = MemberBlockRecord(i)->combat;
             EXPECT_EQ(Kinds[i].level, r.level) << i;
@@ -904,6 +960,17 @@ TEST_F(Combat, OnMapTwoTheMembersBecomeTheEnemyKindsOfTheirNumbers)
         EXPECT_EQ(memcmp(Kinds[0].derived, unchanged, sizeof unchanged), 0) << "the values without the status";
         EXPECT_EQ(strcmp(Kinds[0].name, "Slime"), 0) << "the name stays";
     }
+    // A party larger than the map's lists: member 1's entries have no place.
+    mapModels.resize(8), mapMotions.resize(4);
+    mapModels.insert(mapModels.end(), 8, 0);
+    mapMotions.insert(mapMotions.end(), 4, 0);
+    memcpy(models, mapModels.data(), mapModels.size());
+    memcpy(motions, mapMotions.data(), mapMotions.size());
+    CopyPartyToEnemyKinds();
+    EXPECT_EQ(memcmp(models + 8, mapModels.data() + 8, 8), 0) << "the ending entry stays";
+    EXPECT_EQ(memcmp(motions + 4, mapMotions.data() + 4, 4), 0);
+    BlockChain[LEVEL_STATE] = savedState[0];
+    BlockChain[LEVEL_STATE + 1] = savedState[1];
     Member().status = 0;
     CurrentMap = 0;
 }

@@ -4,7 +4,6 @@
 #include "script_fixture.h"
 #include "scripts/event_scripts.h"
 #include "field/field_services.h"
-#include "loop/stand_in_log.h"
 #include "scripts/item_offer.h"
 #include "party/item_scripts.h"
 #include "party/hit_tests.h"

@@ -19,7 +19,7 @@
 #include "party/party_update.h"
 #include "base/random.h"
 #include "drawing/renderers.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "gtest/gtest.h"
 #include "tessel_test.h"
 #include "tessel3d/system.h"
@@ -55,7 +55,7 @@ protected:
         memset(EnemyRecords, 0, sizeof EnemyRecords);
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();
-        ClearStandInLog();
+        ClearSpawnLog();
         SeedGameRandom(1);
         CurrentDescriptor = nullptr;
         // The geometry as the console main and the field's start leave it.

@@ -15,7 +15,7 @@
 #include "base/party_records.h"
 #include "party/party_update.h"
 #include "base/random.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "gtest/gtest.h"
 #include "base/behaviour_tables.h"
 #include <string.h>
@@ -37,7 +37,7 @@ protected:
         memset(MemberControls, 0, sizeof MemberControls);
         memset(PadEvents, 0, sizeof PadEvents);
         ClearObjectGrids();
-        ClearStandInLog();
+        ClearSpawnLog();
         InitFreeSlots(EnemyFreeSlots, ENEMY_CAPACITY);
         SeedGameRandom(1);
         FieldFlags = 0;
@@ -409,14 +409,6 @@ TEST_F(PartySteps, AJumpOffAPushingFloorKeepsThePush)
 
 namespace {
 
-int Spawns(const char *pool, int type)
-{
-    int n = 0;
-    for (int i = 0; i < StandInLogCount && i < STAND_IN_LOG_SIZE; i++) {
-        n += strcmp(StandInLog[i].name, pool) == 0 && StandInLog[i].first == type;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -453,10 +445,10 @@ TEST_F(PartySteps, FootstepsSplashTwiceAWalkOnWetFloorsAndTheHunterLeavesATrail)
         PartyRecords[0].flags |= OBJ_ANIMATION_LOOPS;
         PartyRecords[0].frame = 0;
         ResetPools();
-        ClearStandInLog();
+        ClearSpawnLog();
         for (int f = 0; f < 8; f++) Frame();
-        EXPECT_EQ(Spawns("SpawnPool3Object", 254), c.splashes);
-        EXPECT_EQ(Spawns("SpawnPool3Object", 42), c.trails);
+        EXPECT_EQ(CountSpawns(3, 254), c.splashes);
+        EXPECT_EQ(CountSpawns(3, 42), c.trails);
     }
     // A landing splashes on any frame.
     CollisionMeshBuilder wet;
@@ -468,10 +460,10 @@ TEST_F(PartySteps, FootstepsSplashTwiceAWalkOnWetFloorsAndTheHunterLeavesATrail)
     PartyRecords[0].flags |= OBJ_AIRBORNE;
     PartyRecords[0].frame = 1;
     ResetPools();
-    ClearStandInLog();
+    ClearSpawnLog();
     for (int f = 0; f < 3 && (PartyRecords[0].flags & OBJ_AIRBORNE); f++) Frame();
     EXPECT_FALSE(PartyRecords[0].flags & OBJ_AIRBORNE);
-    EXPECT_EQ(Spawns("SpawnPool3Object", 254), 1);
+    EXPECT_EQ(CountSpawns(3, 254), 1);
     MapHandlerTables.hooks[HOOK_FLOOR] = saved;
     MemberBlockRecord(0)->combat.classByte = 0;
     AnimationSetTable = nullptr;

@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-// Disabled: under the test run the first case does not return.  Traced:
-// the play loop ends at the posted key, then the joystick release after it
-// (winmm's joyReleaseCapture, with no joystick captured) did not return.
-// The release now happens only for a capture that was made; these cases
-// stay off until a run shows them through.
-
 namespace {
 
 // Plays until the window gets WM_VIDEO_GRAPH_EVENT; what it was asked is kept.
@@ -88,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(VideoPlayback, DISABLED_SkipsAndTheEnd)
+TEST_F(VideoPlayback, SkipsAndTheEnd)
 {
     struct Case {
         const char *what;
@@ -113,22 +107,26 @@ TEST_F(VideoPlayback, DISABLED_SkipsAndTheEnd)
         EXPECT_EQ(PlayVideo("ZERN.AVI", 1), c.skipped);
         EXPECT_EQ(Video->playing, 0);
         EXPECT_EQ(StandInGraph::stops, stops + 1);
+        // What the skip left (the graph's end) goes to the window, which
+        // ignores it now; a drain that did not dispatch would meet the
+        // window's WM_PAINT for ever, as it is only validated when handled.
         MSG rest;
         while (PeekMessageA(&rest, Video->window, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&rest);
         }
     }
     ASSERT_FALSE(StandInGraph::started.empty());
     EXPECT_EQ(StandInGraph::started[0], "R:\\FRENCH\\ZERN.AVI");
 }
 
-TEST_F(VideoPlayback, DISABLED_AVideoThatDoesNotStartCountsAsPlayed)
+TEST_F(VideoPlayback, AVideoThatDoesNotStartCountsAsPlayed)
 {
     StandInGraph::refuse = true;
     EXPECT_EQ(PlayVideo("OPENING.AVI", 3), 0);
     EXPECT_EQ(Video->playing, 0);
 }
 
-TEST_F(VideoPlayback, DISABLED_SwitchingAwayIsASkipAndMinimises)
+TEST_F(VideoPlayback, SwitchingAwayIsASkipAndMinimises)
 {
     // Sent while the loop runs: the deactivation arrives as another program takes the front.
     Post(WM_USER + 7);
@@ -148,7 +146,7 @@ TEST_F(VideoPlayback, DISABLED_SwitchingAwayIsASkipAndMinimises)
     EXPECT_TRUE(IsIconic(Video->window));
 }
 
-TEST_F(VideoPlayback, DISABLED_QuitMessageEndsTheGame)
+TEST_F(VideoPlayback, QuitMessageEndsTheGame)
 {
     PostQuitMessage(0);
     EXPECT_THROW(PlayVideo("ZERN.AVI", 1), QuitException);
@@ -185,7 +183,7 @@ protected:
     const char *path = "R:\\FRENCH\\DATA\\TITLE640.BMP";
 };
 
-TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
+TEST_F(TitlePicture, StaysItsTimeThenAKeySkipsIt)
 {
     TitlePictureMilliseconds = 300;
     DWORD start = timeGetTime();
@@ -205,7 +203,7 @@ TEST_F(TitlePicture, DISABLED_StaysItsTimeThenAKeySkipsIt)
     EXPECT_EQ(ShowTitlePicture(), 1);
 }
 
-TEST_F(TitlePicture, DISABLED_RedrawRestartsTheTime)
+TEST_F(TitlePicture, RedrawRestartsTheTime)
 {
     TitlePictureMilliseconds = 600;
     struct Timer {
@@ -221,7 +219,7 @@ TEST_F(TitlePicture, DISABLED_RedrawRestartsTheTime)
     EXPECT_GE(timeGetTime() - start, 1000u);
 }
 
-TEST_F(TitlePicture, DISABLED_MissingPictureEndsTheIntro)
+TEST_F(TitlePicture, MissingPictureEndsTheIntro)
 {
     DeleteFileA(path);
     EXPECT_EQ(ShowTitlePicture(), 1);

@@ -8,7 +8,6 @@
 #include "field/field_hud.h"
 #include "screens/menus/member_pages.h"
 #include "party/save_file.h"
-#include "loop/stand_in_log.h"
 #include "screens/auction.h"
 #include "screens/item_menu.h"
 #include "screens/screens.h"

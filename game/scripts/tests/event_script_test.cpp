@@ -6,7 +6,6 @@
 #include "field/collision.h"
 #include "field/field.h"
 #include "field/field_services.h"
-#include "loop/stand_in_log.h"
 #include "base/pools.h"
 #include "base/globals.h"
 #include "base/object_helpers.h"

@@ -18,7 +18,7 @@
 #include "base/pads.h"
 #include "base/party_records.h"
 #include "base/random.h"
-#include "loop/stand_in_log.h"
+#include "spawn_log.h"
 #include "gtest/gtest.h"
 #include "scripts/trigger_zones.h"
 #include <stdlib.h>
@@ -50,7 +50,7 @@ protected:
         memset(EnemyRecords, 0, sizeof EnemyRecords);
         memset(MapObjectRecords, 0, sizeof MapObjectRecords);
         ClearObjectGrids();
-        ClearStandInLog();
+        ClearSpawnLog();
         ClearScriptFaults();
         SeedGameRandom(1);
         CurrentDescriptor = nullptr;

@@ -113,8 +113,9 @@ TEST_F(ObjectLibrary, SpritesKeepTheCallersRecord)
     EXPECT_EQ(TagWords(plain->tag), 10u);
     EXPECT_EQ(plain->code, CODE_SPRITE);
     EXPECT_EQ(0, memcmp(&plain->record, &sprite, sizeof sprite));
-    EXPECT_EQ(flip->record.attribute, SPRITE_FLIP_X | SPRITE_FLIP_Y | 0x1000u);
-    EXPECT_EQ(flip->record.anchorX, 7);
+    EXPECT_EQ(flip->record.attribute, SPRITE_FLIP_X | SPRITE_FLIP_Y | 0x1000u) << "the flips kept";
+    EXPECT_EQ(flip->record.anchorX, 0);
+    EXPECT_EQ(flip->record.anchorY, 0);
     EXPECT_EQ(fast->record.attribute, 0x1000u);
     EXPECT_EQ(fast->record.anchorX, 0);
     EXPECT_EQ(fast->record.anchorY, 0);

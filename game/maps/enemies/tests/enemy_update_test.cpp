@@ -224,3 +224,43 @@ TEST_F(EnemyUpdate, DespawnSilentDeathsAndTheDeadThatStay)
         if (c.hitTimer == 1) EXPECT_EQ(e->renderBits, 1) << "white as it goes";
     }
 }
+
+// Only 0x10000000 and 0x8000000 together vanish: 0x8000000 alone is a
+// family's own bit (the gates of kind-3 enemies set 0x8001000) and leaves
+// the routine running; 0x10000000 alone grows the enemy in.  Thirteen
+// frames take the y scale from 4096 to 16382 (vanished) and from 16384 to
+// 4098 (shown).
+TEST_F(EnemyUpdate, OnlyBothTransitionBitsTogetherVanish)
+{
+    struct Case {
+        const char *what;
+        uint32_t flags;
+        int16_t scaleY;    // at the start
+        int calls;         // routine calls in 13 frames
+        bool active;       // afterwards
+        int16_t endScaleY;
+    } cases[] = {
+        {"neither", 0, 4096, 13, true, 4096},
+        {"0x8000000 alone", 0x8000000u, 4096, 13, true, 4096},
+        {"0x10000000 alone: appearing", 0x10000000u, 16384, 0, true, 4098},
+        {"both: vanishing", 0x18000000u, 4096, 0, false, 16382},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MapHandlerTables.enemies[0] = [](ObjectRecord *) { Calls++; };
+        ObjectRecord *e = KitPlaceEnemy(0, 0, 100, 0, 0, 0);
+        e->type = 0;
+        e->parent = &PartyRecords[0];
+        e->flags |= c.flags;
+        e->scaleX = e->scaleZ = 4096;
+        e->scaleY = c.scaleY;
+        e->red = e->green = e->blue = 200;
+        KitRunFrames(13);
+        EXPECT_EQ(Calls, c.calls);
+        EXPECT_EQ((e->flags & OBJ_ACTIVE) != 0, c.active);
+        EXPECT_EQ(e->scaleY, c.endScaleY);
+        if (c.active) EXPECT_EQ(e->flags & 0x10000000u, 0u) << "no transition left";
+        EXPECT_EQ(KitTrace({"free"}).size(), c.active ? 0u : 1u);
+    }
+}

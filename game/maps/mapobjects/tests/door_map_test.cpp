@@ -1,7 +1,7 @@
 // Doors on the generated CD's map of map set 4, with the real collision:
 // a shut door's box stops the leader, refusing it with the locked text,
 // until an open request raises it; a door closing on the leader squeezes
-// it; and
+// it and the party update puts it back where the party last stood safely; and
 // the door save enters the map inside door R, which opens at the first
 // touch, lets the party out and closes behind it under the scripted view
 // while the world stands still.
@@ -165,6 +165,22 @@ TEST_F(DoorsWithCollision, ADoorClosingOnTheLeaderSqueezesIt)
     EXPECT_TRUE(leader.collision & 0x8000);
     EXPECT_EQ(DoorState(door), 15);
     EXPECT_EQ(door->state, counter) << "the squeeze does not count";
+
+    // The party update of the next frame puts the leader back where the
+    // party last stood on plain ground (beneath the door, before it came
+    // down), no longer fallen; walking on, it leaves the box and the door
+    // comes to rest shut.
+    SafePosition safe = LastSafePosition;
+    KitRunFrames(1);
+    EXPECT_FALSE(leader.flags & OBJ_FALLEN);
+    EXPECT_EQ(leader.x, safe.x);
+    EXPECT_EQ(leader.y, safe.y);
+    EXPECT_EQ(leader.z, safe.z);
+    EXPECT_EQ(DoorState(door), 15) << "still held";
+    WalkFrom = KitFrame(), WalkTo = 1 << 30;
+    EXPECT_GT(RunUntil([&] { return DoorState(door) == 99; }, 10), 0) << "the door never came to rest";
+    EXPECT_GT(Units(leader.z), Units(safe.z)) << "walked on";
+    EXPECT_FALSE(leader.flags & OBJ_FALLEN);
 }
 
 // The door save's entry: map set 4 through entry point 3 (map variant 1)
