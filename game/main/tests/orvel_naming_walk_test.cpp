@@ -157,7 +157,9 @@ TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
     ASSERT_TRUE(Advance("Return", "naming state 7"));
     ASSERT_TRUE(WaitFor([&] { return !Lines("naming saved ").empty() || !Running(); }, 60000, 250)) << Events();
     ASSERT_TRUE(Advance("Return", "naming text 118"));
-    ASSERT_TRUE(Tap("Down"));
+    // Down held a while (the cursor stops on "Non"): a tap can fall between
+    // two slow frames, or before the choice is shown.
+    ASSERT_TRUE(Keys("xdotool keydown Down; sleep 3; xdotool keyup Down"));
     ASSERT_TRUE(Advance("Return", "roster ready 1")) << "\"Non\": no other character";
     std::string row = name.substr(0, 11);
     row.resize(11, ' ');

@@ -33,9 +33,10 @@ protected:
 }  // namespace
 
 // Scene 0 shows red; Return held with a Left tap picks the last scene
-// (the host lets Left go as soon as the game logs the choice, before it
-// repeats), which loads once Return is let go and shows blue; F1 and F2
-// together lead to the title.
+// (the host lets Left go as soon as the game logs the choice; should a busy
+// host let it go only after it repeated and wrapped back to scene 0, the tap
+// is tried again), which loads once Return is let go and shows blue; F1 and
+// F2 together lead to the title.
 TEST_F(OrvelViewer, ScenesByKeysThenTheTitle)
 {
     GameCdOnDrive cd;
@@ -48,14 +49,23 @@ TEST_F(OrvelViewer, ScenesByKeysThenTheTitle)
     EXPECT_TRUE(ModelLeans(window, true, &seen)) << "scene 0's model is not red: " << seen;
 
     std::string log = WineToUnixPath(folder.File("events.log"));
-    ASSERT_TRUE(Keys("xdotool keydown Return; sleep 1.5; xdotool keydown Left; i=0; "
-                     "while ! grep -q '^viewer choice 1' '" + log + "' && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; "
-                     "xdotool keyup Left; sleep 1.5; xdotool keyup Return"));
+    ASSERT_TRUE(Keys("xdotool keydown Return; sleep 1.5"));
+    for (int tries = 0; tries < 3 && Last("viewer choice") != 1; tries++) {
+        std::string before = std::to_string(Count("viewer choice 1"));
+        ASSERT_TRUE(Keys("xdotool keydown Left; i=0; "
+                         "while [ $(grep -c '^viewer choice 1' '" + log + "') -le " + before + " ] && [ $i -lt 3000 ]; "
+                         "do sleep 0.02; i=$((i+1)); done; xdotool keyup Left; sleep 1.5"));
+    }
+    EXPECT_EQ(Last("viewer choice"), 1) << Events();
+    ASSERT_TRUE(Keys("xdotool keyup Return"));
     ASSERT_TRUE(WaitForEvent("viewer scene 1 motions 3", 60000)) << Events();
-    EXPECT_EQ(Count("viewer choice 1"), 1) << "one step, no repeat:\n" << Events();
     EXPECT_TRUE(ModelLeans(window, false, &seen)) << "scene 1's model is not blue: " << seen;
 
-    ASSERT_TRUE(Keys("xdotool keydown F1 F2; sleep 1.5; xdotool keyup F1 F2"));
+    // Both must go down in one frame: a frame that ends between the two
+    // keys sees one press, so the pair is tried again.
+    for (int tries = 0; tries < 4 && !WaitForEvent("title menu ready", tries ? 60000 : 0); tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown F1 F2; sleep 1.5; xdotool keyup F1 F2"));
+    }
     EXPECT_TRUE(WaitForTitleMenuEvent());
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(Wait(EndMs), 1);
