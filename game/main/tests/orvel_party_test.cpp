@@ -193,7 +193,14 @@ protected:
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         size_t from = Menu().size();
-        if (!Keys(std::string("xdotool keydown ") + key + "; sleep 0.3; xdotool keyup " + key)) return false;
+        // Held until two more frames are traced, so that a frame read it
+        // however slow the frames come (a direction repeats only after 12).
+        std::string trace = WineToUnixPath(folder.File("trace.log")), k = key;
+        if (!Keys("n=$(grep -c '^frame ' '" + trace + "'); xdotool keydown " + k + "; sleep 0.3; i=0; "
+                  "while [ $(grep -c '^frame ' '" + trace + "') -lt $((n+2)) ] && [ $i -lt 500 ]; "
+                  "do sleep 0.02; i=$((i+1)); done; xdotool keyup " + k)) {
+            return false;
+        }
         bool seen = WaitFor([&] {
             std::vector<MenuFrame> t = Menu();
             return (t.size() > from + 6 && done(t.back())) || !Running();
