@@ -7,14 +7,24 @@ source "$top/scripts/wine-env.sh"
 trap stop_wine_env EXIT
 start_wine_env
 cd "$build"
-# Display tests share one X server with Wine and Mesa, which now and then
-# drop a client on an X error; a failed test gets two more tries, and the
-# tests that needed one are named at the end.
+# What a killed test left of its own Wine world.
+rm -rf "$build/worlds"
+# A failed test gets two more tries, and the tests that needed one are named
+# at the end: none should.
 log=$build/ctest-output.log
+# The tests in Wine worlds of their own (tessel_own_world) take a world slot
+# each: one per two cores, since a game or display run keeps more than a core
+# busy under emulation, and more at once only slows each down.
+cores=$(nproc)
+cat > "$build/ctest-resources.json" <<JSON
+{"version": {"major": 1, "minor": 0},
+ "local": [{"worlds": [{"id": "0", "slots": $(( cores / 2 > 1 ? cores / 2 : 1 ))}]}]}
+JSON
 set +e
-# Twice as many tests as cores: most of a test's time is spent waiting (for
+# Twice as many tests as cores: much of a test's time is spent waiting (for
 # Wine to start, for sound and frames to play).
-ctest -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 600 --repeat until-pass:3 "$@" 2>&1 | tee "$log"
+ctest -j "$(( cores * 2 ))" --resource-spec-file "$build/ctest-resources.json" \
+      --output-on-failure --timeout 600 --repeat until-pass:3 "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 retried=$(grep -E 'Test +#[0-9]+: .* Passed' "$log" | sed -n 's/.*Test *#[0-9]*: \([^ ]*\).*/\1/p' |
