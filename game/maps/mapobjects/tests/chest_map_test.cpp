@@ -11,6 +11,7 @@
 #include "base/party_records.h"
 #include "drawing/message.h"
 #include "field/field.h"
+#include "field/field_hud.h"
 #include "maps/mapobjects/map_objects.h"
 #include "party/party_update.h"
 #include "scripts/event_scripts.h"
@@ -44,6 +45,14 @@ protected:
         ConfirmAt = -1;
         Walk = 0;
         KitPads(Pads);
+    }
+    // The map of map set 4 with the field's standing window, which the
+    // field state opens before its first map and the offers speak in.
+    bool LoadFieldMap(int entryPoint = 0)
+    {
+        if (!KitLoadMap(4, entryPoint)) return false;
+        StartStandingMessage();
+        return true;
     }
     template <typename Done>
     int RunUntil(Done done, int limit)
@@ -87,8 +96,9 @@ protected:
 // bit is set; touched again it says state text 291 and gives nothing.
 TEST_F(ChestsOnTheMap, AnItemChestOffersRefusedThenTakenThenEmpty)
 {
-    ASSERT_TRUE(KitLoadMap(4));
+    ASSERT_TRUE(LoadFieldMap());
     memset(ItemBlock, 0, sizeof ItemBlock);
+    FlagBlock[0] &= ~0x08;
     ObjectRecord &leader = PartyRecords[0];
     MapObjectEntry entries[2] = {};
     entries[0].kind = 0x81;
@@ -171,7 +181,7 @@ TEST_F(ChestsOnTheMap, AnItemChestOffersRefusedThenTakenThenEmpty)
 // opens it on state text 291.
 TEST_F(ChestsOnTheMap, TheDoorSavesChestOpensOnAWalk)
 {
-    ASSERT_TRUE(KitLoadMap(4, 3));
+    ASSERT_TRUE(LoadFieldMap(3));
     ASSERT_EQ(MapObjectCount, 2) << "door R and the chest";
     ObjectRecord *box = &MapObjectRecords[1];
     EXPECT_EQ(box->type, 12);
@@ -185,6 +195,7 @@ TEST_F(ChestsOnTheMap, TheDoorSavesChestOpensOnAWalk)
     EXPECT_EQ(Units(box->z), chest[2]);
     EXPECT_FALSE(box->flags & OBJ_PROTECTED) << "solid";
     memset(ItemBlock, 0, sizeof ItemBlock);
+    FlagBlock[0] &= ~0x08;   // not opened yet (the map's variables outlive a test)
     ObjectRecord &leader = PartyRecords[0];
     leader.x = chest[0] << 12;
     leader.z = (chest[2] - 80) << 12;

@@ -214,7 +214,7 @@ TEST_F(Chests, TheRevealEffectHandsTheChestItsNextState)
         EXPECT_EQ(chest->state, 2);
         KitRunFrames(1);
         std::vector<std::string> spawns = KitTrace({"spawn"});
-        ASSERT_EQ(spawns.size(), (size_t)filled + 1);
+        ASSERT_EQ(spawns.size(), (size_t)filled + (full ? 2 : 1)) << "the filling's own refusal, then the chest's";
         if (full) {
             EXPECT_EQ(spawns.back(), "30 spawn p1 full type 197 parent o0");
             EXPECT_EQ(RevealSaw, 0);

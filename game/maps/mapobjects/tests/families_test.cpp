@@ -188,6 +188,35 @@ TEST_F(Families, ACarrierLeftOnTheWay)
     }
 }
 
+// A course or top speed of 0 or less counts as 1: the set-up trip ends,
+// and the carrier takes the party to an end point a little way on.
+TEST_F(Families, ACarrierWithoutCourseOrSpeedStillRuns)
+{
+    struct Case {
+        int course, top;
+    } cases[] = {{0, 10}, {100, 0}, {-5, -3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.course) + " " + std::to_string(c.top));
+        KitReset();
+        UseMapSet(2);
+        PartyOfOneLiving();
+        ObjectRecord *carrier = Place(0, 44, 0, 0, 0, c.course, c.top);
+        StandOn(carrier);
+        KitRunFrames(1);
+        EXPECT_EQ(carrier->work20, c.course < 1 ? 1 : c.course);
+        EXPECT_EQ(carrier->work22, c.top < 1 ? 1 : c.top);
+        EXPECT_EQ(carrier->state, 1);
+        int calls = 0;
+        while (carrier->state == 1 && calls < 400) {
+            KitRunFrames(1);
+            calls++;
+        }
+        EXPECT_EQ(carrier->state, 4) << "arrived after " << calls << " calls";
+        EXPECT_GT(carrier->z >> 12, 0);
+        EXPECT_EQ(carrier->z >> 12, carrier->gravity) << "the end point the set-up found";
+    }
+}
+
 // Parked at the start with the party nearer the end: version A at height
 // 600 stays; at any other height it moves to the end.
 TEST_F(Families, AVersionACarrierAtHeight600StaysWhereItIs)

@@ -113,7 +113,10 @@ TEST_F(Music, TheShowThenTheNewTrack)
     EXPECT_EQ(descriptor.music, 5);
     std::vector<std::string> heals;
     for (const std::string &line : KitTrace({"spawn"})) {
-        if (line.find(" type 89 ") != std::string::npos) heals.push_back(line);
+        // (The heal itself spawns its pool-2 sparkle: pool 1's only.)
+        if (line.find(" spawn p1") != std::string::npos && line.find(" type 89 ") != std::string::npos) {
+            heals.push_back(line);
+        }
     }
     ASSERT_EQ(heals.size(), 1u) << "the living member only";
     EXPECT_EQ(heals[0].substr(0, At(f + 110, "spawn p1:").size()), At(f + 110, "spawn p1:"));

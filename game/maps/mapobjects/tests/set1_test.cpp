@@ -186,6 +186,7 @@ TEST_F(Set1, ThePitLiftByItsBoxAndItsRise)
 
     // Map bit 230 clear: hidden, not solid, script 1 twice a call.
     KitReset();
+    FlagBlock[28] = 0;
     KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
     lift = Place(0, 28, 2087, 0, 90);
     KitRunFrames(1);
