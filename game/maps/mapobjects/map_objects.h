@@ -168,7 +168,7 @@ void PulsingObjectType12(ObjectRecord *record);
 void HiddenBlockType15(ObjectRecord *record);
 void ShopBoxType16(ObjectRecord *record);
 
-// --- Map set 1 (map_set_1.cpp) and the families sets 2 and 3 share (movers.cpp) ---------------
+// --- Map set 1 (map_set_1.cpp) and the families sets 2 and 3 share (map_set_1_sources.cpp) ----
 void CrumblingTileType10(ObjectRecord *record);
 void BobbingPlatformType11(ObjectRecord *record);
 void FallingRockTrapType18(ObjectRecord *record);
