@@ -100,9 +100,15 @@ static void TraceFieldFrame()
     ProjectWorldPoint(&MapObjectRecords[0].x, onScreen[1]);
     fprintf(TraceFile, " screen %d %d sprite %d %d", (int16_t)onScreen[0][0], (int16_t)(onScreen[0][0] >> 16),
             (int16_t)onScreen[1][0], (int16_t)(onScreen[1][0] >> 16));
+    // Map objects 0 and 1: placement words, height, flags, state and
+    // rotation z (a door's words, a chest's state and lid).
     const ObjectRecord *object = &MapObjectRecords[0];
-    fprintf(TraceFile, " object0 %d %d %ld %08lx frozen %d", object->work20, object->work22, (long)object->y,
-            (unsigned long)object->flags, (leader->flags & OBJ_FROZEN) != 0);
+    fprintf(TraceFile, " object0 %d %d %ld %08lx frozen %d state %d rotz %d", object->work20, object->work22,
+            (long)object->y, (unsigned long)object->flags, (leader->flags & OBJ_FROZEN) != 0, object->state,
+            object->rotZ);
+    object = &MapObjectRecords[1];
+    fprintf(TraceFile, " object1 %d %d %ld %08lx state %d rotz %d", object->work20, object->work22, (long)object->y,
+            (unsigned long)object->flags, object->state, object->rotZ);
     TraceMenuState();
     fputc('\n', TraceFile);
     fflush(TraceFile);

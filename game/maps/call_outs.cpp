@@ -18,6 +18,7 @@
 #include "objects/shared_helpers.h"
 #include "platform/sound.h"
 #include "maps/map_load.h"
+#include "maps/mapobjects/map_objects.h"
 #include <string.h>
 
 int MembersInUse() { return PartySize < PARTY_CAPACITY ? (PartySize > 0 ? PartySize : 0) : PARTY_CAPACITY; }
@@ -88,12 +89,6 @@ int32_t IsNotLastMember(ObjectRecord *object, int32_t)
 int32_t ReleasePoolFreeze(ObjectRecord *, int32_t)
 {
     ReleasePoolObjects(true);
-    return 0;
-}
-
-int32_t UnfreezePools(ObjectRecord *, int32_t)
-{
-    ReleasePoolObjects(false);
     return 0;
 }
 

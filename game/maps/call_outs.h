@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 #include "field/field.h"
+#include "maps/mapobjects/map_objects.h"   // UnfreezePools, which the chests call too
 
 // Puts the call-outs into table C of the map sets that hold them (once,
 // when the map sets are set up).
@@ -49,7 +50,6 @@ int32_t LevelSteps(ObjectRecord *object, int32_t argument);
 int32_t RaiseSpellBytes(ObjectRecord *object, int32_t argument);
 int32_t TownStageFlags(ObjectRecord *object, int32_t argument);
 int32_t CountFlags(ObjectRecord *object, int32_t argument);
-int32_t UnfreezePools(ObjectRecord *object, int32_t argument);
 int32_t UnfreezePool1(ObjectRecord *object, int32_t argument);
 int32_t FlagBitsToTemp(ObjectRecord *object, int32_t argument);
 int32_t SoloClassCheck(ObjectRecord *object, int32_t argument);

@@ -102,7 +102,7 @@ void ReleaseObjectFreeze()
 
 // --- The flash with effects -------------------------------------------------------------------------
 
-static void TintBy(int delta)
+void StepScreenTint(int delta)
 {
     ScreenTintA.r = (uint8_t)(ScreenTintA.r + delta);
     ScreenTintA.g = (uint8_t)(ScreenTintA.g + delta);
@@ -143,14 +143,14 @@ void FlashAndEffectSequence(ObjectRecord *record)
             record->work20 = 0;
             SpawnFlashEffect(record);
         }
-        TintBy(8);
+        StepScreenTint(8);
         if (++calls == 30) {
             record->state = 2;
             calls = 0;
         }
     }
     if (record->state == 2) {
-        TintBy(-6);
+        StepScreenTint(-6);
         if (++calls < 20) {
             record->work20 = 1;
         } else {

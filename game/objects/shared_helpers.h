@@ -20,6 +20,8 @@ void UnfreezeParty();
 void ReleasePoolObjects(bool knockOutKinds);
 // ReleasePoolObjects(true), and gives the party its plain colour back.
 void ReleaseObjectFreeze();
+// Adds delta to each byte of screen tint A (wrapping) and turns it on.
+void StepScreenTint(int delta);
 // The flash with effects a map-set routine runs every frame: work92 + 192 is
 // the pool-3 type it spawns at the record; ends the record in call 99.
 void FlashAndEffectSequence(ObjectRecord *record);

@@ -7,6 +7,8 @@
 #include "base/combat_record.h"
 #include "drawing/drawing.h"
 #include "field/field.h"
+#include "field/sound_cues.h"
+#include "party/party_update.h"
 #include "base/frame.h"
 #include "base/random.h"
 #include "base/object_trace.h"
@@ -16,6 +18,7 @@
 #include "field/map_placement.h"
 #include "base/behaviour_tables.h"
 #include <stdarg.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -41,11 +44,14 @@ void KeepLine(const char *line) { Lines.push_back(std::to_string(Frame) + " " + 
 
 int32_t Units(int v) { return v * 4096; }
 
-// A frame of the world without a map: the grids cleared, active enemies
+// A frame of the world without a map, in the field loop's order: the
+// sound-cue ring, the grids cleared, the map objects, active enemies
 // linked, the three pools updated.
 void PoolsOnly()
 {
+    UpdateSoundCueRing();
     ClearObjectGrids();
+    UpdateMapObjects();
     for (ObjectRecord &e : EnemyRecords) {
         if (e.flags & OBJ_ACTIVE) {
             LinkIntoGrid(EnemyGrid(), &e);
@@ -91,6 +97,7 @@ void KitReset(uint32_t seed)
     }
     ResetNullObjectRecord();
     ResetPools();
+    ClearSoundCueRing();
     ClearObjectGrids();
     for (ObjectRoutine &r : MapHandlerTables.pool1) r = NullObjectHandler;
     for (ObjectRoutine &r : MapHandlerTables.pool2) r = NullObjectHandler;
@@ -238,6 +245,18 @@ void KitNote(const char *format, ...)
         TraceEventV(format, arguments);
         va_end(arguments);
     }
+}
+
+std::vector<KitDraw> KitDrawsBy(const char *name)
+{
+    std::vector<KitDraw> draws;
+    std::string tail = std::string(" by ") + name;
+    for (const std::string &line : KitTrace({"draw"})) {
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+            draws.push_back({atoi(line.c_str()), atoi(line.c_str() + line.find("draw ") + 5)});
+        }
+    }
+    return draws;
 }
 
 std::string KitFirstDifference(const std::vector<std::string> &expected, const std::vector<std::string> &actual)

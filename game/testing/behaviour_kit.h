@@ -17,6 +17,7 @@
 //   KitWatch(name, field, bytes)     a "watch" line when a field changes
 //   KitNote(format, ...)             a test's own trace line
 //   KitFirstDifference(a, b)         "" or the first differing line
+//   KitDrawsBy(name)                 the generator's draws for a record
 #ifndef GAME_TESTING_BEHAVIOUR_KIT_H
 #define GAME_TESTING_BEHAVIOUR_KIT_H
 
@@ -61,9 +62,10 @@ void KitSetLiveRoutine(int pool, int type, ObjectRoutine routine);
 void KitPads(uint16_t (*held)(int frame));
 
 // Each frame: the pads from their script, the world (without a map: the
-// grids cleared, active enemies linked, pools 1, 2 and 3 updated; on a
-// map: the field loop's frame), the watched fields, then the frame end
-// (one generator draw, FrameCounter + 1), with no wait.
+// sound-cue ring, the grids cleared, the map objects through live table B,
+// active enemies linked, pools 1, 2 and 3 updated; on a map: the field
+// loop's frame), the watched fields, then the frame end (one generator
+// draw, FrameCounter + 1), with no wait.
 void KitRunFrames(int n);
 int KitFrame();
 
@@ -75,5 +77,11 @@ std::vector<std::string> KitTrace(const std::vector<std::string> &kinds = {});
 void KitWatch(const char *name, const void *field, int bytes);
 void KitNote(const char *format, ...) __attribute__((format(printf, 1, 2)));
 std::string KitFirstDifference(const std::vector<std::string> &expected, const std::vector<std::string> &actual);
+// The values the generator drew for the record named ("o2", "m0": the
+// trace's "draw VALUE by NAME" lines), with the frames they were drawn in.
+struct KitDraw {
+    int frame, value;
+};
+std::vector<KitDraw> KitDrawsBy(const char *name);
 
 #endif

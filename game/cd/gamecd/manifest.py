@@ -1,11 +1,12 @@
 """The manifests (OUTPUT/<profile>.manifest): one line per archive item (its
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
-content: the drawing data, the screens, the field map, its question and door,
-and the saves."""
+content: the drawing data, the screens, the field map, its question, door and
+chest, and the saves."""
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ZONE, CAMERA_EYE_GOAL, CAMERA_MOVE_FRAMES,
-                   CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP,
+                   CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND, CHEST_PLACE, DOOR_PLACE,
+                   DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, MAP_SOUNDS,
                    FIELD_START, FIELD_ZONES, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE, SOLID_OBJECT,
                    SPRITE_OBJECT, YES_SCRIPT)
 from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL,
@@ -66,6 +67,8 @@ def question_manifest():
 
 def door_manifest():
     return ['field door %d %d %d' % DOOR_PLACE, 'field door-sounds %d %d' % DOOR_SOUNDS,
+            'field chest %d %d %d' % CHEST_PLACE,
+            'field chest-number %d sound %d' % (CHEST_NUMBER, MAP_SOUNDS[CHEST_OPEN_SOUND]),
             'save door %s\\%s' % (DOOR_SAVE_FOLDER, field_save_name())]
 
 

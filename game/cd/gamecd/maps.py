@@ -1,6 +1,6 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
-zones, enemies, the door of map set 4, the question and its item offer), and
-the small map that every other area's maps share.
+zones, enemies, the door and the chest of map set 4, the question and its
+item offer), and the small map that every other area's maps share.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
@@ -172,7 +172,7 @@ def build_map_block(strict):
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP))
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b'')])
-    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(DOOR_SOUNDS)), b'')])
+    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(MAP_SOUNDS)), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
     zones = b''.join(struct.pack('<BBH3h3h', 0, k, script, *c, *h)
@@ -205,18 +205,25 @@ def add_map_picture(b, textures):
     b.add_list(SLOT_SPRITE_SHEETS, [(picture, b'')])
 
 
-# --- Map set 4's door: a rising door the party enters the map through -----------------
+# --- Map set 4's door and chest: a rising door the party enters the map through ------
 #
 # Area 2's map 0 (map set 4) is the field map's block.  Its entry point 3 is
 # of map variant 1, whose descriptor (no music) places group 1: door R, a
 # rising door (type 1) of model 1, a box 80 across, 40 deep and 150 high
 # with a collision part (kind 0x81: solid), in state 200 (a room-exit
-# door, placement word A) and room-exit mode 1 (word B).  The entry point
-# stands inside the door's box, so the leader touches it at once; R lies
-# clear of the zones and the solid object, and a walk north leaves it by
-# more than 300 units on floor A.  Map sounds 0 and 1 (the door's open and
-# close sounds, slot 0xA8) are base samples 44 and 50: 1400 and 1550 Hz.
-# The door save (saves.py) enters there.
+# door, placement word A) and room-exit mode 1 (word B); and north of it,
+# on the walk that leaves R, a treasure chest (type 12 of map set 4) of
+# model 0 (the solid object's box, 80 across and 80 high, kind 0x81) with
+# chest number 3 (rotation x: its opened bit is FLAG byte 0's 0x08), item
+# slot 0 and no reveal effect (rotation z), A -1 (an item chest) and B 0
+# (row 0 of the map's item table).  The entry point stands inside the door's
+# box, so the leader touches it at once; R and the chest lie clear of the
+# zones and the solid object, and a walk north leaves R by more than 300
+# units on floor A before it reaches the chest.  The map sounds (slot 0xA8):
+# 0 and 1 are the door's open and close sounds, base samples 44 and 50
+# (1400 and 1550 Hz); 2 to 21 other base samples, each its own (the chest's
+# open sound is map sound 8, sample 28: 1000 Hz).  The door save (saves.py)
+# enters there.
 
 SLOT_MAP_SOUNDS = 0xA8
 DOOR_PLACE = (460, 16, -700)
@@ -225,6 +232,11 @@ DOOR_MODEL, DOOR_TYPE, DOOR_KIND = 1, 1, 0x81
 DOOR_STATE, DOOR_MODE = 200, 1
 DOOR_GROUP, DOOR_VARIANT, DOOR_ENTRY_POINT = 1, 1, 3
 DOOR_SOUNDS = (44, 50)
+MAP_SOUNDS = DOOR_SOUNDS + tuple(20 + k for k in range(2, 22))
+CHEST_PLACE = (460, 16, -300)
+CHEST_MODEL, CHEST_TYPE, CHEST_KIND, CHEST_NUMBER = 0, 12, 0x81, 3
+CHEST_OPEN_SOUND = 8
+assert len(set(MAP_SOUNDS)) == len(MAP_SOUNDS) and not set(MAP_SOUNDS[2:]) & set(DOOR_SOUNDS)
 
 
 def door_models():
@@ -236,9 +248,11 @@ def door_models():
 
 
 def door_group():
-    entry = struct.pack('<I3h3h8xhhBBBB', DOOR_KIND, *DOOR_PLACE, 0, 0, 0, DOOR_STATE, DOOR_MODE,
-                        DOOR_MODEL, DOOR_TYPE, 0, 0)
-    return entry + struct.pack('<i', -1) + bytes(28)
+    door = struct.pack('<I3h3h8xhhBBBB', DOOR_KIND, *DOOR_PLACE, 0, 0, 0, DOOR_STATE, DOOR_MODE,
+                       DOOR_MODEL, DOOR_TYPE, 0, 0)
+    chest = struct.pack('<I3h3h8xhhBBBB', CHEST_KIND, *CHEST_PLACE, CHEST_NUMBER, 0, 0, -1, 0,
+                        CHEST_MODEL, CHEST_TYPE, 0, 0)
+    return door + chest + struct.pack('<i', -1) + bytes(28)
 
 
 def door_entry_point():

@@ -119,14 +119,18 @@ def add_journey(block):
         struct.pack_into('<hhHH', block, 0x1F04 + 8 * n, n + 1, -(n + 1), 0x0200 | n, 0x7777)
 
 
-# The door save enters area 2's map 0 through the door of map set 4.
+# The door save enters area 2's map 0 through the door of map set 4; the
+# chest beyond the door owes nothing yet: byte 32 of the item block (variable
+# block 3, 0x1DC0) is 0, where the journey would leave 48 (item 47 owed).
 DOOR_SAVE_FOLDER = 'door'
+OWED_ITEM_BYTE = 0x1DC0 + 32
 
 
 def door_save():
     """The field save entering area 2's map 0 through the door."""
     block = bytearray(field_save()[:8192])
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, DOOR_ENTRY_POINT])
+    block[OWED_ITEM_BYTE] = 0
     return finish_save(block)
 
 

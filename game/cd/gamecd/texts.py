@@ -59,7 +59,7 @@ def field_texts():
     assert 0 not in head
     end = b'?' + bytes([T_BUTTON_WAIT, ANSWER_VARIABLE, T_FREEZE, 1, T_END, T_END, T_END])
     assert len(end) == 8
-    return add_member_page_texts(add_system_menu_texts(texts + [head, end]))
+    return add_map_object_texts(add_member_page_texts(add_system_menu_texts(texts + [head, end])))
 
 
 # The system menu's field texts: 188 the save tab's top choice, 190 and the
@@ -84,6 +84,17 @@ SYSTEM_MENU_TEXTS = {
     258: b'La sauvegarde a \xe9chou\xe9.' + bytes([T_PAGE_WAIT]),
     259: b"Sauvegarde d'une autre partie." + bytes([T_PAGE_WAIT]),
 }
+
+
+# The map objects' field texts: 291 what an emptied chest says.
+MAP_OBJECT_TEXTS = {291: b'Ce coffre est vide.'}
+
+
+def add_map_object_texts(texts):
+    texts = texts + [b''] * (max(MAP_OBJECT_TEXTS) + 1 - len(texts))
+    for n, text in MAP_OBJECT_TEXTS.items():
+        texts[n] = text
+    return texts
 
 
 def add_system_menu_texts(texts):

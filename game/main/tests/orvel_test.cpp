@@ -1262,14 +1262,23 @@ TEST_F(OrvelSave, TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
 // walks the leader off; in the frame it passes 300 units the camera mode
 // becomes 3 and the leader freezes although Up is still held; R closes in
 // 18 frames to its start height, and 15 frames later mode 1 comes back and
-// the walk goes on.  The trace's "object0" words give R's state, y and
-// flags and the leader's frozen bit.
+// the walk goes on, into the treasure chest north of R (map object 1, chest
+// number 3): its lid (rotation z) opens 1085 in 31 frames while the world
+// stands still, and it offers the map's item; Enter ("Oui") puts the item
+// into the leader's slots and sets FLAG byte 0's 0x08, and the lid closes
+// in 16 frames.  Down, then Up into it again: state text 291, no item.  The
+// trace's "object0" words give R's state, y and flags and the leader's
+// frozen bit, its "object1" words the chest's state and lid.
 class OrvelDoor : public OrvelField {
 protected:
     struct DoorFrame {
         TraceFrame f;
         int state = 0, position = 0, frozen = 0;
         long y = 0;
+    };
+    struct ChestFrame {
+        TraceFrame f;
+        int state = 0, lid = 0;
     };
     std::vector<DoorFrame> DoorTrace() const
     {
@@ -1286,6 +1295,28 @@ protected:
             }
         }
         return frames;
+    }
+    std::vector<ChestFrame> ChestTrace() const
+    {
+        std::vector<ChestFrame> frames;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            ChestFrame c;
+            size_t at = line.find(" object1 ");
+            int a = 0, b = 0;
+            long y = 0;
+            unsigned long flags = 0;
+            if (ParseTraceLine(line, c.f) && at != std::string::npos &&
+                sscanf(line.c_str() + at, " object1 %d %d %ld %lx state %d rotz %d", &a, &b, &y, &flags, &c.state,
+                       &c.lid) == 6) {
+                frames.push_back(c);
+            }
+        }
+        return frames;
+    }
+    static int Carried(const TraceFrame &f)
+    {
+        return (int)std::count_if(f.items.begin(), f.items.end(), [](const std::string &i) { return i != "-"; });
     }
 };
 
@@ -1310,19 +1341,27 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     ASSERT_TRUE(WaitFor([&] { return DoorTrace().back().state == 205 || !Running(); }, 180000, 500))
         << "R never stood open";
 
-    // Up held from here to the end: the walk, the freeze, the walk again.
+    // Up held: the walk, the freeze, the walk again, into the chest, which
+    // opens and asks.
     ASSERT_TRUE(Keys("xdotool keydown Up"));
-    bool walkedOn = WaitFor([&] {
-        std::vector<DoorFrame> t = DoorTrace();
-        size_t n = t.size();
-        bool back = false;
-        for (size_t i = 0; i < n; i++) back |= t[i].f.camera == 3;
-        return (back && t[n - 1].f.camera == 1 && n > 20 && t[n - 1].f.z != t[n - 20].f.z) || !Running();
-    }, 300000, 500);
+    bool asked = WaitFor([&] { return Asks(Trace().back()) || !Running(); }, 300000, 500);
+    Keys("xdotool keyup Up");
+    ASSERT_TRUE(asked && Running()) << "the chest never asked";
+    // "Oui"; then the lid closes; Down a little and Up into it again.
+    ASSERT_TRUE(PressUntilTrace("Return", [](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<ChestFrame> c = ChestTrace();
+        return (!c.empty() && (c.back().state == 202 || c.back().state == -1)) || !Running();
+    }, 120000, 500)) << "the chest never closed";
+    const long closedAt = Trace().back().Z();
+    ASSERT_TRUE(HoldUntilTrace("Down", [&](const TraceFrame &f) { return f.Z() < closedAt - 40; }, 60000));
+    ASSERT_TRUE(Keys("xdotool keydown Up"));
+    bool empty = WaitFor([&] { return FindEvent(TracedEvents(), "object text state 291") >= 0 || !Running(); },
+                         180000, 500);
     Keys("xdotool keyup Up");
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
-    ASSERT_TRUE(walkedOn) << "the walk never came back after the scripted view";
+    ASSERT_TRUE(empty) << "the emptied chest never said so";
 
     std::vector<DoorFrame> t = DoorTrace();
     ASSERT_FALSE(t.empty());
@@ -1388,6 +1427,28 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     std::vector<double> besideRight = BandLoudness(folder, 0, 1230, 1270, 2);
     EXPECT_EQ(ToneStandsOut(openRight, besideRight), "") << "the open sound on the right";
     EXPECT_NE(ToneStandsOut(BandLoudness(folder, 0, 1380, 1420), beside), "") << "the open sound on the left";
+
+    // The chest: 31 frames of the lid by 35 from the touch, the world still;
+    // the answer's item and the opened bit; 16 frames of closing.
+    std::vector<ChestFrame> c = ChestTrace();
+    size_t open = 0;
+    while (open < c.size() && c[open].lid == 0) open++;
+    ASSERT_LT(open + 31, c.size()) << "the lid never opened";
+    for (size_t i = 0; i < 31; i++) EXPECT_EQ(c[open + i].lid, -35 * (int)(i + 1)) << "frame " << c[open + i].f.frame;
+    EXPECT_EQ(c[open + 31].lid, -1085);
+    EXPECT_EQ(c[open + 30].f.z, c[open].f.z) << "the leader held still";
+    const TraceFrame before = c[open].f;
+    EXPECT_EQ(before.flag & 0x08, 0);
+    size_t taken = open;
+    while (taken < c.size() && !(c[taken].f.flag & 0x08)) taken++;
+    ASSERT_LT(taken, c.size()) << "the opened bit never came";
+    EXPECT_EQ(Carried(c[taken].f), Carried(before) + 1) << "the item joined the leader's";
+    size_t closing = taken;
+    while (closing < c.size() && c[closing].lid == -1085) closing++;
+    ASSERT_LT(closing + 16, c.size());
+    for (size_t i = 0; i < 15; i++) EXPECT_EQ(c[closing + i].lid, -1085 + 70 * (int)(i + 1)) << i;
+    EXPECT_EQ(c[closing + 15].lid, 0) << "closed in 16 frames";
+    EXPECT_EQ(Carried(c.back().f), Carried(before) + 1) << "nothing from the emptied chest";
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted

@@ -23,17 +23,6 @@ int32_t MapEffectType(int list, int n)
     return (types[n] + EFFECT_TYPE_BASE) & 255;
 }
 
-int32_t MapSoundSample(int n)
-{
-    DataBlock *map = CurrentMapBlock();
-    const uint8_t *end = map ? BlockEnd(map) : nullptr;
-    const uint8_t *samples = end ? BlockTableEntry(map, SLOT_MAP_SOUNDS, 0) : nullptr;
-    if (!samples || n < 0 || samples + n >= end) {
-        return -1;
-    }
-    return samples[n];
-}
-
 int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volume)
 {
     int32_t sample = MapSoundSample(n);

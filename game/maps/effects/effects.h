@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 #include "base/object_record.h"
+#include "maps/mapobjects/map_objects.h"
 
 // --- Tables (effect_tables.cpp) --------------------------------------------------------------
 // Tables E, F and G of every map set; run once before the first map-set
@@ -25,8 +26,7 @@ enum : uint32_t { SLOT_EFFECT_TYPES_1 = 0xCC, SLOT_EFFECT_TYPES_2 = 0xD0, SLOT_E
 // Entry n of list 1-3 as a pool type, (byte + 192) AND 255; -1 when the
 // map has no such entry (reported once).
 int32_t MapEffectType(int list, int n);
-// Sample of the map's sound slot n; -1 when the map has none.
-int32_t MapSoundSample(int n);
+// (The sample of the map's sound slot n: MapSoundSample, maps/mapobjects/map_objects.h.)
 // Plays the map's sound slot n near the listener; 0 when nothing played.
 int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volume);
 

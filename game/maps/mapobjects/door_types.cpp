@@ -81,7 +81,7 @@ void Lower(ObjectRecord *r)
 bool SwingStep(ObjectRecord *r, int direction)
 {
     int16_t &step = r->busy;
-    Speed(r) += step > 12 ? -(Speed(r) >> 3) : Speed(r) >> 3;
+    Speed(r) = SwingSpeedStep(Speed(r), step);
     if (++step == SWING_STEPS) {
         return true;
     }
@@ -173,6 +173,8 @@ void Slide(ObjectRecord *r, const Run &run, int direction)
 }
 
 }  // namespace
+
+int32_t SwingSpeedStep(int32_t speed, int step) { return speed + (step > 12 ? -(speed >> 3) : speed >> 3); }
 
 void RisingDoor(ObjectRecord *r)
 {

@@ -37,8 +37,6 @@ enum : uint32_t {
 
 static ObjectRecord *Leader() { return &PartyRecords[ControlledMember & 3]; }
 
-static ObjectRecord *Toucher(ObjectRecord *door) { return door->parent ? door->parent : &NullObjectRecord; }
-
 // The speaker FirstLivingPartyMember names; none when nobody lives.
 static void StartClosingText(ObjectRecord *door)
 {
@@ -91,7 +89,7 @@ static bool LockedTouch(ObjectRecord *door)
     if (DoorState(door) != 99 || DoorPosition(door) != 0 || !(door->flags & OBJ_HIT)) {
         return false;
     }
-    ObjectRecord *toucher = Toucher(door);
+    ObjectRecord *toucher = LastToucher(door);
     bool steered = toucher->flags & OBJ_NOT_CONTROLLED;
     bool noScript = (door->kind >> 8 & 0xFF) == 0xFF;
     if (!((DoorLocked(door) == 1 && steered) || (noScript && !steered))) {
@@ -111,12 +109,36 @@ static void Rest(ObjectRecord *door, int position)
     DoorPosition(door) = (int16_t)position;
 }
 
+void StartObjectView(const ObjectRecord *r, int16_t pitch, int16_t yaw, int16_t roll, int32_t distance)
+{
+    DoorView &v = DoorViewRecords;
+    v.focus[0] = r->x;
+    v.focus[1] = r->y;
+    v.focus[2] = r->z;
+    v.angles[0] = pitch;
+    v.angles[1] = yaw;
+    v.angles[2] = roll;
+    v.eye[0] = EyePositionPointer[0];
+    v.eye[1] = EyePositionPointer[1];
+    v.eye[2] = distance;
+    EyePositionPointer = v.eye;
+    ViewAnglePointer = v.angles;
+    ListenerPointer = v.focus;
+    CameraScript.startMode = CameraMode;
+    CameraMode = CAMERA_SCRIPT_ENDING;
+}
+
+void EndObjectView()
+{
+    ResetViewPointers();
+    EndCameraScript();
+}
+
 // Back to the player's view, the world running again, the enemies that
 // were frozen before the room exit frozen still.
 static void EndRoomExitView()
 {
-    ResetViewPointers();
-    EndCameraScript();
+    EndObjectView();
     UnfreezeAllObjects();
     for (int i = 0; i < ENEMY_CAPACITY; i++) {
         if (SavedEnemyFreezes[i >> 3] & 1 << (i & 7)) {
@@ -262,22 +284,12 @@ static int CloseBehindParty(ObjectRecord *door)
     if (RoomExitMode(door) != 1 && RoomExitMode(door) != 2) {
         return 1;
     }
-    DoorView &v = DoorViewRecords;
-    v.focus[0] = door->x;
-    v.focus[1] = door->y;
-    v.focus[2] = door->z;
-    v.angles[0] = (int16_t)(door->rotX + 400 + GameRandom() % 200);
-    v.angles[1] = (int16_t)(door->rotY + 300 + GameRandom() % 200);
-    v.angles[2] = door->rotZ;
-    v.eye[0] = EyePositionPointer[0];
-    v.eye[1] = EyePositionPointer[1];
-    v.eye[2] = 1000 + GameRandom() % 200;
-    EyePositionPointer = v.eye;
-    ViewAnglePointer = v.angles;
-    ListenerPointer = v.focus;
+    // The three numbers are drawn in this order.
+    int16_t pitch = (int16_t)(door->rotX + 400 + GameRandom() % 200);
+    int16_t yaw = (int16_t)(door->rotY + 300 + GameRandom() % 200);
+    int32_t distance = 1000 + GameRandom() % 200;
+    StartObjectView(door, pitch, yaw, door->rotZ, distance);
     memset(SavedEnemyFreezes, 0, sizeof SavedEnemyFreezes);
-    CameraScript.startMode = CameraMode;
-    CameraMode = CAMERA_SCRIPT_ENDING;
     for (int i = 0; i < ENEMY_CAPACITY; i++) {
         if (Frozen(&EnemyRecords[i])) {
             SavedEnemyFreezes[i >> 3] |= (uint8_t)(1 << (i & 7));
@@ -329,15 +341,6 @@ static void WatchPartyLeave(ObjectRecord *door)
     }
 }
 
-static int ActorClass(const ObjectRecord *actor)
-{
-    uintptr_t offset = (uintptr_t)actor - (uintptr_t)PartyRecords;
-    if (offset >= sizeof PartyRecords) {
-        return 0;
-    }
-    return MemberCombatRecord((int)(offset / sizeof(ObjectRecord)))->classByte;
-}
-
 static void UnlockSound(int classByte)
 {
     bool rogue = (classByte & 7) == ROGUE;
@@ -355,8 +358,8 @@ static void EndUnlock(ObjectRecord *door, ObjectRecord *actor)
 
 static int Unlock(ObjectRecord *door)
 {
-    ObjectRecord *actor = Toucher(door);
-    int classByte = ActorClass(actor);
+    ObjectRecord *actor = LastToucher(door);
+    int classByte = MemberClassByte(actor);
     actor->animation = UNLOCK_ANIMATION;
     if ((classByte & 7) == ROGUE) {
         int passEnd = classByte & 8 ? 10 : 4;
@@ -413,14 +416,14 @@ int UpdateRoomExit(ObjectRecord *door, int openSound, int closeSound)
         return CloseBehindParty(door);
     case 210: {
         door->flags |= OBJ_PROTECTED;
-        ObjectRecord *actor = Toucher(door);
+        ObjectRecord *actor = LastToucher(door);
         actor->animation = UNLOCK_ANIMATION;
         actor->frame = 0;
         state = 211;
         DoorPosition(door) = 0;
         FreezeAllObjects();
         door->flags &= ~OBJ_FROZEN;
-        UnlockSound(ActorClass(actor));
+        UnlockSound(MemberClassByte(actor));
         return 0;
     }
     case 211:

@@ -181,32 +181,63 @@ int32_t UpdatePushableObject(ObjectRecord *r, uint32_t stopMask)
     return (r->flags & OBJ_FALLEN) != 0;
 }
 
-// --- Map sounds and texts ------------------------------------------------------------------
+// --- Map sounds, texts and scripts ---------------------------------------------------------
 
-void PlayMapSound(ObjectRecord *record, int n)
+int32_t MapSoundSample(int n)
 {
-    TRACE_EVENT("map sound %s %d", NameOf(record).text, n);
     DataBlock *map = CurrentMapBlock();
     const uint8_t *end = map ? BlockEnd(map) : nullptr;
     const uint8_t *samples = end ? BlockTableEntry(map, SLOT_MAP_SOUNDS, 0) : nullptr;
-    if (!samples || samples + n >= end || n < 0) {
-        return;
+    if (!samples || n < 0 || samples + n >= end) {
+        return -1;
     }
-    PlaySoundNearListener(record, samples[n], PITCH_OWN_RATE, 4096);
+    return samples[n];
+}
+
+void PlayMapSound(ObjectRecord *record, int n, int pitch, int volume)
+{
+    TRACE_EVENT("map sound %s %d pitch %d volume %d", NameOf(record).text, n, pitch, volume);
+    int32_t sample = MapSoundSample(n);
+    if (sample >= 0) {
+        PlaySoundNearListener(record, sample, pitch, volume);
+    }
+}
+
+void PlayMapSoundPlain(int n, int pitch, int volume)
+{
+    TRACE_EVENT("map sound plain %d pitch %d volume %d", n, pitch, volume);
+    int32_t sample = MapSoundSample(n);
+    if (sample >= 0) {
+        StartSound(sample, pitch, volume, volume);
+    }
+}
+
+void PlayMapSoundScaled(ObjectRecord *record, int n, int pitch, int volume, int32_t range)
+{
+    TRACE_EVENT("map sound %s %d pitch %d volume %d range %d", NameOf(record).text, n, pitch, volume, (int)range);
+    int32_t sample = MapSoundSample(n);
+    if (sample >= 0) {
+        PlayDistanceScaledSound(record, sample, pitch, volume, range);
+    }
 }
 
 static void StartText(const char *kind, const uint8_t *text, int n, ObjectRecord *speaker)
 {
-    TRACE_EVENT("door text %s %d speaker %s", kind, n, NameOf(speaker).text);
+    TRACE_EVENT("object text %s %d speaker %s", kind, n, NameOf(speaker).text);
     if (text && FieldMessageWindow) {
         StartMessage(text, speaker, FieldMessageWindow, nullptr);
     }
 }
 
-void StartMapText(int n, ObjectRecord *speaker)
+// Text n of a loaded level's table, null when the table has no such text.
+static const uint8_t *LevelText(int level, int n)
 {
-    DataBlock *map = CurrentMapBlock();
-    StartText("map", map && BlockEnd(map) ? BlockTableEntry(map, SLOT_TEXTS, n) : nullptr, n, speaker);
+    DataBlock *block = LevelBlock(level);
+    return block && BlockEnd(block) && n >= 0 ? BlockTableEntry(block, SLOT_TEXTS, (uint32_t)n) : nullptr;
 }
 
-void StartStateText(int n, ObjectRecord *speaker) { StartText("state", BlockText(LEVEL_STATE, n), n, speaker); }
+void StartMapText(int n, ObjectRecord *speaker) { StartText("map", LevelText(LEVEL_MAP, n), n, speaker); }
+void StartStateText(int n, ObjectRecord *speaker) { StartText("state", LevelText(LEVEL_STATE, n), n, speaker); }
+void StartAreaText(int n, ObjectRecord *speaker) { StartText("area", LevelText(LEVEL_AREA, n), n, speaker); }
+
+void RunMapScript(ObjectRecord *object, int n) { RunEventScript(CurrentMapBlock(), object, n); }

@@ -1,6 +1,8 @@
-// Map objects: the routines of table B (the doors every map set shares),
-// the helpers map objects and effects call, the module resets run at every
-// map-set switch, and bounds-checked access to what map data indexes.
+// Map objects: the routines of table B (the doors, chests, music changers,
+// emitters, flickers, carriers and floor plates the map sets share, and the
+// town's and map set 1's own), the helpers map objects and effects call,
+// the module resets run at every map-set switch, and bounds-checked access
+// to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
 #define GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
 
@@ -11,7 +13,8 @@
 
 // --- Tables and module resets (object_tables.cpp) -------------------------------------------
 // Table B of every map set: the door types in slots 2-7, MessageSwingDoor
-// in slot 17 of sets 5 and 6, RisingDoor everywhere else; and the module
+// in slot 17 of sets 5 and 6, the shared families and the sets' own
+// routines in their slots, RisingDoor everywhere else; and the module
 // resets in their order.  Run once before the first map-set switch.
 void PlaceMapObjectRoutines();
 
@@ -43,6 +46,23 @@ ObjectRecord *RecordAhead(ObjectRecord *record, int k);
 int WordAIndex(const ObjectRecord *record);
 // Party record 0-3; the NullObjectRecord for any other index.
 ObjectRecord *PartyMemberAt(int index);
+// Map-object record 0-127; the NullObjectRecord for any other index.
+ObjectRecord *MapObjectAt(int index);
+// Bit n mod 8 of byte n / 8 of the key-item block (0-511).
+int KeyBit(int n);
+void SetKeyBit(int n, int on);
+// Byte n of the script variables (0-63); 0 outside.
+int ScriptVariable(int n);
+// Byte 32 + slot of the key-item block: the item a chest still owes (item
+// + 1, 0 none); null for a slot outside 0-31.
+uint8_t *OwedItemByte(int slot);
+
+// Not reported: the record's last toucher (+108), the NullObjectRecord when
+// none; the party slot of a party record, -1 for any other record; and a
+// member's class byte (0 for anything but a party record).
+ObjectRecord *LastToucher(const ObjectRecord *record);
+int PartySlotOf(const ObjectRecord *record);
+int MemberClassByte(const ObjectRecord *record);
 
 // --- Placement write-back (placement_write_back.cpp) -----------------------------------------
 struct MapObjectEntry;
@@ -63,12 +83,22 @@ void AddObjectVelocity(ObjectRecord *record, int32_t dx, int32_t dy, int32_t dz)
 void ClearObjectVelocity(ObjectRecord *record);
 int32_t UpdatePushableObject(ObjectRecord *record, uint32_t stopMask);
 
-// Entry n of the map's sound table, played near the listener at pitch 1024
-// and volume 4096; nothing for a sound the table does not have.
-void PlayMapSound(ObjectRecord *record, int n);
-// Map text or state text n in the field's message window.
+// The base sample entry n of the map's sound table names; -1 when the map
+// has no such entry.
+int32_t MapSoundSample(int n);
+// Map sound n: near the listener (twice the volume, at the record), plain
+// (PlaySoundEffect, heard alike anywhere), or with its volume falling to 0
+// at the range from the record.  Each writes a "map sound" trace line;
+// nothing plays for a sound the table does not have.
+void PlayMapSound(ObjectRecord *record, int n, int pitch = 1024, int volume = 4096);
+void PlayMapSoundPlain(int n, int pitch, int volume);
+void PlayMapSoundScaled(ObjectRecord *record, int n, int pitch, int volume, int32_t range);
+// Map text, state text or area text n in the field's message window.
 void StartMapText(int n, ObjectRecord *speaker);
 void StartStateText(int n, ObjectRecord *speaker);
+void StartAreaText(int n, ObjectRecord *speaker);
+// Event script n of the loaded map for the object.
+void RunMapScript(ObjectRecord *object, int n);
 
 // --- The door machine (doors.cpp, door_types.cpp) ------------------------------------------
 int UpdateDoorCommon(ObjectRecord *record, int openSound, int closeSound);
@@ -88,6 +118,74 @@ struct DoorView {
 extern uint8_t RoomExitFlag;
 extern uint8_t SavedEnemyFreezes[4];
 extern DoorView DoorViewRecords;
-extern int32_t SavedCameraMode;
+
+// The scripted view on a map object (the door's room exit, the music
+// changer): the focus on its position, the angles given, the eye's offsets
+// those of the view in force at the distance given; the view pointers on
+// these records, the camera mode saved and set to 3.  EndObjectView points
+// them back at their defaults and ends the camera script.
+void StartObjectView(const ObjectRecord *record, int16_t pitch, int16_t yaw, int16_t roll, int32_t distance);
+void EndObjectView();
+
+// One step of a swing's speed: it gains an eighth of itself for the first
+// 13 steps, then loses one (step counted from 0).
+int32_t SwingSpeedStep(int32_t speed, int step);
+
+// --- Chests, the music changer and emitters (chests.cpp, music_changer.cpp, emitters.cpp) ---
+// The treasure chest (opened bit in the map's variable block), map set 0's
+// own (in the party's flag blocks) and its refill chest.
+void TreasureChest(ObjectRecord *record);
+void TownChest(ObjectRecord *record);
+void RefillChestType18(ObjectRecord *record);
+// The chest's item offer's end: the answer of TakeOfferedItem.
+int ChestItemTaken(ObjectRecord *member);
+void ChestItemTakenCallback(ObjectRecord *member);
+// Unfreezes every unpinned record of pools 1, 3 and 2 (also the call-out).
+int32_t UnfreezePools(ObjectRecord *object, int32_t argument);
+void MusicChangeObject(ObjectRecord *record);
+void AmbientEffectEmitter(ObjectRecord *record);
+void TwinklingMarker(ObjectRecord *record);
+
+// --- Flickers, carriers and floor plates (flickers.cpp, carriers.cpp, floor_plates.cpp) ------
+void FlickerObject(ObjectRecord *record);
+void WideFlickerObject(ObjectRecord *record);
+void WideFlickerSet16(ObjectRecord *record);          // keeps its velocity words
+void PartyCarrierA(ObjectRecord *record);
+void PartyCarrierBSet9(ObjectRecord *record);
+void PartyCarrierBSet10(ObjectRecord *record);
+void PartyCarrierC(ObjectRecord *record);
+void PartyPlatformType9(ObjectRecord *record);        // map sets 5 and 6
+void PartyPlatformSet24(ObjectRecord *record);
+
+// --- Map set 0, the town (map_set_0.cpp) ------------------------------------------------------
+// Switch numbers 1-5 (placement word A of a lever or gate) have bits 0x01
+// to 0x10; the module reset clears them.
+extern uint32_t TownSwitchWord;
+void TownLeverType8(ObjectRecord *record);
+void TownLeverType9(ObjectRecord *record);
+void TownGateType10(ObjectRecord *record);
+void PulsingObjectType12(ObjectRecord *record);
+void HiddenBlockType15(ObjectRecord *record);
+void ShopBoxType16(ObjectRecord *record);
+
+// --- Map set 1 (map_set_1.cpp) and the families sets 2 and 3 share (map_set_1_sources.cpp) ----
+void CrumblingTileType10(ObjectRecord *record);
+void BobbingPlatformType11(ObjectRecord *record);
+void FallingRockTrapType18(ObjectRecord *record);
+void PitLiftType28(ObjectRecord *record);
+void FallingDebrisType29(ObjectRecord *record);
+void FallingDebrisType30(ObjectRecord *record);
+void DriftingObjectType31(ObjectRecord *record);
+void HeldLeverPairType32(ObjectRecord *record);
+void ScriptedBreakableBlockType35(ObjectRecord *record);
+void ConveyorType39(ObjectRecord *record);
+void DwarfBreakableBlockType47(ObjectRecord *record);
+void FixedPointEmitterType50(ObjectRecord *record);
+void HiddenSoundSourceType54(ObjectRecord *record);
+void VanishingBlockType55(ObjectRecord *record);
+void SoundSourceType25(ObjectRecord *record);         // map sets 1 and 3
+void MoverType40(ObjectRecord *record);               // map sets 1, 2 and 3
+void PushBlockType41(ObjectRecord *record);           // map sets 1 and 2: stops on 0x882
+void PushBlockType41Set3(ObjectRecord *record);       // map set 3: stops on 0x800
 
 #endif

@@ -3,10 +3,12 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 
+namespace {
+
 // Sets 5 and 6 have their own swing door, with a message when it closes.
 enum { MESSAGE_SWING_DOOR_TYPE = 17 };
 
-static void FillDoorSlots(ObjectRoutine *table, int set)
+void FillDoorSlots(ObjectRoutine *table, int set)
 {
     for (int type = 0; type < MAP_TABLE_ENTRIES; type++) {
         table[type] = RisingDoor;   // an unused type behaves as a rising door
@@ -19,9 +21,47 @@ static void FillDoorSlots(ObjectRoutine *table, int set)
     }
 }
 
-// The modules' own state returns to its start values: empty until a map
-// set's objects keep state.
-void ResetMapSet0Objects() {}
+struct Slot {
+    uint8_t set, type;
+    ObjectRoutine routine;
+};
+
+// The shared families in the slots of every set that carries them, and the
+// town's and map set 1's tables.  (Set 4's chest is the generated CD's.)
+const Slot Slots[] = {
+    // Flickers, carriers and floor plates.
+    {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
+    {1, 43, WideFlickerObject}, {2, 43, WideFlickerObject}, {3, 43, WideFlickerObject},
+    {11, 18, WideFlickerObject}, {13, 18, WideFlickerObject}, {14, 20, WideFlickerObject},
+    {15, 20, WideFlickerObject}, {16, 20, WideFlickerSet16},
+    {2, 44, PartyCarrierA}, {3, 44, PartyCarrierA},
+    {9, 14, PartyCarrierBSet9}, {10, 14, PartyCarrierBSet10},
+    {21, 43, PartyCarrierC}, {22, 43, PartyCarrierC}, {24, 43, PartyCarrierC},
+    {5, 9, PartyPlatformType9}, {6, 9, PartyPlatformType9}, {24, 41, PartyPlatformSet24},
+    // Map set 1's families that sets 2 and 3 share.
+    {1, 25, SoundSourceType25}, {3, 25, SoundSourceType25},
+    {1, 40, MoverType40}, {2, 40, MoverType40}, {3, 40, MoverType40},
+    {1, 41, PushBlockType41}, {2, 41, PushBlockType41}, {3, 41, PushBlockType41Set3},
+    // Map set 0, the town.
+    {0, 8, TownLeverType8}, {0, 9, TownLeverType9}, {0, 10, TownGateType10}, {0, 12, PulsingObjectType12},
+    {0, 13, TreasureChest}, {0, 14, AmbientEffectEmitter}, {0, 15, HiddenBlockType15}, {0, 16, ShopBoxType16},
+    {0, 17, TownChest}, {0, 18, RefillChestType18},
+    // Map set 1.
+    {1, 10, CrumblingTileType10}, {1, 11, BobbingPlatformType11}, {1, 18, FallingRockTrapType18},
+    {1, 22, TreasureChest}, {1, 24, MusicChangeObject}, {1, 34, MusicChangeObject}, {1, 46, MusicChangeObject},
+    {1, 28, PitLiftType28}, {1, 29, FallingDebrisType29}, {1, 30, FallingDebrisType30},
+    {1, 31, DriftingObjectType31}, {1, 32, HeldLeverPairType32}, {1, 33, TwinklingMarker},
+    {1, 45, TwinklingMarker}, {1, 35, ScriptedBreakableBlockType35}, {1, 39, ConveyorType39},
+    {1, 47, DwarfBreakableBlockType47}, {1, 48, AmbientEffectEmitter}, {1, 50, FixedPointEmitterType50},
+    {1, 54, HiddenSoundSourceType54}, {1, 55, VanishingBlockType55},
+    // Map set 4's chest, for the generated CD's field map.
+    {4, 12, TreasureChest},
+};
+
+}  // namespace
+
+// The modules' own state returns to its start values (map set 0's with its
+// objects in map_set_0.cpp); empty until a map set's objects keep state.
 void ResetMapSet8Objects() {}
 void ResetMapSet9Objects() {}
 void ResetMapSet10Objects() {}
@@ -43,6 +83,9 @@ void PlaceMapObjectRoutines()
 {
     for (int set = 0; set < MAP_SETS; set++) {
         FillDoorSlots(MapSets[set].mapObjects, set);
+    }
+    for (const Slot &slot : Slots) {
+        MapSets[slot.set].mapObjects[slot.type] = slot.routine;
     }
     for (int i = 0; i < MAP_OBJECT_MODULE_RESETS; i++) {
         MapObjectModuleResets[i] = ResetsInOrder[i];

@@ -1,6 +1,8 @@
-// Speed of the map-object dispatch: 128 records a frame, 64 rising doors
-// opening and closing without pause and 64 pushables pushed across a
-// 2000-face floor.  Target: under 1 ms of CPU a frame.
+// Speed of the map-object dispatch: 128 records a frame, first 64 rising
+// doors opening and closing without pause and 64 pushables pushed across a
+// 2000-face floor; then 128 of map set 1's table (emitters spraying six
+// effects a call, which end in the pool update, pushed blocks, carriers
+// and flickers).  Target: under 1 ms of CPU a frame for each.
 #include "bench_clock.h"
 #include "collision_mesh.h"
 #include "field/field.h"
@@ -9,6 +11,9 @@
 #include "maps/mapobjects/map_objects.h"
 #include "console/geometry.h"
 #include "base/behaviour_tables.h"
+#include "base/pools.h"
+#include "objects/pool_types.h"
+#include "field/camera.h"
 #include <stdio.h>
 
 enum { PUSHABLE = 40, TILES_X = 50, TILES_Z = 40, TILE = 100 };
@@ -31,6 +36,52 @@ static void BusyDoor(ObjectRecord *r)
 
 static const int Frames = 2000;
 
+static void Place(int i, int type)
+{
+    ObjectRecord &r = MapObjectRecords[i];
+    memset(&r, 0, sizeof r);
+    r.flags = 0xC0200000u;
+    r.slot = (uint8_t)i;
+    r.type = (uint8_t)type;
+    r.x = ((i % 16) * 250 - 2000) << 12;
+    r.z = ((i / 16) * 400 - 1800) << 12;
+    r.scaleX = r.scaleY = r.scaleZ = 4096;
+    for (uint32_t &slot : r.faceSlots) slot = FACE_SLOT_EMPTY;
+}
+
+static double FrameSeconds(void (*frame)())
+{
+    return BestOfFive([&] {
+        for (int i = 0; i < Frames; i++) frame();
+    }) / Frames;
+}
+
+static void MapObjectsFrame()
+{
+    ClearObjectGrids();
+    UpdateMapObjects();
+}
+
+// Map set 1's frame: the map objects, then pool 3, where the emitters'
+// effects end at once.
+static void SetOneFrame()
+{
+    ClearObjectGrids();
+    UpdateMapObjects();
+    UpdatePool3();
+}
+
+// A pushed block of map set 1, put back when it reaches the floor's end.
+static void PushedBlock(ObjectRecord *r)
+{
+    r->vx += 8 << 12;
+    r->contactBits = 1;
+    PushBlockType41(r);
+    if (r->x > (TILES_X * TILE - 2600) << 12) r->x = -2400 << 12;
+}
+
+enum { CARRIER = 44, PUSHED = 42, EMITTER = 50, FLICKER = 43 };
+
 int main()
 {
     InitGeom();
@@ -40,22 +91,28 @@ int main()
     for (ObjectRoutine &r : MapHandlerTables.mapObjects) r = BusyDoor;
     MapHandlerTables.mapObjects[PUSHABLE] = Pushable;
     for (int i = 0; i < MAP_OBJECT_CAPACITY; i++) {
-        ObjectRecord &r = MapObjectRecords[i];
-        memset(&r, 0, sizeof r);
-        r.flags = 0xC0200000u;
-        r.slot = (uint8_t)i;
-        r.type = i < 64 ? 1 : PUSHABLE;
-        r.x = ((i % 16) * 250 - 2000) << 12;
-        r.z = ((i / 16) * 400 - 1800) << 12;
-        r.work20 = 20;
-        for (uint32_t &slot : r.faceSlots) slot = FACE_SLOT_EMPTY;
+        Place(i, i < 64 ? 1 : PUSHABLE);
+        MapObjectRecords[i].work20 = 20;
     }
-    double best = BestOfFive([&] {
-        for (int i = 0; i < Frames; i++) {
-            ClearObjectGrids();
-            UpdateMapObjects();
-        }
-    }) / Frames;
-    printf("map objects: %.4f ms of CPU a frame (target 1 ms)\n", best * 1000.0);
-    return best < 0.001 ? 0 : 1;
+    double doors = FrameSeconds(MapObjectsFrame);
+    printf("map objects: %.4f ms of CPU a frame (target 1 ms)\n", doors * 1000.0);
+
+    PlaceMapObjectRoutines();
+    memcpy(MapHandlerTables.mapObjects, MapSets[1].mapObjects, sizeof MapHandlerTables.mapObjects);
+    MapHandlerTables.mapObjects[CARRIER] = PartyCarrierA;
+    MapHandlerTables.mapObjects[PUSHED] = PushedBlock;
+    for (ObjectRoutine &r : MapHandlerTables.pool3) r = EndPoolObject;
+    ResetPools();
+    ResetViewPointers();
+    ViewCentre[1] = -830 << 12;   // near the emitters' points: their effects spawn
+    ViewCentre[2] = -3500 << 12;
+    const int types[4] = {EMITTER, PUSHED, CARRIER, FLICKER};
+    for (int i = 0; i < MAP_OBJECT_CAPACITY; i++) {
+        Place(i, types[i % 4]);
+        MapObjectRecords[i].work20 = 100;   // a carrier's course and top speed
+        MapObjectRecords[i].work22 = 10;
+    }
+    double setOne = FrameSeconds(SetOneFrame);
+    printf("map set 1's objects: %.4f ms of CPU a frame (target 1 ms)\n", setOne * 1000.0);
+    return doors < 0.001 && setOne < 0.001 ? 0 : 1;
 }

@@ -30,8 +30,36 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 }  // namespace
 
-TEST_F(Dispatch, EveryMapSetHoldsTheDoorsAndRisingDoorElsewhere)
+// Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
+// the shared families in the slots of the sets that carry them, the town's
+// and map set 1's tables, set 4's chest; RisingDoor everywhere else.
+TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
+    struct Slot {
+        int set, type;
+        ObjectRoutine routine;
+    } const placed[] = {
+        {0, 8, TownLeverType8}, {0, 9, TownLeverType9}, {0, 10, TownGateType10}, {0, 11, FlickerObject},
+        {0, 12, PulsingObjectType12}, {0, 13, TreasureChest}, {0, 14, AmbientEffectEmitter},
+        {0, 15, HiddenBlockType15}, {0, 16, ShopBoxType16}, {0, 17, TownChest}, {0, 18, RefillChestType18},
+        {1, 10, CrumblingTileType10}, {1, 11, BobbingPlatformType11}, {1, 18, FallingRockTrapType18},
+        {1, 22, TreasureChest}, {1, 24, MusicChangeObject}, {1, 25, SoundSourceType25}, {1, 28, PitLiftType28},
+        {1, 29, FallingDebrisType29}, {1, 30, FallingDebrisType30}, {1, 31, DriftingObjectType31},
+        {1, 32, HeldLeverPairType32}, {1, 33, TwinklingMarker}, {1, 34, MusicChangeObject},
+        {1, 35, ScriptedBreakableBlockType35}, {1, 39, ConveyorType39}, {1, 40, MoverType40},
+        {1, 41, PushBlockType41}, {1, 43, WideFlickerObject}, {1, 45, TwinklingMarker}, {1, 46, MusicChangeObject},
+        {1, 47, DwarfBreakableBlockType47}, {1, 48, AmbientEffectEmitter}, {1, 50, FixedPointEmitterType50},
+        {1, 54, HiddenSoundSourceType54}, {1, 55, VanishingBlockType55},
+        {2, 40, MoverType40}, {2, 41, PushBlockType41}, {2, 43, WideFlickerObject}, {2, 44, PartyCarrierA},
+        {3, 25, SoundSourceType25}, {3, 40, MoverType40}, {3, 41, PushBlockType41Set3},
+        {3, 43, WideFlickerObject}, {3, 44, PartyCarrierA},
+        {4, 12, TreasureChest},
+        {5, 9, PartyPlatformType9}, {5, 17, MessageSwingDoor}, {6, 9, PartyPlatformType9}, {6, 17, MessageSwingDoor},
+        {8, 20, FlickerObject}, {9, 14, PartyCarrierBSet9}, {9, 20, FlickerObject}, {10, 14, PartyCarrierBSet10},
+        {10, 20, FlickerObject}, {11, 18, WideFlickerObject}, {13, 18, WideFlickerObject},
+        {14, 20, WideFlickerObject}, {15, 20, WideFlickerObject}, {16, 20, WideFlickerSet16},
+        {21, 43, PartyCarrierC}, {22, 43, PartyCarrierC}, {24, 41, PartyPlatformSet24}, {24, 43, PartyCarrierC},
+    };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);
         const ObjectRoutine *b = MapSets[set].mapObjects;
@@ -39,8 +67,10 @@ TEST_F(Dispatch, EveryMapSetHoldsTheDoorsAndRisingDoorElsewhere)
             ObjectRoutine expected = type == 2 || type == 3   ? SwingDoor
                                      : type == 4 || type == 5 ? SlidingDoor
                                      : type == 6 || type == 7 ? DoorNotice
-                                     : type == 17 && (set == 5 || set == 6) ? MessageSwingDoor
-                                                                            : RisingDoor;
+                                                              : RisingDoor;
+            for (const Slot &slot : placed) {
+                if (slot.set == set && slot.type == type) expected = slot.routine;
+            }
             EXPECT_EQ(b[type], expected) << "type " << type;
         }
     }

@@ -97,7 +97,7 @@ TEST_F(DoorsWithCollision, AShutDoorStopsTheLeaderUntilItIsOpened)
     EXPECT_EQ(DoorPosition(shut), 0);
     EXPECT_EQ(Units(shut->y), 16) << "still shut";
     EXPECT_FALSE(leader.flags & OBJ_FALLEN) << "not thrown back";
-    std::vector<std::string> refusals = KitTrace({"door"}), samples;
+    std::vector<std::string> refusals = KitTrace({"object"}), samples;
     for (const std::string &line : KitTrace({"sound"})) {
         if (line.find(" effect 29 ") != std::string::npos) samples.push_back(line);
     }
@@ -105,7 +105,7 @@ TEST_F(DoorsWithCollision, AShutDoorStopsTheLeaderUntilItIsOpened)
     ASSERT_EQ(samples.size(), refusals.size());
     for (size_t i = 0; i < refusals.size(); i++) {
         std::string frame = refusals[i].substr(0, refusals[i].find(' '));
-        EXPECT_EQ(refusals[i], frame + " door text state 290 speaker m0");
+        EXPECT_EQ(refusals[i], frame + " object text state 290 speaker m0");
         EXPECT_EQ(samples[i], frame + " sound effect 29 pitch 768 left 3072 right 3072");
         if (i) {
             EXPECT_EQ(atoi(frame.c_str()) - atoi(refusals[i - 1].c_str()), 5) << "the wait counter";
@@ -184,7 +184,8 @@ TEST_F(DoorsWithCollision, ADoorClosingOnTheLeaderSqueezesIt)
 }
 
 // The door save's entry: map set 4 through entry point 3 (map variant 1)
-// places door R alone, inside whose box the leader stands.  R opens at
+// places door R (and the chest north of it), inside whose box the leader
+// stands.  R opens at
 // the first touch (193 units in 24 calls, map sound 0 = base sample 44 at its own
 // rate and volume 8192 on the first moving call); the leader walks north;
 // in the frame it is more than 300 units away the camera mode becomes 3
@@ -195,7 +196,7 @@ TEST_F(DoorsWithCollision, TheDoorSaveEntersInsideDoorRWhichClosesBehindTheParty
 {
     ASSERT_TRUE(KitLoadMap(4, 3));
     EXPECT_EQ(MapVariant, 1);
-    ASSERT_EQ(MapObjectCount, 1) << "variant 1's group: R alone";
+    ASSERT_EQ(MapObjectCount, 2) << "variant 1's group: R and the chest beyond it";
     ObjectRecord *r = &MapObjectRecords[0];
     ObjectRecord &leader = PartyRecords[0];
     EXPECT_EQ(r->type, 1);
@@ -222,7 +223,8 @@ TEST_F(DoorsWithCollision, TheDoorSaveEntersInsideDoorRWhichClosesBehindTheParty
     EXPECT_EQ(DoorState(r), 205);
     EXPECT_EQ(DoorPosition(r), 2);
     std::vector<std::string> opening = KitTrace({"map", "sound"});
-    EXPECT_EQ(opening, (std::vector<std::string>{first + " map sound o0 0", first + " sound o0 sample 44 pitch 1024 volume 8192"}));
+    EXPECT_EQ(opening, (std::vector<std::string>{first + " map sound o0 0 pitch 1024 volume 4096",
+                                                 first + " sound o0 sample 44 pitch 1024 volume 8192"}));
 
     // The door's distance to the leader in world units (3D: the door stands
     // 193 units up).
@@ -250,8 +252,10 @@ TEST_F(DoorsWithCollision, TheDoorSaveEntersInsideDoorRWhichClosesBehindTheParty
     std::vector<std::string> sounds = KitTrace({"map", "sound"});
     std::vector<std::string> closing(sounds.begin() + 2, sounds.end());
     std::string f = std::to_string(closeFrom);
-    EXPECT_EQ(closing, (std::vector<std::string>{f + " map sound o0 1", f + " sound o0 sample 50 pitch 1024 volume 8192",
-                                                 f + " map sound o0 1", f + " sound o0 sample 50 pitch 1024 volume 8192"}));
+    EXPECT_EQ(closing, (std::vector<std::string>{f + " map sound o0 1 pitch 1024 volume 4096",
+                                                 f + " sound o0 sample 50 pitch 1024 volume 8192",
+                                                 f + " map sound o0 1 pitch 1024 volume 4096",
+                                                 f + " sound o0 sample 50 pitch 1024 volume 8192"}));
     EXPECT_EQ(leader.z, heldAt) << "frozen though Up is held";
     EXPECT_EQ(CameraMode, 3);
 

@@ -21,13 +21,6 @@ protected:
         memset(&LastSafePosition, 0, sizeof LastSafePosition);
         RoomExitFlag = 0;
     }
-    // A member's touch during the last frame, as the collision leaves it.
-    void Touch(ObjectRecord *door, int m = 0)
-    {
-        door->contactBits |= (uint8_t)(1 << m);
-        door->flags |= OBJ_HIT;
-        door->parent = &PartyRecords[m];
-    }
     // The change of a value in each of n frames.
     std::vector<int> Steps(int n, std::function<int()> value)
     {
@@ -101,7 +94,7 @@ TEST_F(Doors, ARisingDoorOpensOnATouchAndClosesOnRequest)
     EXPECT_TRUE(Lines("map").empty()) << "the sound comes with the first movement";
 
     EXPECT_EQ(Steps(1, [&] { return door->y >> 12; }), std::vector<int>{3});
-    EXPECT_EQ(Lines("map"), std::vector<std::string>{"0 map sound o0 0"});
+    EXPECT_EQ(Lines("map"), std::vector<std::string>{"0 map sound o0 0 pitch 1024 volume 4096"});
     std::vector<int> rest = Steps(23, [&] { return door->y >> 12; });
     EXPECT_EQ(rest, std::vector<int>(Rise.begin() + 1, Rise.end()));
     EXPECT_EQ(DoorState(door), 5);
@@ -117,7 +110,8 @@ TEST_F(Doors, ARisingDoorOpensOnATouchAndClosesOnRequest)
     EXPECT_EQ(door->y, 0) << "exactly at its start";
     std::vector<std::string> sounds = Lines("map");
     EXPECT_EQ(std::vector<std::string>(sounds.begin() + 1, sounds.end()),
-              (std::vector<std::string>{"0 map sound o0 1", "0 map sound o0 1"}))
+              (std::vector<std::string>{"0 map sound o0 1 pitch 1024 volume 4096",
+                                        "0 map sound o0 1 pitch 1024 volume 4096"}))
         << "the close sound starts twice in the call that enters closing";
     EXPECT_FALSE(door->flags & OBJ_PROTECTED) << "solid from the start of closing";
     EXPECT_EQ(DoorState(door), 15);
@@ -178,8 +172,8 @@ TEST_F(Doors, SwingingAndSlidingDoorsMoveByTheirStepsBothWays)
         EXPECT_EQ(DoorState(door), 15);
         std::vector<std::string> sounds = Lines("map");
         int open = c.type <= 3 ? 2 : 6;
-        EXPECT_EQ(sounds.front(), "0 map sound o0 " + std::to_string(open));
-        EXPECT_EQ(sounds.back(), "0 map sound o0 " + std::to_string(open + 1));
+        EXPECT_EQ(sounds.front(), "0 map sound o0 " + std::to_string(open) + " pitch 1024 volume 4096");
+        EXPECT_EQ(sounds.back(), "0 map sound o0 " + std::to_string(open + 1) + " pitch 1024 volume 4096");
     }
 }
 
@@ -207,13 +201,13 @@ TEST_F(Doors, ALockedTouchShowsItsTextAndWaits)
         Touch(door);
         door->contactBits = 0;
         Frames(1);
-        std::vector<std::string> lines = KitTrace({"sound", "door"});
+        std::vector<std::string> lines = KitTrace({"sound", "object"});
         if (!c.refused) {
             EXPECT_TRUE(lines.empty());
             continue;
         }
         EXPECT_EQ(lines, (std::vector<std::string>{"0 sound effect 29 pitch 768 left 3072 right 3072",
-                                                   "0 door text state 290 speaker m0"}));
+                                                   "0 object text state 290 speaker m0"}));
         int counter = door->state;
         Frames(4);
         EXPECT_EQ(door->state, counter) << "waits 4 calls";
@@ -256,8 +250,8 @@ TEST_F(Doors, OnlyADoorThatHasJustClosedSqueezes)
         EXPECT_EQ(door->state, c.squeezes ? 11 : 12) << "the call counted";
         EXPECT_EQ((member->flags & OBJ_FALLEN) != 0, c.squeezes) << "thrown back";
         EXPECT_EQ((member->collision & 0x8000) != 0, c.squeezes);
-        std::vector<std::string> refusal = KitTrace({"door"});
-        EXPECT_EQ(refusal, c.state == 99 ? std::vector<std::string>{"0 door text state 290 speaker m0"}
+        std::vector<std::string> refusal = KitTrace({"object"});
+        EXPECT_EQ(refusal, c.state == 99 ? std::vector<std::string>{"0 object text state 290 speaker m0"}
                                          : std::vector<std::string>{});
     }
 }
@@ -410,10 +404,10 @@ TEST_F(Doors, OpeningAndClosingTextsAndTheirSpeakers)
         bool leaderDead;      // when it closes
         std::vector<std::string> texts;
     } cases[] = {
-        {"touched at once", 1, false, {"0 door text map 5 speaker m0", "0 door text map 7 speaker m0"}},
-        {"touched in call 14", 14, false, {"0 door text map 5 speaker m0", "0 door text map 7 speaker m0"}},
-        {"touched in call 15", 15, false, {"0 door text map 7 speaker m0"}},
-        {"nobody living", 1, true, {"0 door text map 5 speaker m0", "0 door text map 7 speaker null"}},
+        {"touched at once", 1, false, {"0 object text map 5 speaker m0", "0 object text map 7 speaker m0"}},
+        {"touched in call 14", 14, false, {"0 object text map 5 speaker m0", "0 object text map 7 speaker m0"}},
+        {"touched in call 15", 15, false, {"0 object text map 7 speaker m0"}},
+        {"nobody living", 1, true, {"0 object text map 5 speaker m0", "0 object text map 7 speaker null"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,7 +424,7 @@ TEST_F(Doors, OpeningAndClosingTextsAndTheirSpeakers)
         DoorState(door) = 10;
         Frames(19);
         EXPECT_EQ(DoorState(door), 99);
-        EXPECT_EQ(KitTrace({"door"}), c.texts);
+        EXPECT_EQ(KitTrace({"object"}), c.texts);
     }
 }
 
@@ -457,8 +451,9 @@ TEST_F(Doors, TheNoticeAndTheMessageSwingDoor)
     EXPECT_EQ(door->rotY, 0);
     EXPECT_EQ(DoorState(door), 99);
     EXPECT_EQ(DoorPosition(door), 0);
-    EXPECT_EQ(KitTrace({"door", "map"}), (std::vector<std::string>{"0 map sound o0 20", "0 map sound o0 20",
-                                                                   "0 door text map 291 speaker null"}));
+    EXPECT_EQ(KitTrace({"object", "map"}), (std::vector<std::string>{"0 map sound o0 20 pitch 1024 volume 4096",
+                                                                     "0 map sound o0 20 pitch 1024 volume 4096",
+                                                                     "0 object text map 291 speaker null"}));
 
     KitReset();
     door = Place(0, 17, 0, 0, 0, 200);

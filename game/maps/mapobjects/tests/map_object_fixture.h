@@ -1,5 +1,6 @@
 // The kit's world with the map sets' tables in place, map set 4's live,
-// and the listener at the origin.
+// and the listener at the origin; helpers to place objects, touch them and
+// stand on them.
 #ifndef GAME_MAPS_MAPOBJECTS_TESTS_MAP_OBJECT_FIXTURE_H
 #define GAME_MAPS_MAPOBJECTS_TESTS_MAP_OBJECT_FIXTURE_H
 
@@ -12,6 +13,7 @@
 #include "maps/mapobjects/map_objects.h"
 #include "field/map_placement.h"
 #include "base/behaviour_tables.h"
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -43,6 +45,27 @@ protected:
         r->work22 = (int16_t)wordB;
         r->scaleX = r->scaleY = r->scaleZ = 4096;
         return r;
+    }
+    // Map set n's table B live.
+    void UseMapSet(int set) { memcpy(MapHandlerTables.mapObjects, MapSets[set].mapObjects, sizeof MapHandlerTables.mapObjects); }
+    // A member's touch during the last frame, as the collision leaves it.
+    void Touch(ObjectRecord *r, int m = 0)
+    {
+        r->contactBits |= (uint8_t)(1 << m);
+        r->flags |= OBJ_HIT;
+        r->parent = &PartyRecords[m];
+    }
+    // Member m standing on the object (and so over it), as the collision
+    // leaves it; off it again.
+    void StandOn(ObjectRecord *r, int m = 0)
+    {
+        PartyRecords[m].stoodOn = r;
+        PartyRecords[m].flags |= OBJ_GUARDING | OBJ_MEMBER_OVER;
+    }
+    void StepOff(int m = 0)
+    {
+        PartyRecords[m].stoodOn = nullptr;
+        PartyRecords[m].flags &= ~(OBJ_GUARDING | OBJ_MEMBER_OVER);
     }
     // One frame of the map objects: the grid cleared, the dispatch.
     void Frames(int n)
