@@ -720,7 +720,12 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 // measured by the tone's whole energy, which no 50 ms window cuts; the
 // sound screen's knob stands 64 units further left; the slowed member's
 // step is half its step before; the status shows its icon on the member's
-// panel; ORVEL.cfg keeps SoundVol 64.
+// panel; ORVEL.cfg keeps SoundVol 64.  The first blow's status also shows
+// its visual over the member (pool-3 type 41), which pops up and fades and
+// is freed 39 frames after its spawn.  The enemy's kind carries bit
+// 0x200000: the killing blow starts death effect 82, which darkens the
+// enemy while it holds it (a picture taken then shows the enemy darker
+// than before the blow).
 class OrvelCombat : public OrvelField {
 protected:
     // A short tap: the options' quick frames repeat a held key.
@@ -743,14 +748,16 @@ protected:
         for (const TracedEvent &e : TracedEvents()) n += e.line.compare(0, 9, "damage e1") == 0;
         return n;
     }
-    // One more blow on e1; the sink's length before it.
-    bool Blow(long long *sinkBefore)
+    // One more blow on e1; the sink's length before it.  `landed` runs as
+    // soon as the blow is traced.
+    bool Blow(long long *sinkBefore, std::function<void()> landed = nullptr)
     {
         int before = Blows();
         *sinkBefore = SinkBytes();
         for (int tries = 0; tries < 4 && Running(); tries++) {
             if (!Press("Shift_L")) return false;
-            if (WaitFor([&] { return Blows() > before || !Running(); }, 60000, 500) && Blows() > before) {
+            if (WaitFor([&] { return Blows() > before || !Running(); }, 60000, 100) && Blows() > before) {
+                if (landed) landed();
                 Sleep(3000);   // its sound plays out
                 return true;
             }
@@ -769,6 +776,43 @@ protected:
         double energy = 0;
         for (size_t i = 0; i < n; i++) energy += band[i] * band[i];
         return energy;
+    }
+    // The pool-1 slot of the death effect spawned on e1 ("p1:N"), or "".
+    std::string DeathEffect() const
+    {
+        for (const TracedEvent &e : TracedEvents()) {
+            int slot;
+            if (e.line.find(" type 82 parent e1 row 0 column -1") != std::string::npos &&
+                sscanf(e.line.c_str(), "spawn p1:%d", &slot) == 1) {
+                return "p1:" + std::to_string(slot);
+            }
+        }
+        return "";
+    }
+    // The events whose line contains `text`.
+    std::vector<TracedEvent> EventsWith(const std::string &text) const
+    {
+        std::vector<TracedEvent> found;
+        for (const TracedEvent &e : TracedEvents()) {
+            if (e.line.find(text) != std::string::npos) found.push_back(e);
+        }
+        return found;
+    }
+    // The mean of r + g + b over the pixels where two pictures of the same
+    // size differ by more than 60 (summed over the channels).
+    static double MeanWhereTheyDiffer(const std::vector<uint8_t> &picture, const std::vector<uint8_t> &a,
+                                      const std::vector<uint8_t> &b, int *count)
+    {
+        double sum = 0;
+        *count = 0;
+        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size() && i + 2 < picture.size(); i += 3) {
+            int d = abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]);
+            if (d > 60) {
+                sum += picture[i] + picture[i + 1] + picture[i + 2];
+                (*count)++;
+            }
+        }
+        return *count ? sum / *count : 0;
     }
     // The most common step along x of the leader between traced frames.
     static long CommonStep(const std::vector<TraceFrame> &frames)
@@ -840,11 +884,30 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Blow(&sink[3]));
     ASSERT_TRUE(Blow(&sink[4]));
     sink[5] = SinkBytes();
+    // Pictures of the enemy: before the kill, while the death effect has
+    // darkened it for five calls or more and still holds it, and once it
+    // is gone.
+    std::vector<uint8_t> picture[3];
+    Screen shot;
+    ASSERT_TRUE(shot.Take(window, folder.Path()));
+    picture[0] = ReadWholeFile(folder.File("screen.rgb"));
+    std::string effect;
+    bool heldWhileTaken = false;
     long long beforeTheKill;
-    ASSERT_TRUE(Blow(&beforeTheKill));
+    ASSERT_TRUE(Blow(&beforeTheKill, [&] {
+        WaitFor([&] {
+            effect = DeathEffect();
+            return (!effect.empty() && EventsWith(" type 52 parent " + effect + " ").size() >= 6) || !Running();
+        }, 60000, 100);
+        if (effect.empty() || !shot.Take(window, folder.Path())) return;
+        picture[1] = ReadWholeFile(folder.File("screen.rgb"));
+        heldWhileTaken = EventsWith("free " + effect).empty();
+    }));
     ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
                 FindEvent(TracedEvents(), "free e1") >= 0)
         << "the enemy was not ended";
+    ASSERT_TRUE(shot.Take(window, folder.Path()));
+    picture[2] = ReadWholeFile(folder.File("screen.rgb"));
     std::vector<TraceFrame> west;
     {
         size_t from = Trace().size();
@@ -895,9 +958,37 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // 35 + 35 / 6 = 40 a blow: HP 160, 120, 80, 40.
     for (int amount : amounts) EXPECT_EQ(amount, 40);
 
-    // The fifth blow leaves 0 HP: the dead bit in the blow's frame; the
-    // hit timer of 16 counts down in the enemies' update of each later
-    // frame, so 16 frames on the enemy dies with sound 4, drops at least
+    // The first blow's status visual over the member, spawned by the status
+    // routine before its line: freed 39 frames after its spawn (its
+    // counter runs 0 to 39 from the spawn's frame).
+    [&] {
+        int blow = FindEvent(events, "damage e1 "), status = FindEvent(events, "status 7 m0 by m0 result 0");
+        ASSERT_GE(blow, 0);
+        ASSERT_GT(status, blow);
+        int spawned = -1, slot = -1;
+        for (int i = blow; i < status && spawned < 0; i++) {
+            if (events[i].line.find(" type 41 parent m0 row -1 column -1") != std::string::npos &&
+                sscanf(events[i].line.c_str(), "spawn p3:%d", &slot) == 1) {
+                spawned = i;
+            }
+        }
+        ASSERT_GE(spawned, 0) << "no status visual";
+        EXPECT_EQ(events[spawned].frame, events[status].frame);
+        int freed = -1;
+        for (size_t i = spawned + 1; i < events.size() && freed < 0; i++) {
+            if (events[i].line == "free p3:" + std::to_string(slot)) freed = (int)i;
+        }
+        ASSERT_GE(freed, 0);
+        EXPECT_EQ(events[freed].frame, events[spawned].frame + 39);
+    }();
+
+    // The fifth blow leaves 0 HP: the dead bit in the blow's frame and
+    // death effect 82 on the enemy, whose calls start in that frame: sound
+    // 31 near the listener (twice its volume) in the first, a drifting
+    // spark (pool-3 type 52) in each of its countdown + 1 (15 + a draw below
+    // 5); it holds the enemy meanwhile, and its hit timer of 16 counts down
+    // in the enemies' update of each frame after the effect's end, so
+    // countdown + 16 frames on the enemy dies with sound 4, drops at least
     // one record (the orb or the chest, then up to three coins) and its
     // slot is freed, all in that frame.
     int kill = FindEvent(events, "damage e1 amount 40 hp 0", searchFrom);
@@ -912,9 +1003,28 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     unsigned deadFlags = 0;
     ASSERT_EQ(sscanf(events[dead].line.c_str(), "dead e1 flags %x", &deadFlags), 1);
     EXPECT_EQ(deadFlags & 0xC0000000u, 0xC0000000u) << "active and dead";
+    ASSERT_FALSE(effect.empty()) << afterTheKill;
+    const long killFrame = events[kill].frame;
+    int spawnedAt = FindEvent(events, "spawn " + effect + " type 82 parent e1 ", kill);
+    ASSERT_GE(spawnedAt, 0) << afterTheKill;
+    EXPECT_EQ(events[spawnedAt].frame, killFrame);
+    int effectSound = FindEvent(events, "sound " + effect + " sample 31 pitch 1024 volume 5120", kill);
+    ASSERT_GE(effectSound, 0) << afterTheKill;
+    EXPECT_EQ(events[effectSound].frame, killFrame);
+    std::vector<long> sparkFrames;
+    for (const TracedEvent &e : events) {
+        if (e.line.find(" type 52 parent " + effect + " ") != std::string::npos) sparkFrames.push_back(e.frame);
+    }
+    ASSERT_GE(sparkFrames.size(), 16u) << afterTheKill;
+    ASSERT_LE(sparkFrames.size(), 20u) << afterTheKill;
+    for (size_t i = 0; i < sparkFrames.size(); i++) EXPECT_EQ(sparkFrames[i], killFrame + (long)i) << "call " << i;
+    const long countdown = (long)sparkFrames.size() - 1;
+    int effectEnd = FindEvent(events, "free " + effect, spawnedAt);
+    ASSERT_GE(effectEnd, 0);
+    EXPECT_EQ(events[effectEnd].frame, killFrame + countdown);
     int dies = FindEvent(events, "enemy e1 dies sound 4", dead);
     ASSERT_GE(dies, 0) << afterTheKill;
-    EXPECT_EQ(events[dies].frame, events[kill].frame + 16) << afterTheKill;
+    EXPECT_EQ(events[dies].frame, killFrame + countdown + 16) << afterTheKill;
     int drops = 0, freed = -1;
     for (size_t i = dies + 1; i < events.size() && events[i].frame == events[dies].frame; i++) {
         if (events[i].line.compare(0, 5, "drop ") == 0) {
@@ -927,6 +1037,26 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     EXPECT_LE(drops, 4) << afterTheKill;
     EXPECT_GT(freed, dies) << "the slot freed in the death's frame";
     EXPECT_LT(FindEvent(events, "damage e1 ", kill + 1), 0) << "no blow after the death";
+
+    // The enemy's pixels (where the pictures before the kill and after its
+    // end differ), darker while the effect held it: its colour had fallen
+    // by 15 a call, 75 or more from 255.
+    EXPECT_TRUE(heldWhileTaken) << "the picture came after the effect's end";
+    if (heldWhileTaken) {
+        int enemyPixels = 0;
+        double enemyBefore = MeanWhereTheyDiffer(picture[0], picture[0], picture[2], &enemyPixels);
+        double enemyDuring = MeanWhereTheyDiffer(picture[1], picture[0], picture[2], &enemyPixels);
+        EXPECT_GT(enemyPixels, 200);
+        EXPECT_LT(enemyDuring, 0.85 * enemyBefore) << enemyPixels << " pixels: " << enemyBefore << " before the kill, "
+                                                   << enemyDuring << " while the effect held the enemy";
+        fprintf(stderr, "CALIBRATE %d pixels, %f before, %f during\n", enemyPixels, enemyBefore, enemyDuring);
+        for (int i = 0; i < 3; i++) {
+            folder.Write("pic" + std::to_string(i) + ".rgb", picture[i].data(), picture[i].size());
+            std::string out;
+            RunHostCommand("cp '" + WineToUnixPath(folder.File("pic" + std::to_string(i) + ".rgb")) +
+                               "' /tmp/fx54_pic" + std::to_string(i) + ".rgb", &out);
+        }
+    }
 
     // Half the step: 2048/4096 of the speed.
     long slowStride = CommonStep(west);
