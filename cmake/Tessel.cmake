@@ -46,11 +46,11 @@ function(tessel_add_dll name)
 endfunction()
 
 # tessel_add_test(NAME SOURCES ... LIBS ... [PROPERTIES name value ...])
-# One GoogleTest program; CTest runs it under Wine once per test suite so
-# that suites run in parallel without a Wine start per case.  PROPERTIES
-# values are single words (a quoted list falls apart into words); the
-# suites' test names are left in NAME_TESTS for set_tests_properties, as
-# for several resource locks.
+# One GoogleTest program; CTest runs it under Wine (scripts/test-world.sh)
+# once per test suite so that suites run in parallel without a Wine start
+# per case.  PROPERTIES values are single words (a quoted list falls apart
+# into words); the suites' test names are left in NAME_TESTS for
+# set_tests_properties and tessel_own_world.
 function(tessel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -70,12 +70,21 @@ function(tessel_add_test name)
     set(tests)
     foreach(suite ${suites})
         add_test(NAME ${name}.${suite}
-                 COMMAND ${name} --gtest_filter=${suite}.*:*/${suite}.*
+                 COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-world.sh ${CMAKE_BINARY_DIR}
+                         $<TARGET_FILE:${name}> --gtest_filter=${suite}.*:*/${suite}.*
                  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
         set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
         list(APPEND tests ${name}.${suite})
     endforeach()
     set(${name}_TESTS ${tests} PARENT_SCOPE)
+endfunction()
+
+# tessel_own_world(TEST ...): the tests run in a Wine world of their own (an
+# X server, prefix, drive R: and sound sink, see scripts/test-world.sh): for
+# tests that set display modes, type keys, play into the sound sink or put a
+# CD on drive R:.  Nothing of theirs is shared, so they need no lock.
+function(tessel_own_world)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
 endfunction()
 
 # tessel_add_benchmark(NAME SOURCES ... LIBS ...)

@@ -15,6 +15,9 @@ packages=(
     libxcomposite1:i386 libxrender1:i386 libxrandr2:i386 libxinerama1:i386 libxi6:i386 libxcursor1:i386
     xvfb xauth x11-utils
     sox jlha-utils lhasa imagemagick python3-pil xdotool ffmpeg icoutils fonts-dejavu-core unifont
+    # The fuzz targets' host build: libFuzzer and the sanitizers' run time,
+    # and the symboliser that names the lines of a finding.
+    clang libclang-rt-dev llvm
 )
 
 installed() {

@@ -7,12 +7,13 @@ source "$top/scripts/wine-env.sh"
 trap stop_wine_env EXIT
 start_wine_env
 cd "$build"
-# Display tests share one X server with Wine and Mesa, which now and then
-# drop a client on an X error; a failed test gets two more tries, and the
-# tests that needed one are named at the end.
+# What a killed test left of its own Wine world.
+rm -rf "$build/worlds"
+# A failed test gets two more tries, and the tests that needed one are named
+# at the end: none should.
 log=$build/ctest-output.log
 set +e
-# Twice as many tests as cores: most of a test's time is spent waiting (for
+# Twice as many tests as cores: much of a test's time is spent waiting (for
 # Wine to start, for sound and frames to play).
 ctest -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 600 --repeat until-pass:3 "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}

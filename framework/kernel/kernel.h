@@ -21,11 +21,14 @@ struct ThreadState {
     int32_t escapeCharacter;
     HDC memoryDC;
 };
+// The 32-bit layout (a host build of the parsers has wider pointers).
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(ThreadState, chooserRequest) == 12, "ThreadState layout");
 static_assert(offsetof(ThreadState, appendFlag) == 272, "ThreadState layout");
 static_assert(offsetof(ThreadState, errorHandler) == 276, "ThreadState layout");
 static_assert(offsetof(ThreadState, memoryDC) == 288, "ThreadState layout");
 static_assert(sizeof(ThreadState) == 292, "ThreadState layout");
+#endif
 
 extern const ThreadState ThreadStateTemplate;
 

@@ -135,12 +135,11 @@ void ReadBaseData()
     if (end == start) {
         UnreadableFileError(path);  // no SystemBlock: the state loop would read through nothing
     }
-    if (end - start < (ptrdiff_t)sizeof(DataBlock)) {
-        DataError(path);
-    }
     BlockChain[LEVEL_SYSTEM] = start;
     BlockChain[LEVEL_STATE] = end;
-    RelocateDataBlock(SystemBlock());
+    if (!RelocateDataBlock(SystemBlock(), (uint32_t)(end - start))) {
+        DataError(path);
+    }
     LoadBaseBank();
 
     memset(PartyRecords, 0, sizeof PartyRecords);

@@ -15,19 +15,32 @@ const FixUp FixUpTable[FIXUP_COUNT + 1] = {
 
 static uint32_t Address(const uint8_t *p) { return (uint32_t)(uintptr_t)p; }
 
-void RelocateDataBlock(DataBlock *block)
+bool RelocateDataBlock(DataBlock *block, uint32_t size)
 {
-    uint8_t *data = (uint8_t *)block + block->dataOffset;
+    if (size < sizeof(DataBlock) || block->dataOffset > size) {
+        return false;
+    }
+    uint8_t *start = (uint8_t *)block;
+    uint8_t *data = start + block->dataOffset;
     for (uint32_t &slot : block->slots) {
         slot += Address(data);
     }
     uint32_t list = Address(data + block->listOffset);
+    // Every entry read lies inside the block: a list that leaves it, or
+    // does not end before the block does, is damaged.
     for (int i = 0; i < FIXUP_COUNT; i++) {
-        uint8_t *entry = (uint8_t *)(uintptr_t)block->slots[FixUpTable[i].slot];
-        for (; *(uint32_t *)entry != 0; entry += FixUpTable[i].stride) {
-            *(uint32_t *)entry += list;
+        for (uint32_t at = block->slots[FixUpTable[i].slot] - Address(start);; at += FixUpTable[i].stride) {
+            if (at > size - 4) {
+                return false;
+            }
+            uint32_t *first = (uint32_t *)(start + at);
+            if (*first == 0) {
+                break;
+            }
+            *first += list;
         }
     }
+    return true;
 }
 
 int ListLength(const DataBlock *block, uint32_t slotOffset, int stride)
@@ -44,11 +57,10 @@ DataBlock *ReadDataBlock(int level, const ArchiveEntry *entry)
 {
     uint8_t *start = BlockChain[level];
     uint8_t *end = ReadArchiveEntry(entry, start);
-    if (entry->size < sizeof(DataBlock)) {
+    DataBlock *block = (DataBlock *)start;
+    if (!RelocateDataBlock(block, entry->size)) {
         DataError(ArchivePath());
     }
-    DataBlock *block = (DataBlock *)start;
-    RelocateDataBlock(block);
     BlockChain[level + 1] = end;
     return block;
 }

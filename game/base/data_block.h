@@ -82,8 +82,10 @@ enum { FIXUP_COUNT = 37 };
 extern const FixUp FixUpTable[FIXUP_COUNT + 1];  // ended by a zero word
 
 // Data area = block + word 0; every slot += data area; then for each fix-up
-// the slot's list entries (first word non-zero) += the list area.
-void RelocateDataBlock(DataBlock *block);
+// the slot's list entries (first word non-zero) += the list area.  False
+// when the block is damaged: shorter than its header, its data area or a
+// fix-up list outside its `size` bytes (then partly relocated).
+bool RelocateDataBlock(DataBlock *block, uint32_t size);
 
 // --- The block chain ----------------------------------------------------------------
 enum BlockLevel {

@@ -1,6 +1,7 @@
 // The generated game CD in tests: puts a profile of it onto the test CD
-// drive R: for the lifetime of the object (tests that use it take the CTest
-// resource lock "cdrom") and points the game's language folder there.
+// drive R: for the lifetime of the object (tests that use it run in a Wine
+// world of their own, whose drive R: is theirs alone) and points the game's
+// language folder there.
 #ifndef GAME_TESTING_GAME_CD_H
 #define GAME_TESTING_GAME_CD_H
 

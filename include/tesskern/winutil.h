@@ -18,7 +18,8 @@ typedef struct ChooseDirectoryRequest {
     const char *cancelText;   /* null: "Abbruch" */
     char path[260];           /* in: the first folder; out: the chosen one, ending in '\' */
 } ChooseDirectoryRequest;
-#ifdef __cplusplus
+/* The 32-bit layout (a host build of the parsers has wider pointers). */
+#if defined(__cplusplus) && UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(ChooseDirectoryRequest) == 280, "ChooseDirectoryRequest layout");
 static_assert(__builtin_offsetof(ChooseDirectoryRequest, path) == 20, "ChooseDirectoryRequest layout");
 #endif

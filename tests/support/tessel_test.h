@@ -129,13 +129,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string &path);
 void CopyTree(const std::string &from, const std::string &to, const char *pattern = "*");
 
 // --- The test CD drive --------------------------------------------------------
-// The test command maps a writable folder as CD-ROM drive R:.
+// The test command maps a writable folder as CD-ROM drive R: (for a test in
+// a Wine world of its own, a folder of that world: TESSEL_TEST_CD).
 std::string TestCdRoot();  // "R:\\"
 bool TestCdPresent();
 
 // --- What DirectSound played ----------------------------------------------------
-// The test command sends ALSA's default device to a WAV file.  Tests that
-// play sound take the "sound" resource lock in CTest.
+// The test command sends ALSA's default device to a WAV file
+// (TESSEL_SOUND_SINK).  Tests that play sound run in a Wine world of their
+// own (tessel_own_world), whose sink is theirs alone.
 struct SinkSound {
     int rate = 0;
     int channels = 0;

@@ -6,10 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 
+// The 32-bit layout (a host build of the parsers has wider pointers).
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(Array, tag) == 4, "Array layout");
 static_assert(offsetof(Array, type) == 8, "Array layout");
 static_assert(offsetof(Array, count) == 12, "Array layout");
 static_assert(offsetof(Array, elements) == 16, "Array layout");
+#endif
 static_assert(sizeof(ArrayClass) == 11 * sizeof(void *), "ArrayClass slots");
 
 namespace {
@@ -23,7 +26,7 @@ bool Has(const Array *array, uint32_t index)
 
 uint32_t ElementSize(const Array *array)
 {
-    return array->type == ARRAY_FLOAT ? sizeof(double) : sizeof(int32_t);
+    return array->type == ARRAY_FLOAT ? sizeof(double) : array->type == ARRAY_STRING ? sizeof(char *) : sizeof(int32_t);
 }
 
 // At most size - 1 characters, always terminated (when there is room).
@@ -118,6 +121,17 @@ void FormatNumber(char *text, size_t size, double value) { snprintf(text, size, 
 void ParseNumber(const char *text, int32_t *value) { *value = text ? strtolong(text, nullptr) : 0; }
 void ParseNumber(const char *text, double *value) { *value = text ? strtodouble(text) : 0.0; }
 
+// Numbers between the two element types.  Integers from doubles are
+// truncated toward zero; a double outside the integers' range, or not a
+// number, gives 0x80000000, as the processor's own conversion does.
+void Convert(int32_t from, int32_t *to) { *to = from; }
+void Convert(double from, double *to) { *to = from; }
+void Convert(int32_t from, double *to) { *to = from; }
+void Convert(double from, int32_t *to)
+{
+    *to = from > -2147483649.0 && from < 2147483648.0 ? (int32_t)from : INT32_MIN;
+}
+
 template <typename T> int TESSEL_API NumberGetString(Array *array, uint32_t index, char *buffer, uint32_t size)
 {
     if (!Has(array, index)) {
@@ -129,14 +143,13 @@ template <typename T> int TESSEL_API NumberGetString(Array *array, uint32_t inde
     return 1;
 }
 
-// Integers from doubles are truncated toward zero.
 template <typename T, typename Out> int TESSEL_API NumberGet(Array *array, uint32_t index, Out *value)
 {
     *value = 0;
     if (!Has(array, index)) {
         return 0;
     }
-    *value = (Out)Numbers<T>(array)[index];
+    Convert(Numbers<T>(array)[index], value);
     return 1;
 }
 
@@ -145,7 +158,7 @@ template <typename T, typename In> int TESSEL_API NumberSet(Array *array, uint32
     if (!Has(array, index)) {
         return 0;
     }
-    Numbers<T>(array)[index] = (T)value;
+    Convert(value, &Numbers<T>(array)[index]);
     return 1;
 }
 

@@ -45,9 +45,10 @@ extern "C" void *TESSEL_API LoadBitmapFile(const char *fileName, int reportMode)
         CloseHandle(file);
         return image;
     }
-    // Not a bitmap: perhaps a packed one.  The unpacker closes the file.
+    // Not a bitmap: perhaps a packed one.  The unpacker closes the file; its
+    // block holds the unpacked bytes and a zero, and may hold fewer than two.
     void *image = UnpackFileHandle(file);
-    if (IsBitmapImage(image, 2)) {
+    if (image && IsBitmapImage(image, KernelBlockSize(image) - 1)) {
         return image;
     }
     Free(image);
@@ -71,8 +72,9 @@ extern "C" void *TESSEL_API LoadBitmapResource(HMODULE module, const char *name,
         }
         return image;
     }
-    void *image = Unpack(data, size, nullptr);
-    if (IsBitmapImage(image, 2)) {
+    uint32_t unpacked = 0;
+    void *image = Unpack(data, size, &unpacked);
+    if (image && IsBitmapImage(image, unpacked)) {
         return image;
     }
     Free(image);

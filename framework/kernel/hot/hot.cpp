@@ -57,7 +57,8 @@ static bool Describe(MapPicture &picture, const uint8_t *image, bool loaded)
     BITMAPINFOHEADER info;
     memcpy(&file, image, sizeof file);
     memcpy(&info, image + sizeof file, sizeof info);
-    if (info.biBitCount != 8 || info.biWidth <= 0 || info.biHeight == 0 || info.biWidth > 0x7FFF0000) {
+    if (info.biBitCount != 8 || info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN ||
+        info.biWidth > 0x7FFF0000) {
         return false;
     }
     picture.width = info.biWidth;

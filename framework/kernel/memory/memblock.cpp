@@ -2,10 +2,13 @@
 #include "kernel.h"
 #include <string.h>
 
+// The 32-bit layout (a host build of the parsers has wider pointers).
+#if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(MemoryBlock, length) == 4, "MemoryBlock layout");
 static_assert(offsetof(MemoryBlock, data) == 8, "MemoryBlock layout");
 static_assert(offsetof(MemoryBlock, fileName) == 12, "MemoryBlock layout");
 static_assert(sizeof(MemoryBlock) == 268, "MemoryBlock layout");
+#endif
 
 static bool IsBitmapImage(const void *data, uint32_t length)
 {

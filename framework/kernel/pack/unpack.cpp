@@ -3,9 +3,10 @@
 //
 // One decoder state serves the process, guarded by UnpackLock.  Damaged
 // data never makes the decoder read outside the input or write outside its
-// tables and output: the bit reader supplies zero bits past the end, and a
-// block whose code lengths do not form a complete prefix code ends the call
-// with result 0.
+// tables and output, and never keeps it busy beyond what the data codes:
+// a header whose packed size runs past the data given, a block whose code
+// lengths do not form a complete prefix code, and coded data that ends
+// before the unpacked size is reached all end the call with result 0.
 #include "kernel.h"
 #include <string.h>
 
@@ -57,11 +58,12 @@ struct Decoder {
     uint32_t packedLeft;  // coded bytes the header announces, not yet taken
     uint32_t bits;        // bit buffer, most significant bit first
     int bitCount;         // valid bits at the top of `bits`
+    int dataBits;         // of those, the bits that came from the data (the rest are zeros)
     // Block.
     uint32_t blockLeft;   // codes left in the current block
     uint32_t copyLeft;    // bytes of a copy that runs into the next chunk
     uint32_t copyFrom;
-    bool broken;          // a block's code lengths were not a prefix code
+    bool broken;          // a block's code lengths were not a prefix code, or the data ran out
     uint8_t smallLengths[CodeLengthCodes];  // code-length or position lengths
     uint16_t smallTable[1 << SmallTableBits];
     uint8_t header[256];
@@ -81,6 +83,7 @@ void FillBits()
             byte = *D.input++;
             D.packedLeft--;
             D.inputLeft--;
+            D.dataBits += 8;
         }
         D.bits |= byte << (24 - D.bitCount);
         D.bitCount += 8;
@@ -89,8 +92,16 @@ void FillBits()
 
 inline uint32_t PeekBits(int n) { return D.bits >> (32 - n); }
 
+// Zero bits past the end may be looked at, never taken: a code that needs
+// them is not in the data, which cannot then reach its unpacked size.
 inline void SkipBits(int n)
 {
+    if (n > D.dataBits) {
+        D.broken = true;
+        D.dataBits = 0;
+    } else {
+        D.dataBits -= n;
+    }
     D.bits <<= n;
     D.bitCount -= n;
     if (D.bitCount <= 24) {
@@ -270,7 +281,12 @@ bool ReadLiteralLengths()
 
 bool StartBlock()
 {
+    // A count of 0 stands for 65536 codes, as the archiver's own reader
+    // counts them in 16 bits.
     D.blockLeft = GetBits(16);
+    if (D.blockLeft == 0) {
+        D.blockLeft = 0x10000;
+    }
     return ReadSmallLengths(CodeLengthCodes, CodeLengthCountBits, ZeroRunAfter) && ReadLiteralLengths() &&
            ReadSmallLengths(PositionCodes, PositionCountBits, -1);
 }
@@ -376,6 +392,7 @@ uint8_t *UnpackLocked(UnpackCall &call, const uint8_t *data, uint32_t length, ui
     D.input = data + HeaderStart + headerLength;
     D.inputLeft = length - HeaderStart - headerLength;
     D.packedLeft = Word32(data + PackedSizeAt);
+    D.dataBits = 0;
     uint32_t size = Word32(data + UnpackedSizeAt);
     if (unpackedSize) {
         *unpackedSize = size;
@@ -387,6 +404,9 @@ uint8_t *UnpackLocked(UnpackCall &call, const uint8_t *data, uint32_t length, ui
     }
     if (size > MaxUnpackedSize) {
         return nullptr;
+    }
+    if (D.packedLeft > D.inputLeft) {
+        return nullptr;  // the file was cut
     }
 
     D.tables = (CallTables *)Malloc(sizeof(CallTables));

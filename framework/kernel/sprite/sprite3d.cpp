@@ -134,6 +134,37 @@ struct Target {
     }
 };
 
+// The sprite carries no size of its own: what its offsets reach is read
+// only once known readable.  The area known so far grows a page at a time,
+// so that a walk through neighbouring columns asks once per page.
+struct ReadableArea {
+    uintptr_t low = 0, high = 0;
+
+    bool Covers(const void *p, size_t n)
+    {
+        uintptr_t from = (uintptr_t)p, to = from + n;
+        if (to < from) {
+            return false;
+        }
+        if (from >= low && to <= high) {
+            return true;
+        }
+        const uintptr_t page = 4096;
+        uintptr_t first = from & ~(page - 1), last = (to + page - 1) & ~(page - 1);
+        if (last < to || last - first > 0xFFFFFFFFu || !IsReadableMemory((const void *)first, (uint32_t)(last - first))) {
+            return false;
+        }
+        if (last >= low && first <= high && high > low) {
+            low = first < low ? first : low;
+            high = last > high ? last : high;
+        } else {
+            low = first;
+            high = last;
+        }
+        return true;
+    }
+};
+
 // Walks one column's codes, from the first byte or (backwards) from the
 // last, drawing each voxel and moving one step along the column axis.
 static void DrawColumn(const Target &target, const uint8_t *begin, const uint8_t *end, bool backwards, int voxelBytes,
@@ -249,9 +280,13 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
         steps.y[r] *= sign[r];
     }
 
+    ReadableArea readable;
     const uint8_t *stream = base + chosen->stream[C];
     const uint32_t *slices = (const uint32_t *)stream;
     const uint8_t *slicesEnd = stream + 4 * (size_t)(size[B] > 0 ? size[B] : 0);
+    if (!readable.Covers(stream, slicesEnd - stream)) {
+        return 0;
+    }
     const int outer = outerIsA ? A : B, inner = outerIsA ? B : A;
     for (int32_t i = 0; i < size[outer]; i++) {
         int32_t outerIndex = sign[outer] > 0 ? i : size[outer] - 1 - i;
@@ -262,8 +297,14 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
             const uint16_t *columns = (const uint16_t *)slice;
             const uint8_t *columnsEnd = slice + 2 * (size_t)(size[A] + 1);
             uint16_t from, to;
+            if (!readable.Covers(&columns[a], 4)) {
+                return 0;
+            }
             memcpy(&from, &columns[a], 2);
             memcpy(&to, &columns[a + 1], 2);
+            if (to > from && !readable.Covers(columnsEnd + from, to - from)) {
+                return 0;
+            }
             int32_t X = startX + i * steps.x[outer] + j * steps.x[inner];
             int32_t Y = startY + i * steps.y[outer] + j * steps.y[inner];
             DrawColumn(target, columnsEnd + from, columnsEnd + to, sign[C] < 0, voxelBytes, X, Y, steps.x[C],

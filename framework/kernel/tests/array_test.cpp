@@ -94,6 +94,25 @@ TEST(Arrays, ElementsConvertBetweenTypes)
     EXPECT_EQ(Double(floats, 2), 0.0);
 }
 
+// Doubles beyond the integers' range (and not-a-number) read as integers
+// give 0x80000000, whichever way they are asked.
+TEST(Arrays, DoublesOutsideTheIntegersRange)
+{
+    Owned floats(ARRAY_FLOAT, 4), ints(ARRAY_INTEGER, 4);
+    ASSERT_TRUE(floats.array && ints.array);
+    // The last is in range: toward zero it is the smallest integer.
+    const char *texts[] = {"1e30", "-1e30", "2147483648", "-2147483648.5"};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(texts[i]);
+        ASSERT_EQ(StringToArray(floats, i, texts[i]), 1);
+        EXPECT_EQ(ArrayToInt(floats, i), INT32_MIN);
+        ASSERT_EQ(ints->cls->setDouble(ints, i, Double(floats, i)), 1);
+        EXPECT_EQ(ArrayToInt(ints, i), INT32_MIN);
+    }
+    EXPECT_EQ(ints->cls->setDouble(ints, 0, 2147483647.9), 1);
+    EXPECT_EQ(ArrayToInt(ints, 0), INT32_MAX);
+}
+
 TEST(Arrays, ResizeKeepsElements)
 {
     Owned strings(ARRAY_STRING, 2);

@@ -146,6 +146,11 @@ TEST(HotRegions, BadMapFilesAreReportedAndRefused)
     std::vector<uint8_t> cut = ReadWholeFile(map);
     cut.resize(cut.size() - 64 * 10);
     folder.Write("cut.bmp", cut.data(), cut.size());
+    // A height of -2^31: top-down rows beyond any count.
+    std::vector<uint8_t> tall = ReadWholeFile(map);
+    const int32_t lowest = INT32_MIN;
+    memcpy(&tall[22], &lowest, 4);
+    folder.Write("tall.bmp", tall.data(), tall.size());
 
     RecordedReports recorded;
     HotRegion *region = CreateHot(640, 480);
@@ -159,6 +164,7 @@ TEST(HotRegions, BadMapFilesAreReportedAndRefused)
         {colour, 3, {"error: " + colour + ": corrupted file", "warning: " + colour + ": corrupted file"}},
         {colour, 0, {}},
         {folder.File("cut.bmp"), 1, {"error: " + folder.File("cut.bmp") + ": corrupted file"}},
+        {folder.File("tall.bmp"), 1, {"error: " + folder.File("tall.bmp") + ": corrupted file"}},
         {folder.File("none.bmp"), 1, {"error: " + folder.File("none.bmp") + ": File not found"}},
         {folder.File("none.bmp"), 2, {"warning: " + folder.File("none.bmp") + ": File not found"}},
     };

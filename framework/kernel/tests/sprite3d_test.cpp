@@ -256,6 +256,28 @@ TEST(Sprites3D, OneVoxelIsATwoByTwoBlock)
     EXPECT_EQ(Get3dSpriteInfo(sprite.data(), &info), 0);
     Picture picture(30, 30);
     EXPECT_EQ(DIBDisplay3dSprite(picture.Bits(), &picture.header, 0, 0, 0, sprite.data(), &identity, &flat), 0);
+
+    // Offsets that lead out of readable memory draw nothing (the sprite has
+    // no size of its own: what they reach must be readable).
+    sprite[3] = 'P';
+    struct Damage {
+        const char *name;
+        size_t at;
+        std::vector<uint8_t> bytes;
+    } damages[] = {
+        {"stream offset", 16, {0xF0, 0xFF, 0xFF, 0x7F}},
+        {"slice offset", 28, {0x00, 0x00, 0x00, 0x70}},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<uint8_t> damaged = sprite;
+        for (int axis = 0; axis < 3; axis++) {
+            size_t at = damage.at < 28 ? damage.at + 4 * axis : damage.at + 11 * axis;
+            std::copy(damage.bytes.begin(), damage.bytes.end(), damaged.begin() + at);
+        }
+        EXPECT_EQ(DIBDisplay3dSprite(picture.Bits(), &picture.header, 10, 20, 0, damaged.data(), &identity, &flat),
+                  0);
+    }
 }
 
 // A block of voxels drawn at scale 2 (no block overlaps another): every

@@ -106,26 +106,48 @@ TEST(Unpack, AcceptsOnlyTheFrameworkMethodIds)
     EXPECT_EQ(out.block, nullptr);
 }
 
-TEST(Unpack, ShortCodedDataDecodesTheRestFromZeroBits)
+// Coded data that ends before the unpacked size is reached is refused, at
+// once rather than after decoding zero bits into a block of the header's
+// size: a file cut short, a packed size that runs past the data, and an
+// unpacked size the data cannot reach.
+TEST(Unpack, CodedDataThatCannotReachTheUnpackedSizeIsRefused)
 {
     Bytes content = TextContent(20000, 5);
     Bytes packed = PackWithLha(content);
     ASSERT_FALSE(packed.empty());
     uint32_t headerEnd = 2 + packed[0];
-    uint32_t half = (uint32_t)(packed.size() - headerEnd) / 2;
+    uint32_t coded = (uint32_t)packed.size() - headerEnd;
 
-    // A short packed size and short data end the input at the same place.
-    Bytes shortSize = packed;
-    SetWord32(shortSize, 7, half);
-    Bytes shortData(packed.begin(), packed.begin() + headerEnd + half);
-    GuardedBytes guarded(shortData);
-    Unpacked bySize(shortSize.data(), (uint32_t)shortSize.size());
-    Unpacked byData(guarded.Data(), guarded.Size());
-    ASSERT_NE(bySize.block, nullptr);
-    ASSERT_NE(byData.block, nullptr);
-    EXPECT_EQ(memcmp(bySize.block, byData.block, content.size() + 1), 0);
-    EXPECT_EQ(memcmp(bySize.block, content.data(), 1000), 0);  // the start still decodes
-    EXPECT_EQ(bySize.block[content.size()], 0);
+    Bytes shortSize = packed, cutToSize = packed, beyondData = packed, cutAndHuge = packed, tooLarge = packed;
+    SetWord32(shortSize, 7, coded / 2);
+    cutToSize.resize(headerEnd + coded / 2);
+    SetWord32(cutToSize, 7, coded / 2);
+    SetWord32(beyondData, 7, coded + 1);
+    // What a damaged file on a disk showed: cut, with sizes that point far past it.
+    cutAndHuge.resize(headerEnd + coded * 9 / 10);
+    SetWord32(cutAndHuge, 7, coded);
+    SetWord32(cutAndHuge, 11, 716775715u);
+    SetWord32(tooLarge, 11, (uint32_t)content.size() + 100000);
+    struct Case {
+        const char *name;
+        const Bytes &data;
+    } cases[] = {
+        {"packed size half the coded data", shortSize},
+        {"data and packed size cut in half", cutToSize},
+        {"packed size one byte beyond the data", beyondData},
+        {"file cut, sizes of 716 MB", cutAndHuge},
+        {"unpacked size beyond the coded data", tooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardedBytes data(c.data);
+        Unpacked out(data.Data(), data.Size());
+        EXPECT_EQ(out.block, nullptr);
+    }
+    // Bytes after the coded data are no part of it.
+    Bytes trailing = packed;
+    trailing.insert(trailing.end(), 5000, 0xA5);
+    ExpectUnpacksTo(trailing, content);
 }
 
 // Damaged headers are refused and nothing outside the data is read.

@@ -1,5 +1,6 @@
 #include "tessel_test.h"
 #include "tesskern.h"
+#include "recorded_reports.h"
 #include "sound_fixtures.h"
 #include <functional>
 #include <string.h>
@@ -128,6 +129,22 @@ TEST(WaveFiles, RefusesMissingForeignAndShortFiles)
     EXPECT_EQ(cut.error, WAVE_DATA_ENDED);
     EXPECT_EQ(cut.data, nullptr);
     EXPECT_EQ(cut.size, 0u);
+
+    // A data chunk that claims far more than the file holds is refused
+    // before anything of that size is allocated: no out-of-memory report.
+    bytes = ReadWholeFile(MakeTone(folder, "huge.wav", 11025, 8, 1));
+    ASSERT_EQ(memcmp(&bytes[36], "data", 4), 0);
+    for (uint32_t claimed : {0x56415700u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(claimed);
+        memcpy(&bytes[40], &claimed, 4);
+        WriteBytes(path, bytes);
+        RecordedReports reports;
+        LoadedSound huge;
+        LoadFile(huge, path);
+        EXPECT_EQ(huge.error, WAVE_DATA_ENDED);
+        EXPECT_EQ(huge.data, nullptr);
+        EXPECT_TRUE(reports.All().empty());
+    }
 }
 
 TEST(WaveFiles, DamagedAiffGivesAnErrorNotAFault)

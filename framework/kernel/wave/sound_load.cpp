@@ -20,6 +20,11 @@ static int ReadWaveImage(const uint8_t *image, uint32_t limit, uint32_t *size, W
     if (!error) {
         error = WaveStartDataRead(&file, &chunk, &riff);
     }
+    // A data chunk that runs past the image cannot be read whole: refused
+    // before its size, which may be anything, is allocated.
+    if (!error && (chunk.dwDataOffset > limit || chunk.cksize > limit - chunk.dwDataOffset)) {
+        error = WAVE_DATA_ENDED;
+    }
     if (!error) {
         *data = (uint8_t *)Malloc(chunk.cksize);
         error = *data ? WaveReadFile(file, chunk.cksize, *data, &chunk, size) : WAVE_DATA_ENDED;

@@ -6,6 +6,7 @@
 #include "base/models.h"
 #include "base/object_helpers.h"
 #include "drawing/textures.h"
+#include <functional>
 #include <string.h>
 
 namespace {
@@ -15,11 +16,11 @@ uint32_t Address(const void *p) { return (uint32_t)(uintptr_t)p; }
 // A block at MainMem + 0xE0000: data area 0x120 in, list area 0x30 into it.
 class Blocks : public ::testing::Test {
 protected:
-    enum { DATA = 0x120, LIST = 0x30 };
+    enum { DATA = 0x120, LIST = 0x30, BLOCK_SIZE = 0x1000 };
     void SetUp() override
     {
         block_ = GameMemory(MEM_BLOCK_CHAIN);
-        memset(block_, 0, 0x1000);
+        memset(block_, 0, BLOCK_SIZE);
         Word(0) = DATA;
         Word(4) = LIST;
     }
@@ -55,7 +56,7 @@ TEST_F(Blocks, SlotsBecomeAddressesAndListsAreWalkedByStride)
     Slot(0x70, 0xB0);
     DataWord(0xB0) = ListOffsetOf(0x400);
     DataWord(0xB4) = ListOffsetOf(0x410);
-    RelocateDataBlock(Block());
+    ASSERT_TRUE(RelocateDataBlock(Block(), BLOCK_SIZE));
 
     uint32_t data = Address(block_ + DATA), list = data + LIST;
     EXPECT_EQ(Block()->slots[0], data + 0x40);
@@ -97,6 +98,40 @@ TEST_F(Blocks, FixUpTableNamesThirtySevenListSlots)
     EXPECT_EQ(FixUpTable[FIXUP_COUNT].slot + FixUpTable[FIXUP_COUNT].stride, 0);
 }
 
+// A damaged block is refused before any entry outside it is read or changed.
+TEST_F(Blocks, DamagedBlocksAreRefused)
+{
+    const uint32_t lastWord = BLOCK_SIZE - 4 - DATA;  // the block's last word, from the data area
+    struct Case {
+        const char *name;
+        uint32_t size;
+        std::function<void()> damage;
+    } cases[] = {
+        {"shorter than its header", 0xFC, [] {}},
+        {"data area past the end", BLOCK_SIZE, [&] { Word(0) = BLOCK_SIZE + 4; }},
+        {"list slot past the end", BLOCK_SIZE, [&] { Slot(0x10, BLOCK_SIZE); }},
+        {"list slot far away", BLOCK_SIZE, [&] { Slot(0x10, 0x7FFFFF00); }},
+        {"list slot before the block", BLOCK_SIZE, [&] { Slot(0x10, (uint32_t)-(int32_t)DATA - 8); }},
+        {"list without its end", BLOCK_SIZE, [&] {
+             Slot(0x70, lastWord - 8);
+             DataWord(lastWord - 8) = DataWord(lastWord - 4) = DataWord(lastWord) = 1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.damage();
+        const uint32_t after = *(uint32_t *)(block_ + BLOCK_SIZE);
+        EXPECT_FALSE(RelocateDataBlock(Block(), c.size));
+        EXPECT_EQ(*(uint32_t *)(block_ + BLOCK_SIZE), after);
+    }
+    // A list that ends in the block's last word is whole.
+    SetUp();
+    Slot(0x70, lastWord - 4);
+    DataWord(lastWord - 4) = 1;
+    EXPECT_TRUE(RelocateDataBlock(Block(), BLOCK_SIZE));
+}
+
 TEST_F(Blocks, ColourCyclesRotateTheMirror)
 {
     uint16_t *mirror = (uint16_t *)GameMemory(MEM_COLOUR_MIRROR);
@@ -113,7 +148,7 @@ TEST_F(Blocks, ColourCyclesRotateTheMirror)
     DataWord(0x104) = 3 | 1 << 8 | 2 << 16;        // one colour: only the counter
     DataWord(0x108) = 5 | 2 << 8 | 0 << 16 | 254u << 24;  // period 0: counts round
     DataWord(0x200) = 0 | 200 << 8 | 1 << 16;
-    RelocateDataBlock(Block());
+    ASSERT_TRUE(RelocateDataBlock(Block(), BLOCK_SIZE));
     auto colours = [&](int row, int first) {
         return std::vector<uint16_t>(mirror + row * 256 + first, mirror + row * 256 + first + 4);
     };

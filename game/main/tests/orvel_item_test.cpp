@@ -8,6 +8,7 @@
 // two changed files written back and checked on the host.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
 #include <map>
@@ -191,10 +192,8 @@ protected:
     }
     std::string CheckSave(const std::string &name)
     {
-        std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-        std::string file = WineToUnixPath(folder.File("save\\" + name));
-        int code = RunHostCommand("/usr/bin/python3 '" + script + "' '" + file + "'", &output);
-        return code == 0 ? output : "failed: " + output;
+        std::string output;
+        return RunSaveChecker(folder.File("save\\" + name), "", &output) == 0 ? output : "failed: " + output;
     }
 };
 

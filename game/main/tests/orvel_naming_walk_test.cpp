@@ -8,6 +8,7 @@
 // log gives with it.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "orvel_fixture.h"
 #include <sstream>
 #include <stdio.h>
@@ -177,13 +178,9 @@ TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
     ASSERT_EQ(files, std::vector<std::string>({saved}));
     ASSERT_EQ(saved.size(), 19u);
     EXPECT_EQ(saved.compare(0, 12, "Orvel-Saving"), 0);
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    std::string output;
     std::string spec = "9," + std::to_string(affinity) + ",1,8/16/24/8/8/16/16," + std::to_string(pool);
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(folder.File("save\\" + saved)) +
-                                 "' --new " + spec + " --icon 9",
-                             &output),
-              0)
-        << output;
+    EXPECT_EQ(RunSaveChecker(folder.File("save\\" + saved), "--new " + spec + " --icon 9", &output), 0) << output;
     EXPECT_NE(output.find("title 冒険者" + FullWidth(name) + "　Ｂ\n"), std::string::npos) << output;
     EXPECT_NE(output.find("icon of class byte 9\n"), std::string::npos) << output;
     EXPECT_EQ(FullWidth("Tamry"), "Ｔａｍｒｙ");

@@ -5,6 +5,7 @@
 // block bytes 0x2B0-0x2C0; screenshots read the points' colours.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
 #include <map>
@@ -537,8 +538,8 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     const uint8_t marker[6] = {(uint8_t)m.x, (uint8_t)(m.x >> 8), (uint8_t)m.z, (uint8_t)(m.z >> 8), (uint8_t)m.word,
                                (uint8_t)(m.word >> 8)};
     EXPECT_EQ(memcmp(&saved[0x1F04], marker, 6), 0) << "the marker";
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(file) + "'", &output), 0) << output;
+    std::string output;
+    EXPECT_EQ(RunSaveChecker(file, "", &output), 0) << output;
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);

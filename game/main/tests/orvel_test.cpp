@@ -7,6 +7,7 @@
 // a run without the CD.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
 #include <map>
@@ -1150,8 +1151,8 @@ TEST_F(OrvelSave, InFieldSave)
     EXPECT_EQ(saved[0x1F01], 2);
     EXPECT_EQ(saved[0x1F02], 1);
     EXPECT_EQ(saved[0x1F03], 0);
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(save) + "'", &output), 0) << output;
+    std::string output;
+    EXPECT_EQ(RunSaveChecker(save, "", &output), 0) << output;
     ASSERT_EQ(RunHostCommand("dd if='" + WineToUnixPath(save) +
                                  "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | iconv -f SHIFT_JIS -t UTF-8",
                              &output),
@@ -1290,8 +1291,8 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
     EXPECT_EQ(saved[0x2B4], 255);
     EXPECT_EQ(saved[0x300 + 2 * 640], 0) << "no stone";
     EXPECT_NE(saved[0x300 + 640], 0) << "the ring kept";
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(file) + "'", &output), 0) << output;
+    std::string output;
+    EXPECT_EQ(RunSaveChecker(file, "", &output), 0) << output;
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
     // The error sound stands out of its band, and above the confirmation's
@@ -1349,8 +1350,8 @@ TEST_F(OrvelSave, TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
     EXPECT_EQ(saved[0x1F01], 2);
     EXPECT_EQ(saved[0x1F02], 1);
     EXPECT_EQ(saved[0x1F03], 0);
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(save) + "'", &output), 0) << output;
+    std::string output;
+    EXPECT_EQ(RunSaveChecker(save, "", &output), 0) << output;
 
     // The checksum copy changed behind the game's back: refused, untouched.
     std::vector<uint8_t> changed = saved;

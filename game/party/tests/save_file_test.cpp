@@ -4,6 +4,7 @@
 // (check_save.py) and by iconv.
 #include "tessel_test.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "console/graphics.h"
 #include "party/save_file.h"
 #include <string.h>
@@ -233,9 +234,8 @@ TEST(SaveFile, CreatedFileReadsBack)
     EXPECT_EQ(memcmp(record->header.palette, &colours[11 * 16], 32), 0);
 
     std::string file = saves.Unix(record->fileName);
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
     std::string output;
-    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + file + "' --empty-store", &output), 0) << output;
+    ASSERT_EQ(RunSaveChecker(saves.folder.File("save\\" + FileName(*record)), "--empty-store", &output), 0) << output;
     EXPECT_NE(output.find("name " + FileName(*record)), std::string::npos) << output;
     EXPECT_NE(output.find("names 2\nitem Dagger\nitem Odd stone\nok"), std::string::npos) << output;
     ASSERT_EQ(RunHostCommand("dd if='" + file + "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | "
@@ -260,18 +260,13 @@ TEST(SaveFile, CreatedFileReadsBack)
 TEST(SaveFile, GeneratedCardSavesPassTheChecker)
 {
     std::string folder = GeneratedSavesFolder();
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
     auto saves = ManifestLines("plain", "card-save");
     ASSERT_EQ(saves.size(), 3u);
     for (const auto &line : saves) {
         const std::string &name = line[1];
         SCOPED_TRACE(name);
         std::string output;
-        ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(folder + name) +
-                                     "' --empty-store --icon-frames " + line[3],
-                                 &output),
-                  0)
-            << output;
+        ASSERT_EQ(RunSaveChecker(folder + name, "--empty-store --icon-frames " + line[3], &output), 0) << output;
         EXPECT_NE(output.find("name " + name), std::string::npos) << output;
         std::vector<uint8_t> bytes = ReadWholeFile(folder + name);
         ASSERT_EQ(bytes.size(), (size_t)SAVE_FILE_SIZE);

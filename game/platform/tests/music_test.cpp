@@ -1,6 +1,6 @@
 // The music: Microsoft ADPCM decoding against sox's, the files the stream
 // accepts, the order in which blocks fill the buffer, and the stream played
-// into the sound sink (CTest lock "sound"; the game CD's tracks also "cdrom").
+// into the sound sink (the suites that play run in a Wine world of their own).
 #include "sound_helpers.h"
 #include "game_cd.h"
 #include "platform/platform.h"

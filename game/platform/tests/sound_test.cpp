@@ -1,5 +1,5 @@
-// Sound effects through the game's DirectSound into the sound sink (CTest
-// lock "sound"): pitches measured by sox, the effect slots, the volumes and
+// Sound effects through the game's DirectSound into the sound sink (a Wine
+// world of its own): pitches measured by sox, the effect slots, the volumes and
 // the bounds of the banks.
 #include "sound_helpers.h"
 #include "platform/platform.h"

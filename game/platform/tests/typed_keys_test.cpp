@@ -1,7 +1,8 @@
 // Keys typed on the X display (xdotool on the host) reach the pads through
 // DirectInput: a child program with its window in front reads the pads every
 // 17 ms and logs pad 0 to 3's event records, while the test types and reads
-// the log.  CTest lock "display": no other test's window takes the front.
+// the log.  In a Wine world of its own: no other test's window takes the
+// front.
 #include "tessel_test.h"
 #include "platform/config.h"
 #include "platform/input.h"

@@ -1,8 +1,8 @@
 // The video window's play loop, skip keys and title picture, with a
 // stand-in for the DirectShow player (this Wine has no Overlay Mixer) and
 // without DirectDraw.  Messages are posted to the window as the input
-// would send them.  CTest lock "display": the window is top-most and
-// covers the screen; "cdrom" for the title picture on R:.
+// would send them.  In a Wine world of its own: the window is top-most and
+// covers the screen; the title picture comes from R:.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "base/archive.h"

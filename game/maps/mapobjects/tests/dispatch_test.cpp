@@ -59,7 +59,7 @@ TEST_F(Dispatch, ModuleResetsRunInOrderAfterTheTablesAtEveryMapSwitchOnly)
     };
     int savedArea = CurrentArea, savedMap = CurrentMap;
     CurrentArea = 2, CurrentMap = 0;
-    SwitchMapHandlers(ModuleDestination(MAP_MODULE));   // the first switch places the routines
+    SwitchMapHandlers(ModuleDestination(MAP_MODULE));   // the fixture placed the routines
     for (int i = 0; i < MAP_OBJECT_MODULE_RESETS; i++) {
         EXPECT_EQ(MapObjectModuleResets[i], expected[i]) << i;
     }

@@ -2,6 +2,7 @@
 // characters sent to the console window as WM_CHAR, texts and tables of
 // the test's own, and a scratch save folder for the save file.
 #include "game_start_fixture.h"
+#include "save_checker.h"
 #include "base/memory_map.h"
 #include "base/models.h"
 #include "base/random.h"
@@ -790,11 +791,10 @@ TEST_F(NamingSave, ANewNameIsWrittenWithoutAQuestion)
     // row 11-17 spending the dice's pool; the title read as Shift-JIS.
     char full[MAX_PATH];
     ASSERT_NE(GetFullPathNameA(FilePath().c_str(), MAX_PATH, full, nullptr), 0u);
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
+    std::string output;
     std::string spec = "9,2,3,11/12/13/14/15/16/17," + std::to_string(spent);
     ASSERT_GT(spent, 15);
-    EXPECT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(full) + "' --new " + spec, &output), 0)
-        << output;
+    EXPECT_EQ(RunSaveChecker(full, "--new " + spec, &output), 0) << output;
     EXPECT_NE(output.find("title ＯｒＶｏｒｌａｎ　Ｂ\n"), std::string::npos) << output;
     EXPECT_NE(output.find("\nok"), std::string::npos) << output;
     TextDone();

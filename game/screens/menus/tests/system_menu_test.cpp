@@ -4,6 +4,7 @@
 // separate checker, and quitting.
 #include "drawing_fixture.h"
 #include "game_cd.h"
+#include "save_checker.h"
 #include "generated_field.h"
 #include "tessel_test.h"
 #include "console/graphics.h"
@@ -454,15 +455,10 @@ TEST_F(SystemMenuTest, AReadOnlySaveIsLeftAsItWasThenTheNextAttemptSaves)
     EXPECT_EQ(memcmp(&saved[SAVE_ITEM_STORE], &original[SAVE_ITEM_STORE], SAVE_ITEM_STORE_SIZE), 0)
         << "the item store from the file";
 
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py");
     std::string output;
-    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(GeneratedSave()) + "' --empty-store",
-                             &output),
-              0)
-        << "the generated save: " << output;
+    ASSERT_EQ(RunSaveChecker(GeneratedSave(), "--empty-store", &output), 0) << "the generated save: " << output;
     EXPECT_NE(output.find("names 1\nitem \x01\nok"), std::string::npos) << output;
-    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(SavePath()) + "'", &output), 0)
-        << output;
+    ASSERT_EQ(RunSaveChecker(SavePath(), "", &output), 0) << output;
     EXPECT_NE(output.find("names 2\nitem \x01\nitem Baie rouge\nok"), std::string::npos) << output;
     ASSERT_EQ(RunHostCommand("dd if='" + WineToUnixPath(SavePath()) +
                                  "' bs=1 skip=4 count=64 status=none | tr -d '\\000' | iconv -f SHIFT_JIS -t UTF-8",
@@ -664,9 +660,8 @@ TEST_F(SystemMenuTest, TheFixturePartyThroughTheMemberAndPartyTabs)
     EXPECT_EQ(saved[0x2B3], 2) << "the ring in slot 3";
     const uint8_t marker[6] = {20, 0, 30, 0, 0x00, 0x01};
     EXPECT_EQ(memcmp(&saved[0x1F04], marker, 6), 0) << "x 20, z 30, map 1 entry 0";
-    std::string script = WineToUnixPath(ThisProgramFolder() + "check_save.py"), output;
-    ASSERT_EQ(RunHostCommand("/usr/bin/python3 '" + script + "' '" + WineToUnixPath(SavePath()) + "'", &output), 0)
-        << output;
+    std::string output;
+    ASSERT_EQ(RunSaveChecker(SavePath(), "", &output), 0) << output;
     EXPECT_NE(output.find("\nok"), std::string::npos) << output;
 }
 

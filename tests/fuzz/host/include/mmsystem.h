@@ -1,0 +1,2 @@
+// Everything the host build needs stands in windows.h.
+#include <windows.h>
