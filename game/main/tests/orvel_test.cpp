@@ -749,16 +749,14 @@ protected:
         for (const TracedEvent &e : TracedEvents()) n += e.line.compare(0, 9, "damage e1") == 0;
         return n;
     }
-    // One more blow on e1; the sink's length before it.  `landed` runs as
-    // soon as the blow is traced.
-    bool Blow(long long *sinkBefore, std::function<void()> landed = nullptr)
+    // One more blow on e1; the sink's length before it.
+    bool Blow(long long *sinkBefore)
     {
         int before = Blows();
         *sinkBefore = SinkBytes();
         for (int tries = 0; tries < 4 && Running(); tries++) {
             if (!Press("Shift_L")) return false;
-            if (WaitFor([&] { return Blows() > before || !Running(); }, 60000, 100) && Blows() > before) {
-                if (landed) landed();
+            if (WaitFor([&] { return Blows() > before || !Running(); }, 60000, 500) && Blows() > before) {
                 Sleep(3000);   // its sound plays out
                 return true;
             }
@@ -778,26 +776,74 @@ protected:
         for (size_t i = 0; i < n; i++) energy += band[i] * band[i];
         return energy;
     }
-    // The pool-1 slot of the death effect spawned on e1 ("p1:N"), or "".
-    std::string DeathEffect() const
+    // Whether the trace text holds the event line `line`.
+    static bool HasLine(const std::string &trace, const std::string &line)
     {
-        for (const TracedEvent &e : TracedEvents()) {
-            int slot;
-            if (e.line.find(" type 82 parent e1 row 0 column -1") != std::string::npos &&
-                sscanf(e.line.c_str(), "spawn p1:%d", &slot) == 1) {
-                return "p1:" + std::to_string(slot);
-            }
+        for (size_t at = trace.find(" " + line); at != std::string::npos; at = trace.find(" " + line, at + 1)) {
+            size_t end = at + 1 + line.size();
+            if (end == trace.size() || trace[end] == '\r' || trace[end] == '\n') return true;
         }
-        return "";
+        return false;
     }
-    // The events whose line contains `text`.
-    std::vector<TracedEvent> EventsWith(const std::string &text) const
+    // The pool-1 slot ("p1:N") of the death effect that the trace text
+    // shows spawned on e1, or "".
+    static std::string DeathEffectIn(const std::string &trace)
     {
-        std::vector<TracedEvent> found;
-        for (const TracedEvent &e : TracedEvents()) {
-            if (e.line.find(text) != std::string::npos) found.push_back(e);
+        size_t at = trace.find(" type 82 parent e1 row 0 column -1");
+        size_t line = at == std::string::npos ? at : trace.rfind('\n', at);
+        long frame;
+        int slot;
+        if (at == std::string::npos ||
+            sscanf(trace.c_str() + (line == std::string::npos ? 0 : line + 1), "event %ld spawn p1:%d", &frame, &slot) != 2) {
+            return "";
         }
-        return found;
+        return "p1:" + std::to_string(slot);
+    }
+    static size_t Occurrences(const std::string &text, const std::string &what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    }
+    // The killing blow, watched: Shift is held until the blow lands, and
+    // the game's main thread runs in spells of 50 ms, standing still while
+    // the trace is read (the effect lasts about a second, less than
+    // reading the trace or taking a picture takes), until the death effect
+    // on e1 has made `calls` sparks or ended; `still` then runs with the
+    // trace written since the key went down and the effect's slot, the
+    // game standing still.  The effect's slot, or "".
+    std::string KillWatched(size_t calls,
+                            const std::function<void(const std::string &trace, const std::string &slot)> &still)
+    {
+        const size_t from = ReadText("trace.log").size();
+        for (int tries = 0; tries < 4 && Running(); tries++) {
+            if (!Keys("xdotool keydown Shift_L")) return "";
+            bool landed = false;
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 60000 && Running();) {
+                if (SuspendThread(process.hThread) == (DWORD)-1) {
+                    ADD_FAILURE() << "the game's main thread cannot be held";
+                    Keys("xdotool keyup Shift_L");
+                    return "";
+                }
+                std::string text = ReadText("trace.log");
+                text.erase(0, std::min(from, text.size()));
+                if (!landed && text.find(" damage e1 amount ") != std::string::npos) {
+                    landed = true;
+                    Keys("xdotool keyup Shift_L");
+                }
+                std::string slot = DeathEffectIn(text);
+                bool done = !slot.empty() && (Occurrences(text, " type 52 parent " + slot + " ") >= calls ||
+                                              HasLine(text, "free " + slot));
+                if (done) still(text, slot);
+                ResumeThread(process.hThread);
+                if (done) return slot;
+                Sleep(50);
+            }
+            if (!landed) Keys("xdotool keyup Shift_L");
+            else break;
+        }
+        ADD_FAILURE() << "the killing blow's death effect was not seen";
+        return "";
     }
     // The mean of r + g + b over the pixels where two pictures of the same
     // size differ by more than 60 (summed over the channels).
@@ -886,24 +932,19 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Blow(&sink[4]));
     sink[5] = SinkBytes();
     // Pictures of the enemy: before the kill, while the death effect has
-    // darkened it for five calls or more and still holds it, and once it
-    // is gone.
+    // darkened it for ten calls or so and still holds it, and once it is
+    // gone.
     std::vector<uint8_t> picture[3];
     Screen shot;
     ASSERT_TRUE(shot.Take(window, folder.Path()));
     picture[0] = ReadWholeFile(folder.File("screen.rgb"));
-    std::string effect;
     bool heldWhileTaken = false;
-    long long beforeTheKill;
-    ASSERT_TRUE(Blow(&beforeTheKill, [&] {
-        WaitFor([&] {
-            effect = DeathEffect();
-            return (!effect.empty() && EventsWith(" type 52 parent " + effect + " ").size() >= 6) || !Running();
-        }, 60000, 100);
-        if (effect.empty() || !shot.Take(window, folder.Path())) return;
+    std::string effect = KillWatched(10, [&](const std::string &trace, const std::string &slot) {
+        if (!shot.Take(window, folder.Path())) return;
         picture[1] = ReadWholeFile(folder.File("screen.rgb"));
-        heldWhileTaken = EventsWith("free " + effect).empty();
-    }));
+        heldWhileTaken = !HasLine(trace, "free " + slot);
+    });
+    ASSERT_FALSE(effect.empty()) << "no death effect watched";
     ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
                 FindEvent(TracedEvents(), "free e1") >= 0)
         << "the enemy was not ended";
@@ -1041,7 +1082,7 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
 
     // The enemy's pixels (where the pictures before the kill and after its
     // end differ), darker while the effect held it: its colour had fallen
-    // by 15 a call, 75 or more from 255.
+    // by 15 a call, about 150 from 255.
     EXPECT_TRUE(heldWhileTaken) << "the picture came after the effect's end";
     if (heldWhileTaken) {
         int enemyPixels = 0;
@@ -1050,13 +1091,6 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
         EXPECT_GT(enemyPixels, 200);
         EXPECT_LT(enemyDuring, 0.85 * enemyBefore) << enemyPixels << " pixels: " << enemyBefore << " before the kill, "
                                                    << enemyDuring << " while the effect held the enemy";
-        fprintf(stderr, "CALIBRATE %d pixels, %f before, %f during\n", enemyPixels, enemyBefore, enemyDuring);
-        for (int i = 0; i < 3; i++) {
-            folder.Write("pic" + std::to_string(i) + ".rgb", picture[i].data(), picture[i].size());
-            std::string out;
-            RunHostCommand("cp '" + WineToUnixPath(folder.File("pic" + std::to_string(i) + ".rgb")) +
-                               "' /tmp/fx54_pic" + std::to_string(i) + ".rgb", &out);
-        }
     }
 
     // Half the step: 2048/4096 of the speed.
