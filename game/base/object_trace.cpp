@@ -38,6 +38,8 @@ TraceName NameOf(const ObjectRecord *record)
         snprintf(name.text, sizeof name.text, "null");
     } else if (InList(record, PartyRecords, PARTY_CAPACITY, &i)) {
         snprintf(name.text, sizeof name.text, "m%d", i);
+    } else if (record == &EffectCasterRecord) {
+        snprintf(name.text, sizeof name.text, "caster");
     } else if (InList(record, EnemyRecords, ENEMY_CAPACITY, &i)) {
         snprintf(name.text, sizeof name.text, "e%d", i);
     } else if (InList(record, MapObjectRecords, MAP_OBJECT_CAPACITY, &i)) {

@@ -22,7 +22,8 @@ void TraceEvent(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void TraceEventV(const char *format, va_list arguments);
 
 // A record by its list and slot: m0 (member), e3 (enemy), o12 (map object),
-// d5 (drop), p2:17 (pool 2 slot 17), null; anything else by its address.
+// d5 (drop), p2:17 (pool 2 slot 17), caster (the effect caster), null;
+// anything else by its address.
 struct TraceName {
     char text[20];
 };

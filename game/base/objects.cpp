@@ -13,6 +13,7 @@ ObjectRecord Pool2Records[POOL2_CAPACITY];
 ObjectRecord Pool3Records[POOL3_CAPACITY];
 ObjectRecord StarRecords[STAR_COUNT];
 ObjectRecord NullObjectRecord;
+ObjectRecord EffectCasterRecord;
 
 CombatRecord EnemyCombatRecords[ENEMY_COMBAT_RECORDS];
 

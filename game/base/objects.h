@@ -34,6 +34,22 @@ extern ObjectRecord StarRecords[STAR_COUNT];
 extern ObjectRecord NullObjectRecord;
 void ResetNullObjectRecord();
 
+// Whether the record is one of the four party records.
+inline bool IsPartyRecord(const ObjectRecord *record)
+{
+    return record >= PartyRecords && record < PartyRecords + PARTY_CAPACITY;
+}
+
+// The effect caster: a status-applying effect copies itself here (slot 32,
+// whose combat record is the one after the 32 enemies') and applies its
+// status with it as the caster.  It counts as an enemy record.
+extern ObjectRecord EffectCasterRecord;
+enum { EFFECT_CASTER_SLOT = ENEMY_CAPACITY };
+inline bool IsEnemyRecord(const ObjectRecord *record)
+{
+    return (record >= EnemyRecords && record < EnemyRecords + ENEMY_CAPACITY) || record == &EffectCasterRecord;
+}
+
 // Behaviour routines take one record; empty table slots hold
 // NullObjectHandler, never a null.
 // The type byte of the party members' records.

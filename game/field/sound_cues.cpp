@@ -2,6 +2,7 @@
 // frame and played at their points of the world.
 #include "field/sound_cues.h"
 #include "drawing/positional_sound.h"
+#include "base/object_trace.h"
 #include <string.h>
 
 SoundCueEntry SoundCueRing[SOUND_CUE_ENTRIES];
@@ -30,6 +31,7 @@ void UpdateSoundCueRing()
         const SoundCue *group = entry.list;
         int count = group->count, delay = group->delay;
         for (int i = 0; i < count; i++) {
+            TRACE_EVENT("cue %d pitch %d volume %d", group[i].sample, (int16_t)group[i].pitch, group[i].volume);
             SoundCuePlayer(group[i].sample, (int16_t)group[i].pitch, group[i].volume, &entry.x);
         }
         if (delay) {

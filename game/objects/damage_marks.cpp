@@ -5,6 +5,7 @@
 #include "objects/damage_marks.h"
 #include "console/geometry.h"
 #include "base/combat_record.h"
+#include "base/objects.h"
 #include "base/random.h"
 #include "objects/death_effects.h"
 #include "base/pools.h"
@@ -119,8 +120,11 @@ void HealByPercent(ObjectRecord *heal)
         }
         heal->busy = (int16_t)(heal->busy + 800 + GameRandom() % 400);
     }
-    if (heal->work22 == 1) {
-        CombatRecord *c = MemberCombatRecord(member->slot);
+    // Only a party record has a member block: any other parent (event and
+    // item scripts can spawn the controller on any record) gets the effect
+    // alone.
+    if (heal->work22 == 1 && IsPartyRecord(member)) {
+        CombatRecord *c = MemberCombatRecord((int)(member - PartyRecords));
         c->hp = RaiseBy(c->hp, c->maxHp, heal->frame);
         c->mp = RaiseBy(c->mp, c->maxMp, heal->frame);
     }

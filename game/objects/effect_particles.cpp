@@ -9,51 +9,11 @@
 #include "base/random.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
+#include "objects/sprite_sets.h"
 
 namespace {
 
-// Sprite sets: u, v, width, height, blend, primitive bits, texture word,
-// palette offset.
-SpriteDescriptor SpriteSet17[1] = {{0, 0, 8, 8, 1, 2, 0x10, 0}};
-SpriteDescriptor SpriteSet25[7] = {
-    {192, 184, 23, 23, 1, 2, 0x10, 0}, {216, 184, 23, 23, 1, 2, 0x10, 0}, {96, 208, 23, 23, 1, 2, 0x10, 0},
-    {120, 208, 23, 23, 1, 2, 0x10, 0}, {144, 208, 23, 23, 1, 2, 0x10, 0}, {168, 208, 23, 23, 1, 2, 0x10, 0},
-    {192, 208, 23, 23, 1, 2, 0x10, 0},
-};
-SpriteDescriptor SpriteSet30[1] = {{0, 168, 23, 23, 1, 2, 0x10, 0}};
-SpriteDescriptor SpriteSet31[3] = {
-    {240, 8, 15, 15, 1, 2, 0x10, 0}, {112, 168, 15, 15, 1, 2, 0x10, 0}, {128, 168, 15, 15, 1, 2, 0x10, 0}};
-SpriteDescriptor SpriteSet32[4] = {
-    {216, 208, 15, 15, 1, 0, 0x10, 0}, {216, 224, 15, 15, 1, 0, 0x10, 0}, {216, 240, 15, 15, 1, 0, 0x10, 0},
-    {232, 240, 15, 15, 1, 0, 0x10, 0},
-};
-
 enum { UNIT = 4096, LAST_SPARK_FRAME = 6, SHARD_MODEL = 18, RING_MODEL = 0 };
-
-// A number below n; a modulus of 0 (a spread too small for its divisor)
-// draws nothing and gives 0.  C's remainder keeps the sign of the
-// dividend, so a negative modulus still answers 0 or more.
-int32_t Below(int32_t n)
-{
-    return n ? GameRandom() % n : 0;
-}
-
-// A number from low to high.
-int32_t Between(int32_t low, int32_t high)
-{
-    return low + GameRandom() % (high - low + 1);
-}
-
-void SetPalette(ObjectRecord *r, int row, int column)
-{
-    r->spawnParam2 = (uint8_t)row;
-    r->spawnParam1 = (uint8_t)column;
-}
-
-void SetColour(ObjectRecord *r, int red, int green, int blue)
-{
-    r->red = (uint8_t)red, r->green = (uint8_t)green, r->blue = (uint8_t)blue;
-}
 
 void FadeBy(ObjectRecord *r, int16_t step)
 {
@@ -97,13 +57,13 @@ bool SparkFrameEnds(ObjectRecord *r)
 
 void SetUpDamageSpark(ObjectRecord *r, int32_t spread)
 {
-    r->sprite = SpriteSet25;
+    r->sprite = SpriteSet(25);
     SetPalette(r, 1, r->work22 + 4);
-    r->scaleX = r->scaleY = (int16_t)(2500 + Below(1024));
-    r->x += (Below(spread >> 1) - (spread >> 2)) * UNIT;
-    r->z += (Below(spread >> 1) - (spread >> 2)) * UNIT;
-    r->y += Below(spread) * UNIT;
-    r->work22 = (int16_t)Between(1, 2);
+    r->scaleX = r->scaleY = (int16_t)(2500 + RandomBelow(1024));
+    r->x += (RandomBelow(spread >> 1) - (spread >> 2)) * UNIT;
+    r->z += (RandomBelow(spread >> 1) - (spread >> 2)) * UNIT;
+    r->y += RandomBelow(spread) * UNIT;
+    r->work22 = (int16_t)RandomBetween(1, 2);
     r->busy = 0;
     SetColour(r, 128, 128, 128);
     r->colourFlags &= (uint8_t)~2;
@@ -111,13 +71,13 @@ void SetUpDamageSpark(ObjectRecord *r, int32_t spread)
 
 void SetUpRisingSpark(ObjectRecord *r, int32_t)
 {
-    r->sprite = SpriteSet25;
+    r->sprite = SpriteSet(25);
     SetPalette(r, 2, 0);
-    r->scaleX = r->scaleY = (int16_t)(3072 + Below(1024));
-    r->work72 = Between(1, 2);
-    int red = Between(32, 56), green = Between(60, 84), blue = Between(64, 88);
+    r->scaleX = r->scaleY = (int16_t)(3072 + RandomBelow(1024));
+    r->work72 = RandomBetween(1, 2);
+    int red = RandomBetween(32, 56), green = RandomBetween(60, 84), blue = RandomBetween(64, 88);
     SetColour(r, red, green, blue);
-    r->busy = (int16_t)Between(25, 39);
+    r->busy = (int16_t)RandomBetween(25, 39);
 }
 
 // Types 52 and 53: scattered within a quarter of the spread either way
@@ -125,39 +85,39 @@ void SetUpRisingSpark(ObjectRecord *r, int32_t)
 void SetUpHangingSpark(ObjectRecord *r, int32_t spread)
 {
     int32_t modulus = spread / 2 + (r->type == 53);
-    r->sprite = SpriteSet25;
+    r->sprite = SpriteSet(25);
     SetPalette(r, 2, 0);
-    r->x += (Below(modulus) - spread / 4) * UNIT;
-    r->z += (Below(modulus) - spread / 4) * UNIT;
-    r->y += Below(modulus) * UNIT;
+    r->x += (RandomBelow(modulus) - spread / 4) * UNIT;
+    r->z += (RandomBelow(modulus) - spread / 4) * UNIT;
+    r->y += RandomBelow(modulus) * UNIT;
     r->scaleX = r->scaleY = 3000;
     SetColour(r, 160, 160, 160);
-    r->work22 = (int16_t)Between(2, 3);
+    r->work22 = (int16_t)RandomBetween(2, 3);
     r->busy = 0;
 }
 
 void SetUpBurstSpark(ObjectRecord *r, int32_t spread)
 {
-    r->sprite = SpriteSet31;
+    r->sprite = SpriteSet(31);
     SetPalette(r, 15, 1);
     r->y += spread / 2 * UNIT;
-    int32_t heading = Below(4096), elevation = Below(4096);
-    StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)Between(8, 13));
-    r->scaleX = r->scaleY = (int16_t)(3072 + Below(1024));
-    int red = Between(200, 249), green = Between(200, 249), blue = Between(200, 249);
+    int32_t heading = RandomBelow(4096), elevation = RandomBelow(4096);
+    StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)RandomBetween(8, 13));
+    r->scaleX = r->scaleY = (int16_t)(3072 + RandomBelow(1024));
+    int red = RandomBetween(200, 249), green = RandomBetween(200, 249), blue = RandomBetween(200, 249);
     SetColour(r, red, green, blue);
-    r->work20 = (int16_t)Between(9, 15);     // the fade step
-    r->aiState = (uint8_t)Between(1, 2);     // calls a frame
+    r->work20 = (int16_t)RandomBetween(9, 15);     // the fade step
+    r->aiState = (uint8_t)RandomBetween(1, 2);     // calls a frame
     r->aiTimer = 0;
 }
 
 void SetUpFallingSpark(ObjectRecord *r, int32_t spread)
 {
-    r->sprite = SpriteSet32;
+    r->sprite = SpriteSet(32);
     SetPalette(r, 12, 0);
-    r->vx = (Below(spread / 8) - spread / 16) * UNIT;
-    r->vz = (Below(spread / 8) - spread / 16) * UNIT;
-    r->vy = (spread / 16 + Below(spread / 16)) * UNIT;
+    r->vx = (RandomBelow(spread / 8) - spread / 16) * UNIT;
+    r->vz = (RandomBelow(spread / 8) - spread / 16) * UNIT;
+    r->vy = (spread / 16 + RandomBelow(spread / 16)) * UNIT;
     r->y += spread / 4 * UNIT;
     r->scaleX = r->scaleY = 4096;
     SetColour(r, 160, 160, 160);
@@ -166,15 +126,15 @@ void SetUpFallingSpark(ObjectRecord *r, int32_t spread)
 
 void SetUpShell(ObjectRecord *r, int32_t spread)
 {
-    r->sprite = SpriteSet30;
+    r->sprite = SpriteSet(30);
     SetPalette(r, 13, 1);
-    r->scaleX = (int16_t)(3072 + Below(512) + spread * 10);
-    r->scaleY = (int16_t)(3072 + Below(512) + spread * 10);
-    r->scaleZ = (int16_t)(3072 + Below(512) + spread * 10);
+    r->scaleX = (int16_t)(3072 + RandomBelow(512) + spread * 10);
+    r->scaleY = (int16_t)(3072 + RandomBelow(512) + spread * 10);
+    r->scaleZ = (int16_t)(3072 + RandomBelow(512) + spread * 10);
     r->y += spread / 4 * UNIT;
-    int32_t heading = Below(4096), elevation = Between(200, 999);
-    StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)Between(6, 10));
-    int red = Between(200, 229), green = Between(200, 229), blue = Between(200, 229);
+    int32_t heading = RandomBelow(4096), elevation = RandomBetween(200, 999);
+    StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)RandomBetween(6, 10));
+    int red = RandomBetween(200, 229), green = RandomBetween(200, 229), blue = RandomBetween(200, 229);
     SetColour(r, red, green, blue);
 }
 
@@ -286,16 +246,16 @@ void DeathShard(ObjectRecord *r)
         r->state = 1;
         r->animationSet = SHARD_MODEL;
         SetPalette(r, 3, 1);
-        r->scaleX = (int16_t)(10 * spread + Below(1024));
-        r->scaleY = (int16_t)(10 * spread + Below(1024));
-        r->scaleZ = (int16_t)(10 * spread + Below(1024));
+        r->scaleX = (int16_t)(10 * spread + RandomBelow(1024));
+        r->scaleY = (int16_t)(10 * spread + RandomBelow(1024));
+        r->scaleZ = (int16_t)(10 * spread + RandomBelow(1024));
         r->y += spread / 4 * UNIT;
-        int32_t heading = Below(4096), elevation = Between(200, 999);
-        StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)Between(5, 9));
-        r->work20 = (int16_t)Between(-300, 299);
-        r->savedHeading = (int16_t)Between(-300, 299);
-        r->gravity = (int16_t)Between(-300, 299);
-        int red = Below(200), green = Below(50), blue = Below(50);
+        int32_t heading = RandomBelow(4096), elevation = RandomBetween(200, 999);
+        StartOnSphere(r, heading, elevation, (int16_t)(spread / 2), (int16_t)RandomBetween(5, 9));
+        r->work20 = (int16_t)RandomBetween(-300, 299);
+        r->savedHeading = (int16_t)RandomBetween(-300, 299);
+        r->gravity = (int16_t)RandomBetween(-300, 299);
+        int red = RandomBelow(200), green = RandomBelow(50), blue = RandomBelow(50);
         SetColour(r, red, green, blue);
     }
     StepOnSphere(r);
@@ -323,16 +283,16 @@ void HealSparkle(ObjectRecord *r)
     if (r->state == 0) {
         r->state = 1;
         r->spriteFrame = 0;
-        r->sprite = SpriteSet17;
+        r->sprite = SpriteSet(17);
         SetPalette(r, 6, 0);
-        r->scaleX = r->scaleY = (int16_t)(4500 + Below(1024));
-        r->work22 = (int16_t)Below(4096);
+        r->scaleX = r->scaleY = (int16_t)(4500 + RandomBelow(1024));
+        r->work22 = (int16_t)RandomBelow(4096);
         r->work68 = r->x, r->work76 = r->z;
         r->y = r->floorHeight;
         r->work72 = 10;
         r->busy = 0;
         if (r->frame != FULL_HEAL) {
-            int red = Between(150, 249), green = Between(150, 249), blue = Between(150, 249);
+            int red = RandomBetween(150, 249), green = RandomBetween(150, 249), blue = RandomBetween(150, 249);
             SetColour(r, red, green, blue);
         }
     }
@@ -359,15 +319,15 @@ void HealRing(ObjectRecord *r)
         r->animationSet = RING_MODEL;
         SetPalette(r, 3, 1);
         r->y = r->floorHeight;
-        r->scaleX = (int16_t)Between(400, 2399);
+        r->scaleX = (int16_t)RandomBetween(400, 2399);
         r->scaleY = 28000;
-        r->scaleZ = (int16_t)Between(400, 1399);
-        r->rotY = (int16_t)Below(4096);
+        r->scaleZ = (int16_t)RandomBetween(400, 1399);
+        r->rotY = (int16_t)RandomBelow(4096);
         r->renderBits |= RENDER_FLAT;
         SetColour(r, 0, 0, 0);
-        r->work68 = Between(6, 9);
-        r->work76 = Between(6, 9);
-        r->busy = (int16_t)Below(10);
+        r->work68 = RandomBetween(6, 9);
+        r->work76 = RandomBetween(6, 9);
+        r->busy = (int16_t)RandomBelow(10);
     }
     if (r->state == RING_WAITS) {
         if (r->busy > 0) {
@@ -384,7 +344,7 @@ void HealRing(ObjectRecord *r)
         return;
     }
     if (r->state == RING_HOLDS) {
-        r->busy = (int16_t)Between(5, 14);
+        r->busy = (int16_t)RandomBetween(5, 14);
         r->state = RING_FADES;
         return;
     }

@@ -7,6 +7,12 @@
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
+#include "objects/flashes.h"
+#include "objects/item_controllers.h"
+#include "objects/labels.h"
+#include "objects/level_up_effect.h"
+#include "objects/status_marks.h"
+#include "objects/status_visuals.h"
 #include "base/object_trace.h"
 #include <array>
 
@@ -32,11 +38,13 @@ constexpr PoolTypeRange Pool1Types[] = {
     // damage marks, death effects and healing
     {80, 80, DamageMark}, {81, 85, EnemyDeathEffect}, {89, 89, HealByPercent},
     // status effects and marks
-    {70, 71, Later}, {180, 185, Later},
+    {70, 70, StatusRingMark}, {71, 71, StatusBubbleMark}, {180, 180, PuffAndHurtEffect},
+    {181, 181, StatusCloudEffect}, {182, 185, StatusVisualStarter},
     // homing status shots
     {160, 160, Later}, {167, 168, Later},
     // flashes, sparks and labels
-    {98, 99, Later}, {187, 191, Later},
+    {98, 98, SpawnRelay2}, {99, 99, SpawnRelay3}, {187, 187, ViewShake}, {188, 188, LevelUpEffect},
+    {189, 189, WordLabelStarter}, {190, 190, CriticalHitFlash}, {191, 191, StatusHitFlash},
     // support spells
     {90, 91, Later}, {110, 110, Later}, {162, 166, Later}, {170, 170, Later}, {173, 175, Later},
     // barriers
@@ -89,11 +97,11 @@ constexpr PoolTypeRange Pool2Types[] = {
     // damage marks, death effects and healing
     {89, 89, HealRing}, {90, 90, DeathShard},
     // status effects and marks
-    {95, 95, Later},
+    {95, 95, StatusShrinkModel},
     // homing status shots
     {124, 124, Later},
     // flashes, sparks and labels
-    {188, 188, Later},
+    {188, 188, LevelUpRing},
     // support spells
     {125, 125, Later}, {128, 130, Later}, {189, 189, Later},
     // thrown, dropped and close attacks
@@ -147,11 +155,13 @@ constexpr PoolTypeRange Pool3Types[] = {
     // damage marks, death effects and healing
     {50, 50, DamageSpark}, {51, 56, DeathParticle}, {59, 59, HealSparkle},
     // status effects and marks
-    {46, 47, Later}, {60, 64, Later},
+    {46, 46, StatusRingSprite}, {47, 47, StatusBubble}, {60, 60, PuffParticle}, {61, 61, RisingPuff},
+    {62, 62, StatusHalo}, {63, 63, StatusSparkles}, {64, 64, StatusOrbit},
     // homing status shots
     {83, 85, Later},
     // flashes, sparks and labels
-    {41, 42, Later}, {187, 191, Later},
+    {41, 41, WordLabel}, {42, 42, PulseMarker}, {187, 187, OrbitingSprite}, {188, 188, LevelUpGlow},
+    {189, 189, ImpactPuff}, {190, 190, Flash}, {191, 191, Spark},
     // support spells
     {86, 86, Later},
     // thrown, dropped and close attacks

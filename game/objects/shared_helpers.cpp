@@ -11,6 +11,7 @@
 #include "tessel3d/system.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
+#include "base/random.h"
 #include "drawing/positional_sound.h"
 #include "field/field_services.h"
 #include <stddef.h>
@@ -38,6 +39,36 @@ void AddObjectColour(ObjectRecord *record, int16_t dr, int16_t dg, int16_t db)
     record->green = Clamped((int16_t)(record->green + dg));
     record->blue = Clamped((int16_t)(record->blue + db));
 }
+
+void SetColour(ObjectRecord *record, int red, int green, int blue)
+{
+    record->red = (uint8_t)red, record->green = (uint8_t)green, record->blue = (uint8_t)blue;
+}
+
+int32_t FadeColourWord(ObjectRecord *record)
+{
+    uint32_t colour = record->red | record->green << 8 | record->blue << 16;
+    if (colour == 0) {
+        return 1;
+    }
+    colour -= 0x101010;
+    SetColour(record, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return 0;
+}
+
+void SetPalette(ObjectRecord *record, int row, int column)
+{
+    record->spawnParam2 = (uint8_t)row;
+    record->spawnParam1 = (uint8_t)column;
+}
+
+int32_t RandomBelow(int32_t n)
+{
+    // C's remainder keeps the dividend's sign: 0 or more for any n.
+    return n ? GameRandom() % n : 0;
+}
+
+int32_t RandomBetween(int32_t low, int32_t high) { return low + GameRandom() % (high - low + 1); }
 
 static void PlainColour(ObjectRecord *member)
 {
@@ -215,6 +246,12 @@ int32_t SetViewOffsetNearListener(const ObjectRecord *record, int32_t x, int32_t
     if (SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz)) >= 1500) {
         return 0;
     }
+    SetViewShake(x, y, z);
+    return 1;
+}
+
+void SetViewShake(int32_t x, int32_t y, int32_t z)
+{
     const int32_t words[3] = {x, y, z};
     for (int i = 0; i < 3; i++) {
         if (words[i] != 999) {
@@ -222,7 +259,6 @@ int32_t SetViewOffsetNearListener(const ObjectRecord *record, int32_t x, int32_t
         }
     }
     TRACE_EVENT("shake %d %d %d", (int)CameraShake[0], (int)CameraShake[1], (int)CameraShake[2]);
-    return 1;
 }
 
 // --- Hits -------------------------------------------------------------------------------------------

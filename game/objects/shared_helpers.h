@@ -1,5 +1,5 @@
-// Small routines behaviour code of every kind shares: a clamped colour
-// change, freezing and releasing the party and the pools around cut-scenes,
+// Small routines behaviour code of every kind shares: colour changes and
+// the 24-bit fade, the palette, random ranges, freezing and releasing the party and the pools around cut-scenes,
 // a three-phase screen flash, area damage to the party, the CD fade step, a
 // local view shake, the pre-check of every hit, the frontal block of
 // guarding members and a traced sound at a record.
@@ -11,6 +11,16 @@
 
 // Colour += deltas, each clamped to 0-255.
 void AddObjectColour(ObjectRecord *record, int16_t dr, int16_t dg, int16_t db);
+void SetColour(ObjectRecord *record, int red, int green, int blue);
+// 1 when the colour is 0 (left so); else 0x101010 taken from the 24-bit
+// colour as a whole (a channel below 16 borrows from the next).
+int32_t FadeColourWord(ObjectRecord *record);
+// Palette row (+11) and column (+10).
+void SetPalette(ObjectRecord *record, int row, int column);
+// A number below n (0 for n = 0, without a draw; a negative n answers 0 or
+// more) and a number from low to high, each one draw of GameRandom.
+int32_t RandomBelow(int32_t n);
+int32_t RandomBetween(int32_t low, int32_t high);
 // Freezes the idle members (and the absent, dead or pinned ones); 1 once
 // all four party records are frozen.
 int32_t FreezeIdlePartyForCutscene();
@@ -33,6 +43,9 @@ void FadeCdVolumeStep();
 // Sets CameraShake's words (999 leaves one) when the listener is within
 // 1500 units of the record: 1, else 0.
 int32_t SetViewOffsetNearListener(const ObjectRecord *record, int32_t x, int32_t y, int32_t z);
+// Every view shake's write: CameraShake's words (999 leaves one), traced
+// "shake X Y Z".
+void SetViewShake(int32_t x, int32_t y, int32_t z);
 // 0 when the hit may go on, 1 when the target or attacker refuses it.
 int32_t HitPreCheck(ObjectRecord *attacker, const ObjectRecord *target);
 // 1 when a guarding Fighter or Dwarf faces the source (not exactly ahead).

@@ -58,10 +58,10 @@ static int32_t RefusalBits(const ObjectRecord *o)
     if (!(o->flags & OBJ_ACTIVE)) {
         bits |= 0x01;
     }
-    if (IsParty(o) && !(o >= PartyRecords && o < PartyRecords + PARTY_CAPACITY)) {
+    if (IsParty(o) && !IsPartyRecord(o)) {
         bits |= 0x02;
     }
-    if ((o->flags & OBJ_HITTABLE) && !(o >= EnemyRecords && o < EnemyRecords + ENEMY_CAPACITY)) {
+    if ((o->flags & OBJ_HITTABLE) && !IsEnemyRecord(o)) {
         bits |= 0x04;
     }
     if (!(o->flags & (OBJ_PARTY_SIDE | OBJ_HITTABLE))) {

@@ -17,6 +17,9 @@
 #include "console/geometry.h"
 #include "field/map_placement.h"
 #include "base/behaviour_tables.h"
+#include "base/rotation.h"
+#include "field/sound_cues.h"
+#include "party/party_update.h"
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,26 +48,23 @@ void KeepLine(const char *line) { Lines.push_back(std::to_string(Frame) + " " + 
 int32_t Units(int v) { return v * 4096; }
 
 // A frame of the world without a map, in the field loop's order: the
-// sound-cue ring, the grids cleared, the map objects, active enemies
-// linked, the three pools updated.
-void PoolsOnly()
+// sound-cue ring, the grids cleared, the map objects, the enemies, the
+// three pools; then FieldFrameCounter raised.
+void WorldWithoutMap()
 {
     UpdateSoundCueRing();
     ClearObjectGrids();
     UpdateMapObjects();
-    for (ObjectRecord &e : EnemyRecords) {
-        if (e.flags & OBJ_ACTIVE) {
-            LinkIntoGrid(EnemyGrid(), &e);
-        }
-    }
+    UpdateEnemies();
     UpdatePool1();
     UpdatePool2();
     UpdatePool3();
+    FieldFrameCounter++;
 }
 
 uint16_t (*PadScript)(int frame);
 
-bool OnMap() { return KitWorldUpdate != PoolsOnly; }
+bool OnMap() { return KitWorldUpdate != WorldWithoutMap; }
 
 // A record put down on the loaded map stands on the floor under it.
 void Settle(ObjectRecord *r)
@@ -79,11 +79,12 @@ void Settle(ObjectRecord *r)
 
 }  // namespace
 
-void (*KitWorldUpdate)() = PoolsOnly;
+void (*KitWorldUpdate)() = WorldWithoutMap;
 
 void KitReset(uint32_t seed)
 {
     InitGeom();   // the sine and square-root tables, as the game's start-up fills them
+    FillSinCosTable();
     memset(PartyRecords, 0, sizeof PartyRecords);
     memset(EnemyRecords, 0, sizeof EnemyRecords);
     memset(MapObjectRecords, 0, sizeof MapObjectRecords);
@@ -95,6 +96,7 @@ void KitReset(uint32_t seed)
     for (int m = 0; m < PARTY_CAPACITY; m++) {
         memset(MemberCombatRecord(m), 0, sizeof(CombatRecord));
     }
+    memset(&EffectCasterRecord, 0, sizeof EffectCasterRecord);
     ResetNullObjectRecord();
     ResetPools();
     ClearSoundCueRing();
@@ -109,11 +111,15 @@ void KitReset(uint32_t seed)
     memset(CameraShake, 0, sizeof CameraShake);
     ResetViewPointers();
     SeedGameRandom(seed);
+    // Only the party's encounter step counts it down: the enemy pass then
+    // draws no new countdown.
+    EncounterCountdown = 1;
     FrameCounter = 0;
+    FieldFrameCounter = 0;
     Frame = 0;
     Lines.clear();
     Watches.clear();
-    KitWorldUpdate = PoolsOnly;
+    KitWorldUpdate = WorldWithoutMap;
     PadScript = nullptr;
     ObjectTraceSink = KeepLine;
 }

@@ -4,6 +4,7 @@
 // event ("12 spawn p3:5 type 200 parent p1:0 row 0 column -1").
 //
 //   KitReset(seed)                   empty world, seed, frame 0, trace on
+//   (map_block_fixture.h)            a small map block with enemy kinds
 //   KitLoadMap(mapSet)               the generated map of a map set (CD on R:)
 //   KitPlaceMember(slot, ...)        a party member (raises the party size)
 //   KitPlaceEnemy(slot, ...)         an enemy with its kind bits and HP
@@ -61,11 +62,11 @@ void KitSetLiveRoutine(int pool, int type, ObjectRoutine routine);
 // default.
 void KitPads(uint16_t (*held)(int frame));
 
-// Each frame: the pads from their script, the world (without a map: the
-// sound-cue ring, the grids cleared, the map objects through live table B,
-// active enemies linked, pools 1, 2 and 3 updated; on a map: the field
-// loop's frame), the watched fields, then the frame end (one generator
-// draw, FrameCounter + 1), with no wait.
+// Each frame: the pads from their script, the world (without a map, in the
+// field loop's order: the sound-cue ring, the grids cleared, the map
+// objects, the enemies, pools 1, 2 and 3, then FieldFrameCounter + 1; on a
+// map: the field loop's frame), the watched fields, then the frame end
+// (one generator draw, FrameCounter + 1), with no wait.
 void KitRunFrames(int n);
 int KitFrame();
 

@@ -4,11 +4,11 @@ CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door and
 chest, and the saves."""
 from .drawing import MEMBER_NAME
-from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ZONE, CAMERA_EYE_GOAL, CAMERA_MOVE_FRAMES,
-                   CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND, CHEST_PLACE, DOOR_PLACE,
-                   DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, MAP_SOUNDS,
-                   FIELD_START, FIELD_ZONES, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE, SOLID_OBJECT,
-                   SPRITE_OBJECT, YES_SCRIPT)
+from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
+                   CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
+                   CHEST_PLACE, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, FIELD_START, FIELD_ZONES, MAP_SOUNDS,
+                   OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE, SOLID_OBJECT, SPRITE_OBJECT,
+                   YES_SCRIPT)
 from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL,
                     POTION_STACK, PRIEST_SPELLS, card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
@@ -51,7 +51,7 @@ def field_manifest():
     lines += ['field sprite-object %d %d %d' % SPRITE_OBJECT, 'field solid-object %d %d %d' % SOLID_OBJECT]
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
-    lines += ['field blow-enemy %d %d %d hp %d' % (BLOW_ENEMY + (BLOW_ENEMY_HP,))]
+    lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
     return lines + question_manifest() + door_manifest() + ['save field %s' % field_save_name()]
 
 

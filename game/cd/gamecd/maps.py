@@ -52,10 +52,14 @@ ENEMY_PLACE = (400, 16, -500)
 # (0x400000).  So the group's first entry is a second enemy at the
 # target's place but 16400 units up, beyond any blow's reach: the target
 # is the group's second enemy (e1).
+# The map's kind carries the kind bit 0x200000: a dying enemy of it plays
+# death effect 82 (darkening, drifting sparks), a bit that does not weaken
+# blows.
 BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
 BLOW_ENEMY = (600, 16, -384)
 BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
 BLOW_ENEMY_HP = 200
+BLOW_ENEMY_KIND_BITS = 0x200000
 
 
 def collision_faces(strict):
@@ -169,7 +173,7 @@ def build_map_block(strict):
                                                    exit_entry_point() + door_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
-    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP))
+    b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
     b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b'')])
     b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(MAP_SOUNDS)), b'')])
@@ -291,12 +295,14 @@ def small_map_items():
     return [('small-map-collision', model_set([collision_model(small_map_faces())], 0))]
 
 
-def enemy_kind(hp=40):
-    """Level 3, HP `hp`, 5 MP, a footprint 40 units square, 90 high."""
+def enemy_kind(hp=40, kind_bits=0):
+    """Level 3, HP `hp`, 5 MP, a footprint 40 units square, 90 high, the
+    kind (resistance) bits given."""
     kind = bytearray(96)
     kind[0:6] = b'Gobelo'
     struct.pack_into('<HHhh', kind, 0x10, 3, 10, hp, 5)
     struct.pack_into('<4h', kind, 0x1C, 40, 90, 40, 0)
+    struct.pack_into('<I', kind, 0x24, kind_bits)
     return bytes(kind)
 
 

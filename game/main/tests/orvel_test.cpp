@@ -721,7 +721,12 @@ TEST_F(OrvelField, ABlowOnTheEnemyTheEastZoneBrings)
 // measured by the tone's whole energy, which no 50 ms window cuts; the
 // sound screen's knob stands 64 units further left; the slowed member's
 // step is half its step before; the status shows its icon on the member's
-// panel; ORVEL.cfg keeps SoundVol 64.
+// panel; ORVEL.cfg keeps SoundVol 64.  The first blow's status also shows
+// its visual over the member (pool-3 type 41), which pops up and fades and
+// is freed 39 frames after its spawn.  The enemy's kind carries bit
+// 0x200000: the killing blow starts death effect 82, which darkens the
+// enemy while it holds it (a picture taken then shows the enemy darker
+// than before the blow).
 class OrvelCombat : public OrvelField {
 protected:
     // A short tap: the options' quick frames repeat a held key.
@@ -770,6 +775,91 @@ protected:
         double energy = 0;
         for (size_t i = 0; i < n; i++) energy += band[i] * band[i];
         return energy;
+    }
+    // Whether the trace text holds the event line `line`.
+    static bool HasLine(const std::string &trace, const std::string &line)
+    {
+        for (size_t at = trace.find(" " + line); at != std::string::npos; at = trace.find(" " + line, at + 1)) {
+            size_t end = at + 1 + line.size();
+            if (end == trace.size() || trace[end] == '\r' || trace[end] == '\n') return true;
+        }
+        return false;
+    }
+    // The pool-1 slot ("p1:N") of the death effect that the trace text
+    // shows spawned on e1, or "".
+    static std::string DeathEffectIn(const std::string &trace)
+    {
+        size_t at = trace.find(" type 82 parent e1 row 0 column -1");
+        size_t line = at == std::string::npos ? at : trace.rfind('\n', at);
+        long frame;
+        int slot;
+        if (at == std::string::npos ||
+            sscanf(trace.c_str() + (line == std::string::npos ? 0 : line + 1), "event %ld spawn p1:%d", &frame, &slot) != 2) {
+            return "";
+        }
+        return "p1:" + std::to_string(slot);
+    }
+    static size_t Occurrences(const std::string &text, const std::string &what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    }
+    // The killing blow, watched: Shift is held until the blow lands, and
+    // the game's main thread runs in spells of 50 ms, standing still while
+    // the trace is read (the effect lasts about a second, less than
+    // reading the trace or taking a picture takes), until the death effect
+    // on e1 has made `calls` sparks or ended; `still` then runs with the
+    // trace written since the key went down and the effect's slot, the
+    // game standing still.  The effect's slot, or "".
+    std::string KillWatched(size_t calls,
+                            const std::function<void(const std::string &trace, const std::string &slot)> &still)
+    {
+        const size_t from = ReadText("trace.log").size();
+        for (int tries = 0; tries < 4 && Running(); tries++) {
+            if (!Keys("xdotool keydown Shift_L")) return "";
+            bool landed = false;
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 60000 && Running();) {
+                if (SuspendThread(process.hThread) == (DWORD)-1) {
+                    ADD_FAILURE() << "the game's main thread cannot be held";
+                    Keys("xdotool keyup Shift_L");
+                    return "";
+                }
+                std::string text = ReadText("trace.log");
+                text.erase(0, std::min(from, text.size()));
+                if (!landed && text.find(" damage e1 amount ") != std::string::npos) {
+                    landed = true;
+                    Keys("xdotool keyup Shift_L");
+                }
+                std::string slot = DeathEffectIn(text);
+                bool done = !slot.empty() && (Occurrences(text, " type 52 parent " + slot + " ") >= calls ||
+                                              HasLine(text, "free " + slot));
+                if (done) still(text, slot);
+                ResumeThread(process.hThread);
+                if (done) return slot;
+                Sleep(50);
+            }
+            if (!landed) Keys("xdotool keyup Shift_L");
+            else break;
+        }
+        ADD_FAILURE() << "the killing blow's death effect was not seen";
+        return "";
+    }
+    // The mean of r + g + b over the pixels where two pictures of the same
+    // size differ by more than 60 (summed over the channels).
+    static double MeanWhereTheyDiffer(const std::vector<uint8_t> &picture, const std::vector<uint8_t> &a,
+                                      const std::vector<uint8_t> &b, int *count)
+    {
+        double sum = 0;
+        *count = 0;
+        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size() && i + 2 < picture.size(); i += 3) {
+            int d = abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]);
+            if (d > 60) {
+                sum += picture[i] + picture[i + 1] + picture[i + 2];
+                (*count)++;
+            }
+        }
+        return *count ? sum / *count : 0;
     }
     // The most common step along x of the leader between traced frames.
     static long CommonStep(const std::vector<TraceFrame> &frames)
@@ -841,11 +931,25 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Blow(&sink[3]));
     ASSERT_TRUE(Blow(&sink[4]));
     sink[5] = SinkBytes();
-    long long beforeTheKill;
-    ASSERT_TRUE(Blow(&beforeTheKill));
+    // Pictures of the enemy: before the kill, while the death effect has
+    // darkened it for ten calls or so and still holds it, and once it is
+    // gone.
+    std::vector<uint8_t> picture[3];
+    Screen shot;
+    ASSERT_TRUE(shot.Take(window, folder.Path()));
+    picture[0] = ReadWholeFile(folder.File("screen.rgb"));
+    bool heldWhileTaken = false;
+    std::string effect = KillWatched(10, [&](const std::string &trace, const std::string &slot) {
+        if (!shot.Take(window, folder.Path())) return;
+        picture[1] = ReadWholeFile(folder.File("screen.rgb"));
+        heldWhileTaken = !HasLine(trace, "free " + slot);
+    });
+    ASSERT_FALSE(effect.empty()) << "no death effect watched";
     ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
                 FindEvent(TracedEvents(), "free e1") >= 0)
         << "the enemy was not ended";
+    ASSERT_TRUE(shot.Take(window, folder.Path()));
+    picture[2] = ReadWholeFile(folder.File("screen.rgb"));
     std::vector<TraceFrame> west;
     {
         size_t from = Trace().size();
@@ -896,9 +1000,37 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // 35 + 35 / 6 = 40 a blow: HP 160, 120, 80, 40.
     for (int amount : amounts) EXPECT_EQ(amount, 40);
 
-    // The fifth blow leaves 0 HP: the dead bit in the blow's frame; the
-    // hit timer of 16 counts down in the enemies' update of each later
-    // frame, so 16 frames on the enemy dies with sound 4, drops at least
+    // The first blow's status visual over the member, spawned by the status
+    // routine before its line: freed 39 frames after its spawn (its
+    // counter runs 0 to 39 from the spawn's frame).
+    [&] {
+        int blow = FindEvent(events, "damage e1 "), status = FindEvent(events, "status 7 m0 by m0 result 0");
+        ASSERT_GE(blow, 0);
+        ASSERT_GT(status, blow);
+        int spawned = -1, slot = -1;
+        for (int i = blow; i < status && spawned < 0; i++) {
+            if (events[i].line.find(" type 41 parent m0 row -1 column -1") != std::string::npos &&
+                sscanf(events[i].line.c_str(), "spawn p3:%d", &slot) == 1) {
+                spawned = i;
+            }
+        }
+        ASSERT_GE(spawned, 0) << "no status visual";
+        EXPECT_EQ(events[spawned].frame, events[status].frame);
+        int freed = -1;
+        for (size_t i = spawned + 1; i < events.size() && freed < 0; i++) {
+            if (events[i].line == "free p3:" + std::to_string(slot)) freed = (int)i;
+        }
+        ASSERT_GE(freed, 0);
+        EXPECT_EQ(events[freed].frame, events[spawned].frame + 39);
+    }();
+
+    // The fifth blow leaves 0 HP: the dead bit in the blow's frame and
+    // death effect 82 on the enemy, whose calls start in that frame: sound
+    // 31 near the listener (twice its volume) in the first, a drifting
+    // spark (pool-3 type 52) in each of its countdown + 1 (15 + a draw below
+    // 5); it holds the enemy meanwhile, and its hit timer of 16 counts down
+    // in the enemies' update of each frame after the effect's end, so
+    // countdown + 16 frames on the enemy dies with sound 4, drops at least
     // one record (the orb or the chest, then up to three coins) and its
     // slot is freed, all in that frame.
     int kill = FindEvent(events, "damage e1 amount 40 hp 0", searchFrom);
@@ -913,9 +1045,28 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     unsigned deadFlags = 0;
     ASSERT_EQ(sscanf(events[dead].line.c_str(), "dead e1 flags %x", &deadFlags), 1);
     EXPECT_EQ(deadFlags & 0xC0000000u, 0xC0000000u) << "active and dead";
+    ASSERT_FALSE(effect.empty()) << afterTheKill;
+    const long killFrame = events[kill].frame;
+    int spawnedAt = FindEvent(events, "spawn " + effect + " type 82 parent e1 ", kill);
+    ASSERT_GE(spawnedAt, 0) << afterTheKill;
+    EXPECT_EQ(events[spawnedAt].frame, killFrame);
+    int effectSound = FindEvent(events, "sound " + effect + " sample 31 pitch 1024 volume 5120", kill);
+    ASSERT_GE(effectSound, 0) << afterTheKill;
+    EXPECT_EQ(events[effectSound].frame, killFrame);
+    std::vector<long> sparkFrames;
+    for (const TracedEvent &e : events) {
+        if (e.line.find(" type 52 parent " + effect + " ") != std::string::npos) sparkFrames.push_back(e.frame);
+    }
+    ASSERT_GE(sparkFrames.size(), 16u) << afterTheKill;
+    ASSERT_LE(sparkFrames.size(), 20u) << afterTheKill;
+    for (size_t i = 0; i < sparkFrames.size(); i++) EXPECT_EQ(sparkFrames[i], killFrame + (long)i) << "call " << i;
+    const long countdown = (long)sparkFrames.size() - 1;
+    int effectEnd = FindEvent(events, "free " + effect, spawnedAt);
+    ASSERT_GE(effectEnd, 0);
+    EXPECT_EQ(events[effectEnd].frame, killFrame + countdown);
     int dies = FindEvent(events, "enemy e1 dies sound 4", dead);
     ASSERT_GE(dies, 0) << afterTheKill;
-    EXPECT_EQ(events[dies].frame, events[kill].frame + 16) << afterTheKill;
+    EXPECT_EQ(events[dies].frame, killFrame + countdown + 16) << afterTheKill;
     int drops = 0, freed = -1;
     for (size_t i = dies + 1; i < events.size() && events[i].frame == events[dies].frame; i++) {
         if (events[i].line.compare(0, 5, "drop ") == 0) {
@@ -928,6 +1079,19 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     EXPECT_LE(drops, 4) << afterTheKill;
     EXPECT_GT(freed, dies) << "the slot freed in the death's frame";
     EXPECT_LT(FindEvent(events, "damage e1 ", kill + 1), 0) << "no blow after the death";
+
+    // The enemy's pixels (where the pictures before the kill and after its
+    // end differ), darker while the effect held it: its colour had fallen
+    // by 15 a call, about 150 from 255.
+    EXPECT_TRUE(heldWhileTaken) << "the picture came after the effect's end";
+    if (heldWhileTaken) {
+        int enemyPixels = 0;
+        double enemyBefore = MeanWhereTheyDiffer(picture[0], picture[0], picture[2], &enemyPixels);
+        double enemyDuring = MeanWhereTheyDiffer(picture[1], picture[0], picture[2], &enemyPixels);
+        EXPECT_GT(enemyPixels, 200);
+        EXPECT_LT(enemyDuring, 0.85 * enemyBefore) << enemyPixels << " pixels: " << enemyBefore << " before the kill, "
+                                                   << enemyDuring << " while the effect held the enemy";
+    }
 
     // Half the step: 2048/4096 of the speed.
     long slowStride = CommonStep(west);

@@ -190,3 +190,42 @@ TEST(DamageMarks, NothingWithoutAParent)
         EXPECT_TRUE(KitTrace({"spawn", "sound"}).empty());
     }
 }
+
+// Event and item scripts can spawn the controller on any record: only a
+// party record's points rise (through its member block).  On an enemy in
+// slot 5 or a map object in slot 100 it plays its sparkles and writes no
+// HP or MP, neither in the members' blocks nor where a block of that slot
+// number would lie past them.
+TEST(DamageMarks, HealByPercentRaisesOnlyAPartyRecordsPoints)
+{
+    for (bool enemy : {true, false}) {
+        SCOPED_TRACE(enemy ? "enemy" : "map object");
+        KitReset(1);
+        for (int m = 0; m < 4; m++) {
+            KitPlaceMember(m, 0, 200, 50, 0, 0, 100 * m, 0);
+            MemberCombatRecord(m)->hp = 20;
+            MemberCombatRecord(m)->mp = 5;
+        }
+        ObjectRecord *parent;
+        if (enemy) {
+            parent = KitPlaceEnemy(5, 0, 100, 0, 0, 300);
+            EnemyCombatRecords[5].hp = 50;
+        } else {
+            parent = &MapObjectRecords[100];
+            parent->flags = OBJ_ACTIVE | OBJ_MAP_OBJECT;
+            parent->slot = 100;
+        }
+        const uint8_t *past = (const uint8_t *)MemberCombatRecord(parent->slot);
+        std::vector<uint8_t> before(past, past + sizeof(CombatRecord));
+        ASSERT_TRUE(FirstCall(parent, 89, 0, 0));
+        Course sparkles = Follow(50, 3, 59);
+        EXPECT_EQ(sparkles.spawns, 40);
+        EXPECT_EQ(sparkles.endFrame, 39);
+        for (int m = 0; m < 4; m++) {
+            EXPECT_EQ(MemberCombatRecord(m)->hp, 20) << m;
+            EXPECT_EQ(MemberCombatRecord(m)->mp, 5) << m;
+        }
+        EXPECT_EQ(EnemyCombatRecords[5].hp, enemy ? 50 : 0);
+        EXPECT_EQ(std::vector<uint8_t>(past, past + sizeof(CombatRecord)), before);
+    }
+}

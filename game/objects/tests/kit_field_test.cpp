@@ -395,10 +395,15 @@ TEST_F(KitOnMaps, TheFieldMapsEastZoneBringsAnEnemyTheLeaderStrikes)
 }
 
 // Blows on until the enemy dies (its HP lowered to 3); the blow that
-// leaves 0 HP sets the dead bit in its frame; the hit timer of
-// 16 then counts down in the enemies' update of each later frame, so 16
-// frames on the enemy dies with sound 4, drops one to four records (the
-// orb or chest, up to three coins) and its slot is freed, all in that frame.
+// leaves 0 HP sets the dead bit in its frame and spawns the death effect
+// of the map's kind (bit 0x200000: type 82) on the enemy, which runs in
+// that frame (a higher slot): sound 31 near the listener (traced at twice
+// its volume) and a drifting spark (pool-3 type 52) in each of its
+// countdown + 1 calls (countdown 15 + a draw below 5), holding the enemy.
+// Its hit timer of 16 stands still meanwhile and then counts down in the
+// enemies' update of each later frame, so countdown + 16 frames on the
+// enemy dies with sound 4, drops one to four records (the orb or chest, up
+// to three coins) and its slot is freed, all in that frame.
 uint16_t RightThenStrikes(int frame) { return frame < 20 ? PAD_RIGHT : frame >= 24 && frame % 4 == 0 ? PAD_CIRCLE : 0; }
 
 TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
@@ -413,7 +418,7 @@ TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
         return false;
     };
     for (int k = 0; k < 600 && !freed(); k++) KitRunFrames(1);
-    std::vector<std::string> lines = KitTrace({"damage", "dead", "enemy", "drop", "free"});
+    std::vector<std::string> lines = KitTrace({"damage", "dead", "enemy", "drop", "free", "spawn", "sound"});
     std::string all;
     for (const std::string &line : lines) all += "\n" + line;
     std::vector<int> frames;
@@ -430,7 +435,6 @@ TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
     // blows for 16 frames: 3 blows, the third in frame 63.
     EXPECT_EQ(amounts, (std::vector<int>{1, 1, 1})) << all;
     ASSERT_EQ(killFrame, 63) << all;
-    const std::string end = std::to_string(killFrame + 16);
     auto at = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     unsigned flags = 0;
     int deadFrame = -1;
@@ -441,14 +445,41 @@ TEST_F(KitOnMaps, BlowsOnTheFieldMapsEnemyUntilItDies)
     }
     EXPECT_EQ(deadFrame, killFrame) << "the dead bit in the killing blow's frame" << all;
     EXPECT_EQ(flags & (OBJ_ACTIVE | OBJ_KNOCKED_OUT), OBJ_ACTIVE | OBJ_KNOCKED_OUT);
+    int effect = -1;
+    for (const std::string &line : lines) {
+        int frame, slot;
+        if (line.find(" type 82 parent e1 row 0 column -1") != std::string::npos &&
+            sscanf(line.c_str(), "%d spawn p1:%d", &frame, &slot) == 2) {
+            EXPECT_EQ(frame, killFrame) << all;
+            effect = slot;
+        }
+    }
+    ASSERT_GE(effect, 0) << "no death effect" << all;
+    const std::string p1 = "p1:" + std::to_string(effect);
+    std::vector<int> sparks;
+    for (const std::string &line : lines) {
+        int frame;
+        if (line.find(" type 52 parent " + p1 + " ") != std::string::npos && sscanf(line.c_str(), "%d", &frame) == 1) {
+            sparks.push_back(frame);
+        }
+    }
+    ASSERT_GE(sparks.size(), 16u) << all;
+    ASSERT_LE(sparks.size(), 20u) << all;
+    for (size_t i = 0; i < sparks.size(); i++) EXPECT_EQ(sparks[i], killFrame + (int)i);
+    const int countdown = (int)sparks.size() - 1;
+    EXPECT_LT((size_t)at(std::to_string(killFrame) + " sound " + p1 + " sample 31 pitch 1024 volume 5120"), lines.size())
+        << all;
+    EXPECT_LT((size_t)at(std::to_string(killFrame + countdown) + " free " + p1), lines.size()) << all;
+    const std::string end = std::to_string(killFrame + countdown + 16);
     size_t dies = at(end + " enemy e1 dies sound 4"), slotFreed = at(end + " free e1");
     ASSERT_LT(dies, lines.size()) << all;
     ASSERT_LT(slotFreed, lines.size()) << all;
     int drops = 0;
     for (size_t i = dies + 1; i < slotFreed; i++) {
         int frame, slot;
+        if (lines[i].find(" drop ") == std::string::npos) continue;   // the drops' own spawns and sounds
         ASSERT_EQ(sscanf(lines[i].c_str(), "%d drop d%d from e1", &frame, &slot), 2) << lines[i];
-        EXPECT_EQ(frame, killFrame + 16);
+        EXPECT_EQ(frame, killFrame + countdown + 16);
         drops++;
     }
     EXPECT_GE(drops, 1);

@@ -9,6 +9,12 @@
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
+#include "objects/flashes.h"
+#include "objects/item_controllers.h"
+#include "objects/labels.h"
+#include "objects/level_up_effect.h"
+#include "objects/status_marks.h"
+#include "objects/status_visuals.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
 #include "objects/pool_types.h"
@@ -277,8 +283,8 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         int pool, type;
         bool later;   // a behaviour still standing in
     } cases[] = {
-        {1, 29, false}, {1, 191, true}, {2, 191, false}, {3, 191, true},
-        {1, 70, true},  {2, 80, false}, {3, 80, true},   {2, 60, true},
+        {1, 29, false}, {1, 58, true}, {2, 191, false}, {3, 45, true},
+        {1, 160, true}, {2, 80, false}, {3, 80, true},  {2, 104, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -318,7 +324,8 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
 
 // Every entry is a routine: the ending one, a stand-in, or a behaviour
 // built (the damage mark, the death effects, the healing controller and the
-// particles of damage, death and healing).
+// particles of damage, death and healing; flashes, sparks and labels; the
+// status effects and marks).
 TEST_F(Pools, NoTableEntryIsNull)
 {
     const struct {
@@ -328,6 +335,17 @@ TEST_F(Pools, NoTableEntryIsNull)
         {1, 80, 80, DamageMark},       {1, 81, 85, EnemyDeathEffect}, {1, 89, 89, HealByPercent},
         {2, 89, 89, HealRing},         {2, 90, 90, DeathShard},
         {3, 50, 50, DamageSpark},      {3, 51, 56, DeathParticle}, {3, 59, 59, HealSparkle},
+        {1, 98, 98, SpawnRelay2},      {1, 99, 99, SpawnRelay3},   {1, 187, 187, ViewShake},
+        {1, 188, 188, LevelUpEffect},  {1, 189, 189, WordLabelStarter},
+        {1, 190, 190, CriticalHitFlash}, {1, 191, 191, StatusHitFlash},
+        {2, 188, 188, LevelUpRing},    {3, 41, 41, WordLabel},     {3, 42, 42, PulseMarker},
+        {3, 187, 187, OrbitingSprite},    {3, 188, 188, LevelUpGlow}, {3, 189, 189, ImpactPuff},
+        {3, 190, 190, Flash},          {3, 191, 191, Spark},
+        {1, 70, 70, StatusRingMark},   {1, 71, 71, StatusBubbleMark}, {1, 180, 180, PuffAndHurtEffect},
+        {1, 181, 181, StatusCloudEffect}, {1, 182, 185, StatusVisualStarter},
+        {2, 95, 95, StatusShrinkModel}, {3, 46, 46, StatusRingSprite}, {3, 47, 47, StatusBubble},
+        {3, 60, 60, PuffParticle},     {3, 61, 61, RisingPuff},    {3, 62, 62, StatusHalo},
+        {3, 63, 63, StatusSparkles},   {3, 64, 64, StatusOrbit},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {

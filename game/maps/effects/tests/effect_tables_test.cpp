@@ -1,7 +1,7 @@
 // Tables A, E, F and G: never a null entry, the routines where the sets
 // name them, the shock-wave and sweep members where their tables say, and
 // the map-set switch copying them in; the map's effect and sound lists.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "base/globals.h"
 #include "base/module_switch.h"
 #include "base/objects.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-class EffectTables : public WithEffectMap {};
+class EffectTables : public WithMapBlock {};
 
 ObjectRoutine Entry(int set, int pool, int type)
 {

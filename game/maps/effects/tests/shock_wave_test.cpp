@@ -1,19 +1,19 @@
 // Shock waves of map set 3, frame by frame: the emitter's sound, debris,
 // rings and flicker; the first ring's hits on the party.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "drawing/drawing.h"
 #include "base/objects.h"
 #include "base/pools.h"
 
 namespace {
 
-class ShockWaves : public WithEffectMap {
+class ShockWaves : public WithMapBlock {
 protected:
     ObjectRecord *enemy = nullptr;
 
     void SetUp() override
     {
-        WithEffectMap::SetUp();
+        WithMapBlock::SetUp();
         UseMapSet(3);
         SetEffectType(1, 3, 224);
         SetSound(44, 27);

@@ -1,7 +1,7 @@
 // Sweep attacks of map set 12: 20 sparks gathering, two sweeps at either
 // side, the angle window of a hit, variant 1's draw per hit, and an enemy
 // killed while the sparks gather.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "console/geometry.h"
 #include "base/objects.h"
 #include "base/pools.h"
@@ -9,13 +9,13 @@
 
 namespace {
 
-class SweepAttacks : public WithEffectMap {
+class SweepAttacks : public WithMapBlock {
 protected:
     ObjectRecord *enemy = nullptr;
 
     void SetUp() override
     {
-        WithEffectMap::SetUp();
+        WithMapBlock::SetUp();
         UseMapSet(12);
         SetEffectType(1, 6, 222);
         enemy = KitPlaceEnemy(0, 0, 100, 0, 0, 0);

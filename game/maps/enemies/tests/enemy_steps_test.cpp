@@ -1,7 +1,7 @@
 // The steps every enemy routine shares, as tables of worked cases: motion,
 // ground contact, block and hit reactions, guard cancels, the fighter's hit
 // reset, the animation step and the blow's pre-check.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "behaviour_kit.h"
 #include "collision_mesh.h"
 #include "field/collision.h"
@@ -130,7 +130,7 @@ TEST(EnemySteps, MotionStepsDragGravityAndStride)
     }
 }
 
-class EnemyBlows : public WithEffectMap {};
+class EnemyBlows : public WithMapBlock {};
 
 TEST_F(EnemyBlows, ThePreCheckAndStatusHits)
 {

@@ -1,6 +1,6 @@
 // Table A of the map sets of areas 6 to 10 as a map change leaves it live,
 // the status hits of the blow wrappers, and the figure that only animates.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "behaviour_kit.h"
 #include "kit_frame.h"
 #include "base/archive.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class EnemyTables : public WithEffectMap {};
+class EnemyTables : public WithMapBlock {};
 
 struct Entry {
     int type;

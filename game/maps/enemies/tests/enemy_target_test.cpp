@@ -1,6 +1,6 @@
 // The choice of quarry, as a table: the seed of each case is the first
 // whose draws take the path the case is about.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "behaviour_kit.h"
 #include "base/combat_record.h"
 #include "base/objects.h"

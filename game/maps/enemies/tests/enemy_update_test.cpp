@@ -1,7 +1,7 @@
 // The enemy update around the routines, worked out frame by frame: an
 // enemy appears, walks into a wall, is struck, regains MP and dies; beside
 // it the despawn countdown, a silent death and the dead that stay.
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "behaviour_kit.h"
 #include "kit_frame.h"
 #include "field/camera.h"
@@ -63,11 +63,11 @@ int ActiveDrops()
     return n;
 }
 
-class EnemyUpdate : public WithEffectMap {
+class EnemyUpdate : public WithMapBlock {
 protected:
     void SetUp() override
     {
-        WithEffectMap::SetUp();
+        WithMapBlock::SetUp();
         KitWorldUpdate = EnemiesAndPools;
         memset(ViewCentre, 0, sizeof ViewCentre);
         memset(DropRecords, 0, sizeof DropRecords);

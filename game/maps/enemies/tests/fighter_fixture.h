@@ -5,7 +5,7 @@
 #ifndef GAME_MAPS_ENEMIES_TESTS_FIGHTER_FIXTURE_H
 #define GAME_MAPS_ENEMIES_TESTS_FIGHTER_FIXTURE_H
 
-#include "effect_map_fixture.h"
+#include "map_block_fixture.h"
 #include "behaviour_kit.h"
 #include "field/collision.h"
 #include "base/globals.h"
@@ -13,7 +13,7 @@
 #include "base/random.h"
 #include "maps/enemies/enemy_routines.h"
 
-class WithFighter : public WithEffectMap {
+class WithFighter : public WithMapBlock {
 protected:
     enum { FIRST_FORM, SECOND_FORM, FRAMES = 12 };
     uint8_t motion[32];
@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        WithEffectMap::SetUp();
+        WithMapBlock::SetUp();
         if (!saved) {
             savedMotions = AnimationSetTable, savedMesh = CollisionMesh;
             savedArea = CurrentArea, savedMap = CurrentMap;
@@ -55,7 +55,7 @@ protected:
     {
         AnimationSetTable = savedMotions, CollisionMesh = savedMesh;
         CurrentArea = savedArea, CurrentMap = savedMap;
-        WithEffectMap::TearDown();
+        WithMapBlock::TearDown();
     }
     // Area 6 map 6 (map set 15) runs family I's second form, area 10 map 0
     // (map set 20) its first.

@@ -1,12 +1,18 @@
-// A small map block in the block chain with the three effect-type lists, a
-// sound list and enemy kinds, the kit's world around it, and the listener at the origin.
-#ifndef GAME_MAPS_EFFECTS_TESTS_EFFECT_MAP_FIXTURE_H
-#define GAME_MAPS_EFFECTS_TESTS_EFFECT_MAP_FIXTURE_H
+// The behaviour kit's map block: a small map block in the block chain with
+// the three effect-type lists, a sound list, sixteen enemy entries that
+// all name kind record 0 and room for ten kind records (all zero until a
+// test writes them), the kit's world around it, and the listener at the
+// origin.  Effect, enemy and pool tests that read the map's lists or an
+// enemy kind (the effect caster builds its combat record from one) stand
+// on it.
+#ifndef GAME_TESTING_MAP_BLOCK_FIXTURE_H
+#define GAME_TESTING_MAP_BLOCK_FIXTURE_H
 
 #include "tessel_test.h"
 #include "behaviour_kit.h"
 #include "field/camera.h"
 #include "base/data_block.h"
+#include "base/party_records.h"
 #include "field/field.h"
 #include "maps/effects/effects.h"
 #include "maps/enemies/enemies.h"
@@ -17,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class WithEffectMap : public ::testing::Test {
+class WithMapBlock : public ::testing::Test {
 protected:
     enum { BLOCK_BYTES = 2048, TYPES_1 = 0x200, TYPES_2 = 0x240, TYPES_3 = 0x280, SOUND_TABLE = 0x2C0,
            SOUNDS = 0x300, ENEMY_ENTRIES = 0x380, ENEMY_KINDS = 0x400 };
@@ -63,6 +69,8 @@ protected:
         block[(list == 1 ? TYPES_1 : list == 2 ? TYPES_2 : TYPES_3) + n] = (uint8_t)(type - 192);
     }
     void SetSound(int slot, int sample) { block[SOUNDS + slot] = (uint8_t)sample; }
+    // Kind record n (0-9) of the map.
+    EnemyKindRecord &Kind(int n) { return ((EnemyKindRecord *)(block + ENEMY_KINDS))[n]; }
     // The live tables of a map set, as a map-set switch leaves them.
     void UseMapSet(int set) { MapHandlerTables = MapSets[set]; }
     // The kit trace's lines of one kind that contain a text.
