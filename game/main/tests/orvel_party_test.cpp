@@ -194,10 +194,11 @@ protected:
     {
         size_t from = Menu().size();
         // Held until two more frames are traced, so that a frame read it
-        // however slow the frames come (a direction repeats only after 12).
+        // however slow the frames come, but not much past a second: a menu
+        // takes a confirm held on as more presses.
         std::string trace = WineToUnixPath(folder.File("trace.log")), k = key;
         if (!Keys("n=$(grep -c '^frame ' '" + trace + "'); xdotool keydown " + k + "; sleep 0.3; i=0; "
-                  "while [ $(grep -c '^frame ' '" + trace + "') -lt $((n+2)) ] && [ $i -lt 500 ]; "
+                  "while [ $(grep -c '^frame ' '" + trace + "') -lt $((n+2)) ] && [ $i -lt 40 ]; "
                   "do sleep 0.02; i=$((i+1)); done; xdotool keyup " + k)) {
             return false;
         }
@@ -334,9 +335,14 @@ protected:
     // The two framed icons sit at the menu's point (the frames reach 8
     // pixels up and left of it, 4 right and down): the box round it changed
     // from the shot without the menu, the background boxes beside it did not.
+    static int Distance(const Rgb &a, const Rgb &b) { return abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b); }
+    bool MenuShown(HWND window, const char *without, const char *with, int x, int y)
+    {
+        return Distance(MagickMean(window, without, x - 12, y - 12, x + 8, y + 8),
+                        MagickMean(window, with, x - 12, y - 12, x + 8, y + 8)) > 12;
+    }
     void ExpectMenuAt(HWND window, const char *without, const char *with, int x, int y)
     {
-        auto distance = [](const Rgb &a, const Rgb &b) { return abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b); };
         const struct {
             int dx;
             bool changed;
@@ -345,7 +351,7 @@ protected:
             int x0 = x + b.dx - 12, y0 = y - 12;
             Rgb before = MagickMean(window, without, x0, y0, x0 + 20, y0 + 20);
             Rgb after = MagickMean(window, with, x0, y0, x0 + 20, y0 + 20);
-            EXPECT_EQ(distance(before, after) > 12, b.changed)
+            EXPECT_EQ(Distance(before, after) > 12, b.changed)
                 << "the box at (" << x0 << ", " << y0 << ") for the menu at (" << x << ", " << y << "): " << Show(before)
                 << " then " << Show(after);
         }
@@ -499,10 +505,15 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     Sleep(1500);
     Shot(window, "no-menu.png");
     ASSERT_TRUE(TapOnce("space", [](const MenuFrame &f) { return f.menuOpen[1] == 1; }, "the command menu"));
-    Sleep(1500);
-    Shot(window, "menu.png");
+    // The picture may be some slow frames behind the trace: a few tries
+    // until the menu's place differs from the picture without it.
     int menuX = 0, menuY = 0;
-    ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
+    for (int tries = 0; tries < 5; tries++) {
+        Sleep(1500);
+        Shot(window, "menu.png");
+        ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
+        if (MenuShown(window, "no-menu.png", "menu.png", menuX, menuY)) break;
+    }
     ExpectMenuAt(window, "no-menu.png", "menu.png", menuX, menuY);
     ASSERT_TRUE(TapUntil("Down", [](const MenuFrame &f) { return (f.Byte(1, 0x2BE) & 15) == 4; }, "the use command"));
     ASSERT_TRUE(TapOnce("Return", [](const MenuFrame &f) { return f.Byte(1, 0x2BE) & 0x80; }, "the list open"));

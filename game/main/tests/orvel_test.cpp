@@ -934,8 +934,13 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // Pictures of the enemy: before the kill, while the death effect has
     // darkened it for ten calls or so and still holds it, and once it is
     // gone.
+    // The first once the last blow's hit flash (the enemy red every other
+    // frame for 16 frames) is over: 20 traced frames on.
     std::vector<uint8_t> picture[3];
     Screen shot;
+    size_t blown = Trace().size();
+    ASSERT_TRUE(WaitFor([&] { return Trace().size() >= blown + 20 || !Running(); }, 60000, 250) &&
+                Trace().size() >= blown + 20);
     ASSERT_TRUE(shot.Take(window, folder.Path()));
     picture[0] = ReadWholeFile(folder.File("screen.rgb"));
     bool heldWhileTaken = false;
