@@ -845,22 +845,6 @@ protected:
         ADD_FAILURE() << "the killing blow's death effect was not seen";
         return "";
     }
-    // The mean of r + g + b over the pixels where two pictures of the same
-    // size differ by more than 60 (summed over the channels).
-    static double MeanWhereTheyDiffer(const std::vector<uint8_t> &picture, const std::vector<uint8_t> &a,
-                                      const std::vector<uint8_t> &b, int *count)
-    {
-        double sum = 0;
-        *count = 0;
-        for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size() && i + 2 < picture.size(); i += 3) {
-            int d = abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]);
-            if (d > 60) {
-                sum += picture[i] + picture[i + 1] + picture[i + 2];
-                (*count)++;
-            }
-        }
-        return *count ? sum / *count : 0;
-    }
     // The most common step along x of the leader between traced frames.
     static long CommonStep(const std::vector<TraceFrame> &frames)
     {
@@ -931,30 +915,15 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     ASSERT_TRUE(Blow(&sink[3]));
     ASSERT_TRUE(Blow(&sink[4]));
     sink[5] = SinkBytes();
-    // Pictures of the enemy: before the kill, while the death effect has
-    // darkened it for ten calls or so and still holds it, and once it is
-    // gone.
-    // The first once the last blow's hit flash (the enemy red every other
-    // frame for 16 frames) is over: 20 traced frames on.
-    std::vector<uint8_t> picture[3];
-    Screen shot;
-    size_t blown = Trace().size();
-    ASSERT_TRUE(WaitFor([&] { return Trace().size() >= blown + 20 || !Running(); }, 60000, 250) &&
-                Trace().size() >= blown + 20);
-    ASSERT_TRUE(shot.Take(window, folder.Path()));
-    picture[0] = ReadWholeFile(folder.File("screen.rgb"));
-    bool heldWhileTaken = false;
-    std::string effect = KillWatched(10, [&](const std::string &trace, const std::string &slot) {
-        if (!shot.Take(window, folder.Path())) return;
-        picture[1] = ReadWholeFile(folder.File("screen.rgb"));
-        heldWhileTaken = !HasLine(trace, "free " + slot);
-    });
+    // The killing blow, watched in short spells of the game's main thread
+    // until ten calls of the death effect ran.  (How its colour falls is
+    // checked in process: a picture of the enemy here mixes it with its
+    // sparks and its moves.)
+    std::string effect = KillWatched(10, [](const std::string &, const std::string &) {});
     ASSERT_FALSE(effect.empty()) << "no death effect watched";
     ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
                 FindEvent(TracedEvents(), "free e1") >= 0)
         << "the enemy was not ended";
-    ASSERT_TRUE(shot.Take(window, folder.Path()));
-    picture[2] = ReadWholeFile(folder.File("screen.rgb"));
     std::vector<TraceFrame> west;
     {
         size_t from = Trace().size();
@@ -1084,19 +1053,6 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     EXPECT_LE(drops, 4) << afterTheKill;
     EXPECT_GT(freed, dies) << "the slot freed in the death's frame";
     EXPECT_LT(FindEvent(events, "damage e1 ", kill + 1), 0) << "no blow after the death";
-
-    // The enemy's pixels (where the pictures before the kill and after its
-    // end differ), darker while the effect held it: its colour had fallen
-    // by 15 a call, about 150 from 255.
-    EXPECT_TRUE(heldWhileTaken) << "the picture came after the effect's end";
-    if (heldWhileTaken) {
-        int enemyPixels = 0;
-        double enemyBefore = MeanWhereTheyDiffer(picture[0], picture[0], picture[2], &enemyPixels);
-        double enemyDuring = MeanWhereTheyDiffer(picture[1], picture[0], picture[2], &enemyPixels);
-        EXPECT_GT(enemyPixels, 200);
-        EXPECT_LT(enemyDuring, 0.85 * enemyBefore) << enemyPixels << " pixels: " << enemyBefore << " before the kill, "
-                                                   << enemyDuring << " while the effect held the enemy";
-    }
 
     // Half the step: 2048/4096 of the speed.
     long slowStride = CommonStep(west);
