@@ -808,12 +808,9 @@ protected:
     // The killing blow, watched: Shift is held until the blow lands, and
     // the game's main thread runs in spells of 50 ms, standing still while
     // the trace is read (the effect lasts about a second, less than
-    // reading the trace or taking a picture takes), until the death effect
-    // on e1 has made `calls` sparks or ended; `still` then runs with the
-    // trace written since the key went down and the effect's slot, the
-    // game standing still.  The effect's slot, or "".
-    std::string KillWatched(size_t calls,
-                            const std::function<void(const std::string &trace, const std::string &slot)> &still)
+    // reading the trace takes), until the death effect
+    // on e1 has made `calls` sparks or ended.  The effect's slot, or "".
+    std::string KillWatched(size_t calls)
     {
         const size_t from = ReadText("trace.log").size();
         for (int tries = 0; tries < 4 && Running(); tries++) {
@@ -834,7 +831,6 @@ protected:
                 std::string slot = DeathEffectIn(text);
                 bool done = !slot.empty() && (Occurrences(text, " type 52 parent " + slot + " ") >= calls ||
                                               HasLine(text, "free " + slot));
-                if (done) still(text, slot);
                 ResumeThread(process.hThread);
                 if (done) return slot;
                 Sleep(50);
@@ -919,7 +915,7 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // until ten calls of the death effect ran.  (How its colour falls is
     // checked in process: a picture of the enemy here mixes it with its
     // sparks and its moves.)
-    std::string effect = KillWatched(10, [](const std::string &, const std::string &) {});
+    std::string effect = KillWatched(10);
     ASSERT_FALSE(effect.empty()) << "no death effect watched";
     ASSERT_TRUE(WaitFor([&] { return FindEvent(TracedEvents(), "free e1") >= 0 || !Running(); }, 60000, 500) &&
                 FindEvent(TracedEvents(), "free e1") >= 0)
