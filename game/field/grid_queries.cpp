@@ -14,6 +14,9 @@
 #include "platform/sound.h"
 #include "drawing/positional_sound.h"
 #include "field/field_services.h"
+#include "field/field_hud.h"
+#include "base/frame.h"
+#include "base/pools.h"
 
 int32_t FoundFlag;
 
@@ -108,10 +111,25 @@ int32_t ClassifyOverlap(uint32_t mask)
     return __builtin_popcount(mask) > 9 ? 1 : 0;
 }
 
+// In debug mode with the debug display on, a marker (pool-3 type 0, the
+// shrinking puff) at each corner of the shape and of the footprint, palette
+// row 1 and columns 4 to 7 by corner, spawned from the attacker.
+static void ShowQuadrilateral(const ObjectRecord *attacker, const uint32_t corners[4], int32_t y)
+{
+    enum { MARKER = 0, MARKER_ROW = 1, MARKER_FIRST_COLUMN = 4 };
+    if (DebugMode != 0 || !DebugDisplaySwitch) {
+        return;
+    }
+    ObjectRecord *parent = attacker ? const_cast<ObjectRecord *>(attacker) : &NullObjectRecord;
+    for (int k = 0; k < 4; k++) {
+        const int32_t at[3] = {CornerX(corners[k]) * 4096, y, CornerZ(corners[k]) * 4096};
+        SpawnPool3Object(parent, at, nullptr, MARKER, MARKER_ROW, MARKER_FIRST_COLUMN + k);
+    }
+}
+
 int32_t AttackHits(const PositionRecord *position, const ObjectRecord *target, const AttackShape *shape,
                    const ObjectRecord *attacker)
 {
-    (void)attacker;
     int32_t half = GetActorHeight(target) / 2;
     int32_t b = half + ((target->y - position->y) >> 12);
     if (abs(b) > half + shape->reach) {
@@ -138,6 +156,8 @@ int32_t AttackHits(const PositionRecord *position, const ObjectRecord *target, c
         int32_t lx = signs[k][0] * w, lz = signs[k][1] * d;
         footprint[k] = Corner(tx + (lx * fc + lz * fs) / 4096, tz + (lz * fc - lx * fs) / 4096);
     }
+    ShowQuadrilateral(attacker, quad, position->y);
+    ShowQuadrilateral(attacker, footprint, target->y);
     return ClassifyOverlap(EdgeSideMask(quad, footprint)) + ClassifyOverlap(EdgeSideMask(footprint, quad)) > 0;
 }
 

@@ -5,12 +5,15 @@
 #include "objects/pool_types.h"
 #include "base/pools.h"
 #include "objects/damage_marks.h"
+#include "objects/effect_pieces.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/flashes.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/spell_chains.h"
+#include "objects/spell_particles.h"
 #include "objects/status_marks.h"
 #include "objects/status_visuals.h"
 #include "base/object_trace.h"
@@ -74,7 +77,7 @@ constexpr PoolTypeRange Pool1Types[] = {
     // spark and dome emitters
     {64, 69, Later}, {72, 72, Later}, {76, 77, Later},
     // spell effect chains
-    {0, 0, Later},
+    {0, 0, BoltCaster},
     // bolts, waves and thrown rocks
     {1, 2, Later}, {6, 6, Later}, {10, 12, Later}, {21, 21, Later},
     // fire wheel, ground wave and sky drops
@@ -109,7 +112,8 @@ constexpr PoolTypeRange Pool2Types[] = {
     // summoned orbs
     {127, 127, Later}, {139, 139, Later},
     // shared effect particles and pieces
-    {146, 147, Later}, {149, 149, Later}, {164, 164, Later}, {169, 169, Later},
+    {146, 146, FlashingCone}, {147, 147, TumblingShard}, {149, 149, GroundFlash}, {164, 164, BurstFlash},
+    {169, 169, CureRing},
     // combat hit and status visuals
     {166, 166, Later},
     // enemy ground waves
@@ -129,10 +133,11 @@ constexpr PoolTypeRange Pool2Types[] = {
     // spark and dome emitters
     {167, 167, Later},
     // spell effect chains
-    {100, 100, Later},
+    {100, 100, ModelBolt},
     // shared effect pieces
-    {104, 104, Later}, {106, 106, Later}, {108, 108, Later}, {111, 112, Later}, {120, 120, Later},
-    {122, 123, Later}, {131, 132, Later},
+    {104, 104, PulsingHalo}, {106, 106, OrbShell}, {108, 108, AnchoredShell}, {111, 111, LatchFlash},
+    {112, 112, ConvergingSpark}, {120, 120, SkyDropShell}, {122, 122, VortexFlash}, {123, 123, SpinningFade},
+    {131, 131, FadingDebris}, {132, 132, FadingCopy},
     // bolts, waves and thrown rocks
     {102, 102, Later}, {107, 107, Later}, {113, 114, Later}, {117, 117, Later},
     // fire wheel, ground wave and sky drops
@@ -171,7 +176,9 @@ constexpr PoolTypeRange Pool3Types[] = {
     // summoned orbs
     {87, 87, Later},
     // shared effect particles and pieces
-    {141, 141, Later}, {145, 145, Later}, {152, 152, Later}, {165, 169, Later},
+    {141, 141, DescendingOrbitSpark}, {145, 145, TwinSpiralSpark}, {152, 152, BurstRingSpark},
+    {165, 165, CancelSpark}, {166, 166, Pool3Type169Particle}, {167, 167, DescendingOrbitSpark},
+    {168, 168, SphereOrbitSpark}, {169, 169, Pool3Type169Particle},
     // combat hit and status visuals
     {153, 155, Later}, {157, 157, Later},
     // healing and revive spells
@@ -187,9 +194,9 @@ constexpr PoolTypeRange Pool3Types[] = {
     // spark and dome emitters
     {156, 156, Later},
     // spell effect chains
-    {0, 0, Later}, {70, 70, Later},
+    {0, 0, ShrinkingPuff}, {70, 70, BoltSpark},
     // shared effect pieces
-    {73, 73, Later}, {76, 77, Later}, {80, 81, Later},
+    {73, 73, TargetSparkle}, {76, 76, AllyGlow}, {77, 77, OrbGlow}, {80, 80, SpiralMote}, {81, 81, AnchoredSprite},
     // bolts, waves and thrown rocks
     {71, 72, Later}, {74, 74, Later}, {78, 78, Later}, {82, 82, Later},
     // homing shots and seekers

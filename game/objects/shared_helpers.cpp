@@ -14,6 +14,7 @@
 #include "base/random.h"
 #include "drawing/positional_sound.h"
 #include "field/field_services.h"
+#include "field/field.h"
 #include <stddef.h>
 
 static_assert(offsetof(CdSoundAttributes, cdVolume) == 16, "CdSoundAttributes");
@@ -140,6 +141,27 @@ void StepScreenTint(int delta)
     ScreenTintA.b = (uint8_t)(ScreenTintA.b + delta);
     ScreenTintA.blend = 1;
     TRACE_EVENT("tint %d %d %d on", ScreenTintA.r, ScreenTintA.g, ScreenTintA.b);
+}
+
+static void TraceAmbientRequest()
+{
+    TRACE_EVENT("ambient %d %d %d mode %d", AmbientSet.saved[0], AmbientSet.saved[1], AmbientSet.saved[2],
+                AmbientSet.mode);
+}
+
+void RequestAmbientColour(int red, int green, int blue, int mode)
+{
+    AmbientSet.saved[0] = (int16_t)red;
+    AmbientSet.saved[1] = (int16_t)green;
+    AmbientSet.saved[2] = (int16_t)blue;
+    AmbientSet.mode = (int16_t)mode;
+    TraceAmbientRequest();
+}
+
+void RequestAmbientMode(int mode)
+{
+    AmbientSet.mode = (int16_t)mode;
+    TraceAmbientRequest();
 }
 
 static void SpawnFlashEffect(ObjectRecord *record)

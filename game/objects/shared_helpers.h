@@ -1,6 +1,6 @@
 // Small routines behaviour code of every kind shares: colour changes and
 // the 24-bit fade, the palette, random ranges, freezing and releasing the party and the pools around cut-scenes,
-// a three-phase screen flash, area damage to the party, the CD fade step, a
+// a three-phase screen flash, the ambient colour request, area damage to the party, the CD fade step, a
 // local view shake, the pre-check of every hit, the frontal block of
 // guarding members and a traced sound at a record.
 #ifndef GAME_OBJECTS_SHARED_HELPERS_H
@@ -32,6 +32,12 @@ void ReleasePoolObjects(bool knockOutKinds);
 void ReleaseObjectFreeze();
 // Adds delta to each byte of screen tint A (wrapping) and turns it on.
 void StepScreenTint(int delta);
+// The ambient colour request every effect writes (the saved colour and the
+// mode of AmbientSet, as event scripts write them), traced "ambient R G B
+// mode M": a colour with its mode, or the mode alone (0 lets the colour
+// return to the map's own).
+void RequestAmbientColour(int red, int green, int blue, int mode);
+void RequestAmbientMode(int mode);
 // The flash with effects a map-set routine runs every frame: work92 + 192 is
 // the pool-3 type it spawns at the record; ends the record in call 99.
 void FlashAndEffectSequence(ObjectRecord *record);

@@ -27,6 +27,12 @@ int32_t ResistRollMagic(ObjectRecord *attacker, ObjectRecord *target, CombatReco
 int32_t ApplyDamage(ObjectRecord *attacker, ObjectRecord *target, CombatRecord *attackerRecord,
                     CombatRecord *targetRecord, int32_t amount, int32_t kind);
 ItemSpellRecord *CastItemEffect(ObjectRecord *object, int32_t row, int32_t entry, int32_t first, int32_t second);
+// What CastItemEffect does once it has the record: entry and row into the
+// object, then pool-1 type spawned from it with the palette given, the
+// object standing as its own owner and without a target for the spawn
+// (links and palette word restored after).  The spawn's result.
+int32_t StartSpellRecord(ObjectRecord *object, int32_t type, int32_t row, int32_t entry, int32_t paletteRow,
+                         int32_t paletteColumn);
 
 // Element values: both records normalised, then the attacker's signed
 // bonus against the target; the record's dominant element (0, or 2 to 9);

@@ -1,8 +1,7 @@
-// What every map effect shares: the map's effect-type and sound lists, the
-// hit wrappers and the party test of effects that hit members.
+// What every map effect shares: the map's effect-type and sound lists and
+// the party test of effects that hit members.
 #include "base/data_block.h"
 #include "scripts/event_scripts.h"
-#include "party/status.h"
 #include "maps/effects/effects.h"
 #include "maps/mapobjects/map_objects.h"
 #include "base/object_trace.h"
@@ -31,17 +30,6 @@ int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volu
         return 0;
     }
     return PlaySoundNearListener(record, sample, pitch, volume);
-}
-
-int32_t HitWrapper(int effect, ObjectRecord *attacker, ObjectRecord *target, int32_t argument)
-{
-    if (HitPreCheck(attacker, target)) {
-        return 1;
-    }
-    if (effect < 0 || effect >= STATUS_ROUTINES) {
-        return 0;
-    }
-    return StatusEffectTable[effect](attacker, target, argument) != 0;
 }
 
 bool EffectCanHitMember(const ObjectRecord *member)

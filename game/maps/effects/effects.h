@@ -1,6 +1,6 @@
 // Map effects: tables E, F and G of the 28 map sets (the routines of pool
 // types 192-255), the map's effect-type and sound lists as effects read
-// them, the hit wrappers, shock waves and sweep attacks.
+// them, shock waves and sweep attacks.
 //
 // Field names as effects use them: busy is the frame counter (a pool-2 or
 // pool-3 child starts with its spawner's), work20/work22 the work words,
@@ -30,9 +30,8 @@ int32_t MapEffectType(int list, int n);
 // Plays the map's sound slot n near the listener; 0 when nothing played.
 int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volume);
 
-// The hit pre-check, then status effect n (the effect table's numbering):
-// 1 when refused or when the effect answered non-zero, else 0.
-int32_t HitWrapper(int effect, ObjectRecord *attacker, ObjectRecord *target, int32_t argument);
+// (The hit wrapper both the spells and the map effects call: HitWrapper,
+// objects/spell_steps.h.)
 // Whether an effect may hit party member n (active, not dead, not pinned).
 bool EffectCanHitMember(const ObjectRecord *member);
 

@@ -6,6 +6,7 @@
 #include "base/objects.h"
 #include "base/random.h"
 #include "maps/effects/effects.h"
+#include "objects/spell_steps.h"
 #include "maps/enemies/enemies.h"
 #include "maps/mapobjects/map_objects.h"
 #include "base/pools.h"

@@ -9,10 +9,13 @@
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
+#include "objects/effect_pieces.h"
 #include "objects/flashes.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/spell_chains.h"
+#include "objects/spell_particles.h"
 #include "objects/status_marks.h"
 #include "objects/status_visuals.h"
 #include "base/object_trace.h"
@@ -284,7 +287,7 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         bool later;   // a behaviour still standing in
     } cases[] = {
         {1, 29, false}, {1, 58, true}, {2, 191, false}, {3, 45, true},
-        {1, 160, true}, {2, 80, false}, {3, 80, true},  {2, 104, true},
+        {1, 160, true}, {2, 80, false}, {3, 83, true},  {2, 124, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -325,7 +328,8 @@ TEST_F(Pools, MapTypesRunTheLiveTableOfTheirPool)
 // Every entry is a routine: the ending one, a stand-in, or a behaviour
 // built (the damage mark, the death effects, the healing controller and the
 // particles of damage, death and healing; flashes, sparks and labels; the
-// status effects and marks).
+// status effects and marks; the bolt chain, the shared effect pieces and
+// the shared spell particles).
 TEST_F(Pools, NoTableEntryIsNull)
 {
     const struct {
@@ -346,6 +350,18 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 95, 95, StatusShrinkModel}, {3, 46, 46, StatusRingSprite}, {3, 47, 47, StatusBubble},
         {3, 60, 60, PuffParticle},     {3, 61, 61, RisingPuff},    {3, 62, 62, StatusHalo},
         {3, 63, 63, StatusSparkles},   {3, 64, 64, StatusOrbit},
+        {1, 0, 0, BoltCaster},         {2, 100, 100, ModelBolt},   {3, 70, 70, BoltSpark},
+        {3, 0, 0, ShrinkingPuff},
+        {2, 104, 104, PulsingHalo},    {2, 106, 106, OrbShell},    {2, 108, 108, AnchoredShell},
+        {2, 111, 111, LatchFlash},     {2, 112, 112, ConvergingSpark}, {2, 120, 120, SkyDropShell},
+        {2, 122, 122, VortexFlash},    {2, 123, 123, SpinningFade}, {2, 131, 131, FadingDebris},
+        {2, 132, 132, FadingCopy},     {3, 73, 73, TargetSparkle}, {3, 76, 76, AllyGlow},
+        {3, 77, 77, OrbGlow},          {3, 80, 80, SpiralMote},    {3, 81, 81, AnchoredSprite},
+        {3, 166, 166, Pool3Type169Particle}, {3, 169, 169, Pool3Type169Particle},
+        {3, 165, 165, CancelSpark},    {3, 145, 145, TwinSpiralSpark}, {3, 152, 152, BurstRingSpark},
+        {3, 141, 141, DescendingOrbitSpark}, {3, 167, 167, DescendingOrbitSpark},
+        {3, 168, 168, SphereOrbitSpark}, {2, 164, 164, BurstFlash}, {2, 147, 147, TumblingShard},
+        {2, 149, 149, GroundFlash},    {2, 146, 146, FlashingCone}, {2, 169, 169, CureRing},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
