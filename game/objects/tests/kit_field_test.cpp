@@ -552,3 +552,35 @@ TEST_F(KitOnMaps, MapObjectsArePlacedAsTheMapLoadPlacesThem)
     EXPECT_EQ(MapObjectRecords[MAP_OBJECT_CAPACITY - 1].x, 100 << 12);
     EXPECT_EQ(KitPlaceMapObjects(entries), nullptr);
 }
+
+// On the field map every generated spell names pool-1 type 0, the bolt: a
+// member's cast at the start (facing +z) sends it along +z, its nose 120
+// units ahead in frame 0, its shape the 100 units behind the nose and 50
+// either side: an enemy placed 84 units ahead lies wholly inside it in
+// that frame: the spell's damage, the bolt ended, the member unharmed.
+TEST_F(KitOnMaps, AMembersSpellOnTheFieldMapSendsABoltIntoAnEnemy)
+{
+    ASSERT_TRUE(KitLoadMap(4));
+    ObjectRecord *member = KitPlaceMember(0, 0, 100, 10, 256, 16, -384, 0);
+    ObjectRecord *enemy = KitPlaceEnemy(0, 0, 100, 256, 16, -384 + 84);
+    ASSERT_TRUE(CastItemEffect(member, 0, 0, -1, -1));
+    std::vector<std::string> spawns = KitTrace({"spawn"});
+    ASSERT_FALSE(spawns.empty());
+    EXPECT_NE(spawns.back().find(" type 0 parent m0 "), std::string::npos) << spawns.back();
+    KitRunFrames(12);
+    std::vector<std::string> damage;
+    for (const std::string &line : KitTrace({"damage"})) {
+        if (line.find(" e0 ") != std::string::npos) damage.push_back(line);
+    }
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].substr(0, 11), "0 damage e0");
+    EXPECT_LT(EnemyCombatRecords[0].hp, 100);
+    EXPECT_GT(enemy->hitTimer, 0);
+    EXPECT_EQ(MemberCombatRecord(0)->hp, 100);
+    std::vector<std::string> bolts;
+    for (const std::string &line : KitTrace({"free"})) {
+        if (line.find(" free p2:") != std::string::npos) bolts.push_back(line);
+    }
+    ASSERT_FALSE(bolts.empty());
+    EXPECT_EQ(bolts[0], "0 free p2:0");
+}
