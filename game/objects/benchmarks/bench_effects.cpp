@@ -4,6 +4,7 @@
 // frames into their lives; each frame puts the snapshot back, clears the
 // grids and runs the three pool updates.  Target: under 0.1 ms of CPU.
 #include "bench_clock.h"
+#include "pool_snapshot.h"
 #include "base/objects.h"
 #include "base/pools.h"
 #include "console/geometry.h"
@@ -11,7 +12,6 @@
 #include "objects/pool_types.h"
 #include "objects/sprite_sets.h"
 #include <stdio.h>
-#include <string.h>
 
 namespace {
 
@@ -20,31 +20,7 @@ enum { FLASHES = 64, SPARKS = 64, CLOUDS = 32, STATUS_CLOUD = 181 };
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 4000;
 
-struct Snapshot {
-    ObjectRecord pool1[POOL1_CAPACITY], pool3[POOL3_CAPACITY];
-    uint8_t list1[sizeof Pool1FreeSlots], list3[sizeof Pool3FreeSlots];
-    uint8_t taken1[POOL1_CAPACITY], taken3[POOL3_CAPACITY];
-};
-Snapshot Saved;
-
-void Take(Snapshot *s, bool save)
-{
-    auto copy = [save](void *kept, void *live, size_t n) { save ? memcpy(kept, live, n) : memcpy(live, kept, n); };
-    copy(s->pool1, Pool1Records, sizeof Pool1Records);
-    copy(s->pool3, Pool3Records, sizeof Pool3Records);
-    copy(s->list1, Pool1FreeSlots, sizeof Pool1FreeSlots);
-    copy(s->list3, Pool3FreeSlots, sizeof Pool3FreeSlots);
-    copy(s->taken1, Pool1Taken, sizeof Pool1Taken);
-    copy(s->taken3, Pool3Taken, sizeof Pool3Taken);
-}
-
-void Frame()
-{
-    ClearObjectGrids();
-    UpdatePool1();
-    UpdatePool2();
-    UpdatePool3();
-}
+PoolSnapshot Saved;
 
 }  // namespace
 
@@ -81,12 +57,12 @@ int main()
     for (int i = 0; i < CLOUDS; i++) {
         SpawnPool1Object(&PartyRecords[i % PARTY_CAPACITY], STATUS_CLOUD, 0, -1);
     }
-    for (int i = 0; i < 2; i++) Frame();
-    Take(&Saved, true);
+    for (int i = 0; i < 2; i++) PoolFrame();
+    TakePools(&Saved, true);
     double best = BestOfFive([] {
         for (int i = 0; i < Frames; i++) {
-            Take(&Saved, false);
-            Frame();
+            TakePools(&Saved, false);
+            PoolFrame();
         }
     }) / Frames;
     bool full = Pool3FreeSlots[0] == POOL3_CAPACITY && Pool1FreeSlots[0] == CLOUDS;
