@@ -79,5 +79,14 @@ void RunSpellRecord(ObjectRecord *record, const SpellRow &row)
     record->work22 = (int16_t)(frame + 1);
     if (frame >= row.lastFrame) {
         EndSpell(record, row);
+    } else if (!(record->flags & OBJ_ACTIVE)) {
+        // Ended before its last frame (marked dead or hidden): it still
+        // lets its owner go and gives the ambient colour back.
+        if (row.holds & HOLD_OWNER) {
+            Linked(record->owner)->flags &= ~OBJ_HELD;
+        }
+        if (row.ambientMode >= 0) {
+            RequestAmbientMode(0);
+        }
     }
 }

@@ -50,7 +50,9 @@ struct SpellRow {
 // steps); frame 0 chooses the target and sets up; the record follows its
 // target, plays the row's sounds and spawns of the frame counter (+22),
 // counts the frame, and in the last frame hands its entry and table to
-// the owner, runs the wrapper on (owner, target) and ends.
+// the owner, runs the wrapper on (owner, target) and ends.  Ended earlier
+// (dead or hidden), it lets its owner go and asks for ambient mode 0 in
+// that frame, without the wrapper.
 void RunSpellRecord(ObjectRecord *record, const SpellRow &row);
 // The slot routine of a row.
 template <const SpellRow &ROW> void SpellRecordOf(ObjectRecord *record) { RunSpellRecord(record, ROW); }

@@ -270,3 +270,85 @@ TEST_F(SpellSteps, CueListEightPlaysGroupAfterGroup)
     EXPECT_EQ(SpellCueList(0), nullptr);
     EXPECT_EQ(SpellCueList(9), nullptr);
 }
+
+// --- The notation ----------------------------------------------------------------------------
+
+// Angles turn the shorter way round by the difference's 1/2^k; steering
+// settles at 7 times its step a frame; the collision word tells blocked
+// (0x8802) and clear ((>> 8) AND 0xA0, or none of 0x802) apart.
+TEST_F(SpellSteps, TurnsSteeringAndTheCollisionWord)
+{
+    struct Turn {
+        int32_t angle, target, shift, turned;
+    } turns[] = {
+        {0, 1000, 1, 500}, {0, 3000, 1, -548}, {4000, 100, 1, 4098}, {2048, 0, 2, 1536}, {100, 100, 3, 100},
+    };
+    for (const Turn &t : turns) {
+        EXPECT_EQ(TurnToward(t.angle, t.target, t.shift), t.turned) << t.angle << " to " << t.target;
+    }
+    ObjectRecord record = {};
+    for (int i = 0; i < 200; i++) SteerToward(&record, 1024, 0, 4);
+    EXPECT_EQ(record.vx, 7 * 4 * U);
+    EXPECT_EQ(record.vy, 0);
+    EXPECT_EQ(record.vz, 0);
+    struct Word {
+        uint32_t collision;
+        bool blocked, clear;
+    } words[] = {
+        {0, false, true}, {0x800, true, false}, {0x2, true, false}, {0x8000, true, true},
+        {0x2800, true, true}, {0x1000, false, true}, {0x4802, true, false},
+    };
+    for (const Word &w : words) {
+        record.collision = w.collision;
+        EXPECT_EQ(Blocked(&record), w.blocked) << w.collision;
+        EXPECT_EQ(Clear(&record), w.clear) << w.collision;
+    }
+}
+
+// The revive wrapper refuses an inactive, pinned, hit, busy or hit-timed
+// target without calling ReviveTarget; a dead and protected one passes.
+TEST_F(SpellSteps, TheReviveWrapperRefusesWithoutCallingTheRoutine)
+{
+    struct Case {
+        const char *what;
+        uint32_t clear, set;
+        int16_t busy, hitTimer;
+        int32_t result;
+    } cases[] = {
+        {"inactive", OBJ_ACTIVE, 0, 0, 0, 1},      {"pinned", 0, OBJ_PINNED, 0, 0, 1},
+        {"hit this frame", 0, OBJ_HIT, 0, 0, 1},   {"busy", 0, 0, 3, 0, 1},
+        {"in its hit timer", 0, 0, 0, 5, 1},       {"dead and protected", 0, 0x40002000, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ObjectRecord *ally = KitPlaceMember(1, 0, 100, 10, 0, 0, 60, 0);
+        MemberCombatRecord(1)->hp = 0;
+        ally->flags = (ally->flags & ~c.clear) | c.set;
+        ally->busy = c.busy;
+        ally->hitTimer = c.hitTimer;
+        EXPECT_EQ(ReviveWrapper(caster, ally, 0), c.result);
+        EXPECT_EQ(KitTrace({"status"}).size(), c.result ? 0u : 1u);
+    }
+}
+
+// A spell record marked dead loses its active bit at the start of its
+// frame, runs the rest of its step (its frame counter still counts) and is
+// freed by that same update, without its last frame's wrapper; as any
+// lasting effect that ends, it lets its owner go and gives the ambient
+// colour back.
+TEST_F(SpellSteps, ASpellRecordMarkedDeadEndsAfterTheRestOfItsStep)
+{
+    KitSetLiveRoutine(1, SPELL, TestSpell);
+    ASSERT_EQ(StartSpellRecord(caster, SPELL, 3, 9, 0, -1), 1);
+    ObjectRecord *spell = &Pool1Records[0];
+    Wrapped = -1;
+    KitRunFrames(5);
+    spell->flags |= OBJ_KNOCKED_OUT;
+    KitRunFrames(1);
+    EXPECT_EQ(spell->work22, 6);
+    EXPECT_EQ(Wrapped, -1);
+    EXPECT_EQ(caster->flags & OBJ_HELD, 0u);
+    EXPECT_EQ(KitTrace({"ambient", "free"}),
+              (std::vector<std::string>{"0 ambient 64 32 16 mode 2", "5 ambient 64 32 16 mode 0", "5 free p1:0"}));
+}
