@@ -3,7 +3,6 @@
 // in pool 1 (their puffs find pool 3 full), taken from a snapshot two
 // frames into their lives; each frame puts the snapshot back, clears the
 // grids and runs the three pool updates.  Target: under 0.1 ms of CPU.
-#include "bench_clock.h"
 #include "pool_snapshot.h"
 #include "base/objects.h"
 #include "base/pools.h"
@@ -19,8 +18,6 @@ enum { FLASHES = 64, SPARKS = 64, CLOUDS = 32, STATUS_CLOUD = 181 };
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 4000;
-
-PoolSnapshot Saved;
 
 }  // namespace
 
@@ -58,13 +55,7 @@ int main()
         SpawnPool1Object(&PartyRecords[i % PARTY_CAPACITY], STATUS_CLOUD, 0, -1);
     }
     for (int i = 0; i < 2; i++) PoolFrame();
-    TakePools(&Saved, true);
-    double best = BestOfFive([] {
-        for (int i = 0; i < Frames; i++) {
-            TakePools(&Saved, false);
-            PoolFrame();
-        }
-    }) / Frames;
+    double best = BestPoolFrameSeconds(Frames);
     bool full = Pool3FreeSlots[0] == POOL3_CAPACITY && Pool1FreeSlots[0] == CLOUDS;
     printf("effects: a frame of a full pool 3 (64 flashes, 64 sparks) and 32 status clouds in %.4f ms of CPU "
            "(target under 0.1 ms)%s\n",

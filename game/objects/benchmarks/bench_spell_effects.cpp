@@ -4,7 +4,6 @@
 // filling pool 3; each frame puts the snapshot taken at the spawns back
 // and runs the three pool updates.  Later spell effects add their cases.
 // Target: under 0.5 ms of CPU a frame.
-#include "bench_clock.h"
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
 #include "base/objects.h"
@@ -21,8 +20,6 @@ enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BOLTS = 32, SPARKLES = 96, MODEL_
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 1000;
-
-PoolSnapshot Saved;
 
 }  // namespace
 
@@ -61,13 +58,7 @@ int main()
         const int32_t at[3] = {(i * 97 - 4000) << 12, 0, (i * 61 - 3000) << 12};
         SpawnPool3Object(&host, at, nullptr, SPARKLE, 0, -1);
     }
-    TakePools(&Saved, true);
-    double best = BestOfFive([] {
-        for (int i = 0; i < Frames; i++) {
-            TakePools(&Saved, false);
-            PoolFrame();
-        }
-    }) / Frames;
+    double best = BestPoolFrameSeconds(Frames);
     bool full = Pool2FreeSlots[0] == BOLTS && Pool3FreeSlots[0] == POOL3_CAPACITY;
     printf("spell effects: a frame of 32 bolts on a 2000-face floor and 96 sparkles in %.4f ms of CPU "
            "(target under 0.5 ms)%s%s\n",

@@ -1,11 +1,12 @@
 // What the pool benchmarks share: a copy of the three pools (records,
 // free-slot lists and spawn marks) taken once and put back before each
 // measured frame, so that every frame runs the same records at the same
-// point of their lives, and the frame itself (the grids cleared, the three
-// pool updates).
+// point of their lives, the frame itself (the grids cleared, the three
+// pool updates) and its best CPU time.
 #ifndef GAME_OBJECTS_BENCHMARKS_POOL_SNAPSHOT_H
 #define GAME_OBJECTS_BENCHMARKS_POOL_SNAPSHOT_H
 
+#include "bench_clock.h"
 #include "base/objects.h"
 #include "base/pools.h"
 #include "objects/pool_types.h"
@@ -38,6 +39,20 @@ inline void PoolFrame()
     UpdatePool1();
     UpdatePool2();
     UpdatePool3();
+}
+
+// Takes the pools as they stand, then the least CPU seconds a frame from
+// them over five runs of `frames` frames, each frame from the snapshot.
+inline double BestPoolFrameSeconds(int frames)
+{
+    static PoolSnapshot saved;
+    TakePools(&saved, true);
+    return BestOfFive([frames] {
+        for (int i = 0; i < frames; i++) {
+            TakePools(&saved, false);
+            PoolFrame();
+        }
+    }) / frames;
 }
 
 #endif
