@@ -13,6 +13,7 @@
 #include "console/geometry.h"
 #include "field/field_hud.h"
 #include "objects/spell_chains.h"
+#include "objects/spell_steps.h"
 #include "objects/sprite_sets.h"
 #include "party/combat.h"
 #include "party/hit_tests.h"
@@ -161,6 +162,7 @@ TEST_F(SpellChains, ABoltWithPoolThreeFullAndThePaletteRowItPassesOn)
     KitSetLiveRoutine(3, STAYS, Stays);
     ObjectRecord host = *member;
     for (int i = 0; i < POOL3_CAPACITY; i++) ASSERT_TRUE(KitSpawn(3, &host, STAYS));
+    EXPECT_EQ(CountActivePool3Objects(), POOL3_CAPACITY);
     Cast();
     KitRunFrames(13);
     EXPECT_EQ(Lines({"spawn"}, "p3 full type 70 parent p2:0").size(), 12u);
