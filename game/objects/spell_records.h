@@ -30,7 +30,7 @@ enum : int8_t {
     WRAP_REVIVE = -2,     // ReviveWrapper
 };
 
-// One spell's timeline; a later spell's row fills in its own parts.
+// One spell's timeline: each spell's row fills in its own steps.
 struct SpellRow {
     int16_t lastFrame;       // the frame it ends in (frames count from 0)
     int8_t targetMode;       // ChooseSpellTarget's mode
