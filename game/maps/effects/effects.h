@@ -147,6 +147,63 @@ void GroundStrikePiece(ObjectRecord *record);
 // Map set 5: the thrower (pool 1) and its fireball (pool 3).
 void FireballThrower(ObjectRecord *record);
 void BouncingFireball(ObjectRecord *record);
+// The throw start: the enemy's offset vector negated and turned by its
+// rotation, a 40-unit velocity along its heading, the lump's gravity.
+void ThrowFromEnemy(ObjectRecord *record, ObjectRecord *enemy);
+// From the record's position toward the enemy's quarry (into stoodOn),
+// turned off to one side; the enemy into owner.
+void AimHomingShot(ObjectRecord *record, ObjectRecord *enemy);
+// Grows toward a width and fades in by 8 until its colour reaches 128:
+// true once lit (0x2000000).
+bool LightUp(ObjectRecord *record, int32_t width);
+// Map set 13: the eruption (starter, ring, pillars) and the turret (the
+// turret, its base ring).
+void EruptionStarter(ObjectRecord *record);
+void EruptionRing(ObjectRecord *record);
+void EruptionPillar(ObjectRecord *record);
+void Turret(ObjectRecord *record);
+void TurretBase(ObjectRecord *record);
+// Map set 19: the fan and its spikes.
+void SpikeFan(ObjectRecord *record);
+void FanSpike(ObjectRecord *record);
+
+// --- Special attacks of map sets 10, 23 and 27 (late_special_attacks.cpp) ---------------------
+void QuakeStrike(ObjectRecord *record);
+void FlickerSpray(ObjectRecord *record);
+void FlickerBolt(ObjectRecord *record);
+void WideSpray(ObjectRecord *record);
+void WideSpraySprite(ObjectRecord *record);
+void StatusSpray(ObjectRecord *record);
+void StatusSpraySprite(ObjectRecord *record);
+void BombThrower(ObjectRecord *record);
+void Bomb(ObjectRecord *record);
+void BlastDome(ObjectRecord *record);
+void FireballLobber(ObjectRecord *record);
+// The fireball in flight (aiState 0) and its twelve splashes (aiState 1).
+void LobbedFireball(ObjectRecord *record);
+void QuakeCircle(ObjectRecord *record);
+void QuakeCircleRing(ObjectRecord *record);
+void WaveFan(ObjectRecord *record);
+void FanWave(ObjectRecord *record);
+void EnergyVolley(ObjectRecord *record);
+void OrbitSpark(ObjectRecord *record);
+void MeteorStrike(ObjectRecord *record);
+void MeteorBlast(ObjectRecord *record);
+void TwinWaves(ObjectRecord *record);
+void TwinWave(ObjectRecord *record);
+void BeamLauncher(ObjectRecord *record);
+void Beam(ObjectRecord *record);
+
+// --- Effect objects (effect_objects.cpp) -------------------------------------------------------
+// Swarm sprites by map set: what stands in for a missing target or
+// controller, and the hum of map sets 14 and 15.
+void SwarmSprite(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type237EffectAt(ObjectRecord *record) { SwarmSprite(record, SET); }
+// The spawner leaves the chain length (up to 3) in work22.
+void LeapingFlame(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type242EffectAt(ObjectRecord *record) { LeapingFlame(record, SET); }
+void RisingPuff(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type249EffectAt(ObjectRecord *record) { RisingPuff(record, SET); }
 
 // --- Shock waves (shock_waves.cpp) -----------------------------------------------------------
 // Members by map set: the emitter's ring type and kind draw, the ring's
