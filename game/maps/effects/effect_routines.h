@@ -121,7 +121,6 @@ void FountainDrop(ObjectRecord *record);
 void ParentBurstDefeat(ObjectRecord *record);
 void EscapeDefeat(ObjectRecord *record);
 void SparkBurstDefeat(ObjectRecord *record);
-void Pool1Type219Emitter(ObjectRecord *record);
 void LightningSegment(ObjectRecord *record);
 void Pool3Type196Particle(ObjectRecord *record);
 void SpiralSmokeSprite(ObjectRecord *record);

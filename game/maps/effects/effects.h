@@ -99,6 +99,10 @@ struct SprayKind {
 void SprayEmitter(ObjectRecord *record, const SprayKind &kind);
 void Pool1Type222Emitter(ObjectRecord *record);
 void Pool1Type246Emitter(ObjectRecord *record);
+// Map set 16's dual attack, types 219 and 223: a launcher (variant 0, and
+// 1 for type 223) or a swarm (variant 2).
+void DualEmitter(ObjectRecord *record, bool launchesOnOne);
+template <int TYPE> void Pool1Type219EmitterAt(ObjectRecord *record) { DualEmitter(record, TYPE == 223); }
 void DomeEmitter(ObjectRecord *record, int mapSet);
 template <int SET> void Pool2Type193EmitterAt(ObjectRecord *record) { DomeEmitter(record, SET); }
 
@@ -219,6 +223,16 @@ int32_t ShockWaveKindEffect(int32_t kind);
 void SweepAttackEmitter(ObjectRecord *record, int mapSet);
 void SweepAttackObject(ObjectRecord *record, int mapSet);
 template <int SET> void SweepAttackEmitterAt(ObjectRecord *record) { SweepAttackEmitter(record, SET); }
+// The emitter's steps for an enemy: 20 frames of gathering sparks, two
+// sweeps of a pool-2 type at +side and -side (with a variant for the
+// spawn, -1 its own), 30 frames of waiting; with or without its sounds.
+struct SweepLaunch {
+    int sweepType;
+    int32_t side;
+    int16_t variant;
+    bool sounds;
+};
+void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
 
 #endif

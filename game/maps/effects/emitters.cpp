@@ -10,6 +10,7 @@
 #include "maps/effects/effects.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
+#include "drawing/drawing.h"
 
 enum { GLOBAL_FLASH = 108 };
 
@@ -196,6 +197,27 @@ void Pool1Type222Emitter(ObjectRecord *r)
 {
     static const SprayKind shots = {nullptr, 0, SPRAY_SHOT_ENTRY, 2, false};
     SprayEmitter(r, shots);
+}
+
+// --- Dual attack ------------------------------------------------------------------------------
+enum { DUAL_SWEEP = 223, DUAL_SIDE = 200, DUAL_SWARM_SPRITE = 223 };
+
+void DualEmitter(ObjectRecord *r, bool launchesOnOne)
+{
+    ObjectRecord *enemy = OrSpare(r->parent);
+    r->x = enemy->x, r->y = enemy->y, r->z = enemy->z;
+    if (EffectSourceGone(enemy)) {
+        EndEffect(r);
+        if (r->gravity == 0 || r->gravity == 1) ScreenTintA = {0, 0, 0, 1};
+        return;
+    }
+    if (r->gravity == 0 || (r->gravity == 1 && launchesOnOne)) {
+        static const SweepLaunch launch = {DUAL_SWEEP, DUAL_SIDE, 2, false};
+        SweepLauncherSteps(r, enemy, launch);
+    } else if (r->gravity == 2) {
+        static const SwarmKind swarm = {DUAL_SWARM_SPRITE, true};
+        SwarmController(r, swarm);
+    }
 }
 
 // --- Vent and dome -----------------------------------------------------------------------------
