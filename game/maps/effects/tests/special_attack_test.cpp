@@ -69,3 +69,140 @@ TEST_F(GroundStrike, ALumpFallingOffTheMapEndsTheStrikeWithoutPieces)
     EXPECT_NE(ends[0].find("p3:0"), std::string::npos);
     EXPECT_EQ(ends[1], std::to_string(FrameOf(ends[0]) + 1) + " free p1:0");
 }
+
+namespace {
+
+class LateSpecialAttacks : public WithEffectFloor {
+protected:
+    // The slot of a trace line's spawned record ("... spawn p2:7 type ...").
+    static int SlotOf(const std::string &line)
+    {
+        return atoi(line.c_str() + line.find(" p", line.find("spawn")) + 4);
+    }
+};
+
+}  // namespace
+
+TEST_F(LateSpecialAttacks, AQuakeCircleWithoutItsFirstRingEndsAtOnce)
+{
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "pool 2 full" : "room in pool 2");
+        SetUp();
+        UseMapSet(27);
+        SetEffectType(2, 18, 216);
+        KitPlaceMember(0, 0, 100, 10, 0, 0, 100, 0);
+        if (full) {
+            for (int i = 0; i < POOL2_CAPACITY; i++) SpawnPool2Object(enemy, 192, 0, -1);
+        }
+        SpawnPool1Object(enemy, 216, 0, -1);
+        KitRunFrames(80);
+        std::vector<std::string> ends = Lines("free", "p1:0");
+        ASSERT_EQ(ends.size(), 1u);
+        if (full) {
+            EXPECT_EQ(ends[0], "0 free p1:0") << "the slot is not held until the map changes";
+            EXPECT_EQ(Lines("spawn", "type 216 parent p1:0"),
+                      std::vector<std::string>{"0 spawn p2 full type 216 parent p1:0"});
+            continue;
+        }
+        // The first ring opens the circle; 16 fading rings, then 16 frames
+        // of sparks and blows.
+        EXPECT_EQ(Lines("spawn", "type 216 parent p1:0").size(), 17u);
+        EXPECT_EQ(Lines("spawn", "type 190").size(), 64u);
+        EXPECT_EQ(Lines("damage", "m0").size(), 1u);
+        TearDown();
+    }
+}
+
+TEST_F(LateSpecialAttacks, TheLobbedFireballsTwelveSplashesStatusEachMemberOnce)
+{
+    UseMapSet(23);
+    SetEffectType(3, 8, 221);
+    KitPlaceMember(0, 0, 100, 10, 0, 0, 200, 0);
+    KitPlaceMember(1, 0, 100, 10, 60, 0, 240, 0);
+    enemy->work72 = 100 << 12;
+    SpawnPool1Object(enemy, 217, 0, -1);
+    enemy->work72 = 0;
+    KitRunFrames(60);
+    std::vector<std::string> splashes = Lines("spawn", "type 221 parent p3:0");
+    ASSERT_EQ(splashes.size(), 12u);
+    int16_t heading = Pool3Records[SlotOf(splashes[0])].rotY;
+    for (int i = 0; i < 12; i++) {
+        const ObjectRecord &splash = Pool3Records[SlotOf(splashes[i])];
+        EXPECT_EQ(splash.aiState, 1);
+        EXPECT_EQ((splash.rotY - heading) & 4095, (341 * i) & 4095) << i;
+    }
+    std::vector<std::string> statuses = Lines("status");
+    ASSERT_EQ(statuses.size(), 2u) << "once per member across the twelve";
+    EXPECT_NE(statuses[0].find("status 30 m"), std::string::npos) << statuses[0];
+    EXPECT_NE(statuses[1].find("status 30 m"), std::string::npos) << statuses[1];
+    EXPECT_EQ(Pool1Records[0].contactBits, 3);
+    EXPECT_EQ(enemy->itemTable, 7);
+    // The splashes fade out in 15 frames; the thrower ends in the frame
+    // after the first one is black.
+    int black = FrameOf(Lines("free", "p3:")[1]);
+    EXPECT_EQ(Lines("free", "p1:0"), std::vector<std::string>{std::to_string(black + 1) + " free p1:0"});
+}
+
+TEST_F(LateSpecialAttacks, TheVolleyAndTheMeteorFlashTheSceneLight)
+{
+    struct Case {
+        int type, frame;
+        int16_t colour[3];
+    } cases[] = {{219, 34, {64, 64, 255}}, {220, 14, {255, 64, 64}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        UseMapSet(27);
+        SetEffectType(2, 5, 219);
+        SetEffectType(2, 6, 218);
+        SetEffectType(2, 4, 220);
+        AmbientSet.current[0] = AmbientSet.current[1] = AmbientSet.current[2] = 128;
+        SpawnPool1Object(enemy, c.type, 0, -1);
+        KitRunFrames(c.frame);
+        EXPECT_EQ(AmbientSet.current[2], 128) << "not before frame " << c.frame;
+        KitRunFrames(1);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(AmbientSet.current[i], c.colour[i]) << i;
+        KitRunFrames(70);
+        EXPECT_EQ(FrameOf(Lines("free", "p1:0")[0]), c.type == 219 ? 47 : 59);
+        TearDown();
+    }
+}
+
+TEST_F(LateSpecialAttacks, TheTurretAimsEachShotAtTheEnemysQuarryOfThatMoment)
+{
+    UseMapSet(13);
+    SetEffectType(2, 21, 219);
+    SetEffectType(2, 22, 218);
+    ObjectRecord *first = KitPlaceMember(0, 0, 100, 10, 800, 0, 800, 0);
+    ObjectRecord *second = KitPlaceMember(1, 0, 100, 10, -800, 0, 800, 0);
+    enemy->parent = first;
+    SpawnPool1Object(enemy, 219, 0, -1);
+    KitRunFrames(24);
+    std::vector<std::string> shots = Lines("spawn", "type 218");
+    ASSERT_FALSE(shots.empty()) << "ready once the base ring is lit";
+    size_t before = shots.size();
+    for (const std::string &line : shots) EXPECT_EQ(Pool2Records[SlotOf(line)].stoodOn, first);
+    enemy->parent = second;
+    KitRunFrames(4);
+    shots = Lines("spawn", "type 218");
+    ASSERT_EQ(shots.size(), before + 1) << "one every fourth frame";
+    EXPECT_EQ(Pool2Records[SlotOf(shots.back())].stoodOn, second);
+}
+
+TEST_F(LateSpecialAttacks, TheFireballBouncesOnceAndEndsOnItsSecondFloorContact)
+{
+    UseMapSet(5);
+    SetEffectType(3, 2, 223);
+    enemy->vx = 0, enemy->vy = 0, enemy->vz = 20 << 12;
+    SpawnPool1Object(enemy, 223, 0, -1);
+    int bounced = -1, ended = -1;
+    for (int k = 0; k < 60 && ended < 0; k++) {
+        KitRunFrames(1);
+        ObjectRecord &ball = Pool3Records[0];
+        if (bounced < 0 && (ball.flags & 0x10)) bounced = k;
+        if (!(ball.flags & OBJ_ACTIVE)) ended = k;
+    }
+    ASSERT_GE(bounced, 0);
+    EXPECT_GT(ended, bounced + 1) << "it rose again after the bounce";
+    EXPECT_LE(Pool3Records[0].y, Pool3Records[0].floorHeight);
+}
