@@ -206,3 +206,69 @@ TEST_F(LateSpecialAttacks, TheFireballBouncesOnceAndEndsOnItsSecondFloorContact)
     EXPECT_GT(ended, bounced + 1) << "it rose again after the bounce";
     EXPECT_LE(Pool3Records[0].y, Pool3Records[0].floorHeight);
 }
+
+TEST_F(LateSpecialAttacks, AWallEndsSpellShotsAndFireballsAndHoldsABoulderInPlace)
+{
+    // The floor steps up 500 units at z = 100: a wall for anything below.
+    auto Walled = [this](bool wall) {
+        mesh = CollisionMeshBuilder();
+        mesh.Floor(-2000, -2000, 2000, 100, 0);
+        if (wall) mesh.Riser(-2000, 2000, 100, 0, 500);
+        mesh.Floor(-2000, 100, 2000, 2000, wall ? 500 : 0);
+        Rebuild();
+        enemy->z = 80 << 12;
+        Settle(enemy);
+    };
+    for (bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "wall" : "open");
+        // A spell shot grazing the wall in its first frame.
+        SetUp();
+        UseMapSet(3);
+        Walled(wall);
+        enemy->y = 50 << 12;
+        enemy->vx = 0, enemy->vy = 0, enemy->vz = 30 << 12;
+        KitSpawn(2, enemy, 223);
+        KitRunFrames(10);
+        EXPECT_EQ(Lines("free", "p2:0"), std::vector<std::string>{wall ? "0 free p2:0" : "7 free p2:0"});
+        TearDown();
+
+        // Map set 5's fireball: a wall ends it before it bounces.
+        SetUp();
+        UseMapSet(5);
+        SetEffectType(3, 2, 223);
+        Walled(wall);
+        enemy->vx = 0, enemy->vy = 0, enemy->vz = 20 << 12;
+        SpawnPool1Object(enemy, 223, 0, -1);
+        bool bounced = false;
+        for (int k = 0; k < 40; k++) {
+            KitRunFrames(1);
+            bounced = bounced || (Pool3Records[0].flags & 0x10);
+        }
+        EXPECT_FALSE(Pool3Records[0].flags & OBJ_ACTIVE);
+        EXPECT_EQ(bounced, !wall);
+        TearDown();
+
+        // A boulder rolling at the wall stays before it, bouncing in place.
+        SetUp();
+        UseMapSet(14);
+        Walled(wall);
+        enemy->z = 40 << 12;
+        Settle(enemy);
+        int16_t mode = enemy->work20;
+        enemy->work20 = 1;
+        ObjectRecord *boulder = KitSpawn(3, enemy, 224);
+        enemy->work20 = mode;
+        boulder->rotY = 0;
+        int32_t furthest = 0;
+        for (int k = 0; k < 12 && (boulder->flags & OBJ_ACTIVE); k++) {
+            KitRunFrames(1);
+            furthest = std::max(furthest, boulder->z);
+        }
+        if (wall) {
+            EXPECT_LT(furthest, 100 << 12);
+        } else {
+            EXPECT_GT(furthest, 100 << 12);
+        }
+        TearDown();
+    }
+}
