@@ -272,3 +272,57 @@ TEST_F(LateSpecialAttacks, AWallEndsSpellShotsAndFireballsAndHoldsABoulderInPlac
         TearDown();
     }
 }
+
+TEST_F(LateSpecialAttacks, GlobalTypesAreSpawnedWhereTheAttacksNameThem)
+{
+    // The meteor: two fading models in frame 14, a blast and a growing
+    // flash every fourth frame from frame 32.
+    UseMapSet(27);
+    SetEffectType(2, 4, 220);
+    SpawnPool1Object(enemy, 220, 0, -1);
+    KitRunFrames(60);
+    std::vector<std::string> models = Lines("spawn", "type 131 parent p1:0");
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(FrameOf(models[0]), 14);
+    std::vector<std::string> flashes = Lines("spawn", "type 108 parent p1:0");
+    ASSERT_EQ(flashes.size(), 7u);
+    for (size_t i = 0; i < flashes.size(); i++) EXPECT_EQ(FrameOf(flashes[i]), 32 + 4 * (int)i);
+    EXPECT_EQ(Lines("spawn", "type 220 parent p1:0").size(), 7u);
+    TearDown();
+
+    // The spike fan: seven spikes, the first of which throws one spark.
+    SetUp();
+    UseMapSet(19);
+    SetEffectType(2, 9, 223);
+    SpawnPool1Object(enemy, 223, 0, -1);
+    KitRunFrames(20);
+    EXPECT_EQ(Lines("spawn", "type 223 parent p1:0").size(), 7u);
+    EXPECT_EQ(Lines("spawn", "type 74").size(), 1u);
+    TearDown();
+
+    // Map set 5's fireball striking a member: the impact flash.
+    SetUp();
+    UseMapSet(5);
+    SetEffectType(3, 2, 223);
+    KitPlaceMember(0, 0, 100, 10, 0, 0, 60, 2048);
+    enemy->vx = 0, enemy->vy = 0, enemy->vz = 10 << 12;
+    SpawnPool1Object(enemy, 223, 0, -1);
+    KitRunFrames(20);
+    EXPECT_EQ(Lines("damage", "m0").size(), 1u);
+    EXPECT_EQ(Lines("spawn", "type 189 parent p3:0").size(), 1u);
+    TearDown();
+
+    // A wide spray sprite striking a member: a glow that follows it.
+    SetUp();
+    UseMapSet(23);
+    SetEffectType(3, 12, 219);
+    ObjectRecord *member = KitPlaceMember(0, 0, 100, 10, 0, 0, 80, 2048);
+    enemy->work92 = 20;
+    SpawnPool1Object(enemy, 214, 0, -1);
+    KitRunFrames(20);
+    std::vector<std::string> glows = Lines("spawn", "type 114");
+    ASSERT_FALSE(glows.empty());
+    EXPECT_EQ(Lines("damage", "m0").size(), 1u) << "hit timer 16 keeps the others off";
+    EXPECT_EQ(Pool2Records[SlotOf(glows[0])].stoodOn, member);
+    EXPECT_EQ(Pool2Records[SlotOf(glows[0])].animationSet, 27);
+}
