@@ -61,6 +61,8 @@ protected:
         }
         KitReset();
     }
+    // The generator state after which the next draw is v.
+    static uint32_t Next(int v) { return (((uint32_t)v << 16) - 2531011u) * 0xB9B33155u; }
     uint32_t &Slot(uint32_t offset) { return ((DataBlock *)block)->slots[(offset - 0x10) / 4]; }
     uint32_t Address(int offset) { return (uint32_t)(uintptr_t)(block + offset); }
     // Entry n of effect list 1-3 names type (192-255 as byte type - 192).

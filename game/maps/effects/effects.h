@@ -13,6 +13,9 @@
 #include <stdint.h>
 #include "base/object_record.h"
 #include "maps/mapobjects/map_objects.h"
+#include "base/objects.h"
+#include "base/party_records.h"
+#include "platform/sound.h"
 
 // --- Tables (effect_tables.cpp) --------------------------------------------------------------
 // Tables E, F and G of every map set; run once before the first map-set
@@ -35,6 +38,176 @@ int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volu
 // Whether an effect may hit party member n (active, not dead, not pinned).
 bool EffectCanHitMember(const ObjectRecord *member);
 
+// The sound-cue lists effects queue, by use: map data, placed with the map
+// (null: silent).
+enum EffectCue {
+    CUE_BURST, CUE_VOLLEY, CUE_STRIKE_THROW, CUE_LUMP_LANDS, CUE_ERUPTION, CUE_TURRET, CUE_QUAKE,
+    CUE_BOMB_THROW, CUE_BOMB_LANDS, CUE_FIREBALL_THROW, CUE_FIREBALL_SPLASH, CUE_CIRCLE, CUE_CIRCLE_RING,
+    CUE_CIRCLE_STRIKE, CUE_VOLLEY_START, CUE_VOLLEY_CHARGE, CUE_VOLLEY_FLASH, CUE_VOLLEY_SHOT, CUE_METEOR,
+    CUE_METEOR_FLASH, CUE_METEOR_BLAST, EFFECT_CUES
+};
+extern const SoundCue *EffectCueLists[EFFECT_CUES];
+void QueueEffectCue(int cue, const ObjectRecord *at);
+
+// Shared steps of effect routines.
+inline void EndEffect(ObjectRecord *r) { r->flags &= ~OBJ_ACTIVE; }
+// A followed record that is missing, inactive or dead.
+inline bool EffectSourceGone(const ObjectRecord *r)
+{
+    return !r || !(r->flags & OBJ_ACTIVE) || (r->flags & OBJ_KNOCKED_OUT);
+}
+inline ObjectRecord *OrSpare(ObjectRecord *r) { return r ? r : &NullObjectRecord; }
+// All three colour bytes down by step (clamped); true once black.
+bool FadeEffect(ObjectRecord *r, int step);
+inline bool Black(const ObjectRecord *r) { return r->red == 0 && r->green == 0 && r->blue == 0; }
+// Position = the parent's position + (work68, work72, work76) turned by the
+// parent's rotation.
+void StandAtParentOffset(ObjectRecord *r, ObjectRecord *parent);
+// Velocity = length units along yaw at elevation pitch.
+void SetVelocityAlong(ObjectRecord *r, int32_t yaw, int32_t pitch, int32_t length);
+// A landed hit: ResolveAttack (attacker, member), the member's hit timer and
+// hit flag.
+void StrikeWith(ObjectRecord *attacker, ObjectRecord *member, int16_t hitTimer);
+// The unblockable search (touch false) or the blockable one: the member
+// hit, else null; *blocked when a guarding member faced it.
+ObjectRecord *ShapeHit(ObjectRecord *r, const AttackShape &shape, bool touch, bool *blocked = nullptr);
+// World-unit distance from the record to a point (20.12).
+int32_t DistanceTo(const ObjectRecord *r, int32_t x, int32_t y, int32_t z);
+
+// The model number from which the loaded map's own models start.
+extern int32_t FirstMapModel;
+
+// --- Emitters (emitters.cpp) -----------------------------------------------------------------
+// Breath streams by map set: height, reach, colour choice.
+void BreathEmitter(ObjectRecord *record, int mapSet);
+template <int SET> void Pool1Type223EmitterAAt(ObjectRecord *record) { BreathEmitter(record, SET); }
+void Pool1Type220Emitter(ObjectRecord *record);
+// Bursts by map set: piece entry, flash model, sound cues.
+void BurstEmitter(ObjectRecord *record, int mapSet);
+template <int SET> void Pool1Type223EmitterBAt(ObjectRecord *record) { BurstEmitter(record, SET); }
+void Pool1Type223EmitterC(ObjectRecord *record);
+// What a spray throws: pool-2 shots of an entry of list 2, or pool-3
+// sprites of list 3 with one of its sprite tables drawn at random; a
+// sprite spray keeps the look it inherited.
+struct SprayKind {
+    SpriteDescriptor *const *sprites;
+    int spriteChoices;
+    int entry, column;
+    bool keepLook;
+};
+void SprayEmitter(ObjectRecord *record, const SprayKind &kind);
+void Pool1Type222Emitter(ObjectRecord *record);
+void Pool1Type246Emitter(ObjectRecord *record);
+// Map set 16's dual attack, types 219 and 223: a launcher (variant 0, and
+// 1 for type 223) or a swarm (variant 2).
+void DualEmitter(ObjectRecord *record, bool launchesOnOne);
+template <int TYPE> void Pool1Type219EmitterAt(ObjectRecord *record) { DualEmitter(record, TYPE == 223); }
+void DomeEmitter(ObjectRecord *record, int mapSet);
+template <int SET> void Pool2Type193EmitterAt(ObjectRecord *record) { DomeEmitter(record, SET); }
+
+// --- Attack objects (attack_objects.cpp, waves_and_shots.cpp) --------------------------------
+void BreathPuffAttack(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type223AttackAt(ObjectRecord *record) { BreathPuffAttack(record, SET); }
+void FireSparkAttack(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type243AttackAt(ObjectRecord *record) { FireSparkAttack(record, SET); }
+void Pool3Type249Attack(ObjectRecord *record);
+// Mode by work20: 0 a rising wisp, 1 a bouncing boulder, 2 a red flash.
+void Pool3Type224Attack(ObjectRecord *record);
+// The thrower leaves the target point in the velocity words.
+void Pool3Type241AttackA(ObjectRecord *record);
+void Pool3Type241AttackB(ObjectRecord *record);
+void Pool2Type254Attack(ObjectRecord *record);
+void GroundWave(ObjectRecord *record, int mapSet);
+template <int SET> void Pool2Type223AttackAAt(ObjectRecord *record) { GroundWave(record, SET); }
+void Pool2Type223AttackB(ObjectRecord *record);
+// The spawner leaves the target in stoodOn.
+void HomingShot(ObjectRecord *record, int mapSet);
+template <int SET> void Pool2Type218AttackAt(ObjectRecord *record) { HomingShot(record, SET); }
+// The swarm sprite's pool-3 type, and whether the counter goes through the
+// hit wrapper.
+struct SwarmKind {
+    int spriteType;
+    bool throughWrapper;
+};
+void SwarmController(ObjectRecord *record, const SwarmKind &kind);
+void SwarmAttack(ObjectRecord *record, int mapSet);
+template <int SET> void Pool1Type221AttackAt(ObjectRecord *record) { SwarmAttack(record, SET); }
+
+// --- Special attacks (special_attacks.cpp) --------------------------------------------------
+// Ground collision with the height kept at the moved value.
+void ResolveGroundKeepingHeight(ObjectRecord *record);
+// A thrown lump's frame: moved, damped, falling by its gravity word, the
+// ground resolved; whether it is still in the air, or fell out of the map.
+void LumpStep(ObjectRecord *record);
+bool LumpInAir(const ObjectRecord *record);
+bool LumpLost(const ObjectRecord *record);
+void MapSetSpellProjectile(ObjectRecord *record);
+// Map set 4: the controller (pool 1), its lump (pool 3), the shock pieces
+// (pool 2).
+void GroundStrike(ObjectRecord *record);
+void GroundStrikeLump(ObjectRecord *record);
+void GroundStrikePiece(ObjectRecord *record);
+// Map set 5: the thrower (pool 1) and its fireball (pool 3).
+void FireballThrower(ObjectRecord *record);
+void BouncingFireball(ObjectRecord *record);
+// The throw start: the enemy's offset vector negated and turned by its
+// rotation, a 40-unit velocity along its heading, the lump's gravity.
+void ThrowFromEnemy(ObjectRecord *record, ObjectRecord *enemy);
+// From the record's position toward the enemy's quarry (into stoodOn),
+// turned off to one side; the enemy into owner.
+void AimHomingShot(ObjectRecord *record, ObjectRecord *enemy);
+// Grows toward a width and fades in by 8 until its colour reaches 128:
+// true once lit (0x2000000).
+bool LightUp(ObjectRecord *record, int32_t width);
+// Map set 13: the eruption (starter, ring, pillars) and the turret (the
+// turret, its base ring).
+void EruptionStarter(ObjectRecord *record);
+void EruptionRing(ObjectRecord *record);
+void EruptionPillar(ObjectRecord *record);
+void Turret(ObjectRecord *record);
+void TurretBase(ObjectRecord *record);
+// Map set 19: the fan and its spikes.
+void SpikeFan(ObjectRecord *record);
+void FanSpike(ObjectRecord *record);
+
+// --- Special attacks of map sets 10, 23 and 27 (late_special_attacks.cpp) ---------------------
+void QuakeStrike(ObjectRecord *record);
+void FlickerSpray(ObjectRecord *record);
+void FlickerBolt(ObjectRecord *record);
+void WideSpray(ObjectRecord *record);
+void WideSpraySprite(ObjectRecord *record);
+void StatusSpray(ObjectRecord *record);
+void StatusSpraySprite(ObjectRecord *record);
+void BombThrower(ObjectRecord *record);
+void Bomb(ObjectRecord *record);
+void BlastDome(ObjectRecord *record);
+void FireballLobber(ObjectRecord *record);
+// The fireball in flight (aiState 0) and its twelve splashes (aiState 1).
+void LobbedFireball(ObjectRecord *record);
+void QuakeCircle(ObjectRecord *record);
+void QuakeCircleRing(ObjectRecord *record);
+void WaveFan(ObjectRecord *record);
+void FanWave(ObjectRecord *record);
+void EnergyVolley(ObjectRecord *record);
+void OrbitSpark(ObjectRecord *record);
+void MeteorStrike(ObjectRecord *record);
+void MeteorBlast(ObjectRecord *record);
+void TwinWaves(ObjectRecord *record);
+void TwinWave(ObjectRecord *record);
+void BeamLauncher(ObjectRecord *record);
+void Beam(ObjectRecord *record);
+
+// --- Effect objects (effect_objects.cpp) -------------------------------------------------------
+// Swarm sprites by map set: what stands in for a missing target or
+// controller, and the hum of map sets 14 and 15.
+void SwarmSprite(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type237EffectAt(ObjectRecord *record) { SwarmSprite(record, SET); }
+// The spawner leaves the chain length (up to 3) in work22.
+void LeapingFlame(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type242EffectAt(ObjectRecord *record) { LeapingFlame(record, SET); }
+void RisingPuff(ObjectRecord *record, int mapSet);
+template <int SET> void Pool3Type249EffectAt(ObjectRecord *record) { RisingPuff(record, SET); }
+
 // --- Shock waves (shock_waves.cpp) -----------------------------------------------------------
 // Members by map set: the emitter's ring type and kind draw, the ring's
 // margin and variant.
@@ -49,6 +222,16 @@ int32_t ShockWaveKindEffect(int32_t kind);
 void SweepAttackEmitter(ObjectRecord *record, int mapSet);
 void SweepAttackObject(ObjectRecord *record, int mapSet);
 template <int SET> void SweepAttackEmitterAt(ObjectRecord *record) { SweepAttackEmitter(record, SET); }
+// The emitter's steps for an enemy: 20 frames of gathering sparks, two
+// sweeps of a pool-2 type at +side and -side (with a variant for the
+// spawn, -1 its own), 30 frames of waiting; with or without its sounds.
+struct SweepLaunch {
+    int sweepType;
+    int32_t side;
+    int16_t variant;
+    bool sounds;
+};
+void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
 
 #endif

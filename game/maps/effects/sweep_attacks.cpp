@@ -31,19 +31,13 @@ static int MemberIndex(int set)
     return 0;
 }
 
-void SweepAttackEmitter(ObjectRecord *r, int mapSet)
+void SweepLauncherSteps(ObjectRecord *r, ObjectRecord *enemy, const SweepLaunch &launch)
 {
-    ObjectRecord *enemy = r->parent;
-    r->x = enemy->x, r->y = enemy->y, r->z = enemy->z;
-    if (!(enemy->flags & OBJ_ACTIVE) || (enemy->flags & OBJ_KNOCKED_OUT)) {
-        r->flags &= ~OBJ_ACTIVE;
-        return;
-    }
     if (r->state == 0) {
         r->state = 1;
         r->work22 = GATHER_FRAMES;
         r->owner = enemy;
-        PlaySoundNearListener(r, 16, 3578, 4864);
+        if (launch.sounds) PlaySoundNearListener(r, 16, 3578, 4864);
     }
     if (r->state == 1) {
         if (--r->work22 <= 0) {
@@ -68,17 +62,31 @@ void SweepAttackEmitter(ObjectRecord *r, int mapSet)
     if (r->state == 2) {
         r->state = 3;
         r->work22 = WAIT_FRAMES;
-        int type = Members[MemberIndex(mapSet)].sweepType;
-        r->work92 = SIDE;
-        SpawnPool2Object(r, type, 0, -1);
-        r->work92 = -SIDE;
-        SpawnPool2Object(r, type, 0, -1);
-        PlaySoundNearListener(r, 21, 2048, 4864);
+        int16_t variant = r->gravity;
+        if (launch.variant >= 0) r->gravity = launch.variant;
+        r->work92 = launch.side;
+        SpawnPool2Object(r, launch.sweepType, 0, -1);
+        r->work92 = -launch.side;
+        SpawnPool2Object(r, launch.sweepType, 0, -1);
+        r->gravity = variant;
+        if (launch.sounds) PlaySoundNearListener(r, 21, 2048, 4864);
     } else if (r->state == 3) {
         if (--r->work22 < 0) {
             r->flags &= ~OBJ_ACTIVE;
         }
     }
+}
+
+void SweepAttackEmitter(ObjectRecord *r, int mapSet)
+{
+    ObjectRecord *enemy = r->parent;
+    r->x = enemy->x, r->y = enemy->y, r->z = enemy->z;
+    if (!(enemy->flags & OBJ_ACTIVE) || (enemy->flags & OBJ_KNOCKED_OUT)) {
+        r->flags &= ~OBJ_ACTIVE;
+        return;
+    }
+    const SweepLaunch launch = {Members[MemberIndex(mapSet)].sweepType, SIDE, -1, true};
+    SweepLauncherSteps(r, enemy, launch);
 }
 
 static const int8_t VariantOneEffects[9] = {

@@ -24,9 +24,6 @@ protected:
     bool saved = false;
     ObjectRecord *member = nullptr, *enemy = nullptr;
 
-    // The state after which the generator's next draw is v.
-    static uint32_t Next(int v) { return (((uint32_t)v << 16) - 2531011u) * 0xB9B33155u; }
-
     void SetUp() override
     {
         WithMapBlock::SetUp();
