@@ -9,6 +9,7 @@
 #include "base/objects.h"
 #include "base/random.h"
 #include "maps/effects/effects.h"
+#include "objects/spell_steps.h"
 #include "maps/enemies/enemies.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"

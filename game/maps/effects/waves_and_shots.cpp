@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/rotation.h"
 #include "maps/effects/effects.h"
+#include "objects/spell_steps.h"
 #include "maps/enemies/enemies.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
