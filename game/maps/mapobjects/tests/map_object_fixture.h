@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// A trace line of the frame.
+inline std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
+
 class WithMapObjects : public ::testing::Test {
 protected:
     void SetUp() override

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
-
 }  // namespace
 
 // Touched (the idle marker cleared), the tile draws once a call and gives

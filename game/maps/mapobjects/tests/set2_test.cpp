@@ -23,8 +23,6 @@ protected:
     size_t Effects(int n, const char *by) { return Lines({"spawn"}, " type " + std::to_string(192 + n) + " parent " + by + " ").size(); }
 };
 
-std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
-
 }  // namespace
 
 // The whole party (two members) on the spring at y 100, its coil three

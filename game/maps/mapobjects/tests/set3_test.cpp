@@ -31,8 +31,6 @@ protected:
     }
 };
 
-std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
-
 struct FerryFrame {
     uint32_t signal;
     int gate0, gate1, phase, z;
