@@ -1,10 +1,11 @@
 // Map set 2's table on hand-worked traces: the spring launcher and its coil,
 // the tipping plank and its partner, the falling boulder, the seesaw, the
 // sinking pillar and platform, the counting push block, the emitters and
-// the nearer of two places.
+// the nearer of two places, the breakable block and the moving objects.
 #include "map_object_fixture.h"
 #include "base/globals.h"
 #include "base/pads.h"
+#include "console/geometry.h"
 #include "base/party_records.h"
 #include "party/party_update.h"
 
@@ -344,4 +345,50 @@ TEST_F(Set2, TheNearerOfTwoPlaces)
     KitRunFrames(1);
     EXPECT_EQ(object->x, 0);
     EXPECT_EQ(object->rotY, 7);
+}
+
+// The breakable block (A the member): after the member's animation, 51
+// pieces (effect 52) scattered up to 100 units about it in the first and
+// the fourth call of state 3, then hidden and not solid for good.  The
+// stretching object and the bobbing object move about where they were
+// placed.
+TEST_F(Set2, TheBreakableBlockAndTheMovingObjects)
+{
+    KitPlaceMember(0, 1, 100, 10, 0, 0, -60, 0);
+    ObjectRecord *block = Place(0, 36, 0, 0, 0, 0);
+    block->state = 1;
+    KitRunFrames(2);
+    EXPECT_EQ(block->state, 3);
+    std::vector<size_t> pieces;
+    for (int i = 0; i < 4; i++) {
+        KitRunFrames(1);
+        pieces.push_back(Lines({"spawn"}, " type 244 parent o0 ").size());
+    }
+    EXPECT_EQ(pieces, (std::vector<size_t>{51, 51, 51, 102}));
+    EXPECT_EQ(block->state, 99);
+    EXPECT_EQ(block->flags & (OBJ_HIDDEN | OBJ_PROTECTED), OBJ_HIDDEN | OBJ_PROTECTED);
+    EXPECT_EQ(block->y, 0) << "moved back after each piece";
+    for (const ObjectRecord &r : Pool3Records) {
+        if (!(r.flags & OBJ_ACTIVE) || r.type != 244) continue;
+        EXPECT_LE(abs(Units(r.x)), 100);
+        EXPECT_GE(Units(r.y), 0);
+        EXPECT_LT(Units(r.y), 100);
+        EXPECT_LE(abs(Units(r.z)), 50);
+    }
+
+    KitReset();
+    ObjectRecord *stretch = Place(0, 38, 0, 0, 0);
+    ObjectRecord *bob = Place(1, 52, 0, 200, 0);
+    KitRunFrames(1);
+    std::vector<KitDraw> d = KitDrawsBy("o0");
+    ASSERT_EQ(d.size(), 3u);
+    int phase = d[0].value % 4000 + 48;
+    EXPECT_EQ(stretch->scaleY, 5596 + (rsin((int16_t)phase) >> 3));
+    EXPECT_EQ(stretch->rotY, d[1].value % 4000 + 2);
+    EXPECT_EQ(bob->vy, 200 << 12) << "its base";
+    int bobPhase = KitDrawsBy("o1")[0].value % 4096 + 30;
+    bobPhase -= bobPhase > 4095 ? 4096 : 0;
+    EXPECT_EQ(bob->y, (200 << 12) + rsin((int16_t)bobPhase) * 380);
+    KitRunFrames(15 - 1 - d[2].value % 10);
+    EXPECT_EQ(Lines({"map"}, "o0 29").size(), 1u) << "a sound at the count of 15";
 }
