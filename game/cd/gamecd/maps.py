@@ -264,8 +264,13 @@ def door_group():
 
 def door_entry_point():
     """Entry point 3: inside the door, on floor A (face 0), of variant 1."""
-    point = bytearray(entry_point(*DOOR_PLACE, (0, -1, -1, -1)))
-    point[0] = DOOR_VARIANT
+    return variant_entry_point(DOOR_PLACE, DOOR_VARIANT)
+
+
+def variant_entry_point(place, variant):
+    """An entry point on floor A (face 0) of the map variant given."""
+    point = bytearray(entry_point(*place, (0, -1, -1, -1)))
+    point[0] = variant
     return bytes(point)
 
 
@@ -308,9 +313,7 @@ def floor_group():
 
 def floor_entry_point():
     """Entry point 5: south of the piece, on floor A (face 0), of variant 3."""
-    point = bytearray(entry_point(*FLOOR_ENTRY, (0, -1, -1, -1)))
-    point[0] = FLOOR_VARIANT
-    return bytes(point)
+    return variant_entry_point(FLOOR_ENTRY, FLOOR_VARIANT)
 
 
 def floor_descriptor():
