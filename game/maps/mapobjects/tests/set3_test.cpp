@@ -1,9 +1,11 @@
 // Map set 3's table on hand-worked traces: the ferry and its two gates
 // through the signal word, the tilting pad and the flap, the slope
 // shuttle, the rising lift, the waiting push block, the emitter and the
-// switched block.
+// switched block, and the signal word across a map switch.
 #include "map_object_fixture.h"
 #include "base/globals.h"
+#include "base/archive.h"
+#include "base/module_switch.h"
 #include "base/pads.h"
 #include "base/party_records.h"
 #include "drawing/message.h"
@@ -262,4 +264,21 @@ TEST_F(Set3, TheEmitterAndTheSwitchedBlock)
     EXPECT_EQ(block->flags & (OBJ_HIDDEN | OBJ_PROTECTED), OBJ_HIDDEN | OBJ_PROTECTED);
     EXPECT_EQ(bad->state, 0);
     EXPECT_EQ(MapObjectFaultCount("map bit"), 1);
+}
+
+// A bit nobody consumes stays set across a map switch (set 3 has no module
+// reset): the flap placed afterwards swings at once.
+TEST_F(Set3, TheSignalWordOutlivesAMapSwitch)
+{
+    Set3SignalWord = SET3_PAD_TILTED;
+    int savedArea = CurrentArea, savedMap = CurrentMap;
+    CurrentArea = 1, CurrentMap = 3;   // map set 3's first map
+    EXPECT_EQ(SwitchMapHandlers(ModuleDestination(MAP_MODULE)), 1);
+    CurrentArea = savedArea, CurrentMap = savedMap;
+    EXPECT_EQ(Set3SignalWord, SET3_PAD_TILTED);
+    UseMapSet(3);
+    ObjectRecord *flap = Place(0, 17, 0, 0, 0);
+    KitRunFrames(1);
+    EXPECT_EQ(flap->state, 1);
+    EXPECT_EQ(Set3SignalWord, 0u);
 }
