@@ -1,16 +1,17 @@
 """The manifests (OUTPUT/<profile>.manifest): one line per archive item (its
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
-content: the drawing data, the screens, the field map, its question, door and
-chest, and the saves."""
+content: the drawing data, the screens, the field map, its question, door,
+chest and collapsing floor, and the saves."""
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
                    CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
-                   CHEST_PLACE, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, FIELD_START, FIELD_ZONES, MAP_SOUNDS,
-                   OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE, SOLID_OBJECT, SPRITE_OBJECT,
-                   YES_SCRIPT)
-from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL,
-                    POTION_STACK, PRIEST_SPELLS, card_saves, field_save_name, item_saves, party_saves)
+                   CHEST_PLACE, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, FIELD_START, FIELD_ZONES,
+                   FLOOR_PLACE, MAP_SOUNDS, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
+                   SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
+from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER,
+                    PARTY_SAVE_FOLDER, POTION_HEAL, POTION_STACK, PRIEST_SPELLS, card_saves, field_save_name,
+                    item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .texts import ANSWER_VARIABLE, DRAWING_TEXTS, STATE_TEXTS, SYSTEM_TEXTS
@@ -69,7 +70,8 @@ def door_manifest():
     return ['field door %d %d %d' % DOOR_PLACE, 'field door-sounds %d %d' % DOOR_SOUNDS,
             'field chest %d %d %d' % CHEST_PLACE,
             'field chest-number %d sound %d' % (CHEST_NUMBER, MAP_SOUNDS[CHEST_OPEN_SOUND]),
-            'save door %s\\%s' % (DOOR_SAVE_FOLDER, field_save_name())]
+            'save door %s\\%s' % (DOOR_SAVE_FOLDER, field_save_name()),
+            'field floor %d %d %d' % FLOOR_PLACE, 'save floor %s\\%s' % (FLOOR_SAVE_FOLDER, field_save_name())]
 
 
 def card_manifest():

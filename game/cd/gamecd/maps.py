@@ -1,6 +1,6 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
-zones, enemies, the door and the chest of map set 4, the question and its
-item offer), and the small map that every other area's maps share.
+zones, enemies, the door, the chest and the collapsing floor of map set 4,
+the question and its item offer), and the small map that every other area's maps share.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
@@ -165,17 +165,20 @@ def build_map_block(strict):
     objects = struct.pack('<I3h3h8xIBBBB', 0, *SPRITE_OBJECT, 4096, 4096, 0, 0, 0, 0, 0, 0)
     objects += struct.pack('<I3h3h8xIBBBB', 1 | 0x80, *SOLID_OBJECT, 0, 0, 0, 0, 0, 0, 0, 0)
     objects += struct.pack('<i', -1) + bytes(28)
-    b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b'')])
+    b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b''), (b.put(empty_group()), b''),
+                             (b.put(floor_group()), b'')])
     groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
-                                                   exit_entry_point() + door_entry_point())
+                                                   exit_entry_point() + door_entry_point() +
+                                                   entry_point(*FIELD_START, (0, -1, -1, -1)) + floor_entry_point())
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20 | 0x80, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes([0, 0, 0, 0, 0, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind(BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b'')])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(map_descriptor()), b''), (b.put(door_descriptor()), b''),
+                                  (b.put(map_descriptor()), b''), (b.put(floor_descriptor()), b'')])
     b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(MAP_SOUNDS)), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
@@ -261,15 +264,60 @@ def door_group():
 
 def door_entry_point():
     """Entry point 3: inside the door, on floor A (face 0), of variant 1."""
-    point = bytearray(entry_point(*DOOR_PLACE, (0, -1, -1, -1)))
-    point[0] = DOOR_VARIANT
+    return variant_entry_point(DOOR_PLACE, DOOR_VARIANT)
+
+
+def variant_entry_point(place, variant):
+    """An entry point on floor A (face 0) of the map variant given."""
+    point = bytearray(entry_point(*place, (0, -1, -1, -1)))
+    point[0] = variant
     return bytes(point)
 
 
 def door_descriptor():
+    return group_descriptor(DOOR_GROUP)
+
+
+def group_descriptor(group):
     descriptor = bytearray(map_descriptor())
-    descriptor[6] = DOOR_GROUP
+    descriptor[6] = group
     return bytes(descriptor)
+
+
+# --- Map set 4's collapsing floor ---------------------------------------------------------
+#
+# Entry point 5 (entry 4 is the start again) is of map variant 3, whose
+# descriptor (2 is the plain map's again) places group 3 (2 is empty): one
+# collapsing floor piece (type 10 of map set 4) of model 0 (the solid
+# object's box, 80 across and 80 high, kind 0x81), word A 2: its map bit is
+# FLAG byte 0's 0x04.  The entry point stands on floor A 80 units south of
+# it, clear of the zones (the question's ends 24 units west of it), the
+# door and the chest; a walk north (Up) runs into the piece.  The floor
+# save (saves.py) enters there.
+
+FLOOR_PLACE = (448, 16, -150)
+FLOOR_ENTRY = (448, 16, -230)
+FLOOR_MODEL, FLOOR_TYPE, FLOOR_KIND, FLOOR_BIT = 0, 10, 0x81, 2
+FLOOR_GROUP, FLOOR_VARIANT, FLOOR_ENTRY_POINT = 3, 3, 5
+
+
+def empty_group():
+    return struct.pack('<i', -1) + bytes(28)
+
+
+def floor_group():
+    piece = struct.pack('<I3h3h8xhhBBBB', FLOOR_KIND, *FLOOR_PLACE, 0, 0, 0, FLOOR_BIT, 0, FLOOR_MODEL,
+                        FLOOR_TYPE, 0, 0)
+    return piece + empty_group()
+
+
+def floor_entry_point():
+    """Entry point 5: south of the piece, on floor A (face 0), of variant 3."""
+    return variant_entry_point(FLOOR_ENTRY, FLOOR_VARIANT)
+
+
+def floor_descriptor():
+    return group_descriptor(FLOOR_GROUP)
 
 
 # --- The small map of every other area ---------------------------------------------------

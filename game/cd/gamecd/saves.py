@@ -1,12 +1,12 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door save, the card screen's own, the item menu's and the pause menu's
+the door and floor saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
 from .drawing import member_block
-from .maps import DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, ITEM_IDENTIFIED
+from .maps import DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLOOR_ENTRY_POINT, ITEM_IDENTIFIED
 from .tim import TRANSPARENT
 
 
@@ -131,6 +131,19 @@ def door_save():
     block = bytearray(field_save()[:8192])
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, DOOR_ENTRY_POINT])
     block[OWED_ITEM_BYTE] = 0
+    return finish_save(block)
+
+
+# The floor save enters area 2's map 0 south of map set 4's collapsing floor
+# piece, its map bit (FLAG byte 0's 0x04) clear as the journey leaves it
+# (byte 0 of every variable block is a multiple of 16).
+FLOOR_SAVE_FOLDER = 'floor'
+
+
+def floor_save():
+    """The field save entering area 2's map 0 by the collapsing floor."""
+    block = bytearray(field_save()[:8192])
+    block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, FLOOR_ENTRY_POINT])
     return finish_save(block)
 
 

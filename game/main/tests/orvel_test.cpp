@@ -1572,6 +1572,100 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     EXPECT_EQ(Carried(c.back().f), Carried(before) + 1) << "nothing from the emptied chest";
 }
 
+// The floor save enters area 2's map 0 by map set 4's collapsing floor
+// piece (map object 0, its map bit FLAG byte 0's 0x04), 80 units south of
+// it.  Up walks the leader into it: in the next frame the piece wakes
+// (state 1) and sets the bit, and the view shakes (the traced shakes of -2 to 2) while it
+// shakes; it gives way within 30 frames (map sound 19), falls and shrinks
+// away, and ends hidden and not solid with the flags 0x50006000.  The
+// trace's "object0" words give the piece's y, flags and state.
+class OrvelFloor : public OrvelField {
+protected:
+    struct FloorFrame {
+        TraceFrame f;
+        long y = 0;
+        unsigned long flags = 0;
+        int state = 0;
+    };
+    std::vector<FloorFrame> FloorTrace() const
+    {
+        std::vector<FloorFrame> frames;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            FloorFrame p;
+            size_t at = line.find(" object0 ");
+            int a = 0, b = 0, frozen = 0, rotz = 0;
+            if (ParseTraceLine(line, p.f) && at != std::string::npos &&
+                sscanf(line.c_str() + at, " object0 %d %d %ld %lx frozen %d state %d rotz %d", &a, &b, &p.y, &p.flags,
+                       &frozen, &p.state, &rotz) == 7) {
+                frames.push_back(p);
+            }
+        }
+        return frames;
+    }
+};
+
+TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    bool placed = false;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "field")) {
+        placed |= words.size() == 5 && words[1] == "floor";
+    }
+    ASSERT_TRUE(placed) << "no floor piece in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "floor\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no floor save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Keys("xdotool keydown Up"));
+    bool touched = WaitFor([&] {
+        std::vector<FloorFrame> t = FloorTrace();
+        return (!t.empty() && (t.back().f.flag & 0x04)) || !Running();
+    }, 180000, 500);
+    Keys("xdotool keyup Up");
+    ASSERT_TRUE(touched && Running()) << "the leader never woke the piece";
+    const unsigned long gone = 0x50006000;
+    bool ended = WaitFor([&] { return (FloorTrace().back().flags & gone) == gone || !Running(); }, 180000, 500);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(ended) << "the piece never went";
+
+    std::vector<FloorFrame> t = FloorTrace();
+    size_t woke = 0;
+    while (woke < t.size() && !(t[woke].f.flag & 0x04)) woke++;
+    ASSERT_LT(woke, t.size());
+    ASSERT_GT(woke, 0u);
+    EXPECT_TRUE(t[0].flags & 0x40000000) << "idle until touched";
+    EXPECT_EQ(t[woke - 1].state, 0);
+    EXPECT_FALSE(t[woke - 1].flags & 0x40000000) << "touched in the frame before";
+    EXPECT_EQ(t[woke].state, 1) << "the bit in the piece's first call";
+    const long startY = t[woke].y;
+    size_t fell = woke;
+    while (fell < t.size() && t[fell].state == 1) fell++;
+    ASSERT_LT(fell, t.size());
+    const long calls = t[fell].f.frame - t[woke].f.frame + 1;   // the last shakes, then gives way
+    EXPECT_LE(calls, 30) << "it gives way within 30 calls";
+    // A frame's events carry the count before its trace line's.
+    std::vector<TracedEvent> events = TracedEvents();
+    int shakes = 0;
+    for (const TracedEvent &e : events) {
+        int x = 0, v = 99, z = 0;
+        if (e.frame + 1 >= t[woke].f.frame && e.frame + 1 <= t[fell].f.frame &&
+            sscanf(e.line.c_str(), "shake %d %d %d", &x, &v, &z) == 3) {
+            EXPECT_TRUE(v >= -2 && v <= 2) << e.line;
+            shakes++;
+        }
+    }
+    EXPECT_EQ(shakes, (int)calls) << "one shake a call while it shakes";
+    int sound = FindEvent(events, "map sound o0 19 pitch 1024 volume 4096");
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(events[sound].frame + 1, t[fell].f.frame) << "in the call it gives way";
+    EXPECT_LT(t.back().y, startY - (500L << 12)) << "it fell";
+    EXPECT_EQ(t.back().flags & gone, gone);
+    EXPECT_TRUE(t.back().f.flag & 0x04);
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

@@ -183,12 +183,14 @@ void RisingDoor(ObjectRecord *r)
     Lower(r);
 }
 
-void SwingDoor(ObjectRecord *r) { SwingDoorOf(r, r->type == 3 ? -1 : 1); }
+int DoorType(const ObjectRecord *r) { return r->type >= 34 && r->type <= 39 ? r->type - 32 : r->type; }
+
+void SwingDoor(ObjectRecord *r) { SwingDoorOf(r, DoorType(r) == 3 ? -1 : 1); }
 
 void SlidingDoor(ObjectRecord *r)
 {
     if (UpdateDoorCommon(r, 6, 7)) return;
-    int direction = r->type == 5 ? -1 : 1;
+    int direction = DoorType(r) == 5 ? -1 : 1;
     for (const Run &run : Openings) Slide(r, run, direction);
     Slide(r, {Closing.first, Closing.end, Closing.position}, -direction);
 }

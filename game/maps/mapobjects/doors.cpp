@@ -297,7 +297,7 @@ static int CloseBehindParty(ObjectRecord *door)
     }
     FreezeAllObjects();
     for (ObjectRecord &r : MapObjectRecords) {
-        if (r.type >= 1 && r.type <= 7) {
+        if (DoorType(&r) >= 1 && DoorType(&r) <= 7) {   // also the repeats at 34-39
             r.flags &= ~OBJ_FROZEN;
         }
     }

@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's and map set 1's own), the helpers map objects and effects call,
+// town's and map sets 1 to 4's own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -101,6 +101,8 @@ void StartAreaText(int n, ObjectRecord *speaker);
 void RunMapScript(ObjectRecord *object, int n);
 
 // --- The door machine (doors.cpp, door_types.cpp) ------------------------------------------
+// Some sets repeat the door types at 34-39: read as 2-7.
+int DoorType(const ObjectRecord *record);
 int UpdateDoorCommon(ObjectRecord *record, int openSound, int closeSound);
 int UpdateRoomExit(ObjectRecord *record, int openSound, int closeSound);
 void RisingDoor(ObjectRecord *record);
@@ -187,5 +189,44 @@ void SoundSourceType25(ObjectRecord *record);         // map sets 1 and 3
 void MoverType40(ObjectRecord *record);               // map sets 1, 2 and 3
 void PushBlockType41(ObjectRecord *record);           // map sets 1 and 2: stops on 0x882
 void PushBlockType41Set3(ObjectRecord *record);       // map set 3: stops on 0x800
+
+// --- Map set 2 (map_set_2.cpp) -------------------------------------------------------------------
+void SeesawObjectType8(ObjectRecord *record);
+void SinkingPillarType9(ObjectRecord *record);
+void SinkingPlatformType11(ObjectRecord *record);
+void FallingBoulderType19(ObjectRecord *record);
+void SpringLauncherType20(ObjectRecord *record);
+void TippingPlankType21(ObjectRecord *record);
+void SoundSourceType26(ObjectRecord *record);         // map sets 2 and 3
+void ScriptedBreakableBlockType36(ObjectRecord *record);
+void CountingPushBlockType37(ObjectRecord *record);
+void StretchingObjectType38(ObjectRecord *record);
+void FixedPointEmitterType49(ObjectRecord *record);
+void BobbingObjectType52(ObjectRecord *record);
+void HalfRateEmitterType53(ObjectRecord *record);
+void NearerOfTwoObjectType56(ObjectRecord *record);
+
+// --- Map set 3 (map_set_3.cpp) -------------------------------------------------------------------
+// The signal word the ferry, its gates, the pad and the flap share: 0 at
+// program start, kept across map loads.
+enum : uint32_t { SET3_FERRY_LEAVING = 0x1, SET3_FERRY_HALF_WAY = 0x2, SET3_PAD_TILTED = 0x4 };
+extern uint32_t Set3SignalWord;
+void FerryGateType12(ObjectRecord *record);
+void HoppingFerryType13(ObjectRecord *record);
+void TiltingLaunchPadType14(ObjectRecord *record);
+void SlopeShuttleType15(ObjectRecord *record);
+void SwingingFlapType17(ObjectRecord *record);
+void RisingLiftType27(ObjectRecord *record);
+void WaitingPushBlockType37(ObjectRecord *record);
+void FixedPointEmitterType51(ObjectRecord *record);
+void SwitchedVanishBlockType55(ObjectRecord *record);
+
+// --- Map set 4 (map_set_4.cpp) -------------------------------------------------------------------
+void FloatingObjectType8(ObjectRecord *record);
+void CirclingObjectType9(ObjectRecord *record);
+void CollapsingFloorType10(ObjectRecord *record);
+void PeriodicBurstEmitterType11(ObjectRecord *record);
+void HiddenSoundSourceType13(ObjectRecord *record);
+void PlainSoundSourceType14(ObjectRecord *record);
 
 #endif

@@ -5,6 +5,7 @@
 // away.  Indices the map data gives (party members, records ahead, bits)
 // go through the checked accessors.
 #include "maps/mapobjects/map_objects.h"
+#include "maps/mapobjects/object_steps.h"
 #include "field/collision.h"
 #include "field/field_services.h"
 #include "base/object_helpers.h"
@@ -18,19 +19,6 @@
 #include "console/geometry.h"
 
 namespace {
-
-int32_t Units(int n) { return n * 4096; }
-
-void Effect(ObjectRecord *r, int n, int times = 1)
-{
-    for (int i = 0; i < times; i++) {
-        SpawnEffectNearListener(r, n, 0, -1);
-    }
-}
-
-void CameraShakeBy(ObjectRecord *r, int v) { SetViewOffsetNearListener(r, 999, v, 999); }
-void ContactDamage(ObjectRecord *r, int percent) { DamagePartyOnContact(r, percent, 0, 0, 0); }
-void End(ObjectRecord *r) { r->flags &= ~OBJ_ACTIVE; }
 
 // The leader when living, else the living member of the lowest (or the
 // highest) index; null when none lives.
@@ -82,7 +70,7 @@ void CrumblingTileType10(ObjectRecord *r)
         r->rotZ = (int16_t)(r->rotZ + r->work20);
         r->busy = (int16_t)(r->busy + 2);
         if (r->y < Units(-4000)) {
-            End(r);
+            EndRecord(r);
         }
     }
 }
@@ -91,12 +79,33 @@ void CrumblingTileType10(ObjectRecord *r)
 // Bobs about 81 units over 32 calls, riders following its velocity; a script
 // sinks it (state 2) or raises it back (state 5).  Words: phase +18, sink
 // speed A.
-void BobbingPlatformType11(ObjectRecord *r)
+namespace {
+
+enum { SINK_FLOOR = -200, RAISED = 400, SQUEEZED = 0x20000000, SQUEEZE_COLLISION = 0x8000 };
+
+// Set 2's platform, come down: the members beside it squeezed, then hurt.
+void Squeeze(ObjectRecord *r)
 {
-    ContactDamage(r, 10);
+    for (int n = 0; n < PARTY_CAPACITY; n++) {
+        ObjectRecord *m = &PartyRecords[n];
+        if (IsLivingMember(m) && (r->contactBits & 1 << n)) {
+            m->flags |= SQUEEZED;
+            m->collision |= SQUEEZE_COLLISION;
+        }
+    }
+    ContactDamage(r, 5);
+}
+
+}  // namespace
+
+void BobbingPlatform(ObjectRecord *r, const BobbingForm &form)
+{
+    if (form.bobDamage) {
+        ContactDamage(r, form.bobDamage);
+    }
     if (r->state == 0) {
         r->state = 1;
-        r->work20 = 5;
+        r->work20 = form.sinkSpeed;
         r->busy = (int16_t)(GameRandom() % 31 * 128);
     }
     switch (r->state) {
@@ -112,24 +121,34 @@ void BobbingPlatformType11(ObjectRecord *r)
     }
     case 2:
         r->y -= Units(r->work20);
-        r->work20 = (int16_t)(r->work20 + 2);
-        if (r->y <= Units(-200)) {
-            r->y = Units(-200);
+        r->work20 = (int16_t)(r->work20 + form.sinkGain);
+        if (r->y <= Units(SINK_FLOOR)) {
+            r->y = Units(SINK_FLOOR);
             r->state = 3;
             r->flags |= OBJ_KNOCKED_OUT;
             PlayMapSound(r, 35, 2048, 4096);
             CameraShakeBy(r, 40);
+            if (form.squeezes) {
+                Squeeze(r);
+            }
+        }
+        break;
+    case 4:
+        if (form.squeezes) {
+            r->flags &= ~OBJ_PROTECTED;
         }
         break;
     case 5:
         r->y += Units(10);
-        if (r->y >= Units(400)) {
-            r->y = Units(400);
+        if (r->y >= Units(RAISED)) {
+            r->y = Units(RAISED);
             r->state = 0;
         }
         break;
     }
 }
+
+void BobbingPlatformType11(ObjectRecord *r) { BobbingPlatform(r, {10, 5, 2, false}); }
 
 // --- The falling rock --------------------------------------------------------------------
 // Hidden above the ground until a living member comes within 600 units
@@ -223,16 +242,18 @@ namespace {
 
 enum { LIFT_BIT = 230, LIFT_TOP = -420, LIFT_LOW = -1180, LIFT_BOTTOM = -1300, LIFT_STEP = 10 };
 
-// Living members inside the fixed box of the map, bounds excluded.
-int MembersInLiftBox()
+// Living members inside the box, bounds excluded.
+int MembersInBox(const LiftBox &box)
 {
     int n = 0;
     for (const ObjectRecord &m : PartyRecords) {
         int32_t x = m.x >> 12, z = m.z >> 12;
-        n += IsLivingMember(&m) && x > 2027 && x < 2147 && z > 0 && z < 180;
+        n += IsLivingMember(&m) && x > box.x0 && x < box.x1 && z > box.z0 && z < box.z1;
     }
     return n;
 }
+
+}  // namespace
 
 void LiftSound(ObjectRecord *r)
 {
@@ -243,9 +264,7 @@ void LiftSound(ObjectRecord *r)
     r->work92++;
 }
 
-}  // namespace
-
-void PitLiftType28(ObjectRecord *r)
+void WatchLiftBox(ObjectRecord *r, const LiftBox &box, bool gate)
 {
     if (CountPartyOnObject(r, OBJ_MEMBER_OVER, OBJ_KNOCKED_OUT)) {
         LastSafePosition.x = r->x;
@@ -257,14 +276,19 @@ void PitLiftType28(ObjectRecord *r)
     } else {
         RunMapScript(r, 1);
     }
-    int inside = MembersInLiftBox(), living = CountLivingPartyMembers();
+    int inside = MembersInBox(box), living = CountLivingPartyMembers();
     if (inside == 0 && living != 0 && r->state == 250) {
         r->state = 0;
     }
-    if (inside != 0 && inside == living && r->state == 0 && MapBit(LIFT_BIT)) {
+    if (inside != 0 && inside == living && r->state == 0 && gate) {
         ObjectRecord *m = LivingLeaderOr(false);
         RunMapScript(m ? m : &PartyRecords[ControlledMember & 3], 2);
     }
+}
+
+void PitLiftType28(ObjectRecord *r)
+{
+    WatchLiftBox(r, {2027, 2147, 0, 180}, MapBit(LIFT_BIT));
     if (!MapBit(LIFT_BIT)) {
         r->flags |= OBJ_HIDDEN | OBJ_PROTECTED;
         RunMapScript(r, 1);
@@ -348,7 +372,7 @@ void Debris(ObjectRecord *r, bool delayed)
             Effect(r, 50, 4);
         }
         if (r->y < Units(-1200)) {
-            End(r);
+            EndRecord(r);
         }
     }
 }
@@ -513,7 +537,7 @@ void DriftingObjectType31(ObjectRecord *r)
         r->busy++;
         r->flags |= OBJ_HIDDEN | OBJ_PROTECTED;
         if (r->busy > 59) {
-            End(r);
+            EndRecord(r);
         }
         break;
     }
@@ -543,7 +567,12 @@ void Ease(ObjectRecord *r) { r->rotZ = (int16_t)(r->rotZ + ((800 - r->rotZ) >> 2
 
 void HeldLeverPairType32(ObjectRecord *r)
 {
+    // A partner outside the array is reported; its moves go nowhere.
+    ObjectRecord scratch = {};
     ObjectRecord *partner = RecordAhead(r, r->work22);
+    if (partner == &NullObjectRecord) {
+        partner = &scratch;
+    }
     if (r->state == 0) {
         r->busy = 0;
         r->state = 99;
@@ -590,10 +619,26 @@ namespace {
 enum { BREAK_ANIMATION = 6, BREAK_SAMPLE = 8, DWARF = 6, DWARF_TEXT = 298 };
 
 struct Burst {
-    int pitch, rise, pieces54, pieces49;
+    int rise, pieces54, pieces49;
 };
 
-void Break(ObjectRecord *r, ObjectRecord *member, const Burst &burst)
+// State 3: five calls of pieces, raised for them, then state 99.
+void BurstIntoPieces(ObjectRecord *r, const Burst &burst)
+{
+    r->busy++;
+    r->flags |= OBJ_HIDDEN;
+    r->y += Units(burst.rise);
+    Effect(r, 54, burst.pieces54);
+    Effect(r, 49, burst.pieces49);
+    r->y -= Units(burst.rise);
+    if (r->busy == 5) {
+        r->state = 99;
+    }
+}
+
+}  // namespace
+
+void BreakBlockByMember(ObjectRecord *r, ObjectRecord *member, int pitch)
 {
     if (r->state == 1 || r->state == 2) {
         member->animation = BREAK_ANIMATION;
@@ -611,32 +656,23 @@ void Break(ObjectRecord *r, ObjectRecord *member, const Burst &burst)
             member->frame++;
             break;
         }
-        PlaySoundNearListener(r, BREAK_SAMPLE, burst.pitch, 4096);
+        PlaySoundNearListener(r, BREAK_SAMPLE, pitch, 4096);
         member->flags |= OBJ_ANIMATION_DONE;
         UnfreezeAllObjects();
         r->state = 3;
         r->busy = 0;
         break;
-    case 3:
-        r->busy++;
-        r->flags |= OBJ_HIDDEN;
-        r->y += Units(burst.rise);
-        Effect(r, 54, burst.pieces54);
-        Effect(r, 49, burst.pieces49);
-        r->y -= Units(burst.rise);
-        if (r->busy == 5) {
-            r->state = 99;
-        }
-        break;
     }
 }
-
-}  // namespace
 
 // A script sets state 1 when member A breaks it.
 void ScriptedBreakableBlockType35(ObjectRecord *r)
 {
-    Break(r, PartyMemberAt(r->work20), {1024, 60, 5, 1});
+    int16_t state = r->state;
+    BreakBlockByMember(r, PartyMemberAt(r->work20), 1024);
+    if (state == 3) {
+        BurstIntoPieces(r, {60, 5, 1});
+    }
     if (r->state == 99) {
         r->flags |= OBJ_HIDDEN;
     }
@@ -654,7 +690,11 @@ void DwarfBreakableBlockType47(ObjectRecord *r)
         }
         return;
     }
-    Break(r, toucher, {768, 30, 9, 2});
+    int16_t state = r->state;
+    BreakBlockByMember(r, toucher, 768);
+    if (state == 3) {
+        BurstIntoPieces(r, {30, 9, 2});
+    }
     if (r->state == 99) {
         r->flags |= OBJ_HIDDEN | OBJ_PROTECTED;
     }

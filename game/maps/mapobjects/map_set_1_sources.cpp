@@ -4,6 +4,7 @@
 // of the map, the conveyor, the floating mover (sets 1 to 3) and the
 // pushable block (sets 1 to 3, each with its stop mask).
 #include "maps/mapobjects/map_objects.h"
+#include "maps/mapobjects/object_steps.h"
 #include "field/field_services.h"
 #include "base/objects.h"
 #include "base/random.h"
@@ -13,37 +14,61 @@ namespace {
 
 enum { SOURCE_SOUND = 19, SOURCE_CALLS = 15 };
 
-// A sound every 15 calls, its volume falling to 0 at the range.  Words:
-// timer +18.
-void PeriodicSound(ObjectRecord *r, int pitch, int volume, int32_t range)
+const SprayPoint SprayPoints[] = {
+    {1300, -830, -4071, {2248, 200}, 2},
+    {-224, -830, -4950, {1224, 2872}, 2},
+    {-1060, -830, -2350, {2560, 512}, 2},
+};
+enum { SPRAY_EFFECT = 60, SPRAY_PITCH = 2048, SPRAY_VOLUME = 6144, SPRAY_RANGE = 3000 };
+
+void SoundFromPoint(ObjectRecord *r)
+{
+    if (r->busy == 0) {
+        PlayMapSoundScaled(r, SOURCE_SOUND, SPRAY_PITCH, SPRAY_VOLUME, SPRAY_RANGE);
+    }
+}
+
+}  // namespace
+
+void PeriodicSound(ObjectRecord *r, int n, int calls, int pitch, int volume, int32_t range)
 {
     if (r->state == 0) {
         r->state = 1;
         r->busy = 0;
         r->flags |= OBJ_HIDDEN;
     }
-    if (++r->busy == SOURCE_CALLS) {
+    if (++r->busy == calls) {
         r->busy = 0;
-        PlayMapSoundScaled(r, SOURCE_SOUND, pitch, volume, range);
+        PlayMapSoundScaled(r, n, pitch, volume, range);
     }
 }
 
-struct SprayPoint {
-    int16_t x, y, z, headings[2];
-};
-const SprayPoint SprayPoints[] = {
-    {1300, -830, -4071, {2248, 200}},
-    {-224, -830, -4950, {1224, 2872}},
-    {-1060, -830, -2350, {2560, 512}},
-};
-enum { SPRAY_EFFECT = 60, SPRAY_PITCH = 2048, SPRAY_VOLUME = 6144, SPRAY_RANGE = 3000 };
-
-}  // namespace
-
-void SoundSourceType25(ObjectRecord *r) { PeriodicSound(r, 2048, 4096, 1500); }
+void SoundSourceType25(ObjectRecord *r) { PeriodicSound(r, SOURCE_SOUND, SOURCE_CALLS, 2048, 4096, 1500); }
 
 // Pitch B, volume A.
-void HiddenSoundSourceType54(ObjectRecord *r) { PeriodicSound(r, r->work22, r->work20, 1500); }
+void HiddenSoundSourceType54(ObjectRecord *r)
+{
+    PeriodicSound(r, SOURCE_SOUND, SOURCE_CALLS, r->work22, r->work20, 1500);
+}
+
+void SprayAtPoints(ObjectRecord *r, const SprayPoint *points, int count, int n, void (*atPoint)(ObjectRecord *r))
+{
+    const int32_t x = r->x, y = r->y, z = r->z;
+    const int16_t heading = r->rotY;
+    for (int i = 0; i < count; i++) {
+        const SprayPoint &p = points[i];
+        r->x = p.x << 12, r->y = p.y << 12, r->z = p.z << 12;
+        for (int h = 0; h < p.headingCount; h++) {
+            r->rotY = p.headings[h];
+            SpawnEffectNearListener(r, n, 0, -1);
+        }
+        if (atPoint) {
+            atPoint(r);
+        }
+    }
+    r->x = x, r->y = y, r->z = z;
+    r->rotY = heading;
+}
 
 // The record visits each point to spray two effects there (placement word
 // A set to 1 for them) and to sound from it when its timer wraps.
@@ -56,25 +81,9 @@ void FixedPointEmitterType50(ObjectRecord *r)
     if (++r->busy == SOURCE_CALLS) {
         r->busy = 0;
     }
-    bool sounds = r->busy == 0;
-    if (sounds) {
-        PlayMapSoundScaled(r, SOURCE_SOUND, SPRAY_PITCH, SPRAY_VOLUME, SPRAY_RANGE);
-    }
-    const int32_t x = r->x, y = r->y, z = r->z;
-    const int16_t heading = r->rotY;
+    SoundFromPoint(r);
     r->work20 = 1;
-    for (const SprayPoint &p : SprayPoints) {
-        r->x = p.x << 12, r->y = p.y << 12, r->z = p.z << 12;
-        for (int16_t h : p.headings) {
-            r->rotY = h;
-            SpawnEffectNearListener(r, SPRAY_EFFECT, 0, -1);
-        }
-        if (sounds) {
-            PlayMapSoundScaled(r, SOURCE_SOUND, SPRAY_PITCH, SPRAY_VOLUME, SPRAY_RANGE);
-        }
-    }
-    r->x = x, r->y = y, r->z = z;
-    r->rotY = heading;
+    SprayAtPoints(r, SprayPoints, 3, SPRAY_EFFECT, SoundFromPoint);
 }
 
 // Carries whoever stands on it 8 units a frame along its heading, with a
@@ -111,6 +120,18 @@ void MoverType40(ObjectRecord *r)
     r->rotY = (int16_t)(r->rotY + r->work20 * 4);
 }
 
+void PushSound(ObjectRecord *r)
+{
+    bool moved = r->work68 > 4096 || r->work68 < -4096 || r->work76 > 4096 || r->work76 < -4096;
+    if (moved && r->busy == 0) {
+        PlayMapSound(r, 45, 2048, 4096);
+        r->busy = 20;
+    }
+    if (r->busy > 0) {
+        r->busy--;
+    }
+}
+
 namespace {
 
 // Pushed by the party; a sound when it moves more than a unit a frame, at
@@ -122,17 +143,10 @@ void PushBlock(ObjectRecord *r, uint32_t stopMask)
         r->busy = 0;
     }
     if (UpdatePushableObject(r, stopMask)) {
-        r->flags &= ~OBJ_ACTIVE;
+        EndRecord(r);
         return;
     }
-    bool moved = r->work68 > 4096 || r->work68 < -4096 || r->work76 > 4096 || r->work76 < -4096;
-    if (moved && r->busy == 0) {
-        PlayMapSound(r, 45, 2048, 4096);
-        r->busy = 20;
-    }
-    if (r->busy > 0) {
-        r->busy--;
-    }
+    PushSound(r);
     ClearObjectVelocity(r);
 }
 

@@ -2,6 +2,7 @@
 #include "maps/mapobjects/map_objects.h"
 #include "field/field.h"
 #include "base/module_switch.h"
+#include "base/pools.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Slot {
 };
 
 // The shared families in the slots of every set that carries them, and the
-// town's and map set 1's tables.  (Set 4's chest is the generated CD's.)
+// town's and map sets 1 to 4's tables.
 const Slot Slots[] = {
     // Flickers, carriers and floor plates.
     {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
@@ -54,8 +55,27 @@ const Slot Slots[] = {
     {1, 45, TwinklingMarker}, {1, 35, ScriptedBreakableBlockType35}, {1, 39, ConveyorType39},
     {1, 47, DwarfBreakableBlockType47}, {1, 48, AmbientEffectEmitter}, {1, 50, FixedPointEmitterType50},
     {1, 54, HiddenSoundSourceType54}, {1, 55, VanishingBlockType55},
-    // Map set 4's chest, for the generated CD's field map.
-    {4, 12, TreasureChest},
+    // Map set 2.
+    {2, 8, SeesawObjectType8}, {2, 9, SinkingPillarType9}, {2, 11, SinkingPlatformType11},
+    {2, 19, FallingBoulderType19}, {2, 20, SpringLauncherType20}, {2, 21, TippingPlankType21},
+    {2, 22, TreasureChest}, {2, 23, NullTableEntry}, {2, 24, MusicChangeObject}, {2, 34, MusicChangeObject},
+    {2, 46, MusicChangeObject}, {2, 26, SoundSourceType26}, {2, 33, TwinklingMarker}, {2, 45, TwinklingMarker},
+    {2, 36, ScriptedBreakableBlockType36}, {2, 37, CountingPushBlockType37}, {2, 38, StretchingObjectType38},
+    {2, 48, AmbientEffectEmitter}, {2, 49, FixedPointEmitterType49}, {2, 52, BobbingObjectType52},
+    {2, 53, HalfRateEmitterType53}, {2, 56, NearerOfTwoObjectType56},
+    // Map set 3.
+    {3, 12, FerryGateType12}, {3, 13, HoppingFerryType13}, {3, 14, TiltingLaunchPadType14},
+    {3, 15, SlopeShuttleType15}, {3, 17, SwingingFlapType17}, {3, 22, TreasureChest},
+    {3, 24, MusicChangeObject}, {3, 34, MusicChangeObject}, {3, 46, MusicChangeObject},
+    {3, 26, SoundSourceType26}, {3, 27, RisingLiftType27}, {3, 33, TwinklingMarker}, {3, 45, TwinklingMarker},
+    {3, 37, WaitingPushBlockType37}, {3, 48, AmbientEffectEmitter}, {3, 51, FixedPointEmitterType51},
+    {3, 55, SwitchedVanishBlockType55},
+    // Map set 4, its doors again at 34-39.
+    {4, 34, SwingDoor}, {4, 35, SwingDoor}, {4, 36, SlidingDoor}, {4, 37, SlidingDoor},
+    {4, 38, DoorNotice}, {4, 39, DoorNotice},
+    {4, 8, FloatingObjectType8}, {4, 9, CirclingObjectType9}, {4, 10, CollapsingFloorType10},
+    {4, 11, PeriodicBurstEmitterType11}, {4, 12, TreasureChest}, {4, 13, HiddenSoundSourceType13},
+    {4, 14, PlainSoundSourceType14}, {4, 15, AmbientEffectEmitter},
 };
 
 }  // namespace

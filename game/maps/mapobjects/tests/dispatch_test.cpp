@@ -2,6 +2,7 @@
 // per-frame dispatch and the checked access to map data's indices.
 #include "map_object_fixture.h"
 #include "base/archive.h"
+#include "base/pools.h"
 #include "field/collision.h"
 #include "base/data_block.h"
 #include "scripts/event_scripts.h"
@@ -32,7 +33,8 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
 // the shared families in the slots of the sets that carry them, the town's
-// and map set 1's tables, set 4's chest; RisingDoor everywhere else.
+// and map sets 1 to 4's tables (set 4's doors again at 34-39); RisingDoor
+// everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
     struct Slot {
@@ -50,10 +52,25 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {1, 41, PushBlockType41}, {1, 43, WideFlickerObject}, {1, 45, TwinklingMarker}, {1, 46, MusicChangeObject},
         {1, 47, DwarfBreakableBlockType47}, {1, 48, AmbientEffectEmitter}, {1, 50, FixedPointEmitterType50},
         {1, 54, HiddenSoundSourceType54}, {1, 55, VanishingBlockType55},
-        {2, 40, MoverType40}, {2, 41, PushBlockType41}, {2, 43, WideFlickerObject}, {2, 44, PartyCarrierA},
-        {3, 25, SoundSourceType25}, {3, 40, MoverType40}, {3, 41, PushBlockType41Set3},
-        {3, 43, WideFlickerObject}, {3, 44, PartyCarrierA},
-        {4, 12, TreasureChest},
+        {2, 8, SeesawObjectType8}, {2, 9, SinkingPillarType9}, {2, 11, SinkingPlatformType11},
+        {2, 19, FallingBoulderType19}, {2, 20, SpringLauncherType20}, {2, 21, TippingPlankType21},
+        {2, 22, TreasureChest}, {2, 23, NullTableEntry}, {2, 24, MusicChangeObject}, {2, 26, SoundSourceType26},
+        {2, 33, TwinklingMarker}, {2, 34, MusicChangeObject}, {2, 36, ScriptedBreakableBlockType36},
+        {2, 37, CountingPushBlockType37}, {2, 38, StretchingObjectType38}, {2, 40, MoverType40},
+        {2, 41, PushBlockType41}, {2, 43, WideFlickerObject}, {2, 44, PartyCarrierA}, {2, 45, TwinklingMarker},
+        {2, 46, MusicChangeObject}, {2, 48, AmbientEffectEmitter}, {2, 49, FixedPointEmitterType49},
+        {2, 52, BobbingObjectType52}, {2, 53, HalfRateEmitterType53}, {2, 56, NearerOfTwoObjectType56},
+        {3, 12, FerryGateType12}, {3, 13, HoppingFerryType13}, {3, 14, TiltingLaunchPadType14},
+        {3, 15, SlopeShuttleType15}, {3, 17, SwingingFlapType17}, {3, 22, TreasureChest},
+        {3, 24, MusicChangeObject}, {3, 25, SoundSourceType25}, {3, 26, SoundSourceType26},
+        {3, 27, RisingLiftType27}, {3, 33, TwinklingMarker}, {3, 34, MusicChangeObject},
+        {3, 37, WaitingPushBlockType37}, {3, 40, MoverType40}, {3, 41, PushBlockType41Set3},
+        {3, 43, WideFlickerObject}, {3, 44, PartyCarrierA}, {3, 45, TwinklingMarker}, {3, 46, MusicChangeObject},
+        {3, 48, AmbientEffectEmitter}, {3, 51, FixedPointEmitterType51}, {3, 55, SwitchedVanishBlockType55},
+        {4, 8, FloatingObjectType8}, {4, 9, CirclingObjectType9}, {4, 10, CollapsingFloorType10},
+        {4, 11, PeriodicBurstEmitterType11}, {4, 12, TreasureChest}, {4, 13, HiddenSoundSourceType13},
+        {4, 14, PlainSoundSourceType14}, {4, 15, AmbientEffectEmitter}, {4, 34, SwingDoor}, {4, 35, SwingDoor},
+        {4, 36, SlidingDoor}, {4, 37, SlidingDoor}, {4, 38, DoorNotice}, {4, 39, DoorNotice},
         {5, 9, PartyPlatformType9}, {5, 17, MessageSwingDoor}, {6, 9, PartyPlatformType9}, {6, 17, MessageSwingDoor},
         {8, 20, FlickerObject}, {9, 14, PartyCarrierBSet9}, {9, 20, FlickerObject}, {10, 14, PartyCarrierBSet10},
         {10, 20, FlickerObject}, {11, 18, WideFlickerObject}, {13, 18, WideFlickerObject},

@@ -147,6 +147,8 @@ TEST_F(Doors, SwingingAndSlidingDoorsMoveByTheirStepsBothWays)
         {3, 1, Negated(Swing), Negated(SwingBack()), false},
         {4, 1, Slide, Negated(Slide), true},
         {5, 1, Negated(Slide), Slide, true},
+        {35, 1, Negated(Swing), Negated(SwingBack()), false},   // set 4's repeats at 34-39
+        {37, 1, Negated(Slide), Slide, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -171,7 +173,7 @@ TEST_F(Doors, SwingingAndSlidingDoorsMoveByTheirStepsBothWays)
         EXPECT_EQ(value(), 0) << "back at its start";
         EXPECT_EQ(DoorState(door), 15);
         std::vector<std::string> sounds = Lines("map");
-        int open = c.type <= 3 ? 2 : 6;
+        int open = c.type <= 3 || c.type == 35 ? 2 : 6;
         EXPECT_EQ(sounds.front(), "0 map sound o0 " + std::to_string(open) + " pitch 1024 volume 4096");
         EXPECT_EQ(sounds.back(), "0 map sound o0 " + std::to_string(open + 1) + " pitch 1024 volume 4096");
     }

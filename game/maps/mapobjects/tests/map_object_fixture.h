@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// A trace line of the frame.
+inline std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
+
 class WithMapObjects : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,6 +70,16 @@ protected:
         PartyRecords[m].stoodOn = nullptr;
         PartyRecords[m].flags &= ~(OBJ_GUARDING | OBJ_MEMBER_OVER);
     }
+    // The trace lines of the kinds that contain the text.
+    std::vector<std::string> Lines(const std::vector<std::string> &kinds, const std::string &containing)
+    {
+        std::vector<std::string> lines;
+        for (const std::string &line : KitTrace(kinds)) {
+            if (line.find(containing) != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    static int Units(int32_t v) { return v >> 12; }
     // One frame of the map objects: the grid cleared, the dispatch.
     void Frames(int n)
     {

@@ -40,8 +40,6 @@ protected:
     int32_t savedArea, savedMap, savedMusic;
 };
 
-std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
-
 }  // namespace
 
 // Hidden until a script writes 1.  The start draws the view's pitch (200 +

@@ -25,18 +25,7 @@ protected:
         memset(TempBlock, 0, 64);
         ControlledMember = 0;
     }
-    std::vector<std::string> Lines(const std::vector<std::string> &kinds, const std::string &containing)
-    {
-        std::vector<std::string> lines;
-        for (const std::string &line : KitTrace(kinds)) {
-            if (line.find(containing) != std::string::npos) lines.push_back(line);
-        }
-        return lines;
-    }
-    int Units(int32_t v) { return v >> 12; }
 };
-
-std::string At(int frame, const std::string &line) { return std::to_string(frame) + " " + line; }
 
 }  // namespace
 

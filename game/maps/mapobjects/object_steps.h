@@ -1,0 +1,91 @@
+// The small steps the map sets' own routines share: whole units, effects,
+// the camera shake, contact damage, the end of a record, the riders' carry
+// bytes and the kind byte's velocity bit; and the larger pieces several
+// sets run with a difference (the bobbing platform, the breaking of a
+// block by a member, the periodic sound, the push sound, the lift's watch
+// of the party, the visit of fixed points).  Only the map objects' own
+// files include it.
+#ifndef GAME_MAPS_MAPOBJECTS_OBJECT_STEPS_H
+#define GAME_MAPS_MAPOBJECTS_OBJECT_STEPS_H
+
+#include <stdint.h>
+#include "maps/mapobjects/map_objects.h"
+#include "field/field_services.h"
+#include "objects/shared_helpers.h"
+#include "base/pads.h"
+
+inline int32_t Units(int n) { return n * 4096; }
+inline int WholeUnits(int32_t v) { return v >> 12; }
+
+inline void Effect(ObjectRecord *r, int n, int times = 1)
+{
+    for (int i = 0; i < times; i++) {
+        SpawnEffectNearListener(r, n, 0, -1);
+    }
+}
+
+inline void CameraShakeBy(ObjectRecord *r, int v) { SetViewOffsetNearListener(r, 999, v, 999); }
+inline void ContactDamage(ObjectRecord *r, int percent) { DamagePartyOnContact(r, percent, 0, 0, 0); }
+inline void EndRecord(ObjectRecord *r) { r->flags &= ~OBJ_ACTIVE; }
+
+// Kind byte bit 4: members standing on the object take its velocity.
+enum : uint8_t { KIND_GIVES_VELOCITY = 0x10 };
+inline void GiveVelocity(ObjectRecord *r, bool on)
+{
+    r->itemTable = (uint8_t)(on ? r->itemTable | KIND_GIVES_VELOCITY : r->itemTable & ~KIND_GIVES_VELOCITY);
+}
+
+// Byte 2 of the four members' control records: lifts, springs and ferries
+// clear it while they carry the party.
+inline void ClearCarryBytes()
+{
+    for (MemberControlRecord &c : MemberControls) c.carry = 0;
+}
+
+// The bobbing platform of sets 1 and 2: bobs with its riders, a script
+// sinks it (state 2, a faster fall each call) and raises it (state 5).
+// Set 2's form squeezes the members it lands beside and can be made solid
+// again (state 4).
+struct BobbingForm {
+    int bobDamage;        // contact damage while it bobs; 0 none
+    int16_t sinkSpeed, sinkGain;
+    bool squeezes;
+};
+void BobbingPlatform(ObjectRecord *r, const BobbingForm &form);
+
+// Member `member` breaks the block: animation 6 while the world stands
+// still (states 1 and 2), sample 8 at `pitch` at the end; state 3 then is
+// the caller's.
+void BreakBlockByMember(ObjectRecord *r, ObjectRecord *member, int pitch);
+
+// Map sound n every `calls` calls, scaled to the range, the source hidden.
+// Words: timer +18.
+void PeriodicSound(ObjectRecord *r, int n, int calls, int pitch, int volume, int32_t range);
+
+// A pushable block's sound: map sound 45 when it moved more than a unit in
+// x or z this frame, then not for 20 calls.  Words: sound pause +18.
+void PushSound(ObjectRecord *r);
+
+// A lift's watch of the party: a member over it is put back onto it when
+// it falls, else event script 1 runs for the lift; with the whole party in
+// the box (bounds excluded, whole units) script 2 runs for the leader in
+// state 0 (when `gate` allows), and an empty box turns state 250 into 0.
+struct LiftBox {
+    int x0, x1, z0, z1;
+};
+void WatchLiftBox(ObjectRecord *r, const LiftBox &box, bool gate);
+// A sound every 10 calls (map sound 27 at pitch 512).  Words: counter +92.
+void LiftSound(ObjectRecord *r);
+
+// Fixed points an emitter visits (whole units), with up to two headings.
+struct SprayPoint {
+    int16_t x, y, z;
+    int16_t headings[2];
+    uint8_t headingCount;
+};
+// The record moved to each point in turn with each heading, effect n spawned
+// there, `atPoint` called (when given) once the point's effects are out;
+// the record's place and heading restored.
+void SprayAtPoints(ObjectRecord *r, const SprayPoint *points, int count, int n, void (*atPoint)(ObjectRecord *r));
+
+#endif
