@@ -23,13 +23,6 @@ protected:
         enemy = KitPlaceEnemy(1, 0, 100, 0, 0, 0);
     }
     void Spawn(int type) { ASSERT_EQ(SpawnPool1Object(enemy, type, 0, -1), 1); }
-    // The frames of the trace lines of a kind that contain a text.
-    std::vector<int> Frames(const std::string &kind, const std::string &containing)
-    {
-        std::vector<int> out;
-        for (const std::string &line : Lines(kind, containing)) out.push_back(std::stoi(line));
-        return out;
-    }
     // Frames with the member's hit timer counted down and its hit flag
     // cleared before each, as the party update does.
     void RunCountingDown(int frames)

@@ -25,12 +25,6 @@ protected:
     {
         Kind(0).body[0] = (int16_t)w28, Kind(0).body[1] = (int16_t)w30, Kind(0).body[2] = (int16_t)w32;
     }
-    std::vector<int> Frames(const std::string &kind, const std::string &containing)
-    {
-        std::vector<int> out;
-        for (const std::string &line : Lines(kind, containing)) out.push_back(std::stoi(line));
-        return out;
-    }
     static std::vector<int> Every(int first, int step, int last)
     {
         std::vector<int> out;

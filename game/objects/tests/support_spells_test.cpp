@@ -29,12 +29,6 @@ protected:
         if (r) r->owner = member;
         return r;
     }
-    std::vector<int> Frames(const std::string &kind, const std::string &containing)
-    {
-        std::vector<int> out;
-        for (const std::string &line : Lines(kind, containing)) out.push_back(std::stoi(line));
-        return out;
-    }
     ObjectRecord *member;
 };
 
