@@ -7,6 +7,7 @@
 #include "base/party_records.h"
 #include "base/pools.h"
 #include "console/geometry.h"
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,43 @@ TEST_F(SupportSpells, WhatAShotShowsOnAHit)
             EXPECT_EQ(Lines("sound", "sample 30 pitch 512").size(), 1u);
         }
     }
+}
+
+// The other support spells on the caster alone, run to their ends: each
+// applies its status (routine and frame as given; none for the pillar and
+// the spiral) and leaves no record behind in any pool.
+TEST_F(SupportSpells, EachSupportSpellAppliesItsStatusAndEnds)
+{
+    struct Case {
+        int type;
+        const char *status;   // or null
+    } cases[] = {
+        {162, "32 status 19 m0 by m0"}, {174, "32 status 26 m0 by m0"}, {170, "20 status 28 m0 by m0"},
+        {91, nullptr},                  {90, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        ASSERT_TRUE(Cast(c.type));
+        KitRunFrames(150);
+        std::vector<std::string> status = KitTrace({"status"});
+        if (c.status) {
+            ASSERT_EQ(status.size(), 1u);
+            EXPECT_EQ(status[0].substr(0, strlen(c.status)), c.status);
+        } else {
+            EXPECT_TRUE(status.empty());
+        }
+        EXPECT_EQ(Pool1FreeSlots[0] + Pool2FreeSlots[0] + Pool3FreeSlots[0], 0) << KitTrace({"spawn"}).size();
+    }
+}
+
+// An aura that takes: the label over the owner (word 28) and two ring
+// pairs, in calls 0 and 4.
+TEST_F(SupportSpells, AnAuraShowsItsLabelAndFourRings)
+{
+    ASSERT_TRUE(Cast(175));
+    KitRunFrames(6);
+    EXPECT_EQ(KitTrace({"status"}).size(), 1u);
+    EXPECT_EQ(Lines("spawn", "type 41 parent m0 row 0 column 0").size(), 1u);
+    EXPECT_EQ(Frames("spawn", "type 128"), (std::vector<int>{0, 0, 4, 4}));
 }
