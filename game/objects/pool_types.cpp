@@ -9,6 +9,9 @@
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/flashes.h"
+#include "objects/ground_waves.h"
+#include "objects/hit_visuals.h"
+#include "objects/homing_shots.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
@@ -16,6 +19,7 @@
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
 #include "objects/status_visuals.h"
+#include "objects/support_spells.h"
 #include "base/object_trace.h"
 #include <array>
 
@@ -44,12 +48,14 @@ constexpr PoolTypeRange Pool1Types[] = {
     {70, 70, StatusRingMark}, {71, 71, StatusBubbleMark}, {180, 180, PuffAndHurtEffect},
     {181, 181, StatusCloudEffect}, {182, 185, StatusVisualStarter},
     // homing status shots
-    {160, 160, Later}, {167, 168, Later},
+    {160, 160, Pool1Type160Emitter}, {167, 168, Pool1Type160Emitter},
     // flashes, sparks and labels
     {98, 98, SpawnRelay2}, {99, 99, SpawnRelay3}, {187, 187, ViewShake}, {188, 188, LevelUpEffect},
     {189, 189, WordLabelStarter}, {190, 190, CriticalHitFlash}, {191, 191, StatusHitFlash},
     // support spells
-    {90, 91, Later}, {110, 110, Later}, {162, 166, Later}, {170, 170, Later}, {173, 175, Later},
+    {90, 90, ConvergingSpiral}, {91, 91, StreakPillar}, {110, 110, SpiralArm}, {162, 162, HasteSpell},
+    {163, 166, StatRaiseSpell}, {170, 170, SparkFountainSpell}, {173, 173, PartyHasteSpell}, {174, 174, WardSpell},
+    {175, 175, AuraSpell},
     // barriers
     {169, 169, Later}, {171, 171, Later},
     // thrown, dropped and close attacks
@@ -59,9 +65,10 @@ constexpr PoolTypeRange Pool1Types[] = {
     // summoned orbs
     {176, 179, Later},
     // combat hit and status visuals
-    {57, 63, Later},
+    {57, 57, HeavyHitBurst}, {58, 58, StatusMarkEmitter}, {59, 59, KnockUpBurst}, {60, 60, ImpactSparkBurst},
+    {61, 61, SpiralSparkEmitter}, {62, 62, FlashRingEmitter}, {63, 63, DustCloudEmitter},
     // enemy ground waves
-    {54, 54, Later}, {75, 75, Later},
+    {54, 54, FanWaveCaster}, {75, 75, GroundSlashCaster},
     // healing and revive spells
     {31, 31, Later}, {35, 35, Later}, {41, 41, Later}, {52, 52, Later},
     // cure spells
@@ -102,11 +109,12 @@ constexpr PoolTypeRange Pool2Types[] = {
     // status effects and marks
     {95, 95, StatusShrinkModel},
     // homing status shots
-    {124, 124, Later},
+    {124, 124, ShrinkingHitModel},
     // flashes, sparks and labels
     {188, 188, LevelUpRing},
     // support spells
-    {125, 125, Later}, {128, 130, Later}, {189, 189, Later},
+    {125, 125, WardShard}, {128, 128, AuraRing}, {129, 129, SpinRing}, {130, 130, WardRing},
+    {189, 189, GuardBubble},
     // thrown, dropped and close attacks
     {82, 82, Later}, {126, 126, Later}, {186, 186, Later},
     // summoned orbs
@@ -115,9 +123,9 @@ constexpr PoolTypeRange Pool2Types[] = {
     {146, 146, FlashingCone}, {147, 147, TumblingShard}, {149, 149, GroundFlash}, {164, 164, BurstFlash},
     {169, 169, CureRing},
     // combat hit and status visuals
-    {166, 166, Later},
+    {166, 166, FlashRing},
     // enemy ground waves
-    {81, 81, Later}, {161, 161, Later},
+    {81, 81, GroundSlashWave}, {161, 161, FanWavePiece},
     // healing and revive spells
     {141, 141, Later}, {152, 153, Later},
     // cure spells
@@ -163,12 +171,12 @@ constexpr PoolTypeRange Pool3Types[] = {
     {46, 46, StatusRingSprite}, {47, 47, StatusBubble}, {60, 60, PuffParticle}, {61, 61, RisingPuff},
     {62, 62, StatusHalo}, {63, 63, StatusSparkles}, {64, 64, StatusOrbit},
     // homing status shots
-    {83, 85, Later},
+    {83, 85, HomingStatusShot},
     // flashes, sparks and labels
     {41, 41, WordLabel}, {42, 42, PulseMarker}, {187, 187, OrbitingSprite}, {188, 188, LevelUpGlow},
     {189, 189, ImpactPuff}, {190, 190, Flash}, {191, 191, Spark},
     // support spells
-    {86, 86, Later},
+    {86, 86, RisingStreak},
     // thrown, dropped and close attacks
     {40, 40, Later},
     // item use effect
@@ -180,7 +188,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     {165, 165, CancelSpark}, {166, 166, Pool3Type169Particle}, {167, 167, DescendingOrbitSpark},
     {168, 168, SphereOrbitSpark}, {169, 169, Pool3Type169Particle},
     // combat hit and status visuals
-    {153, 155, Later}, {157, 157, Later},
+    {153, 153, StatusMarkMote}, {154, 154, SpiralSpark}, {155, 155, DustPuff}, {157, 157, WaitingMemberMarker},
     // healing and revive spells
     {147, 147, Later},
     // cure spells

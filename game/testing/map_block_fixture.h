@@ -84,6 +84,13 @@ protected:
         }
         return out;
     }
+    // The frames of those lines.
+    std::vector<int> Frames(const std::string &kind, const std::string &containing = "")
+    {
+        std::vector<int> out;
+        for (const std::string &line : Lines(kind, containing)) out.push_back(std::stoi(line));
+        return out;
+    }
 };
 
 #endif

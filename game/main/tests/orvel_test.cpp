@@ -994,6 +994,38 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
         EXPECT_EQ(events[freed].frame, events[spawned].frame + 39);
     }();
 
+    // The same blow puts status 0x4 on the member, whose routine spawns
+    // the status mark emitter (pool-1 type 58, mode 1) on it: its calls
+    // start in that frame, a mote (pool-3 type 153) in every second call
+    // from the second (frames +1, +3 ... +17, nine), and it is freed in
+    // its 18th call (frame +17).
+    [&] {
+        int blow = FindEvent(events, "damage e1 "), status = FindEvent(events, "status 7 m0 by m0 result 0");
+        ASSERT_GE(blow, 0);
+        ASSERT_GT(status, blow);
+        int spawned = -1, slot = -1;
+        for (int i = blow; i <= status && spawned < 0; i++) {
+            if (events[i].line.find(" type 58 parent m0 row 0 column -1") != std::string::npos &&
+                sscanf(events[i].line.c_str(), "spawn p1:%d", &slot) == 1) {
+                spawned = i;
+            }
+        }
+        ASSERT_GE(spawned, 0) << "no status mark emitter";
+        const std::string emitter = "p1:" + std::to_string(slot);
+        const long from = events[spawned].frame;
+        std::vector<long> motes;
+        int freed = -1;
+        for (size_t i = spawned + 1; i < events.size() && freed < 0; i++) {
+            if (events[i].line.find(" type 153 parent " + emitter + " row 0 column -1") != std::string::npos) {
+                motes.push_back(events[i].frame - from);
+            }
+            if (events[i].line == "free " + emitter) freed = (int)i;
+        }
+        EXPECT_EQ(motes, (std::vector<long>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
+        ASSERT_GE(freed, 0);
+        EXPECT_EQ(events[freed].frame, from + 17);
+    }();
+
     // The fifth blow leaves 0 HP: the dead bit in the blow's frame and
     // death effect 82 on the enemy, whose calls start in that frame: sound
     // 31 near the listener (twice its volume) in the first, a drifting

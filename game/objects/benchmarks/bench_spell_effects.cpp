@@ -2,8 +2,11 @@
 // spark each, a collision step on a 2000-face floor and a hit search) and
 // 96 sparkles (pool 3: their set-up and first step), the bolts' 32 sparks
 // filling pool 3; each frame puts the snapshot taken at the spawns back
-// and runs the three pool updates.  Later spell effects add their cases.
-// Target: under 0.5 ms of CPU a frame.
+// and runs the three pool updates.  Then one frame of 16 slash trains of
+// 8 waves (pool 2 full: each wave moves, takes its collision step, and the
+// first of each train searches the party) and 4 fans travelling over the
+// same floor (their pieces find pool 2 full).  Later spell effects add
+// their cases.  Target: under 0.5 ms of CPU a frame for each.
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
 #include "base/objects.h"
@@ -17,9 +20,70 @@
 namespace {
 
 enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BOLTS = 32, SPARKLES = 96, MODEL_BOLT = 100, SPARKLE = 169 };
+enum { TRAINS = 16, WAVES = 8, FANS = 4, SLASH = 75, SLASH_WAVE = 81, FAN = 54 };
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 1000;
+
+// On the floor's faces under it, as the map load puts a record; false when
+// it stands off the floor.
+bool Settle(ObjectRecord *r)
+{
+    for (uint32_t &slot : r->faceSlots) slot = FACE_SLOT_EMPTY;
+    r->floorHeight = r->floor2Height = r->y;
+    FindModelFacesUnder(CollisionMesh, r, 0xA800);
+    ResolveGroundCollision(r);
+    return !(r->collision & 0x8802);
+}
+
+// Enemy n at a place on the floor facing +z, hittable.
+ObjectRecord *PlaceEnemy(int n, int x, int z)
+{
+    ObjectRecord &e = EnemyRecords[n];
+    memset(&e, 0, sizeof e);
+    e.flags = OBJ_ACTIVE | OBJ_HITTABLE;
+    e.slot = (uint8_t)n;
+    e.parent = e.link = e.owner = e.stoodOn = &NullObjectRecord;
+    e.x = x << 12, e.z = z << 12;
+    return &e;
+}
+
+// 16 slash casters each with their 8 waves, 8 units apart and from 0 to
+// 7 calls old (the first, oldest, still searching), as the caster's first
+// call leaves them; 4 fans past their set-up call.
+bool SetUpGroundWaves()
+{
+    ResetPools();
+    bool settled = true;
+    for (int i = 0; i < TRAINS; i++) {
+        ObjectRecord *e = PlaceEnemy(i, (i % 4) * 1000 - 1800, (i / 4) * 800 - 1800);
+        settled = Settle(e) && settled;
+        SpawnPool1Object(e, SLASH, 0, -1);
+        ObjectRecord &caster = Pool1Records[i];
+        caster.flags |= 0x682;
+        caster.vz = 72 * 4096;
+        for (int w = 0; w < WAVES; w++) {
+            caster.busy = w == 0 ? 0 : 0x4000;
+            caster.z += 8 << 12;
+            SpawnPool2Object(&caster, SLASH_WAVE, 0, 4);
+            ObjectRecord &wave = Pool2Records[i * WAVES + w];
+            wave.state = (int16_t)(WAVES - 1 - w);
+            wave.z += (WAVES - 1 - w) * (60 << 12);
+        }
+        caster.busy = 0x4000;
+    }
+    for (int i = 0; i < FANS; i++) {
+        ObjectRecord *e = PlaceEnemy(TRAINS + i, i * 1000 - 1500, 1200);
+        settled = Settle(e) && settled;
+        SpawnPool1Object(e, FAN, 0, -1);
+        ObjectRecord &fan = Pool1Records[TRAINS + i];
+        fan.vx = fan.x, fan.vy = fan.y, fan.vz = fan.z;
+        fan.state = 1;
+        fan.work92 = 30;
+        fan.gravity = 60;
+    }
+    return settled;
+}
 
 }  // namespace
 
@@ -63,5 +127,14 @@ int main()
     printf("spell effects: a frame of 32 bolts on a 2000-face floor and 96 sparkles in %.4f ms of CPU "
            "(target under 0.5 ms)%s%s\n",
            best * 1000, full ? "" : "; the pools were not as set up", settled ? "" : "; a bolt stood off the floor");
-    return full && settled && best < 0.0005 ? 0 : 1;
+    // Pool 2 full of waves; the member out of their reach.
+    member.x = 0, member.z = 5000 << 12;
+    PartySize = 1;
+    bool waves = SetUpGroundWaves() && Pool2FreeSlots[0] == POOL2_CAPACITY &&
+                 Pool1FreeSlots[0] == TRAINS + FANS;
+    double slash = BestPoolFrameSeconds(Frames);
+    printf("spell effects: a frame of 16 slash trains (128 waves) and 4 fans on a 2000-face floor in %.4f ms of CPU "
+           "(target under 0.5 ms)%s\n",
+           slash * 1000, waves ? "" : "; the pools or the floor were not as set up");
+    return full && settled && best < 0.0005 && waves && slash < 0.0005 ? 0 : 1;
 }

@@ -11,6 +11,9 @@
 #include "objects/effect_particles.h"
 #include "objects/effect_pieces.h"
 #include "objects/flashes.h"
+#include "objects/ground_waves.h"
+#include "objects/hit_visuals.h"
+#include "objects/homing_shots.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
@@ -18,6 +21,7 @@
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
 #include "objects/status_visuals.h"
+#include "objects/support_spells.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
 #include "objects/pool_types.h"
@@ -286,8 +290,8 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         int pool, type;
         bool later;   // a behaviour still standing in
     } cases[] = {
-        {1, 29, false}, {1, 58, true}, {2, 191, false}, {3, 45, true},
-        {1, 160, true}, {2, 80, false}, {3, 83, true},  {2, 124, true},
+        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 45, true},
+        {1, 73, true}, {2, 80, false}, {3, 40, true},  {2, 82, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -362,6 +366,18 @@ TEST_F(Pools, NoTableEntryIsNull)
         {3, 141, 141, DescendingOrbitSpark}, {3, 167, 167, DescendingOrbitSpark},
         {3, 168, 168, SphereOrbitSpark}, {2, 164, 164, BurstFlash}, {2, 147, 147, TumblingShard},
         {2, 149, 149, GroundFlash},    {2, 146, 146, FlashingCone}, {2, 169, 169, CureRing},
+        {1, 75, 75, GroundSlashCaster}, {1, 54, 54, FanWaveCaster}, {2, 81, 81, GroundSlashWave},
+        {2, 161, 161, FanWavePiece},   {1, 57, 57, HeavyHitBurst}, {1, 58, 58, StatusMarkEmitter},
+        {1, 59, 59, KnockUpBurst},     {1, 60, 60, ImpactSparkBurst}, {1, 61, 61, SpiralSparkEmitter},
+        {1, 62, 62, FlashRingEmitter}, {1, 63, 63, DustCloudEmitter}, {2, 166, 166, FlashRing},
+        {3, 153, 153, StatusMarkMote}, {3, 154, 154, SpiralSpark}, {3, 155, 155, DustPuff},
+        {3, 157, 157, WaitingMemberMarker}, {1, 163, 166, StatRaiseSpell}, {1, 91, 91, StreakPillar},
+        {1, 162, 162, HasteSpell},     {1, 173, 173, PartyHasteSpell}, {1, 174, 174, WardSpell},
+        {1, 175, 175, AuraSpell},      {1, 170, 170, SparkFountainSpell}, {1, 90, 90, ConvergingSpiral},
+        {1, 110, 110, SpiralArm},      {2, 129, 129, SpinRing},    {2, 125, 125, WardShard},
+        {2, 130, 130, WardRing},       {2, 128, 128, AuraRing},    {2, 189, 189, GuardBubble},
+        {3, 86, 86, RisingStreak},     {1, 160, 160, Pool1Type160Emitter}, {1, 167, 168, Pool1Type160Emitter},
+        {3, 83, 85, HomingStatusShot}, {2, 124, 124, ShrinkingHitModel},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {

@@ -161,11 +161,14 @@ TEST_F(StatusVisuals, TheStatusCloudPuffsAndPoisons)
         SetUp();
         Kind(0).derived[2] = (int16_t)power;
         ASSERT_TRUE(KitSpawn(1, member, 181));
-        KitRunFrames(20);
+        KitRunFrames(1);
+        EXPECT_EQ(Pool3Records[0].sprite, SpriteSet(3));
+        // (Applied, the status puts its mark emitter on the member, whose
+        // motes take the puffs' slots later.)
+        KitRunFrames(19);
         std::vector<std::string> puffs = Lines("spawn", " type 61 parent p1:0 row 0 column 3");
         ASSERT_EQ(puffs.size(), 4u);
         for (int i = 0; i < 4; i++) EXPECT_EQ(puffs[i].substr(0, 2), std::to_string(2 * i) + " ");
-        EXPECT_EQ(Pool3Records[0].sprite, SpriteSet(3));
         EXPECT_EQ(Lines("cue", "cue 3 "),
                   (std::vector<std::string>{"2 cue 3 pitch 256 volume 4608", "3 cue 3 pitch 256 volume 4608"}));
         std::string result = power ? "0" : "1";
@@ -238,7 +241,9 @@ TEST_F(StatusVisuals, TheStartersVisualsApplyTheirStatus)
         EXPECT_EQ(KitFirstDifference(sounds, Lines("sound", "sound " + visual + " ")), "");
         EXPECT_EQ(KitTrace({"status"}), std::vector<std::string>{std::to_string(c.statusFrame) + " status " +
                                                                  std::to_string(c.routine) + " m0 by caster result 0"});
-        EXPECT_EQ(Lines("free", visual), std::vector<std::string>{std::to_string(c.statusFrame) + " free " + visual});
+        // (Later frees of the slot are the motes of a status mark emitter.)
+        ASSERT_FALSE(Lines("free", visual).empty());
+        EXPECT_EQ(Lines("free", visual)[0], std::to_string(c.statusFrame) + " free " + visual);
         EXPECT_TRUE(MemberCombatRecord(0)->status & c.bit);
     }
 }

@@ -4,6 +4,9 @@
 #include "fighter_fixture.h"
 #include "maps/enemies/fighter.h"
 #include "base/pools.h"
+#include "objects/pool_types.h"
+#include <stdio.h>
+#include <string>
 
 namespace {
 
@@ -187,4 +190,58 @@ TEST_F(FighterEdges, SecondFormSummonsOneAtATime)
     Run(FighterEnemyI);
     EXPECT_NE(enemy->aiState, 12);
     EXPECT_EQ(Lines("spawn", "type 223").size(), 1u);
+}
+
+// Family Q's spawns run as their behaviours in the pool updates: the
+// effect attack's slash (variant 1: 8 waves, its sound once, the caster
+// ended) and fan (variant 2: 11 pieces, its sound), and the burst of the
+// lunge's landed hit, where the fighter stood for the spawn: the flash,
+// eight ring sparks, sounds 5 and 9.
+TEST_F(FighterEdges, QSpawnsRunAsTheirBehaviours)
+{
+    auto updates = [](int n) {
+        for (int i = 0; i < n; i++) {
+            ClearObjectGrids();
+            UpdatePool1();
+            UpdatePool2();
+            UpdatePool3();
+        }
+    };
+    for (int variant : {1, 2}) {
+        SCOPED_TRACE(variant);
+        SetUp();
+        Face(40, 300, 0);
+        enemy->work22 = (int16_t)variant;
+        enemy->work92 = 20480;
+        enemy->aiState = 10, enemy->aiTimer = 1, enemy->busy = 0;
+        for (int f = 0; f < 13 && Lines("spawn").empty(); f++) {
+            GameRandomState = Next(30);
+            Run(FighterEnemyQ);
+        }
+        ASSERT_EQ(Lines("spawn").size(), 1u);
+        updates(70);   // a fan on open ground travels 60 calls, then 5
+        EXPECT_EQ(Spawns(variant == 1 ? "type 81" : "type 161"), variant == 1 ? 8u : 11u);
+        EXPECT_EQ(Lines("sound", variant == 1 ? "sample 35 pitch 3238 volume 6144" : "sample 35 pitch 1600 volume 6144")
+                      .size(),
+                  1u);
+        EXPECT_EQ(Lines("free", "p1:0").size(), 1u);
+    }
+    SetUp();
+    Face(32, 60, 0);
+    enemy->work22 = 2;
+    EnemyKindOf(enemy)->derived[0] = 100;
+    enemy->aiState = 13, enemy->aiTimer = 1, enemy->busy = 0;
+    Run(FighterEnemyQ, 6);
+    ASSERT_EQ(Spawns("type 57"), 1u);
+    // After the blow's damage mark (type 80).
+    int slot = -1;
+    ASSERT_EQ(sscanf(Lines("spawn", "type 57")[0].c_str(), "%*d spawn p1:%d", &slot), 1);
+    const std::string burst = "p1:" + std::to_string(slot);
+    EXPECT_NE(Pool1Records[slot].link, nullptr) << "a second link: it bursts";
+    updates(2);
+    EXPECT_EQ(Spawns("type 164 parent " + burst), 1u);
+    EXPECT_EQ(Spawns("type 152 parent " + burst), 8u);
+    EXPECT_EQ(Lines("sound", burst + " sample 5 pitch 800").size(), 1u);
+    EXPECT_EQ(Lines("sound", burst + " sample 9 pitch 2898").size(), 1u);
+    EXPECT_EQ(Lines("free", burst).size(), 1u);
 }
