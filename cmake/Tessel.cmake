@@ -55,6 +55,10 @@ function(tessel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tessel_testsupport ${ARG_LIBS})
+    # Test sources are big functions of GoogleTest macros, which -O2 takes
+    # three to four times longer to compile than -O1 for no gain that
+    # matters: the code under test keeps its own flags.
+    target_compile_options(${name} PRIVATE -O1)
     set(suites)
     foreach(src ${ARG_SOURCES})
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})

@@ -150,21 +150,15 @@ TEST_F(EndingTest, TheEndSequenceFadesScrollsShowsItsOverlaysAndEndsAfter1724Fra
 
 TEST_F(EndingTest, StartEndsTheEndSequenceOnlyAfterTheFadeIn)
 {
-    struct Case {
-        int pressAt;
-        size_t polls;
-    } cases[] = {
-        {10, 1725},  // during the fade-in: ignored
-        {40, 42},    // afterwards: the frame that sees it ends, one more frame follows
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.pressAt);
-        keyboard.held.clear();
-        keyboard.polls = 0;
-        keyboard.Hold(c.pressAt, c.pressAt + 2, {SCAN_RETURN});
-        Enter(STATE_END_SEQUENCE);
-        DispatchGameState();
-        EXPECT_EQ(GameState, STATE_TITLE);
-        EXPECT_EQ((size_t)keyboard.polls, c.polls);
-    }
+    // Start during the fade-in is ignored (else the sequence would end at
+    // poll 12); Start afterwards ends it: the frame that sees it ends, one
+    // more frame follows.
+    keyboard.held.clear();
+    keyboard.polls = 0;
+    keyboard.Hold(10, 12, {SCAN_RETURN});
+    keyboard.Hold(40, 42, {SCAN_RETURN});
+    Enter(STATE_END_SEQUENCE);
+    DispatchGameState();
+    EXPECT_EQ(GameState, STATE_TITLE);
+    EXPECT_EQ(keyboard.polls, 42);
 }
