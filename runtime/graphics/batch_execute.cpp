@@ -5,12 +5,82 @@
 float ModelTexelU(uint32_t, int u) { return TexelTableB[0][u]; }
 float ModelTexelV(uint32_t, int v) { return TexelTableB[0][v]; }
 
+// --- Draw runs ------------------------------------------------------------------------------
+enum { BATCH_RUN_INDICES = 12288, VERTEX_BYTES = 32, MAX_RUN_VERTICES = 65536 };
+static WORD BatchRunIndices[BATCH_RUN_INDICES];
+
+static bool IsDraw(const BatchCommand *c) { return c->code >= 0; }
+static bool IsList(D3DPRIMITIVETYPE type) { return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST; }
+
+// Whether a draw can join the run that starts at `first` and needs
+// `indices` indices so far: lines with lines, triangles with triangles, of
+// one vertex type, its vertices at or after the run's first one and within
+// reach of the index list.
+static bool Joins(const BatchCommand *first, const BatchCommand *c, int indices)
+{
+    D3DPRIMITIVETYPE type = (D3DPRIMITIVETYPE)c->code;
+    uint32_t base = (uint32_t)first->a2, at = (uint32_t)c->a2;
+    return JoinsAsLines(type) == JoinsAsLines((D3DPRIMITIVETYPE)first->code) && c->a1 == first->a1 &&
+           at >= base && (at - base) / VERTEX_BYTES + (uint32_t)c->a3 <= MAX_RUN_VERTICES &&
+           indices + RunIndexCount(type, c->a3) <= BATCH_RUN_INDICES;
+}
+
+static int VertexOffset(const BatchCommand *first, const BatchCommand *c)
+{
+    return (int)(((uint32_t)c->a2 - (uint32_t)first->a2) / VERTEX_BYTES);
+}
+
+// Draws the draws from `first` that share its state (only colour commands,
+// which draw nothing here, stand between them) by one call, and answers
+// the command after them.
+static const BatchCommand *DrawRun(const BatchCommand *first, bool flat)
+{
+    D3DPRIMITIVETYPE firstType = (D3DPRIMITIVETYPE)first->code;
+    int draws = 1, indices = RunIndexCount(firstType, first->a3), vertices = first->a3;
+    bool listsOnly = IsList(firstType);
+    const BatchCommand *next = first + 1;
+    for (const BatchCommand *c = next; JoinDraws; c++) {
+        if (c->code == BATCH_COLOUR) {
+            continue;
+        }
+        if (!IsDraw(c) || !Joins(first, c, indices)) {
+            break;
+        }
+        D3DPRIMITIVETYPE type = (D3DPRIMITIVETYPE)c->code;
+        int at = VertexOffset(first, c);
+        listsOnly = listsOnly && IsList(type) && at == vertices;
+        indices += RunIndexCount(type, c->a3);
+        vertices = at + c->a3 > vertices ? at + c->a3 : vertices;
+        draws++;
+        next = c + 1;
+    }
+    D3DVERTEXTYPE vertexType = (D3DVERTEXTYPE)first->a1;
+    D3DPRIMITIVETYPE list = JoinsAsLines(firstType) ? D3DPT_LINELIST : D3DPT_TRIANGLELIST;
+    void *data = (void *)(uintptr_t)(uint32_t)first->a2;
+    if (draws == 1) {
+        DeviceDraw(firstType, vertexType, data, first->a3);
+    } else if (listsOnly) {
+        DeviceDraw(list, vertexType, data, vertices);
+    } else {
+        int written = 0;
+        for (const BatchCommand *c = first; c < next; c++) {
+            if (IsDraw(c)) {
+                written += WriteRunIndices((D3DPRIMITIVETYPE)c->code, VertexOffset(first, c), c->a3, flat,
+                                           BatchRunIndices + written);
+            }
+        }
+        DeviceDrawIndexed(list, vertexType, data, vertices, BatchRunIndices, written);
+    }
+    return next;
+}
+
 void ExecuteBatch(uint32_t address)
 {
     const DeviceBatch *batch = BatchAt(address);
     if (!batch || !GraphicsDevice) {
         return;
     }
+    EndDrawRun();
     // A batch starts untextured and opaque, whatever the packets before it
     // left on the device.
     if (Selection.page != -1) {
@@ -21,7 +91,9 @@ void ExecuteBatch(uint32_t address)
     // to the device; console primitives come in either winding and are
     // never culled, so culling is off again after the batch.
     GraphicsDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
-    for (const BatchCommand *c = batch->commands; c->code != BATCH_END; c++) {
+    const BatchCommand *c = batch->commands;
+    bool flat = true;  // the builder sets the shading before the first draw
+    while (c->code != BATCH_END) {
         switch (c->code) {
         case BATCH_TEXTURE_OFF:
             GraphicsDevice->SetTexture(nullptr);
@@ -33,12 +105,13 @@ void ExecuteBatch(uint32_t address)
             break;
         case BATCH_SHADING:
             GraphicsDevice->SetShadeMode((DWORD)c->a1);
+            flat = c->a1 == SHADE_FLAT;
             break;
         default:
-            GraphicsDevice->DrawPrimitive((D3DPRIMITIVETYPE)c->code, (D3DVERTEXTYPE)c->a1,
-                                          (void *)(uintptr_t)(uint32_t)c->a2, (DWORD)c->a3, 0);
-            break;
+            c = DrawRun(c, flat);
+            continue;
         }
+        c++;
     }
     GraphicsDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     // The renderers' remembered texture and shade mode no longer hold.
