@@ -10,66 +10,50 @@ enum { BATCH_RUN_INDICES = 12288, VERTEX_BYTES = 32, MAX_RUN_VERTICES = 65536 };
 static WORD BatchRunIndices[BATCH_RUN_INDICES];
 
 static bool IsDraw(const BatchCommand *c) { return c->code >= 0; }
-static bool IsList(D3DPRIMITIVETYPE type) { return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST; }
 
-// Whether a draw can join the run that starts at `first` and needs
-// `indices` indices so far: lines with lines, triangles with triangles, of
-// one vertex type, its vertices at or after the run's first one and within
-// reach of the index list.
-static bool Joins(const BatchCommand *first, const BatchCommand *c, int indices)
-{
-    D3DPRIMITIVETYPE type = (D3DPRIMITIVETYPE)c->code;
-    uint32_t base = (uint32_t)first->a2, at = (uint32_t)c->a2;
-    return JoinsAsLines(type) == JoinsAsLines((D3DPRIMITIVETYPE)first->code) && c->a1 == first->a1 &&
-           at >= base && (at - base) / VERTEX_BYTES + (uint32_t)c->a3 <= MAX_RUN_VERTICES &&
-           indices + RunIndexCount(type, c->a3) <= BATCH_RUN_INDICES;
-}
-
-static int VertexOffset(const BatchCommand *first, const BatchCommand *c)
-{
-    return (int)(((uint32_t)c->a2 - (uint32_t)first->a2) / VERTEX_BYTES);
-}
-
-// Draws the draws from `first` that share its state (only colour commands,
-// which draw nothing here, stand between them) by one call, and answers
-// the command after them.
+// Draws the draws from `first` that share its state by one call, and
+// answers the command after them.  Only colour commands, which draw nothing
+// here, may stand between them; lines join lines and triangles triangles,
+// of one vertex type, their vertices at or after the first draw's and
+// within reach of the index list, which is written as the run grows.
 static const BatchCommand *DrawRun(const BatchCommand *first, bool flat)
 {
     D3DPRIMITIVETYPE firstType = (D3DPRIMITIVETYPE)first->code;
-    int draws = 1, indices = RunIndexCount(firstType, first->a3), vertices = first->a3;
-    bool listsOnly = IsList(firstType);
-    const BatchCommand *next = first + 1;
-    for (const BatchCommand *c = next; JoinDraws; c++) {
+    const uint32_t base = (uint32_t)first->a2;
+    const bool lines = JoinsAsLines(firstType);
+    int draws = 0, indices = 0, vertices = 0;
+    bool listsOnly = true;
+    const BatchCommand *next = first;
+    for (const BatchCommand *c = first; draws == 0 || JoinDraws; c++) {
         if (c->code == BATCH_COLOUR) {
             continue;
         }
-        if (!IsDraw(c) || !Joins(first, c, indices)) {
+        D3DPRIMITIVETYPE type = (D3DPRIMITIVETYPE)c->code;
+        uint32_t at = ((uint32_t)c->a2 - base) / VERTEX_BYTES;
+        int count = c->a3, more = RunIndexCount(type, count);
+        bool fits = indices + more <= BATCH_RUN_INDICES;
+        if (draws > 0 && (!IsDraw(c) || JoinsAsLines(type) != lines || c->a1 != first->a1 ||
+                          (uint32_t)c->a2 < base || at + (uint32_t)count > MAX_RUN_VERTICES || !fits)) {
             break;
         }
-        D3DPRIMITIVETYPE type = (D3DPRIMITIVETYPE)c->code;
-        int at = VertexOffset(first, c);
-        listsOnly = listsOnly && IsList(type) && at == vertices;
-        indices += RunIndexCount(type, c->a3);
-        vertices = at + c->a3 > vertices ? at + c->a3 : vertices;
+        if (fits) {
+            WriteRunIndices(type, (int)at, count, flat, BatchRunIndices + indices);
+        }
+        listsOnly = listsOnly && IsListType(type) && (int)at == vertices;
+        indices += more;
+        vertices = (int)at + count > vertices ? (int)at + count : vertices;
         draws++;
         next = c + 1;
     }
     D3DVERTEXTYPE vertexType = (D3DVERTEXTYPE)first->a1;
-    D3DPRIMITIVETYPE list = JoinsAsLines(firstType) ? D3DPT_LINELIST : D3DPT_TRIANGLELIST;
-    void *data = (void *)(uintptr_t)(uint32_t)first->a2;
+    void *data = (void *)(uintptr_t)base;
     if (draws == 1) {
         DeviceDraw(firstType, vertexType, data, first->a3);
     } else if (listsOnly) {
-        DeviceDraw(list, vertexType, data, vertices);
+        DeviceDraw(lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST, vertexType, data, vertices);
     } else {
-        int written = 0;
-        for (const BatchCommand *c = first; c < next; c++) {
-            if (IsDraw(c)) {
-                written += WriteRunIndices((D3DPRIMITIVETYPE)c->code, VertexOffset(first, c), c->a3, flat,
-                                           BatchRunIndices + written);
-            }
-        }
-        DeviceDrawIndexed(list, vertexType, data, vertices, BatchRunIndices, written);
+        DeviceDrawIndexed(lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST, vertexType, data, vertices, BatchRunIndices,
+                          indices);
     }
     return next;
 }

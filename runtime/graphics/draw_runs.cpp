@@ -25,24 +25,6 @@ HRESULT DeviceDrawIndexed(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, void 
                                                 (DWORD)indexCount, 0);
 }
 
-bool JoinsAsLines(D3DPRIMITIVETYPE type)
-{
-    return type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
-}
-
-int RunIndexCount(D3DPRIMITIVETYPE type, int count)
-{
-    switch (type) {
-    case D3DPT_TRIANGLELIST:
-    case D3DPT_LINELIST:
-        return count;
-    case D3DPT_LINESTRIP:
-        return count < 2 ? 0 : 2 * (count - 1);
-    default:  // strips and fans
-        return count < 3 ? 0 : 3 * (count - 2);
-    }
-}
-
 // Each triangle as the device makes it of a fan or strip: its winding kept
 // (culling), and its corners in the order that decides which pixels of a
 // shared edge it covers.  Flat shaded, a fan's triangle k takes its colour
@@ -142,7 +124,7 @@ void DrawPacketPrimitive(D3DPRIMITIVETYPE type, D3DTLVERTEX *vertices, int count
         Run.listsOnly = true;
         Run.firstType = type;
     }
-    Run.listsOnly = Run.listsOnly && (type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST);
+    Run.listsOnly = Run.listsOnly && IsListType(type);
     Run.indexCount += WriteRunIndices(type, Run.vertexCount, count, !(ModeState & 1), Run.indices + Run.indexCount);
     for (int i = 0; i < count; i++) {
         Run.vertices[Run.vertexCount++] = vertices[i];

@@ -80,8 +80,20 @@ HRESULT DeviceDrawIndexed(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, void 
 // triangles.  The indices that draw `count` vertices from `first` of a
 // primitive of `type` as a list, in flat or smooth shading, and how many
 // those are.
-bool JoinsAsLines(D3DPRIMITIVETYPE type);
-int RunIndexCount(D3DPRIMITIVETYPE type, int count);
+inline bool JoinsAsLines(D3DPRIMITIVETYPE type)
+{
+    return type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
+}
+inline bool IsListType(D3DPRIMITIVETYPE type)
+{
+    return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST;
+}
+inline int RunIndexCount(D3DPRIMITIVETYPE type, int count)
+{
+    return IsListType(type) ? count
+         : type == D3DPT_LINESTRIP ? (count < 2 ? 0 : 2 * (count - 1))
+         : (count < 3 ? 0 : 3 * (count - 2));
+}
 int WriteRunIndices(D3DPRIMITIVETYPE type, int first, int count, bool flat, WORD *out);
 // A packet primitive's pre-transformed vertices: drawn at once outside the
 // walk, else kept in the run until its state changes.

@@ -249,3 +249,28 @@ TEST_F(BatchRuns, ListsBetweenColoursAreOneDraw)
                               LitTriangle(0, 0, 255, 2, 3, 4)});
     EXPECT_EQ(DrawnCalls(batch), (std::vector<Drawn>{{LIST, TRIANGLES, D3DVT_VERTEX, {0, 1, 2, 1, 2, 3, 2, 3, 4}}}));
 }
+
+// A run ends where its index list is full (12288 indices: 2048 fans of
+// four): the next draw starts a run of its own, and nothing is lost.
+TEST_F(BatchRuns, ARunEndsWhereItsIndexListIsFull)
+{
+    const int FANS = 2049;
+    DeviceBatch *built = BeginBatch(FANS + 1, 4 * FANS);
+    for (int f = 0; f < FANS; f++) {
+        for (int corner : {0, 1, 3, 2}) {
+            WriteColouredVertex(Corners[(corner + f) & 7], Opaque(0x102030), nullptr);
+        }
+        WriteDraw(BATCH_FAN, VERTEX_COLOURED, 4);
+    }
+    EndBatch();
+    std::vector<Drawn> drawn = DrawnCalls(AddressOf(built));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].name, INDEXED);
+    EXPECT_EQ(drawn[0].type, TRIANGLES);
+    ASSERT_EQ(drawn[0].corners.size(), 12288u);
+    // The last fan of the first run (2047: corners shifted by 7).
+    EXPECT_EQ(std::vector<int>(drawn[0].corners.end() - 6, drawn[0].corners.end()),
+              (std::vector<int>{0, 2, 7, 2, 1, 7}));
+    EXPECT_EQ(drawn[1], (Drawn{LIST, FAN, D3DVT_LVERTEX, {0, 1, 3, 2}}));
+    Free(built);
+}
