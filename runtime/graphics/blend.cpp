@@ -1,6 +1,6 @@
 // The console's four semi-transparency modes on the device's blend states:
 // 0 half and half, 1 added, 2 subtracted, 3 a quarter added.
-#include "graphics.h"
+#include "render.h"
 
 uint8_t SemiTransparencyCaps[4];
 int TextureDepth;
@@ -86,6 +86,7 @@ int ApplyPageBlend(uint32_t page)
     if (mode == CurrentBlend) {
         return 1;
     }
+    EndDrawRun();
     if (ShadeCaps & D3DPSHADECAPS_ALPHAFLATBLEND) {
         GraphicsDevice->SetAlphaBlendEnable(1);
     } else if (ShadeCaps & D3DPSHADECAPS_ALPHAFLATSTIPPLED) {
@@ -113,12 +114,14 @@ void ResetBlend(int noTransparency)
 {
     if (TextureDepth < 16 || noTransparency) {
         if (CurrentBlend != BLEND_OPAQUE) {
+            EndDrawRun();
             CurrentBlend = BLEND_OPAQUE;
             GraphicsDevice->SetAlphaBlendEnable(0);
             GraphicsDevice->SetStipple(0);
             SetBlendFactors(D3DBLEND_ONE, D3DBLEND_ZERO);
         }
     } else if (CurrentBlend != BLEND_ALPHA_TEXTURE) {
+        EndDrawRun();
         CurrentBlend = BLEND_ALPHA_TEXTURE;
         GraphicsDevice->SetAlphaBlendEnable(1);
         SetBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);

@@ -9,6 +9,8 @@ static inline uint8_t *ChainNext(const uint8_t *element)
 
 static inline bool HasWords(const uint8_t *element) { return element[3] != 0; }
 
+int DrawCallsStream;
+
 extern "C" void TESSEL_API DrawOTag(uint32_t *first)
 {
     ForgetSelection();
@@ -18,6 +20,10 @@ extern "C" void TESSEL_API DrawOTag(uint32_t *first)
     }
     ModeState = MODE_UNSET;
     FrameNumber++;
+    if (ShowDrawCalls && DrawCallsStream) {
+        FntPrint((uintptr_t)DrawCallsStream, "draw calls %u", FrameDrawCalls);
+    }
+    DrawCalls = 0;
     BeginTextureFrame();
     for (uint8_t *e = (uint8_t *)first; e; e = ChainNext(e)) {
         if (HasWords(e)) {
@@ -33,12 +39,15 @@ extern "C" void TESSEL_API DrawOTag(uint32_t *first)
         GraphicsDevice->ClearZBuffer(nullptr, 0);
     }
     GraphicsDevice->BeginScene();
+    BeginDrawRuns();
     for (uint8_t *e = (uint8_t *)first; e; e = ChainNext(e)) {
         if (HasWords(e)) {
             RenderPacket(e);
         }
     }
     DrawDebugText();
+    EndDrawRuns();
+    FrameDrawCalls = DrawCalls;
     GraphicsDevice->EndScene();
     DrawDeferredText();
     CallDrawSync();
@@ -53,7 +62,9 @@ extern "C" void TESSEL_API DrawPrim(void *packet)
         PrepareTextures(p);
         UploadTextures();
         GraphicsDevice->BeginScene();
+        BeginDrawRuns();
         RenderPacket(p);
+        EndDrawRuns();
         GraphicsDevice->EndScene();
     }
     CallDrawSync();

@@ -51,6 +51,7 @@ Rect16 TexelRect(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h);
 void RegisterDebugText();            // DrawOTag, pass 1
 void DrawDebugText();                // DrawOTag, pass 2
 void ResetDebugText();               // no streams, empty console, font not loaded
+extern int DrawCallsStream;          // graphics start's own stream: the draw-call line
 
 // --- Pads --------------------------------------------------------------------------------
 int32_t PollPads(int fromMessages);  // 0 unless started

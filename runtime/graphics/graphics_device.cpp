@@ -4,6 +4,7 @@
 #include "frame.h"
 #include "tesskern.h"
 #include "tesskern/matrix.h"
+#include <stdlib.h>
 
 extern "C" void TESSEL_API InitGeom(void);
 
@@ -175,7 +176,9 @@ static void StartGraphics(int resolution)
     CurrentDispEnv.disp.h = 240;
     CurrentDispEnv.colour24 = 0;
     DisplayAreaWidth = 320;
-    FntOpen(0, 0, 320, 240, 1, 80);
+    DrawCallsStream = FntOpen(0, 0, 320, 240, 1, 80);
+    JoinDraws = !getenv("TESSEL3D_NO_JOINING");
+    ShowDrawCalls = getenv("TESSEL3D_DRAW_CALLS") != nullptr;
     SetVertexDepth(RendererGlide ? 1.0f : 0.0001f);
     for (D3DTLVERTEX &v : MainVertices) {
         v.color = 0x7F7F7F;

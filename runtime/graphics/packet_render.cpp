@@ -63,6 +63,7 @@ static void SetModelTransform(const uint8_t *packet, int matrix, int stamp)
         return;
     }
     D3DMATRIX m = ModelTransform(*(const GeomMatrix *)(packet + matrix));
+    EndDrawRun();
     GraphicsDevice->SetWorldTransform(&m);
 }
 
@@ -141,6 +142,7 @@ void RenderPacket(uint8_t *packet)
             RenderBackground((BackgroundRecord *)(p + 8));
             return;
         case CODE_CLEAR:
+            EndDrawRun();
             GraphicsDevice->ClearTarget(nullptr, 0);
             return;
         case CODE_SHIFT:

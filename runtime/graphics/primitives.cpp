@@ -69,9 +69,11 @@ static void SetShade(bool gouraud, bool textured)
 {
     if (gouraud) {
         if ((ModeState ^ 1) & 9) {
+            EndDrawRun();
             GraphicsDevice->SetShadeMode(D3DSHADE_GOURAUD);
         }
     } else if (ModeState & 9) {
+        EndDrawRun();
         GraphicsDevice->SetShadeMode(D3DSHADE_FLAT);
     }
     ModeState = MODE_FLAT + (gouraud ? 1 : 0) + (textured ? 2 : 0);
@@ -80,6 +82,7 @@ static void SetShade(bool gouraud, bool textured)
 static void SetUntextured()
 {
     if (Selection.page != -1) {
+        EndDrawRun();
         GraphicsDevice->SetTexture(nullptr);
         Selection.page = -1;
     }
@@ -169,7 +172,7 @@ static void RenderPoints(uint8_t *p)
     }
     D3DPRIMITIVETYPE type = family.shape == LINE ? (family.points == 2 ? D3DPT_LINELIST : D3DPT_LINESTRIP)
                           : quad ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLELIST;
-    GraphicsDevice->DrawPrimitive(type, D3DVT_TLVERTEX, d.buffer, family.points, 0);
+    DrawPacketPrimitive(type, d.buffer, family.points);
 }
 
 // --- Rectangles and sprites --------------------------------------------------------------------
@@ -197,7 +200,7 @@ static void RenderRectangle(uint8_t *p)
         buffer[i].color = colour;
     }
     if (d.family->shape == PIXEL) {
-        GraphicsDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, buffer, 3, 0);
+        DrawPacketPrimitive(D3DPT_TRIANGLELIST, buffer, 3);
         return;
     }
     if (d.textured) {
@@ -207,7 +210,7 @@ static void RenderRectangle(uint8_t *p)
         buffer[0].tv = buffer[1].tv = Texel(CurrentTexels.edgeV, v);
         buffer[2].tv = buffer[3].tv = Texel(CurrentTexels.edgeV, v + h);
     }
-    GraphicsDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DVT_TLVERTEX, buffer, 4, 0);
+    DrawPacketPrimitive(D3DPT_TRIANGLEFAN, buffer, 4);
 }
 
 PrimitiveRenderer RendererFor(PrimitiveCode code)

@@ -62,6 +62,48 @@ inline float Texel(const float *row, int texel)
 // min(2c, 255) of each component, alpha on top.
 uint32_t ConsoleToDevice(const ConsoleColour &c, uint32_t alpha);
 
+// --- Draw runs (draw_runs.cpp) ----------------------------------------------------
+// Consecutive primitives of one device state are drawn by one call: the
+// packets' primitives within the ordering-table walk, a batch's draws
+// between its state commands.  JoinDraws 0 draws every primitive and every
+// batch draw by a call of its own (set from TESSEL3D_NO_JOINING at
+// graphics start, or by benchmarks comparing both).
+extern int JoinDraws;
+// The debug text shows the last frame's draw calls (TESSEL3D_DRAW_CALLS).
+extern int ShowDrawCalls;
+extern uint32_t DrawCalls;        // device draw calls since DrawOTag began
+extern uint32_t FrameDrawCalls;   // those of the last DrawOTag
+HRESULT DeviceDraw(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, void *vertices, int count);
+HRESULT DeviceDrawIndexed(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, void *vertices, int count,
+                          WORD *indices, int indexCount);
+// Joining: lines join lines, triangles of lists, fans and strips join
+// triangles.  The indices that draw `count` vertices from `first` of a
+// primitive of `type` as a list, in flat or smooth shading, and how many
+// those are.
+inline bool JoinsAsLines(D3DPRIMITIVETYPE type)
+{
+    return type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
+}
+inline bool IsListType(D3DPRIMITIVETYPE type)
+{
+    return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST;
+}
+inline int RunIndexCount(D3DPRIMITIVETYPE type, int count)
+{
+    return IsListType(type) ? count
+         : type == D3DPT_LINESTRIP ? (count < 2 ? 0 : 2 * (count - 1))
+         : (count < 3 ? 0 : 3 * (count - 2));
+}
+int WriteRunIndices(D3DPRIMITIVETYPE type, int first, int count, bool flat, WORD *out);
+// A packet primitive's pre-transformed vertices: drawn at once outside the
+// walk, else kept in the run until its state changes.
+void DrawPacketPrimitive(D3DPRIMITIVETYPE type, D3DTLVERTEX *vertices, int count);
+// Draws what the run holds; every change of device state calls it first.
+void EndDrawRun();
+// The ordering-table walk: its primitives join until EndDrawRuns.
+void BeginDrawRuns();
+void EndDrawRuns();
+
 // --- Packets --------------------------------------------------------------------
 // Each build's packet interpreter.
 void RenderPacket(uint8_t *packet);

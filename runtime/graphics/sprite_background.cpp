@@ -14,6 +14,7 @@ void SelectRecordTexture(uint32_t page, uint32_t key)
         SelectTexture(page, key, 0, 0);
     }
     if (ModeState & 9) {
+        EndDrawRun();
         GraphicsDevice->SetShadeMode(D3DSHADE_FLAT);
     }
     ModeState = MODE_FLAT_TEXTURED;
@@ -36,7 +37,7 @@ static void SetFan(D3DTLVERTEX *fan, const float *x, const float *y,
         fan[i].tu = u[i];
         fan[i].tv = v[i];
     }
-    GraphicsDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DVT_TLVERTEX, fan, 4, 0);
+    DrawPacketPrimitive(D3DPT_TRIANGLEFAN, fan, 4);
 }
 
 void RenderSpriteRecord(SpriteRecord *record)

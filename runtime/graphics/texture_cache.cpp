@@ -126,6 +126,7 @@ static void ReleaseEntry(int page, int slot)
 // Every release first takes the selected texture off the device.
 static void ResetSelection()
 {
+    EndDrawRun();
     if (GraphicsDevice) {
         GraphicsDevice->SetTexture(nullptr);
     }
@@ -540,6 +541,7 @@ int SelectTexture(uint32_t page, uint32_t key, int semi, int sprite)
     if (semi && TextureBlendVariant(page) == BLEND_OPAQUE) {
         return 0;
     }
+    EndDrawRun();
     SetTextureFilterMode(!(sprite || ((page & PAGE_REDUCED) && Zoom8BitTextures)));
     Selection.page = (int)page;
     Selection.key = entry->key;

@@ -227,10 +227,11 @@ TEST_F(Sprites2D, TextGoesThroughTheDeviceAsTexturedQuads)
     SpriteDrawRecord text = {sheets, 0x808080, 10, 20, 4096, 4096, 0};
     DrawText(&table[5], packet, &text, (const uint8_t *)"OK!", 0, 0x808080, -1);
     DrawTable();
-    ASSERT_EQ(Draws().size(), 3u);
+    std::vector<std::vector<D3DTLVERTEX>> glyphs = Quads();
+    ASSERT_EQ(glyphs.size(), 3u);
     for (int i = 0; i < 3; i++) {
         // Drawn right to left; at size 11 a console pixel is two device pixels.
-        std::vector<D3DTLVERTEX> v = Vertices(i);
+        const std::vector<D3DTLVERTEX> &v = glyphs[i];
         float left = 1e9f, top = 1e9f;
         for (const D3DTLVERTEX &corner : v) {
             left = corner.sx < left ? corner.sx : left;

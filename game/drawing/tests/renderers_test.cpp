@@ -255,10 +255,11 @@ TEST_F(Renderers, ModelPacketsGoThroughTheDevice)
     ModelHeader *mesh = Square().Build(meshArea);
     DrawModel(&table[100], packet, mesh, &placement, 0);
     DrawTable();
-    ASSERT_EQ(Draws().size(), 2u);
-    std::vector<D3DTLVERTEX> quad = Vertices(0), triangle = Vertices(1);
-    EXPECT_EQ(triangle.size(), 3u);
-    EXPECT_EQ(quad.size(), 4u);
+    // One state: one call, the quad's four vertices, then the triangle's three.
+    ASSERT_EQ(device.Count("DrawIndexedPrimitive"), 1u);
+    std::vector<D3DTLVERTEX> drawn = device.TLVertices(*device.Last("DrawIndexedPrimitive"));
+    ASSERT_EQ(drawn.size(), 7u);
+    std::vector<D3DTLVERTEX> quad(drawn.begin(), drawn.begin() + 4);
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
     for (const D3DTLVERTEX &v : quad) {
         left = v.sx < left ? v.sx : left, right = v.sx > right ? v.sx : right;

@@ -18,12 +18,12 @@ static void TESSEL_API CountSync() { SyncCalls++; }
 
 class OrderingTableDrawing : public WithFrame {
 protected:
-    // The red component of each drawn primitive, in drawing order.
+    // The red component of each drawn rectangle, in drawing order.
     std::vector<int> DrawnReds()
     {
         std::vector<int> reds;
-        for (size_t i = 0; i < Draws().size(); i++) {
-            reds.push_back((Vertices(i)[0].color >> 16) & 0xFF);
+        for (const std::vector<D3DTLVERTEX> &quad : Quads()) {
+            reds.push_back((quad[0].color >> 16) & 0xFF);
         }
         return reds;
     }
@@ -153,15 +153,16 @@ TEST_F(DebugText, PrintConsoleScrolls)
     ClearOTagR(table, 1);
     Print("%s", std::string(100, 'a').c_str());
     DrawOTag(table);
-    auto draws = Draws();
-    ASSERT_EQ(100u, draws.size());
-    EXPECT_FLOAT_EQ(DeviceCoordinate(8 * 79), Vertices(79)[0].sx);
-    EXPECT_FLOAT_EQ(DeviceCoordinate(0), Vertices(80)[0].sx);
-    EXPECT_FLOAT_EQ(DeviceCoordinate(16), Vertices(80)[0].sy);
+    auto glyphs = Quads();
+    ASSERT_EQ(100u, glyphs.size());
+    EXPECT_EQ(1u, device.Count("DrawIndexedPrimitive") + device.Count("DrawPrimitive"));  // one run
+    EXPECT_FLOAT_EQ(DeviceCoordinate(8 * 79), glyphs[79][0].sx);
+    EXPECT_FLOAT_EQ(DeviceCoordinate(0), glyphs[80][0].sx);
+    EXPECT_FLOAT_EQ(DeviceCoordinate(16), glyphs[80][0].sy);
     // The console stays until cleared.
     device.ClearCalls();
     DrawOTag(table);
-    EXPECT_EQ(100u, Draws().size());
+    EXPECT_EQ(100u, Quads().size());
 
     // 31 lines of three characters: the last 30 are shown.
     PrintCls();
@@ -170,12 +171,12 @@ TEST_F(DebugText, PrintConsoleScrolls)
     }
     device.ClearCalls();
     DrawOTag(table);
-    EXPECT_EQ(90u, Draws().size());
-    EXPECT_FLOAT_EQ(DeviceCoordinate(16 * 29), Vertices(89)[0].sy);
+    EXPECT_EQ(90u, Quads().size());
+    EXPECT_FLOAT_EQ(DeviceCoordinate(16 * 29), Quads()[89][0].sy);
 
     PrintCls();
     device.ClearCalls();
     DrawOTag(table);
-    EXPECT_EQ(0u, Draws().size());
+    EXPECT_EQ(0u, Quads().size());
 }
 

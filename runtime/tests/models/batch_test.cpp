@@ -51,26 +51,26 @@ TEST_F(Batches, PrimitivesOfOneColourShareADraw)
                                   {BATCH_COLOUR, 255, 0, 0}, {BATCH_SHADING, SHADE_FLAT}, {BATCH_TRIANGLES, VERTEX_LIT, 6},
                                   {BATCH_COLOUR, 0, 0, 255}, {BATCH_TRIANGLES, VERTEX_LIT, 3}}));
 
+    // The colour command draws nothing: both lists are one draw.
     Run(batch);
-    EXPECT_EQ(CallNames({"SetShadeMode", "DrawPrimitive"}),
-              (std::vector<std::string>{"SetShadeMode", "DrawPrimitive", "DrawPrimitive"}));
+    EXPECT_EQ(CallNames({"SetShadeMode", "DrawPrimitive"}), (std::vector<std::string>{"SetShadeMode", "DrawPrimitive"}));
     EXPECT_EQ(device.Last("SetShadeMode")->args[0], (uint32_t)D3DSHADE_FLAT);
-    ASSERT_EQ(Draws().size(), 2u);
+    ASSERT_EQ(Draws().size(), 1u);
     const FakeCall &first = *Draws()[0];
     EXPECT_EQ(first.args[0], (uint32_t)D3DPT_TRIANGLELIST);
     EXPECT_EQ(first.args[1], (uint32_t)D3DVT_VERTEX);
-    EXPECT_EQ(first.args[3], 6u);
-    // Both red triangles, positions as given, the normal / 4096 on each.
+    EXPECT_EQ(first.args[3], 9u);
+    // Both red triangles, then the blue one, positions as given, the
+    // normal / 4096 on each.
     std::vector<D3DVERTEX> v = LitVertices(0);
-    int points[] = {0, 1, 2, 2, 3, 4};
-    for (int i = 0; i < 6; i++) {
+    int points[] = {0, 1, 2, 2, 3, 4, 1, 2, 3};
+    for (int i = 0; i < 9; i++) {
         EXPECT_EQ(v[i].x, Corners[points[i]].x) << i;
         EXPECT_EQ(v[i].y, Corners[points[i]].y) << i;
         EXPECT_EQ(v[i].z, Corners[points[i]].z) << i;
         EXPECT_EQ(v[i].nz, -1.0f) << i;
         EXPECT_EQ(v[i].tu, 0.0f) << i;
     }
-    EXPECT_EQ(LitVertices(1)[0].x, Corners[1].x);
 }
 
 TEST_F(Batches, TexturingGoesOffBetweenATexturedAndAnUntexturedPrimitive)
@@ -119,21 +119,28 @@ TEST_F(Batches, QuadsAreFansOfFourInTheirOwnDraw)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.prim.bytes[3]);
         uint32_t batch = Compile({c.prim, c.prim});
-        Run(batch);
-        ASSERT_EQ(Draws().size(), 2u);  // never joined
-        for (size_t d = 0; d < 2; d++) {
-            const FakeCall &draw = *Draws()[d];
-            EXPECT_EQ(draw.args[0], (uint32_t)D3DPT_TRIANGLEFAN);
-            EXPECT_EQ(draw.args[1], c.vertexType);
-            EXPECT_EQ(draw.args[3], 4u);
+        std::vector<BatchCommand> commands = Commands(batch);
+        ASSERT_EQ(commands.size(), 4u);  // the state, then two fans: never joined
+        for (size_t d = 2; d < 4; d++) {
+            EXPECT_EQ(commands[d].code, BATCH_FAN);
+            EXPECT_EQ(commands[d].a1, (int32_t)c.vertexType);
+            EXPECT_EQ(commands[d].a3, 4);
         }
+        // Run, both fans are one list of their triangles over their vertices.
+        Run(batch);
+        ASSERT_EQ(device.Count("DrawIndexedPrimitive"), 1u);
+        const FakeCall &draw = *device.Last("DrawIndexedPrimitive");
+        EXPECT_EQ(draw.args[0], (uint32_t)D3DPT_TRIANGLELIST);
+        EXPECT_EQ(draw.args[1], c.vertexType);
+        EXPECT_EQ(draw.args[3], 8u);
+        EXPECT_EQ(draw.indices.size(), 12u);
         EXPECT_EQ(device.Last("SetShadeMode")->args[0], c.gouraud ? (uint32_t)D3DSHADE_GOURAUD : (uint32_t)D3DSHADE_FLAT);
         const int order[] = {0, 1, 3, 2};
         for (int k = 0; k < 4; k++) {
             int i = order[k];
             float u = c.textured ? ModelTexel(8 * i + 1) : 0.0f, v = c.textured ? ModelTexel(8 * i + 2) : 0.0f;
             if (c.vertexType == D3DVT_LVERTEX) {
-                D3DLVERTEX vertex = ColouredVertices(0)[k];
+                D3DLVERTEX vertex = device.LVertices(draw)[k];
                 EXPECT_EQ(vertex.x, Corners[i].x) << k;
                 EXPECT_EQ(vertex.z, Corners[i].z) << k;
                 int shade = c.gouraud ? i : 0;
@@ -141,7 +148,7 @@ TEST_F(Batches, QuadsAreFansOfFourInTheirOwnDraw)
                 EXPECT_EQ(vertex.tu, u) << k;
                 EXPECT_EQ(vertex.tv, v) << k;
             } else {
-                D3DVERTEX vertex = LitVertices(0)[k];
+                D3DVERTEX vertex = device.Vertices(draw)[k];
                 EXPECT_EQ(vertex.y, Corners[i].y) << k;
                 const ShortVector &n = Normals[c.gouraud ? i % 3 : 1];
                 EXPECT_EQ(vertex.nx, n.x / 4096.0f) << k;

@@ -1,9 +1,11 @@
 // Speed of model drawing: 200 TMD models of 500 polygons each (mixed kinds,
 // a few states each) sorted and drawn into the quiet device, the first
 // frame (every model compiled) and a steady one, beside the raw geometry
-// rate of the same polygons transformed, lit and linked the console's way.
-// Targets: the first frame within twice the raw time; a steady frame under 1 ms.
-#include "batch.h"
+// rate of the same polygons transformed, lit and linked the console's way;
+// the steady frame's draw calls with runs of one state joined and without.
+// Targets: the first frame within twice the raw time; a steady frame under
+// 1 ms; its draw calls as many as its state runs.
+#include "model_scene.h"
 #include "frame.h"
 #include "fake_device.h"
 #include "quiet_device.h"
@@ -15,109 +17,59 @@
 #include <string.h>
 #include <vector>
 
-enum { MODELS = 200, POLYGONS = 500, VERTICES = 256, NORMALS = 16, TABLE_LENGTH = 10, RAW_FRAMES = 3,
-       STEADY_FRAMES = 100 };
+enum { RAW_FRAMES = 3, STEADY_FRAMES = 100 };
 
 alignas(16) static uint8_t BenchMainMemory[MAIN_MEMORY_SIZE];
 static uint32_t RawTable[1 << TABLE_LENGTH];
 static uint8_t RawPackets[MODELS * POLYGONS * sizeof(PolyG4)];
 
-// One model's data, mapped: header, vertices, normals, primitives.
-struct Model {
-    TmdObjectHeader header;
-    ShortVector vertices[VERTICES];
-    ShortVector normals[NORMALS];
-    std::vector<uint8_t> primitives;
-    DisplayObject object;
-    GeomMatrix matrix;
-};
-
-static void Put16(std::vector<uint8_t> &p, size_t at, int value)
-{
-    uint16_t v = (uint16_t)value;
-    memcpy(&p[at], &v, 2);
-}
-
-// Mixed kinds; lit colours from three, textures from two colour tables.
-static void AddPrimitive(std::vector<uint8_t> &data, int i, int model)
-{
-    static const uint8_t kinds[8] = {0x20, 0x21, 0x28, 0x29, 0x30, 0x39, 0x2D, 0x24};
-    static const uint8_t sizes[8] = {16, 16, 20, 16, 20, 28, 32, 24};
-    int k = i % 8, base = (i * 7 + model) % (VERTICES - 4);
-    size_t at = data.size();
-    data.resize(at + sizes[k], 0);
-    uint8_t *p = &data[at];
-    p[3] = kinds[k];
-    uint8_t shade = (uint8_t)(64 * (i % 3) + 32);
-    switch (kinds[k]) {
-    case 0x20:  // RGB, N0, P0-P2
-    case 0x28:  // RGB, N0, P0-P3
-        p[4] = shade;
-        Put16(data, at + 8, i % NORMALS);
-        for (int v = 0; v < (kinds[k] == 0x28 ? 4 : 3); v++) Put16(data, at + 10 + 2 * v, base + v);
-        break;
-    case 0x21:  // RGB, P0-P2
-    case 0x29:  // RGB, P0-P3
-        p[5] = shade;
-        for (int v = 0; v < (kinds[k] == 0x29 ? 4 : 3); v++) Put16(data, at + 8 + 2 * v, base + v);
-        break;
-    case 0x30:  // RGB, N0 P0 N1 P1 N2 P2
-        p[6] = shade;
-        for (int v = 0; v < 3; v++) Put16(data, at + 8 + 4 * v, (i + v) % NORMALS), Put16(data, at + 10 + 4 * v, base + v);
-        break;
-    case 0x39:  // RGB0-3, P0-P3
-        for (int v = 0; v < 4; v++) p[4 + 4 * v] = (uint8_t)(40 * v), Put16(data, at + 20 + 2 * v, base + v);
-        break;
-    case 0x2D:  // UV0 CLUT UV1 PAGE UV2 UV3, RGB, P0-P3
-    case 0x24:  // UV0 CLUT UV1 PAGE UV2, N0, P0-P2
-        Put16(data, at + 6, 0x7800 + i % 2);
-        Put16(data, at + 10, 10);
-        p[8] = 16, p[13] = 16, p[16] = 16, p[17] = 16;
-        if (kinds[k] == 0x2D) {
-            p[20] = p[21] = p[22] = 128;
-            for (int v = 0; v < 4; v++) Put16(data, at + 24 + 2 * v, base + v);
-        } else {
-            Put16(data, at + 16, i % NORMALS);
-            for (int v = 0; v < 3; v++) Put16(data, at + 18 + 2 * v, base + v);
-        }
-        break;
-    }
-}
-
-static void BuildModel(Model &m, int number)
-{
-    for (int v = 0; v < VERTICES; v++) {
-        m.vertices[v] = {(int16_t)((v * 37) % 512 - 256), (int16_t)((v * 91) % 512 - 256), (int16_t)((v * 53) % 512 - 256), 0};
-    }
-    for (int n = 0; n < NORMALS; n++) {
-        m.normals[n] = {(int16_t)(n * 200), (int16_t)(4096 - n * 200), 0, 0};
-    }
-    for (int i = 0; i < POLYGONS; i++) {
-        AddPrimitive(m.primitives, i, number);
-    }
-    m.header = {(uint32_t)(uintptr_t)m.vertices, VERTICES, (uint32_t)(uintptr_t)m.normals, NORMALS,
-                (uint32_t)(uintptr_t)m.primitives.data(), POLYGONS, 0};
-    m.object = {0, nullptr, (uint32_t)(uintptr_t)&m.header, 0, 0};
-    m.matrix = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, 0, {(number % 20) * 300 - 3000, (number / 20) * 300 - 1500, 8000}};
-}
-
-static Model *Models;
-static uint32_t Table[1 << TABLE_LENGTH];
-static OrderingTableHeader Header = {TABLE_LENGTH, 0, 0, 0, 0};
-
-static uint32_t *At(uint32_t address) { return (uint32_t *)(uintptr_t)address; }
+static ModelScene *Scene;
+static const Model *Models;
 
 // One frame of the console runtime: every model sorted, the table drawn.
 static double DrawModels()
 {
     double start = Now();
-    GsClearOt(0, 0, &Header);
-    for (int m = 0; m < MODELS; m++) {
-        GsSetLsMatrix(&Models[m].matrix);
-        GsSortObject4(&Models[m].object, &Header, 0, 0);
-    }
-    DrawOTag(At(Header.tag));
+    DrawOTag(Scene->Sort());
     return Now() - start;
+}
+
+// The runs of one state in the models' batches: draws with nothing but
+// colours between them (colours draw nothing), of one vertex type, lines or
+// triangles.
+static int StateRuns()
+{
+    int runs = 0;
+    for (const Model &m : Scene->models) {
+        const BatchCommand *previous = nullptr;
+        for (const BatchCommand *c = BatchAt(m.header.vertexTable)->commands; c->code != BATCH_END; c++) {
+            if (c->code == BATCH_COLOUR) {
+                continue;
+            }
+            if (c->code >= 0) {
+                bool lines = c->code == BATCH_LINES;
+                if (!previous || previous->code < 0 || previous->a1 != c->a1 || (previous->code == BATCH_LINES) != lines) {
+                    runs++;
+                }
+            }
+            previous = c;
+        }
+    }
+    return runs;
+}
+
+// The steady frame's draw calls and thread CPU (ms) with joining on or off.
+static double SteadyCpu(int join, uint32_t *calls)
+{
+    JoinDraws = join;
+    DrawModels();
+    double cpu = ThreadSeconds();
+    for (int f = 0; f < STEADY_FRAMES; f++) {
+        DrawModels();
+    }
+    *calls = FrameDrawCalls;
+    JoinDraws = 1;
+    return 1000 * (ThreadSeconds() - cpu) / STEADY_FRAMES;
 }
 
 // The same polygons as the console drew them: transformed and projected,
@@ -162,7 +114,6 @@ int main()
     LoadLinkedRuntime();
     MainMem = BenchMainMemory;
     ResetPacketArea();
-    Header.origin = (uint32_t)(uintptr_t)Table;
     FakeDevice probe;
     probe.hardwareDesc.dpcTriCaps.dwSrcBlendCaps = D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_ONE;
     probe.hardwareDesc.dpcTriCaps.dwDestBlendCaps = D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_ONE;
@@ -174,10 +125,8 @@ int main()
     SetGeomOffset(160, 120);
     SetGeomScreen(1000);
 
-    Models = new Model[MODELS];
-    for (int m = 0; m < MODELS; m++) {
-        BuildModel(Models[m], m);
-    }
+    Scene = new ModelScene;
+    Models = Scene->models;
     const double polygons = (double)MODELS * POLYGONS;
 
     double raw = 1e9;
@@ -205,10 +154,12 @@ int main()
            polygons / first, 1000 * first, 1000 * firstCpu, first / raw);
     printf("  steady frame: %.0f polygons/s, %.3f ms (CPU %.3f ms, worst %.3f ms; target 1 ms)\n",
            polygons / steady, 1000 * steady, 1000 * steadyCpu, 1000 * worst);
-    for (int m = 0; m < MODELS; m++) {
-        ReleaseTMDObj4(&Models[m].object);
-    }
-    delete[] Models;
+    uint32_t joined = 0, single = 0;
+    double joinedCpu = SteadyCpu(1, &joined), singleCpu = SteadyCpu(0, &single);
+    printf("  steady frame's draw calls: %u with runs of one state joined (%d state runs; target: as many), "
+           "CPU %.3f ms; %u one call a draw command, CPU %.3f ms\n",
+           joined, StateRuns(), joinedCpu, single, singleCpu);
+    delete Scene;
     DestroyTextureCache(Textures);
     Textures = nullptr;
     GraphicsDevice = nullptr;

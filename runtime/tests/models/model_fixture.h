@@ -54,19 +54,6 @@ protected:
         }
         return outline;
     }
-    // Names of the device calls, in order, from a list of interesting ones.
-    std::vector<std::string> CallNames(std::initializer_list<const char *> names) const
-    {
-        std::vector<std::string> seen;
-        for (const FakeCall &call : device.calls) {
-            for (const char *name : names) {
-                if (call.name == name) {
-                    seen.push_back(call.name);
-                }
-            }
-        }
-        return seen;
-    }
     std::vector<D3DVERTEX> LitVertices(size_t draw) const { return device.Vertices(*Draws().at(draw)); }
     std::vector<D3DLVERTEX> ColouredVertices(size_t draw) const { return device.LVertices(*Draws().at(draw)); }
 };

@@ -170,7 +170,7 @@ TEST_F(ObjectLibrary, ABackgroundOfMoreThan255WordsStillHasWords)
     EXPECT_EQ(TagWords(*(PacketTag *)Linked(0)[0]), 255u);
     device.ClearCalls();
     GsDrawOt(&header);
-    EXPECT_GT(Draws().size(), 0u);  // the renderer met it
+    EXPECT_GT(Quads().size(), 0u);  // the renderer met it
 }
 
 TEST_F(ObjectLibrary, AFullPacketAreaLinksNothing)

@@ -2,7 +2,7 @@
 // and read back from the back buffer.  Checks stay inside the primitives,
 // clear of the rasteriser's edges.  (CTest runs these under the "display" lock.)
 #include "tessel_test.h"
-#include "render.h"
+#include "batch.h"
 #include "linked_runtime.h"
 #include "tessel3d/setup.h"
 #include <stdlib.h>
@@ -91,8 +91,9 @@ protected:
             table[4] = Grey5;
         }
     }
-    // One frame: textures registered and uploaded, then the packets drawn.
-    void Draw(std::vector<uint8_t *> packets)
+    // One frame: textures registered and uploaded, then the packets drawn
+    // (as the ordering-table walk draws them when `walk`).
+    void Draw(std::vector<uint8_t *> packets, bool walk = false)
     {
         ForgetSelection();
         ModeState = MODE_UNSET;
@@ -104,10 +105,39 @@ protected:
         UploadTextures();
         ASSERT_EQ(DD_OK, device->ClearTarget(nullptr, 0));
         ASSERT_EQ(DD_OK, device->BeginScene());
+        if (walk) {
+            BeginDrawRuns();
+        }
         for (uint8_t *p : packets) {
             RenderPacket(p);
         }
+        if (walk) {
+            EndDrawRuns();
+        }
         ASSERT_EQ(DD_OK, device->EndScene());
+    }
+    // The whole back buffer, 24-bit rows.
+    std::vector<uint8_t> Picture()
+    {
+        std::vector<uint8_t> rgb(640 * 480 * 3);
+        HDC dc;
+        if (device->GetBackDC(&dc) != DD_OK) {
+            return {};
+        }
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof info.bmiHeader, 640, -480, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        void *bits = nullptr;
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(memory, 0, 0, 640, 480, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        memcpy(rgb.data(), bits, rgb.size());
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+        device->ReleaseBackDC(dc);
+        return rgb;
     }
     // A console pixel read back (two device pixels each way at size 11).
     Rgb8 Pixel(int x, int y)
@@ -235,4 +265,88 @@ TEST_F(RealDevice, BackgroundCells)
     EXPECT_TRUE(Near(Pixel(32, 24), 0, 0, 255));
     EXPECT_TRUE(Near(Pixel(40, 24), 0, 0, 0));
     EXPECT_TRUE(Near(Pixel(48, 24), 0, 0, 255));
+}
+
+// Primitives of one state joined into one call draw the picture that one
+// call each draws, to the pixel: packets of every kind, overlapping, in the
+// walk; and a batch's fans and strips, flat shaded (each triangle in the
+// colour of the vertex the device takes it from) and smooth, joined across
+// colour commands.
+TEST_F(RealDevice, JoinedRunsDrawWhatOneCallEachDraws)
+{
+    Packet back{Code(0x60, 0x20, 0x20, 0x20), XY(0, 0), XY(320, 240)};
+    Packet f3{Code(0x20, 0x80, 0, 0), XY(10, 10), XY(90, 10), XY(10, 90)};
+    Packet f4{Code(0x28, 0, 0x80, 0), XY(40, 40), XY(120, 30), XY(30, 110), XY(110, 120)};
+    Packet tile{Code(0x60, 0, 0, 0x80), XY(80, 80), XY(40, 30)};
+    Packet g3{Code(0x30, 0x80, 0, 0), XY(130, 10), Code(0, 0, 0x80, 0), XY(230, 20), Code(0, 0, 0, 0x80), XY(140, 100)};
+    Packet g4{Code(0x38, 0x80, 0x80, 0), XY(180, 50), Code(0, 0, 0x80, 0x80), XY(250, 60),
+              Code(0, 0x80, 0, 0x80), XY(170, 120), Code(0, 0x80, 0x80, 0x80), XY(260, 130)};
+    Packet lines{Code(0x40, 0x80, 0x80, 0x80), XY(10, 150), XY(300, 160), Code(0x4C, 0x80, 0, 0x80), XY(20, 170),
+                 XY(100, 230), XY(180, 170), XY(260, 230), LINE_END_WORD};
+    Packet pixels{Code(0x68, 0x80, 0x80, 0), XY(300, 10), Code(0x68, 0x80, 0x80, 0), XY(302, 12)};
+    Packet textured{Code(0x2C, 0x80, 0x80, 0x80), XY(200, 140), UV(0, 0, Clut4), XY(264, 140), UV(16, 0, Page4),
+                    XY(200, 204), UV(0, 16, 0), XY(264, 204), UV(16, 16, 0)};
+    Packet sprites{(uint32_t)CODE_DRAW_MODE << 24 | Page4, Code(0x64, 0x80, 0x80, 0x80), XY(230, 150),
+                   UV(0, 0, Clut4), XY(24, 24), Code(0x74, 0x80, 0x80, 0x80), XY(250, 170),
+                   UV(8, 0, Clut4), Code(0x7C, 0x80, 0x80, 0x80), XY(262, 180), UV(4, 4, Clut4)};
+    Packet semi{Code(0x2E, 0x80, 0x80, 0x80), XY(60, 60), UV(0, 0, Clut4), XY(220, 60), UV(16, 0, Page4 | 1 << 5),
+                XY(60, 200), UV(0, 16, 0), XY(220, 200), UV(16, 16, 0)};
+    std::vector<uint8_t *> packets = {back, f3, f4, tile, g3, g4, lines, pixels, textured, sprites, semi};
+
+    // A fan (a hub and four rim corners, clockwise) and a strip of six, each
+    // corner its own colour, pre-transformed; flat shaded, then smooth.
+    const D3DCOLOR colours[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    const float corners[22][2] = {
+        {160, 300}, {160, 250}, {220, 300}, {160, 350}, {100, 300},                 // flat fan
+        {300, 400}, {300, 300}, {360, 420}, {380, 310}, {430, 400}, {450, 300},     // flat strip
+        {560, 120}, {560, 70}, {620, 120}, {560, 170}, {500, 120},                  // smooth fan
+        {460, 470}, {470, 400}, {520, 470}, {540, 410}, {590, 470}, {620, 400},     // smooth strip
+    };
+    std::vector<uint32_t> words(2 + 4 * 9 + 8 * 22);
+    BatchCommand *commands = (BatchCommand *)&words[2];
+    D3DTLVERTEX *vertices = (D3DTLVERTEX *)&words[2 + 4 * 9];
+    for (int i = 0; i < 22; i++) {
+        int corner = i < 5 ? i : i < 11 ? i - 5 : i < 16 ? i - 11 : i - 16;
+        vertices[i] = {{corners[i][0]}, {corners[i][1]}, {0.0001f}, {0.0001f}, {colours[corner]}, {0}, {0.0f}, {0.0f}};
+    }
+    for (int shading = 0; shading < 2; shading++) {
+        BatchCommand *c = commands + 4 * shading;
+        D3DTLVERTEX *v = vertices + 11 * shading;
+        c[0] = {BATCH_SHADING, shading ? SHADE_GOURAUD : SHADE_FLAT, 0, 0};
+        c[1] = {BATCH_FAN, D3DVT_TLVERTEX, (int32_t)AddressOf(v), 5};
+        c[2] = {BATCH_COLOUR, 1, 2, 3};
+        c[3] = {BATCH_STRIP, D3DVT_TLVERTEX, (int32_t)AddressOf(v + 5), 6};
+    }
+    commands[8].code = BATCH_END;
+
+    std::vector<uint8_t> pictures[2];
+    for (int join : {1, 0}) {
+        JoinDraws = join;
+        SetTextureFilterMode(-1);  // the device's filter as the first selection sets it
+        Draw(packets, true);
+        ASSERT_EQ(DD_OK, device->BeginScene());
+        ExecuteBatch(AddressOf(words.data()));
+        ASSERT_EQ(DD_OK, device->EndScene());
+        pictures[join] = Picture();
+    }
+    JoinDraws = 1;
+    ASSERT_EQ(pictures[0].size(), 640u * 480 * 3);
+    // The same to the pixel but for a smooth colour on the very boundary of
+    // two steps of the 16-bit back buffer, which rounds either way (a few
+    // pixels of the smooth fan drawn through an index list).
+    int differing = 0, farther = 0, lit = 0;
+    for (size_t i = 0; i < pictures[0].size(); i++) {
+        int step = abs(pictures[0][i] - pictures[1][i]);
+        differing += step != 0;
+        farther += step > 9;
+        lit += pictures[1][i] > 0x40;
+    }
+    EXPECT_LE(differing, 20);
+    EXPECT_EQ(farther, 0);
+    EXPECT_GT(lit, 100000);  // something was drawn
+    // The flat fan's first triangle (hub, top, right) in the colour of its
+    // second corner (green), the flat strip's first in its first corner's
+    // (red).
+    EXPECT_TRUE(Near(Pixel(90, 142), 0, 255, 0));
+    EXPECT_TRUE(Near(Pixel(160, 186), 255, 0, 0));
 }

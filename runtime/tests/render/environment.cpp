@@ -10,6 +10,7 @@ static struct LinkedRuntime {
 void WithRenderer::SetUp()
 {
     GraphicsDevice = &device;
+    JoinDraws = 1;
     ResolutionIndex = 2;
     SetShift(0, 0, 11, 1);
     SetAbsShift(0, 0);
