@@ -9,6 +9,7 @@
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/flashes.h"
+#include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
@@ -63,7 +64,7 @@ constexpr PoolTypeRange Pool1Types[] = {
     // enemy ground waves
     {54, 54, Later}, {75, 75, Later},
     // healing and revive spells
-    {31, 31, Later}, {35, 35, Later}, {41, 41, Later}, {52, 52, Later},
+    {31, 31, HealSpell}, {35, 35, PartyHealSpell}, {41, 41, FullHealSpell}, {52, 52, ReviveSpell},
     // cure spells
     {37, 40, Later}, {44, 44, Later}, {47, 48, Later}, {50, 51, Later},
     // ally status spells
@@ -119,7 +120,7 @@ constexpr PoolTypeRange Pool2Types[] = {
     // enemy ground waves
     {81, 81, Later}, {161, 161, Later},
     // healing and revive spells
-    {141, 141, Later}, {152, 153, Later},
+    {141, 141, ColourRampRing}, {152, 152, ReviveBeam}, {153, 153, FallingShard},
     // cure spells
     {140, 140, Later}, {144, 145, Later}, {148, 148, Later}, {150, 151, Later}, {165, 165, Later},
     // ally status spells
@@ -182,7 +183,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // combat hit and status visuals
     {153, 155, Later}, {157, 157, Later},
     // healing and revive spells
-    {147, 147, Later},
+    {147, 147, DescendingLight},
     // cure spells
     {140, 140, Later}, {142, 144, Later},
     // ally status spells

@@ -11,6 +11,7 @@
 #include "objects/effect_particles.h"
 #include "objects/effect_pieces.h"
 #include "objects/flashes.h"
+#include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
@@ -362,6 +363,9 @@ TEST_F(Pools, NoTableEntryIsNull)
         {3, 141, 141, DescendingOrbitSpark}, {3, 167, 167, DescendingOrbitSpark},
         {3, 168, 168, SphereOrbitSpark}, {2, 164, 164, BurstFlash}, {2, 147, 147, TumblingShard},
         {2, 149, 149, GroundFlash},    {2, 146, 146, FlashingCone}, {2, 169, 169, CureRing},
+        {1, 31, 31, HealSpell},        {1, 35, 35, PartyHealSpell}, {1, 41, 41, FullHealSpell},
+        {1, 52, 52, ReviveSpell},      {2, 141, 141, ColourRampRing}, {2, 152, 152, ReviveBeam},
+        {2, 153, 153, FallingShard},   {3, 147, 147, DescendingLight},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
