@@ -42,12 +42,6 @@ int32_t HitFromOwner(ObjectRecord *spell, int effect, ObjectRecord *target)
 
 void ColourAll(ObjectRecord *r, int n) { AddObjectColour(r, (int16_t)n, (int16_t)n, (int16_t)n); }
 
-void OnTargetFloor(ObjectRecord *r)
-{
-    const ObjectRecord *target = Linked(r->stoodOn);
-    r->x = target->x, r->y = target->floorHeight, r->z = target->z;
-}
-
 // The party records the shared heal may touch: active, neither dead nor
 // hidden, nor pinned.
 bool Reachable(const ObjectRecord *member) { return (member->flags & OBJ_ACTIVE) && !(member->flags & SPELL_DROPPED); }
@@ -190,7 +184,7 @@ void ReviveSpell(ObjectRecord *record) { RunSpellRecord(record, ReviveRow); }
 // in +92.
 void ColourRampRing(ObjectRecord *r)
 {
-    OnTargetFloor(r);
+    FollowTargetFloor(r);
     if (r->state == 0) {
         r->animationSet = 38;
         SetPalette(r, 1, 3);
@@ -226,7 +220,7 @@ void ColourRampRing(ObjectRecord *r)
 // 20 (145 calls); counter in +22.
 void ReviveBeam(ObjectRecord *r)
 {
-    OnTargetFloor(r);
+    FollowTargetFloor(r);
     if (r->state == 0) {
         r->animationSet = 45;
         SetPalette(r, 0, 7);
@@ -263,7 +257,7 @@ void ReviveBeam(ObjectRecord *r)
 // +92, calls +22.
 void FallingShard(ObjectRecord *r)
 {
-    OnTargetFloor(r);
+    FollowTargetFloor(r);
     if (r->state == 0) {
         r->animationSet = 29;
         SetPalette(r, 1, 2);
@@ -296,7 +290,7 @@ void FallingShard(ObjectRecord *r)
 // Height +92, steps +18.
 void DescendingLight(ObjectRecord *r)
 {
-    OnTargetFloor(r);
+    FollowTargetFloor(r);
     if (r->state == 0) {
         r->sprite = SpriteSet(13);
         r->spriteFrame = 0;

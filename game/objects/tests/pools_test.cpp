@@ -6,6 +6,7 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
@@ -366,6 +367,12 @@ TEST_F(Pools, NoTableEntryIsNull)
         {1, 31, 31, HealSpell},        {1, 35, 35, PartyHealSpell}, {1, 41, 41, FullHealSpell},
         {1, 52, 52, ReviveSpell},      {2, 141, 141, ColourRampRing}, {2, 152, 152, ReviveBeam},
         {2, 153, 153, FallingShard},   {3, 147, 147, DescendingLight},
+        {1, 37, 39, RingCureSpell},    {1, 40, 40, SquashCureSpell}, {1, 44, 44, ColumnCureSpell},
+        {1, 47, 47, ShellBurstCureSpell}, {1, 48, 48, SpiralCureSpell}, {1, 50, 50, CureAllSpell},
+        {1, 51, 51, ClearStackSpell},  {2, 140, 140, ImplodingShard}, {2, 144, 144, RisingColumn},
+        {2, 145, 145, TwistingPetal},  {2, 148, 148, LightPillar}, {2, 150, 150, GrowingColumn},
+        {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
+        {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
