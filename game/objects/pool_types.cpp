@@ -17,6 +17,7 @@
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
+#include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "base/object_trace.h"
 #include <array>
@@ -70,7 +71,7 @@ constexpr PoolTypeRange Pool1Types[] = {
     {37, 39, RingCureSpell}, {40, 40, SquashCureSpell}, {44, 44, ColumnCureSpell},
     {47, 47, ShellBurstCureSpell}, {48, 48, SpiralCureSpell}, {50, 50, CureAllSpell}, {51, 51, ClearStackSpell},
     // ally status spells
-    {32, 33, Later}, {49, 49, Later}, {55, 56, Later},
+    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, Later},
     // barrier spells
     {42, 43, Later},
     // frontal burst and pillar strikes
@@ -127,7 +128,7 @@ constexpr PoolTypeRange Pool2Types[] = {
     {140, 140, ImplodingShard}, {144, 144, RisingColumn}, {145, 145, TwistingPetal}, {148, 148, LightPillar},
     {150, 150, GrowingColumn}, {151, 151, TurningColumn}, {165, 165, SquashingModel},
     // ally status spells
-    {160, 160, Later}, {162, 163, Later},
+    {160, 160, BuffFlash}, {162, 163, Later},
     // barrier spells
     {142, 143, Later},
     // frontal burst and pillar strikes

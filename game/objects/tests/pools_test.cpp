@@ -19,6 +19,7 @@
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
+#include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
@@ -372,6 +373,7 @@ TEST_F(Pools, NoTableEntryIsNull)
         {1, 51, 51, ClearStackSpell},  {2, 140, 140, ImplodingShard}, {2, 144, 144, RisingColumn},
         {2, 145, 145, TwistingPetal},  {2, 148, 148, LightPillar}, {2, 150, 150, GrowingColumn},
         {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
+        {1, 32, 33, DescendingSparkSpell}, {1, 49, 49, PartyWideSpellEffect}, {2, 160, 160, BuffFlash},
         {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
