@@ -4,6 +4,7 @@
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pool_types.h"
 #include "base/pools.h"
+#include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/effect_pieces.h"
 #include "objects/death_effects.h"
@@ -12,12 +13,14 @@
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
 #include "objects/homing_shots.h"
+#include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
+#include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "objects/support_spells.h"
 #include "base/object_trace.h"
@@ -70,11 +73,12 @@ constexpr PoolTypeRange Pool1Types[] = {
     // enemy ground waves
     {54, 54, FanWaveCaster}, {75, 75, GroundSlashCaster},
     // healing and revive spells
-    {31, 31, Later}, {35, 35, Later}, {41, 41, Later}, {52, 52, Later},
+    {31, 31, HealSpell}, {35, 35, PartyHealSpell}, {41, 41, FullHealSpell}, {52, 52, ReviveSpell},
     // cure spells
-    {37, 40, Later}, {44, 44, Later}, {47, 48, Later}, {50, 51, Later},
+    {37, 39, RingCureSpell}, {40, 40, SquashCureSpell}, {44, 44, ColumnCureSpell},
+    {47, 47, ShellBurstCureSpell}, {48, 48, SpiralCureSpell}, {50, 50, CureAllSpell}, {51, 51, ClearStackSpell},
     // ally status spells
-    {32, 33, Later}, {49, 49, Later}, {55, 56, Later},
+    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, Later},
     // barrier spells
     {42, 43, Later},
     // frontal burst and pillar strikes
@@ -127,11 +131,12 @@ constexpr PoolTypeRange Pool2Types[] = {
     // enemy ground waves
     {81, 81, GroundSlashWave}, {161, 161, FanWavePiece},
     // healing and revive spells
-    {141, 141, Later}, {152, 153, Later},
+    {141, 141, ColourRampRing}, {152, 152, ReviveBeam}, {153, 153, FallingShard},
     // cure spells
-    {140, 140, Later}, {144, 145, Later}, {148, 148, Later}, {150, 151, Later}, {165, 165, Later},
+    {140, 140, ImplodingShard}, {144, 144, RisingColumn}, {145, 145, TwistingPetal}, {148, 148, LightPillar},
+    {150, 150, GrowingColumn}, {151, 151, TurningColumn}, {165, 165, SquashingModel},
     // ally status spells
-    {160, 160, Later}, {162, 163, Later},
+    {160, 160, BuffFlash}, {162, 163, Later},
     // barrier spells
     {142, 143, Later},
     // frontal burst and pillar strikes
@@ -190,9 +195,9 @@ constexpr PoolTypeRange Pool3Types[] = {
     // combat hit and status visuals
     {153, 153, StatusMarkMote}, {154, 154, SpiralSpark}, {155, 155, DustPuff}, {157, 157, WaitingMemberMarker},
     // healing and revive spells
-    {147, 147, Later},
+    {147, 147, DescendingLight},
     // cure spells
-    {140, 140, Later}, {142, 144, Later},
+    {140, 140, OrbitRiseSpark}, {142, 142, SquashSpark}, {143, 143, ShrinkingGlow}, {144, 144, SpiralDriftSpark},
     // ally status spells
     {151, 151, Later},
     // frontal burst and pillar strikes

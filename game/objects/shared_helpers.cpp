@@ -143,6 +143,15 @@ void StepScreenTint(int delta)
     TRACE_EVENT("tint %d %d %d on", ScreenTintA.r, ScreenTintA.g, ScreenTintA.b);
 }
 
+void SetScreenTint(int red, int green, int blue)
+{
+    ScreenTintA.r = (uint8_t)red;
+    ScreenTintA.g = (uint8_t)green;
+    ScreenTintA.b = (uint8_t)blue;
+    ScreenTintA.blend = 1;
+    TRACE_EVENT("tint %d %d %d on", red, green, blue);
+}
+
 static void TraceAmbientRequest()
 {
     TRACE_EVENT("ambient %d %d %d mode %d", AmbientSet.saved[0], AmbientSet.saved[1], AmbientSet.saved[2],

@@ -32,6 +32,8 @@ void ReleasePoolObjects(bool knockOutKinds);
 void ReleaseObjectFreeze();
 // Adds delta to each byte of screen tint A (wrapping) and turns it on.
 void StepScreenTint(int delta);
+// Screen tint A := the colour, turned on; traced "tint R G B on".
+void SetScreenTint(int red, int green, int blue);
 // The ambient colour request every effect writes (the saved colour and the
 // mode of AmbientSet, as event scripts write them), traced "ambient R G B
 // mode M": a colour with its mode, or the mode alone (0 lets the colour

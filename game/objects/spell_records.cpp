@@ -6,9 +6,22 @@
 
 enum { UNIT = 4096, SPELL_VOLUME = 4096 };
 
+static void Follow(ObjectRecord *record, const SpellRow &row)
+{
+    const ObjectRecord *target = Linked(record->stoodOn);
+    if (row.follow == FOLLOW_TARGET) {
+        FollowAbove(record, target, row.followUnits);
+    } else if (row.follow == FOLLOW_TARGET_FLOOR) {
+        record->x = target->x;
+        record->y = target->floorHeight + row.followUnits * UNIT;
+        record->z = target->z;
+    }
+}
+
 static void SetUpSpell(ObjectRecord *record, const SpellRow &row)
 {
     ChooseSpellTarget(record, row.targetMode);
+    Follow(record, row);  // the set-up's spawns start at the target
     record->state = 1;
     record->work22 = 0;
     if (row.setUp) {
@@ -22,18 +35,6 @@ static void SetUpSpell(ObjectRecord *record, const SpellRow &row)
     }
     if (row.ambientMode >= 0) {
         RequestAmbientColour(row.ambient[0], row.ambient[1], row.ambient[2], row.ambientMode);
-    }
-}
-
-static void Follow(ObjectRecord *record, const SpellRow &row)
-{
-    const ObjectRecord *target = Linked(record->stoodOn);
-    if (row.follow == FOLLOW_TARGET) {
-        FollowAbove(record, target, row.followUnits);
-    } else if (row.follow == FOLLOW_TARGET_FLOOR) {
-        record->x = target->x;
-        record->y = target->floorHeight + row.followUnits * UNIT;
-        record->z = target->z;
     }
 }
 

@@ -37,6 +37,12 @@ int32_t HalfHeight(const ObjectRecord *record);
 void ChestOf(const ObjectRecord *record, int32_t out[3]);
 // Position := the other's, plus units on y.
 void FollowAbove(ObjectRecord *record, const ObjectRecord *followed, int32_t units);
+// Position := the target's (+120) x and z on its floor.
+inline void FollowTargetFloor(ObjectRecord *record)
+{
+    const ObjectRecord *target = Linked(record->stoodOn);
+    record->x = target->x, record->y = target->floorHeight, record->z = target->z;
+}
 
 // v + ((t - v) >> k) and v - (v >> k), arithmetic shifts; callers keep
 // 16-bit fields 16-bit.

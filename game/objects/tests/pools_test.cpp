@@ -6,6 +6,7 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
@@ -14,12 +15,14 @@
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
 #include "objects/homing_shots.h"
+#include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
+#include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "objects/support_spells.h"
 #include "base/object_trace.h"
@@ -378,6 +381,16 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 130, 130, WardRing},       {2, 128, 128, AuraRing},    {2, 189, 189, GuardBubble},
         {3, 86, 86, RisingStreak},     {1, 160, 160, Pool1Type160Emitter}, {1, 167, 168, Pool1Type160Emitter},
         {3, 83, 85, HomingStatusShot}, {2, 124, 124, ShrinkingHitModel},
+        {1, 31, 31, HealSpell},        {1, 35, 35, PartyHealSpell}, {1, 41, 41, FullHealSpell},
+        {1, 52, 52, ReviveSpell},      {2, 141, 141, ColourRampRing}, {2, 152, 152, ReviveBeam},
+        {2, 153, 153, FallingShard},   {3, 147, 147, DescendingLight},
+        {1, 37, 39, RingCureSpell},    {1, 40, 40, SquashCureSpell}, {1, 44, 44, ColumnCureSpell},
+        {1, 47, 47, ShellBurstCureSpell}, {1, 48, 48, SpiralCureSpell}, {1, 50, 50, CureAllSpell},
+        {1, 51, 51, ClearStackSpell},  {2, 140, 140, ImplodingShard}, {2, 144, 144, RisingColumn},
+        {2, 145, 145, TwistingPetal},  {2, 148, 148, LightPillar}, {2, 150, 150, GrowingColumn},
+        {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
+        {1, 32, 33, DescendingSparkSpell}, {1, 49, 49, PartyWideSpellEffect}, {2, 160, 160, BuffFlash},
+        {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
