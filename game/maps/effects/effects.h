@@ -234,4 +234,18 @@ struct SweepLaunch {
 void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
 
+// --- Flash starters (flash_starters.cpp) and the three-phase particle (three_phase_particle.cpp) ---
+// The flash sequence at the member's map object, with its particle type.
+void FlashSequenceStarter(ObjectRecord *record, int mapSet, int type);
+template <int SET, int TYPE> void FlashSequenceStarterAt(ObjectRecord *record)
+{
+    FlashSequenceStarter(record, SET, TYPE);
+}
+// The phase in work20 (0, 1 or 2; any other does nothing).
+void ThreePhaseParticle(ObjectRecord *record, SpriteDescriptor *sprites);
+// The set's own dot table (null for a set without one).
+SpriteDescriptor *ThreePhaseSprites(int mapSet);
+void ThreePhaseParticleEntry(ObjectRecord *record, int mapSet);
+template <int SET> void ThreePhaseParticleEntryAt(ObjectRecord *record) { ThreePhaseParticleEntry(record, SET); }
+
 #endif
