@@ -248,4 +248,43 @@ SpriteDescriptor *ThreePhaseSprites(int mapSet);
 void ThreePhaseParticleEntry(ObjectRecord *record, int mapSet);
 template <int SET> void ThreePhaseParticleEntryAt(ObjectRecord *record) { ThreePhaseParticleEntry(record, SET); }
 
+// --- Sprinkles and rising sprites (sprinkles.cpp) --------------------------------------------
+// Each family by map set and pool-3 type; the entry points name both.
+void Pool3Type251ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type245ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type244ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type242ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type245ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type241ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type196Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type239Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type249ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type255Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type243ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleE(ObjectRecord *record, int mapSet, int type);
+void Pool3Type246ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type199Particle(ObjectRecord *record, int mapSet, int type);
+#define PARTICLE_ENTRY(family) \
+    template <int SET, int TYPE> void family##At(ObjectRecord *record) { family(record, SET, TYPE); }
+PARTICLE_ENTRY(Pool3Type251ParticleA)
+PARTICLE_ENTRY(Pool3Type245ParticleA)
+PARTICLE_ENTRY(Pool3Type244ParticleA)
+PARTICLE_ENTRY(Pool3Type242ParticleA)
+PARTICLE_ENTRY(Pool3Type245ParticleB)
+PARTICLE_ENTRY(Pool3Type241ParticleA)
+PARTICLE_ENTRY(Pool3Type196Particle)
+PARTICLE_ENTRY(Pool3Type239Particle)
+PARTICLE_ENTRY(Pool3Type249ParticleB)
+PARTICLE_ENTRY(Pool3Type251ParticleB)
+PARTICLE_ENTRY(Pool3Type255Particle)
+PARTICLE_ENTRY(Pool3Type243ParticleA)
+PARTICLE_ENTRY(Pool3Type251ParticleC)
+PARTICLE_ENTRY(Pool3Type251ParticleE)
+PARTICLE_ENTRY(Pool3Type246ParticleB)
+PARTICLE_ENTRY(Pool3Type199Particle)
+// Map set n's table of Pool3Type255Particle.
+SpriteDescriptor *Dot255Table(int mapSet);
+
 #endif

@@ -1,5 +1,6 @@
 // The blocks particles are written in (particle_kit.h).
 #include "maps/effects/particle_kit.h"
+#include "base/behaviour_tables.h"
 #include "base/random.h"
 #include "console/geometry.h"
 #include "objects/shared_helpers.h"
@@ -7,6 +8,47 @@
 enum { UNIT = 4096 };
 
 int32_t Draw(int32_t n) { return GameRandom() % n; }
+
+int32_t DrawRange(Range range) { return range.n ? Draw(range.n) + range.base : range.base; }
+
+void DrawOffset(ObjectRecord *r, Range x, Range y, Range z)
+{
+    int32_t dx = DrawRange(x);
+    int32_t dy = DrawRange(y);
+    int32_t dz = DrawRange(z);
+    OffsetBy(r, dx, dy, dz);
+}
+
+void DrawOffsetXZY(ObjectRecord *r, Range x, Range z, Range y)
+{
+    int32_t dx = DrawRange(x);
+    int32_t dz = DrawRange(z);
+    int32_t dy = DrawRange(y);
+    OffsetBy(r, dx, dy, dz);
+}
+
+void DrawVelocity(ObjectRecord *r, Range x, Range y, Range z)
+{
+    r->vx = DrawRange(x) * UNIT;
+    r->vy = DrawRange(y) * UNIT;
+    r->vz = DrawRange(z) * UNIT;
+}
+
+void DrawVelocityXZY(ObjectRecord *r, Range x, Range z, Range y)
+{
+    r->vx = DrawRange(x) * UNIT;
+    r->vz = DrawRange(z) * UNIT;
+    r->vy = DrawRange(y) * UNIT;
+}
+
+void FillSetTables(SpriteDescriptor *tables, int n, const SpriteDescriptor *base)
+{
+    for (int set = 0; set < MAP_SETS; set++) {
+        for (int i = 0; i < n; i++) {
+            tables[set * n + i] = base[i];
+        }
+    }
+}
 
 void OffsetBy(ObjectRecord *r, int32_t dx, int32_t dy, int32_t dz)
 {

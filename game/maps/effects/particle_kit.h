@@ -13,6 +13,18 @@
 // the order they make them.
 int32_t Draw(int32_t n);
 
+// r(n) + base; n 0 is base with no draw.
+struct Range {
+    int32_t n, base;
+};
+int32_t DrawRange(Range range);
+// Offsets and velocities (units, per call) drawn X, Y, Z, or X, Z, Y.
+void DrawOffset(ObjectRecord *r, Range x, Range y, Range z);
+void DrawOffsetXZY(ObjectRecord *r, Range x, Range z, Range y);
+void DrawVelocity(ObjectRecord *r, Range x, Range y, Range z);
+void DrawVelocityXZY(ObjectRecord *r, Range x, Range z, Range y);
+// Each map set's own copy of a family's table of n entries, alike.
+void FillSetTables(SpriteDescriptor *tables, int n, const SpriteDescriptor *base);
 // Offset (dx, dy, dz) in units.
 void OffsetBy(ObjectRecord *r, int32_t dx, int32_t dy, int32_t dz);
 // Placed at distance d along heading h.

@@ -6,6 +6,9 @@
 #include "base/pools.h"
 #include "base/random.h"
 #include "maps/effects/effects.h"
+#include "maps/effects/particle_kit.h"
+#include "base/behaviour_tables.h"
+#include <algorithm>
 
 namespace {
 
@@ -187,4 +190,149 @@ TEST_F(Particles, EachSetHasItsOwnDotTable)
         }
     }
     EXPECT_EQ(ThreePhaseSprites(4), nullptr);
+}
+
+// The floored step ends the particle on the call red would go below 0,
+// whatever green and blue hold; otherwise green and blue wrap.
+TEST_F(Particles, AFlooredStepEndsOnRedAlone)
+{
+    struct Case {
+        uint8_t red, green, blue;
+        int step;
+        bool ends;
+        uint8_t after[3];
+    } cases[] = {
+        {5, 200, 1, 10, true, {0, 0, 0}},
+        {10, 3, 250, 10, false, {0, 249, 240}},
+        {0, 0, 0, 0, false, {0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        ObjectRecord p = host;
+        SetColour(&p, c.red, c.green, c.blue);
+        EXPECT_EQ(FlooredColourStep(&p, c.step), c.ends);
+        EXPECT_EQ(!(p.flags & OBJ_ACTIVE), c.ends);
+        EXPECT_EQ(p.red, c.after[0]);
+        EXPECT_EQ(p.green, c.after[1]);
+        EXPECT_EQ(p.blue, c.after[2]);
+    }
+}
+
+// Families spawned from a host with chosen draws (the index of a draw in
+// the family's order, and its value), run to their end.
+TEST_F(Particles, FamiliesRunToTheirEnds)
+{
+    struct Case {
+        const char *name;
+        ObjectRoutine routine;
+        std::vector<std::pair<int, int>> draws;
+        uint8_t colour;
+        int calls;
+        int16_t lastScale;
+        uint8_t lastRed;
+    } cases[] = {
+        // s = 10: rises 10, 10, 9, 9 ... ends when s becomes 2; shrinks by
+        // 200 from call 8 (s 6) on: 2500 - 9 x 200.
+        {"255 with s 10", Pool3Type255ParticleAt<1, 255>, {{160, -1}, {160, -1}, {20, -1}, {10, 0}}, 128, 16, 700,
+         128},
+        // z = 3950 - 1800 = 2150, then at least 80 further: past 2200.
+        {"199 at z 2150", Pool3Type199ParticleAt<14, 199>, {{2000, -1}, {4000, 3950}}, 128, 1, 4096, 128},
+        // Colour 180 down by 3: 60 calls.
+        {"251E", Pool3Type251ParticleEAt<17, 251>, {}, 128, 60, -1, 0},
+        // Counter from 0 to 24.
+        {"251A", Pool3Type251ParticleAAt<1, 246>, {}, 128, 24, -1, 128},
+        // Life r(8) + 10 = 10, then a floored fade of 13 from red 128: nine
+        // calls down to 11, the tenth ends (call 20).
+        {"196 with life 10", Pool3Type196ParticleAt<16, 196>,
+         {{5, -1}, {2, -1}, {5, -1}, {2, -1}, {5, -1}, {2, -1}, {8, 0}}, 128, 10 + 10, 2048, 0},
+    };
+    for (const Case &c : cases) {
+        ObjectRecord p = host;
+        SetColour(&p, c.colour, c.colour, c.colour);
+        SeedDraws(c.draws);
+        std::vector<int32_t> ys;
+        int calls = 0;
+        while (calls < 300 && (p.flags & OBJ_ACTIVE)) {
+            int32_t y = p.y;
+            c.routine(&p);
+            ys.push_back(p.y - y);
+            calls++;
+        }
+        EXPECT_EQ(calls, c.calls) << c.name;
+        if (c.lastScale >= 0) EXPECT_EQ(p.scaleX, c.lastScale) << c.name;
+        EXPECT_EQ(p.red, c.lastRed) << c.name;
+        if (c.routine == Pool3Type255ParticleAt<1, 255>) {
+            for (int call = 2; call <= 16; call++) {
+                EXPECT_EQ(ys[call - 1], (10 - (call - 1) / 2) * U) << "call " << call;
+            }
+        }
+    }
+}
+
+// The flame sprinkle's colour wraps: 20 - 36 is 240.  The spark sprinkle
+// ends from its eleventh call to its sixteenth, whatever it draws.
+TEST_F(Particles, SprinklesWrapTheirColourAndEndInTheirWindow)
+{
+    ObjectRecord flame = host;
+    SetColour(&flame, 20, 20, 20);
+    Pool3Type244ParticleAAt<1, 244>(&flame);
+    EXPECT_EQ(flame.red, 240);
+    EXPECT_EQ(flame.blue, 240);
+    int shortest = 99, longest = 0;
+    for (uint32_t seed = 1; seed <= 300; seed++) {
+        SeedGameRandom(seed * 2654435761u);
+        ObjectRecord spark = host;
+        int calls = 0;
+        while (calls < 99 && (spark.flags & OBJ_ACTIVE)) {
+            Pool3Type242ParticleAAt<1, 242>(&spark);
+            calls++;
+        }
+        shortest = std::min(shortest, calls), longest = std::max(longest, calls);
+    }
+    EXPECT_EQ(shortest, 11);
+    EXPECT_EQ(longest, 16);
+}
+
+// The bubble's set-up makes its table semi-transparent for good, in its own
+// map set only.
+TEST_F(Particles, TheBubbleMarksItsSetsTable)
+{
+    ObjectRecord bubble = host;
+    Pool3Type246ParticleBAt<20, 246>(&bubble);
+    ASSERT_NE(bubble.sprite, nullptr);
+    EXPECT_EQ(bubble.sprite[0].primitiveBits, 2);
+    ObjectRecord other = host;
+    Pool3Type246ParticleBAt<21, 246>(&other);
+    EXPECT_NE(other.sprite, bubble.sprite);
+    other.state = 0;
+    EXPECT_EQ(bubble.sprite[0].primitiveBits, 2) << "stays";
+}
+
+// The members of the flash starters, the three-phase particle and the
+// sprinkles where tables E, F and G name them.
+TEST_F(Particles, MembersSitWhereTheTablesNameThem)
+{
+    struct Case {
+        int set, pool, type;
+        ObjectRoutine routine;
+    } cases[] = {
+        {1, 1, 225, FlashSequenceStarterAt<1, 225>}, {3, 1, 225, FlashSequenceStarterAt<3, 225>},
+        {6, 1, 224, FlashSequenceStarterAt<6, 224>}, {9, 1, 238, FlashSequenceStarterAt<9, 238>},
+        {9, 1, 239, FlashSequenceStarterAt<9, 239>}, {13, 1, 224, FlashSequenceStarterAt<13, 224>},
+        {14, 1, 234, FlashSequenceStarterAt<14, 234>}, {16, 1, 255, FlashSequenceStarterAt<16, 255>},
+        {1, 3, 249, ThreePhaseParticleEntryAt<1>}, {3, 3, 243, ThreePhaseParticleEntryAt<3>},
+        {6, 3, 250, ThreePhaseParticleEntryAt<6>}, {9, 3, 251, ThreePhaseParticleEntryAt<9>},
+        {13, 3, 239, ThreePhaseParticleEntryAt<13>}, {16, 3, 253, ThreePhaseParticleEntryAt<16>},
+        {1, 3, 246, Pool3Type251ParticleAAt<1, 246>}, {22, 3, 251, Pool3Type251ParticleAAt<22, 251>},
+        {19, 3, 243, Pool3Type242ParticleAAt<19, 243>}, {11, 3, 246, Pool3Type242ParticleAAt<11, 246>},
+        {5, 3, 241, Pool3Type245ParticleBAt<5, 241>}, {27, 3, 250, Pool3Type196ParticleAt<27, 250>},
+        {8, 3, 236, Pool3Type249ParticleBAt<8, 236>}, {16, 3, 198, Pool3Type251ParticleBAt<16, 198>},
+        {24, 3, 255, Pool3Type255ParticleAt<24, 255>}, {26, 3, 243, Pool3Type251ParticleCAt<26, 243>},
+        {27, 3, 202, Pool3Type251ParticleEAt<27, 202>}, {21, 3, 246, Pool3Type246ParticleBAt<21, 246>},
+        {15, 3, 199, Pool3Type199ParticleAt<15, 199>}, {9, 3, 243, Pool3Type243ParticleAAt<9, 243>},
+    };
+    for (const Case &c : cases) {
+        MapSetTables &t = MapSets[c.set];
+        ObjectRoutine *table = c.pool == 1 ? t.pool1 : c.pool == 2 ? t.pool2 : t.pool3;
+        EXPECT_EQ(table[c.type - 192], c.routine) << c.set << " " << c.pool << " " << c.type;
+    }
 }
