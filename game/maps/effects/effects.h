@@ -287,4 +287,14 @@ PARTICLE_ENTRY(Pool3Type199Particle)
 // Map set n's table of Pool3Type255Particle.
 SpriteDescriptor *Dot255Table(int mapSet);
 
+// --- Orbiting and swirling particles (orbits.cpp) -------------------------------------------
+void Pool3Type253ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type194Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleE(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type253ParticleA)
+PARTICLE_ENTRY(Pool3Type194Particle)
+PARTICLE_ENTRY(Pool3Type252ParticleC)
+PARTICLE_ENTRY(Pool3Type252ParticleE)
+
 #endif

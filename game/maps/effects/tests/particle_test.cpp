@@ -60,6 +60,17 @@ protected:
         }
         FAIL() << "no seed fits";
     }
+    // Calls a routine until its particle ends: the calls it lived.
+    int RunTo(ObjectRecord *p, ObjectRoutine routine, int limit = 300)
+    {
+        for (int call = 1; call <= limit; call++) {
+            routine(p);
+            if (!(p->flags & OBJ_ACTIVE)) {
+                return call;
+            }
+        }
+        return -1;
+    }
     // Calls the particle until it ends: the calls it lived.
     int RunToEnd(ObjectRecord *p, int limit = 200)
     {
@@ -335,4 +346,51 @@ TEST_F(Particles, MembersSitWhereTheTablesNameThem)
         ObjectRoutine *table = c.pool == 1 ? t.pool1 : c.pool == 2 ? t.pool2 : t.pool3;
         EXPECT_EQ(table[c.type - 192], c.routine) << c.set << " " << c.pool << " " << c.type;
     }
+}
+
+// Circles and spheres: the spiral with R 300 and s 14 falls below 50 on its
+// eighteenth call (300 - 14 x 18 = 48); the circling dot with life 30 ends
+// on call 31; the rising dot with R 0 rises in place, 3, 4, 5 ... units; the
+// sphere spark with R 100 and s 29 reaches the centre on its fourth call.
+TEST_F(Particles, OrbitsCloseInCircleRiseAndReachTheCentre)
+{
+    ObjectRecord spiral = host;
+    SeedDraws({{4096, -1}, {760, -1}, {100, 0}, {10, 9}});
+    EXPECT_EQ(RunTo(&spiral, Pool3Type253ParticleAAt<1, 253>), 18);
+    EXPECT_EQ(spiral.gravity, 48);
+    EXPECT_EQ(spiral.red, 128);
+
+    ObjectRecord circling = host;
+    SeedDraws({{30, -1}, {30, -1}, {4096, -1}, {45, -1}, {30, -1}, {30, 0}});
+    EXPECT_EQ(RunTo(&circling, Pool3Type194ParticleAt<10, 194>), 31);
+
+    ObjectRecord rising = host;
+    rising.x = 7 * U, rising.z = -9 * U;
+    SeedDraws({{4096, -1}, {200, 0}, {4, 0}});
+    Pool3Type252ParticleCAt<14, 252>(&rising);
+    EXPECT_EQ(rising.x, 7 * U);
+    EXPECT_EQ(rising.z, -9 * U);
+    EXPECT_EQ(rising.y, 3 * U);
+    Pool3Type252ParticleCAt<14, 252>(&rising);
+    EXPECT_EQ(rising.y, 7 * U);
+
+    ObjectRecord spark = host;
+    spark.x = 40 * U;
+    SeedDraws({{4096, -1}, {1024, -1}, {100, 0}, {20, 19}});
+    EXPECT_EQ(RunTo(&spark, Pool3Type252ParticleEAt<21, 252>), 4);
+    EXPECT_EQ(spark.x, 40 * U);
+    EXPECT_EQ(spark.z, 0);
+}
+
+// The sphere spark draws with its set's Pool3Type255Particle table and makes
+// it semi-transparent for good: set 21's table changes, not set 22's.
+TEST_F(Particles, TheSphereSparkMarksTheTableItShares)
+{
+    ObjectRecord spark = host, dot = host, other = host;
+    Pool3Type252ParticleEAt<21, 252>(&spark);
+    Pool3Type255ParticleAt<21, 255>(&dot);
+    Pool3Type255ParticleAt<22, 255>(&other);
+    EXPECT_EQ(spark.sprite, dot.sprite);
+    EXPECT_EQ(dot.sprite[0].primitiveBits, 2);
+    EXPECT_EQ(other.sprite[0].primitiveBits, 3);
 }
