@@ -297,4 +297,14 @@ PARTICLE_ENTRY(Pool3Type194Particle)
 PARTICLE_ENTRY(Pool3Type252ParticleC)
 PARTICLE_ENTRY(Pool3Type252ParticleE)
 
+// --- Glints and followers (followers.cpp) -------------------------------------------------
+void Pool3Type254Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type240ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type238Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type222Particle(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type254Particle)
+PARTICLE_ENTRY(Pool3Type240ParticleA)
+PARTICLE_ENTRY(Pool3Type238Particle)
+PARTICLE_ENTRY(Pool3Type222Particle)
+
 #endif

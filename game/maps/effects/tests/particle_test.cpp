@@ -394,3 +394,34 @@ TEST_F(Particles, TheSphereSparkMarksTheTableItShares)
     EXPECT_EQ(dot.sprite[0].primitiveBits, 2);
     EXPECT_EQ(other.sprite[0].primitiveBits, 3);
 }
+
+// The glint lives 8 calls (a frame every second call, ending on frame 4);
+// the circling spark without a target circles 14 units about (0, 115, 0)
+// for 11 calls; the shadow follows its parent and never ends by itself.
+TEST_F(Particles, GlintsSparksAndShadows)
+{
+    ObjectRecord glint = host;
+    EXPECT_EQ(RunTo(&glint, Pool3Type254ParticleAt<6, 254>), 8);
+
+    ObjectRecord spark = host;
+    spark.stoodOn = nullptr;
+    spark.rotY = 3072;   // angle work92 + rotY - 3072 = 0: along +z
+    Pool3Type222ParticleAt<15, 222>(&spark);
+    EXPECT_EQ(spark.x, 0);
+    EXPECT_EQ(spark.y, 115 * U);
+    EXPECT_EQ(spark.z, 14 * U);
+    EXPECT_EQ(RunTo(&spark, Pool3Type222ParticleAt<15, 222>), 10) << "11 calls in all";
+
+    ObjectRecord parent = host;
+    ObjectRecord shadow = host;
+    shadow.parent = &parent;
+    shadow.floor2Height = 16 * U;
+    for (int call = 0; call < 500; call++) {
+        parent.x = call * U;
+        Pool3Type240ParticleAAt<1, 240>(&shadow);
+        ASSERT_TRUE(shadow.flags & OBJ_ACTIVE) << "call " << call + 1;
+        ASSERT_EQ(shadow.x, call * U);
+    }
+    EXPECT_EQ(shadow.y, 16 * U);
+    EXPECT_EQ(shadow.red, 32);
+}
