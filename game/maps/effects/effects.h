@@ -234,4 +234,77 @@ struct SweepLaunch {
 void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
 
+// --- Flash starters (flash_starters.cpp) and the three-phase particle (three_phase_particle.cpp) ---
+// The flash sequence at the member's map object, with its particle type.
+void FlashSequenceStarter(ObjectRecord *record, int mapSet, int type);
+template <int SET, int TYPE> void FlashSequenceStarterAt(ObjectRecord *record)
+{
+    FlashSequenceStarter(record, SET, TYPE);
+}
+// The phase in work20 (0, 1 or 2; any other does nothing).
+void ThreePhaseParticle(ObjectRecord *record, SpriteDescriptor *sprites);
+// The set's own dot table (null for a set without one).
+SpriteDescriptor *ThreePhaseSprites(int mapSet);
+void ThreePhaseParticleEntry(ObjectRecord *record, int mapSet);
+template <int SET> void ThreePhaseParticleEntryAt(ObjectRecord *record) { ThreePhaseParticleEntry(record, SET); }
+
+// --- Sprinkles and rising sprites (sprinkles.cpp) --------------------------------------------
+// Each family by map set and pool-3 type; the entry points name both.
+void Pool3Type251ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type245ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type244ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type242ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type245ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type241ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type196Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type239Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type249ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type255Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type243ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleE(ObjectRecord *record, int mapSet, int type);
+void Pool3Type246ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type199Particle(ObjectRecord *record, int mapSet, int type);
+#define PARTICLE_ENTRY(family) \
+    template <int SET, int TYPE> void family##At(ObjectRecord *record) { family(record, SET, TYPE); }
+PARTICLE_ENTRY(Pool3Type251ParticleA)
+PARTICLE_ENTRY(Pool3Type245ParticleA)
+PARTICLE_ENTRY(Pool3Type244ParticleA)
+PARTICLE_ENTRY(Pool3Type242ParticleA)
+PARTICLE_ENTRY(Pool3Type245ParticleB)
+PARTICLE_ENTRY(Pool3Type241ParticleA)
+PARTICLE_ENTRY(Pool3Type196Particle)
+PARTICLE_ENTRY(Pool3Type239Particle)
+PARTICLE_ENTRY(Pool3Type249ParticleB)
+PARTICLE_ENTRY(Pool3Type251ParticleB)
+PARTICLE_ENTRY(Pool3Type255Particle)
+PARTICLE_ENTRY(Pool3Type243ParticleA)
+PARTICLE_ENTRY(Pool3Type251ParticleC)
+PARTICLE_ENTRY(Pool3Type251ParticleE)
+PARTICLE_ENTRY(Pool3Type246ParticleB)
+PARTICLE_ENTRY(Pool3Type199Particle)
+// Map set n's table of Pool3Type255Particle.
+SpriteDescriptor *Dot255Table(int mapSet);
+
+// --- Orbiting and swirling particles (orbits.cpp) -------------------------------------------
+void Pool3Type253ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type194Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleE(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type253ParticleA)
+PARTICLE_ENTRY(Pool3Type194Particle)
+PARTICLE_ENTRY(Pool3Type252ParticleC)
+PARTICLE_ENTRY(Pool3Type252ParticleE)
+
+// --- Glints and followers (followers.cpp) -------------------------------------------------
+void Pool3Type254Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type240ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type238Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type222Particle(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type254Particle)
+PARTICLE_ENTRY(Pool3Type240ParticleA)
+PARTICLE_ENTRY(Pool3Type238Particle)
+PARTICLE_ENTRY(Pool3Type222Particle)
+
 #endif

@@ -153,7 +153,7 @@ TEST_F(EffectTables, AMapSetSwitchCopiesTheSetsTablesIn)
     } cases[] = {
         {1, 3, ShockWaveEmitterAt<3>, LungeGiantEnemy},
         {5, 5, NullObjectHandler, NullObjectHandler},
-        {5, 4, FlashSequenceStarter, NullObjectHandler},
+        {5, 4, FlashSequenceStarterAt<13, 224>, NullObjectHandler},
         {1, 9, ShockWaveEmitterAt<3>, LungeGiantEnemy},
     };
     int32_t area = CurrentArea, map = CurrentMap;
