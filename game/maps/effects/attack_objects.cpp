@@ -13,7 +13,6 @@
 #include "maps/enemies/enemies.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
-#include "objects/spell_steps.h"
 #include "party/combat.h"
 #include <stdlib.h>
 

@@ -10,7 +10,6 @@
 #include "maps/enemies/enemies.h"
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
-#include "objects/spell_steps.h"
 #include "drawing/drawing.h"
 #include "drawing/positional_sound.h"
 #include "party/status.h"
