@@ -4,6 +4,7 @@
 // pieces of its show.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
+#include "caster_fixture.h"
 #include "base/combat_record.h"
 #include "base/objects.h"
 #include "base/pools.h"
@@ -14,17 +15,7 @@
 
 namespace {
 
-class CureSpells : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        KitReset();
-        caster = KitPlaceMember(0, 0, 100, 10, 0, 0, 0, 0);
-        ally = KitPlaceMember(1, 0, 100, 10, 0, 0, 100, 0);
-    }
-    void Cast(int type) { ASSERT_EQ(StartSpellRecord(caster, type, 3, 9, 0, -1), 1); }
-    ObjectRecord *caster, *ally;
-};
+class CureSpells : public CasterAndAlly {};
 
 bool Has(const std::string &line, const std::string &text) { return line.find(text) != std::string::npos; }
 

@@ -3,6 +3,7 @@
 // ahead in its reach.
 #include "tessel_test.h"
 #include "behaviour_kit.h"
+#include "caster_fixture.h"
 #include "base/objects.h"
 #include "objects/status_spells.h"
 #include "party/combat.h"
@@ -11,17 +12,7 @@
 
 namespace {
 
-class StatusSpells : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        KitReset();
-        caster = KitPlaceMember(0, 0, 100, 10, 0, 0, 0, 0);
-        ally = KitPlaceMember(1, 0, 100, 10, 0, 0, 100, 0);
-    }
-    void Cast(int type) { ASSERT_EQ(StartSpellRecord(caster, type, 3, 9, 0, -1), 1); }
-    ObjectRecord *caster, *ally;
-};
+class StatusSpells : public CasterAndAlly {};
 
 // Lines of frame f holding a text.
 int Count(const std::vector<std::string> &trace, int frame, const std::string &text)
