@@ -89,9 +89,18 @@ endfunction()
 # CD on drive R:.  Nothing of theirs is shared, so they need no lock; each
 # takes one of the test command's world slots (about one per two cores), since
 # a world keeps more than a core busy under emulation.
+# They are the suite's long tests and wait on one another for world slots,
+# so CTest starts them first (a higher COST runs earlier; a COST set before
+# stays); the quick in-process tests fill the cores meanwhile.
 function(tessel_own_world)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
     set_property(TEST ${ARGN} PROPERTY RESOURCE_GROUPS worlds:1)
+    foreach(test ${ARGN})
+        get_test_property(${test} COST cost)
+        if(NOT cost)
+            set_tests_properties(${test} PROPERTIES COST 100)
+        endif()
+    endforeach()
 endfunction()
 
 # tessel_add_benchmark(NAME SOURCES ... LIBS ...)
