@@ -50,10 +50,15 @@ TEST_F(OrvelStart, TitleMenuThenClosingTheWindow)
     HWND window = WaitForTitleMenu(screen);
     ASSERT_TRUE(window);
     // Five lines of glyphs in the menu window (lines 12 pixels apart from
-    // its text offset), nothing below them.
+    // its text offset), nothing below them.  The window's text can reach
+    // the screen a frame after the title picture: a few looks.
+    auto lineInk = [&](int line) { return screen.Ink(96, 132 + 6 + 12 * line + 2, 232, 132 + 6 + 12 * line + 10); };
+    for (int tries = 0; tries < 5 && lineInk(4) <= 8; tries++) {
+        Sleep(1000);
+        screen.Take(window, folder.Path());
+    }
     for (int line = 0; line < 5; line++) {
-        int y = 132 + 6 + 12 * line;
-        EXPECT_GT(screen.Ink(96, y + 2, 232, y + 10), 8) << "line " << line;
+        EXPECT_GT(lineInk(line), 8) << "line " << line;
     }
     EXPECT_EQ(screen.Ink(96, 132 + 6 + 60 + 4, 232, 132 + 6 + 72), 0);
 
