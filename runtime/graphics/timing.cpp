@@ -141,8 +141,12 @@ extern "C" int32_t TESSEL_API VSync(int32_t n)
         }
         DueCount += m;
         DueTime += m * TicksPerSync;
-        if (DueCount + 30 < VSyncCounter) {
-            // Too far behind (a pause): start again from now.
+        // Too far behind (a pause), or too far ahead: start again from now.
+        // Calls of VSync(1) during a skip countdown neither wait nor count
+        // it down, so a loop of them on a slow machine ran the due time
+        // ahead without bound and the next waiting call stood still for
+        // all of it (tens of seconds).
+        if (DueCount + 30 < VSyncCounter || DueCount > VSyncCounter + 30 + m) {
             DueCount = VSyncCounter + m;
             DueTime = reading + m * TicksPerSync;
         }

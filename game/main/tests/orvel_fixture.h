@@ -243,13 +243,31 @@ protected:
     // A key held long enough for a slow frame to see it (the pads read the
     // keyboard's state once a frame).
     bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
-    // Presses the key until the log holds `line`; a few tries.
+    // Holds the key until `seen` (at least 1.5 s, at most `ms`), then lets
+    // it go.  The pads read the keyboard once a frame, and under load a
+    // screen's first frames can stall for many seconds: a short tap falls
+    // between two reads and is lost.  A held key other than a direction
+    // makes one press only (directions repeat), and each screen starts with
+    // the keys already down counting as held, not pressed.
+    bool HoldUntilSeen(const char *key, std::function<bool()> seen, DWORD ms)
+    {
+        if (!Keys(std::string("xdotool keydown ") + key + "; sleep 1.5")) return false;
+        bool shown = WaitFor([&] { return seen() || !Running(); }, ms, 250) && seen();
+        return Keys(std::string("xdotool keyup ") + key) && shown;
+    }
+    // Presses the key until `seen`; a few tries.
+    bool PressUntilSeen(const char *key, std::function<bool()> seen, DWORD ms)
+    {
+        for (int tries = 0; tries < 4 && Running(); tries++) {
+            if (HoldUntilSeen(key, seen, ms)) return true;
+        }
+        return false;
+    }
+    // Presses the key until the log holds `line`.
     bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)
     {
-        for (int tries = 0; tries < 4; tries++) {
-            if (!Press(key)) return false;
-            if (WaitForEvent(line, ms)) return true;
-        }
+        std::string wanted = "\n" + line + "\r\n";
+        if (PressUntilSeen(key, [&] { return ("\n" + Events()).find(wanted) != std::string::npos; }, ms)) return true;
         ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
         return false;
     }
@@ -265,12 +283,7 @@ protected:
     bool PressUntilMore(const char *key, const std::string &line, DWORD ms = 60000)
     {
         int before = Count(line);
-        for (int tries = 0; tries < 4; tries++) {
-            if (!Press(key)) return false;
-            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
-                return true;
-            }
-        }
+        if (PressUntilSeen(key, [&] { return Count(line) > before; }, ms)) return true;
         ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;
     }

@@ -221,17 +221,15 @@ protected:
     // Presses the key until a traced frame satisfies `done`; a few tries.
     bool PressUntilTrace(const char *key, std::function<bool(const TraceFrame &)> done)
     {
-        for (int tries = 0; tries < 4; tries++) {
-            size_t from = Trace().size();
-            if (!Press(key)) return false;
-            bool seen = WaitFor([&] {
+        size_t from = Trace().size();
+        if (PressUntilSeen(key, [&] {
                 std::vector<TraceFrame> t = Trace();
                 for (size_t i = from; i < t.size(); i++) {
                     if (done(t[i])) return true;
                 }
-                return !Running();
-            }, 60000, 500);
-            if (seen && Running()) return true;
+                return false;
+            }, 60000)) {
+            return true;
         }
         ADD_FAILURE() << key << ": the trace never showed it";
         return false;

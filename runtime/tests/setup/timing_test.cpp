@@ -93,6 +93,26 @@ TEST_F(FrameTiming, AfterALongPauseTheDueTimeRestartsFromNow)
     EXPECT_GE(Now, 203 * PERIOD);
 }
 
+// VSync(1) in a loop while the skip countdown runs neither waits nor counts
+// it down: the due time is kept within 30 syncs of now, so the frame after
+// the loop waits a few syncs, not the loop's length.
+TEST_F(FrameTiming, SyncOfOneDuringASkipCannotRunTheDueTimeFarAhead)
+{
+    SetTimingMode(TIMING_CATCH_UP);
+    Frame(500);                       // due: 106 periods
+    EXPECT_FALSE(Frame(7 * PERIOD));  // late: the skip countdown starts
+    for (int i = 0; i < 2000; i++) {
+        EXPECT_FALSE(Frame(1, 1)) << i;
+    }
+    EXPECT_LE(DueCount, VSyncCounter + 31);
+    EXPECT_LE(DueTime, Now + 31 * PERIOD);
+    int64_t before = Now;
+    for (int i = 0; i < 4; i++) {
+        Frame(PUMP_STEP);
+    }
+    EXPECT_LT(Now - before, 40 * PERIOD) << "the frames after the loop stood still";
+}
+
 TEST_F(FrameTiming, EveryOtherFrameModeAlternatesAndWaitsTwiceTheSyncs)
 {
     SetTimingMode(TIMING_EVERY_OTHER);  // due: 103 periods
