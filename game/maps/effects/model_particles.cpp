@@ -1,6 +1,8 @@
 // Pool-2 particles: models that grow and fade (the model in animationSet).
+// The map's first own model is the one after the shared set's.
 #include "console/geometry.h"
 #include "base/globals.h"
+#include "field/field.h"
 #include "maps/effects/effects.h"
 #include "maps/effects/particle_kit.h"
 
@@ -52,7 +54,7 @@ void Pool2Type194ParticleA(ObjectRecord *r, int set, int)
 void Pool2Type255ParticleA(ObjectRecord *r, int, int)
 {
     if (r->state == 0) {
-        StartModel(r, FirstMapModel, 3, 0);
+        StartModel(r, SharedModelCount, 3, 0);
         r->y += 80 * U;
         r->rotZ = 0;
         SetColour(r, 180, 180, 180);
@@ -66,7 +68,7 @@ void Pool2Type255ParticleA(ObjectRecord *r, int, int)
 void Pool2Type194ParticleB(ObjectRecord *r, int, int)
 {
     if (r->state == 0) {
-        StartModel(r, FirstMapModel, 3, 3000);
+        StartModel(r, SharedModelCount, 3, 3000);
         r->busy = 900;
         SetColour(r, 255, 255, 255);
     }
@@ -109,7 +111,7 @@ void Pool2Type206Particle(ObjectRecord *r, int, int type)
 {
     bool slow = type == 200;
     if (r->state == 0) {
-        StartModel(r, FirstMapModel, 3, 0);
+        StartModel(r, SharedModelCount, 3, 0);
         r->rotY = (int16_t)Draw(4096);
         r->rotZ = (int16_t)Draw(4096);
         r->busy = (int16_t)(Draw(200) - 100);

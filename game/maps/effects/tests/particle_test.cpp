@@ -766,3 +766,28 @@ TEST_F(Particles, OutwardSparksWaitTheirDelay)
         EXPECT_EQ(hidden, c.hiddenCalls) << c.delay;
     }
 }
+
+// The model particles that draw the map's first own model take the one
+// after the shared set; the others their spawner's work20 or model 0.
+TEST_F(Particles, ModelParticlesPickTheirModels)
+{
+    int32_t saved = SharedModelCount;
+    SharedModelCount = 37;
+    struct Case {
+        ObjectRoutine routine;
+        int16_t work20;
+        int model;
+    } cases[] = {
+        {Pool2Type255ParticleAAt<17, 255>, 0, 37}, {Pool2Type194ParticleBAt<26, 202>, 0, 37},
+        {Pool2Type206ParticleAt<27, 200>, 0, 37}, {Pool2Type194ParticleAAt<23, 194>, 0x105, 5},
+        {Pool2Type255ParticleBAt<22, 255>, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ObjectRecord model = host;
+        model.work20 = c.work20;
+        model.animationSet = 99;
+        c.routine(&model);
+        EXPECT_EQ(model.animationSet, c.model) << c.model;
+    }
+    SharedModelCount = saved;
+}
