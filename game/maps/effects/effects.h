@@ -307,4 +307,84 @@ PARTICLE_ENTRY(Pool3Type240ParticleA)
 PARTICLE_ENTRY(Pool3Type238Particle)
 PARTICLE_ENTRY(Pool3Type222Particle)
 
+// --- Orbiting and swirling particles (orbits.cpp) ---
+void Pool3Type249ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type247ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type244ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type250Particle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type253ParticleC(ObjectRecord *record, int mapSet, int type);
+void RisingSpiralParticle(ObjectRecord *record, int mapSet, int type);
+void Pool3Type246ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type253ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleD(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type249ParticleA)
+PARTICLE_ENTRY(Pool3Type247ParticleB)
+PARTICLE_ENTRY(Pool3Type244ParticleC)
+PARTICLE_ENTRY(Pool3Type250Particle)
+PARTICLE_ENTRY(Pool3Type253ParticleC)
+PARTICLE_ENTRY(RisingSpiralParticle)
+PARTICLE_ENTRY(Pool3Type246ParticleA)
+PARTICLE_ENTRY(Pool3Type253ParticleB)
+PARTICLE_ENTRY(Pool3Type252ParticleD)
+
+// --- Delayed, chord, afterimage, vortex and burst particles (delayed_particles.cpp) ---
+void Pool3Type247ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type241ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type243ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type240ParticleD(ObjectRecord *record, int mapSet, int type);
+void Pool3Type240ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type240ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type247ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleB(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type247ParticleA)
+PARTICLE_ENTRY(Pool3Type241ParticleB)
+PARTICLE_ENTRY(Pool3Type243ParticleB)
+PARTICLE_ENTRY(Pool3Type240ParticleD)
+PARTICLE_ENTRY(Pool3Type240ParticleB)
+PARTICLE_ENTRY(Pool3Type240ParticleC)
+PARTICLE_ENTRY(Pool3Type247ParticleC)
+PARTICLE_ENTRY(Pool3Type252ParticleB)
+
+// --- Sprites animated in place, bursts and sprays (bursts_and_sprays.cpp) ---
+void Pool3Type244ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type247ParticleD(ObjectRecord *record, int mapSet, int type);
+void Pool3Type246ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type252ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type251ParticleD(ObjectRecord *record, int mapSet, int type);
+void Pool3Type248ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool3Type244ParticleD(ObjectRecord *record, int mapSet, int type);
+void Pool3Type244ParticleE(ObjectRecord *record, int mapSet, int type);
+void Pool3Type242ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool3Type248ParticleB(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type244ParticleB)
+PARTICLE_ENTRY(Pool3Type247ParticleD)
+PARTICLE_ENTRY(Pool3Type246ParticleC)
+PARTICLE_ENTRY(Pool3Type252ParticleA)
+PARTICLE_ENTRY(Pool3Type251ParticleD)
+PARTICLE_ENTRY(Pool3Type248ParticleA)
+PARTICLE_ENTRY(Pool3Type244ParticleD)
+PARTICLE_ENTRY(Pool3Type244ParticleE)
+PARTICLE_ENTRY(Pool3Type242ParticleB)
+PARTICLE_ENTRY(Pool3Type248ParticleB)
+
+// --- Falling pairs and flames on a parent (followers.cpp) ---
+void Pool3Type245ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type243ParticleC(ObjectRecord *record, int mapSet, int type);
+void Pool3Type245ParticleD(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool3Type245ParticleC)
+PARTICLE_ENTRY(Pool3Type243ParticleC)
+PARTICLE_ENTRY(Pool3Type245ParticleD)
+
+// --- Model particles (model_particles.cpp) ---
+void Pool2Type194ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool2Type194ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool2Type255ParticleA(ObjectRecord *record, int mapSet, int type);
+void Pool2Type255ParticleB(ObjectRecord *record, int mapSet, int type);
+void Pool2Type206Particle(ObjectRecord *record, int mapSet, int type);
+PARTICLE_ENTRY(Pool2Type194ParticleA)
+PARTICLE_ENTRY(Pool2Type194ParticleB)
+PARTICLE_ENTRY(Pool2Type255ParticleA)
+PARTICLE_ENTRY(Pool2Type255ParticleB)
+PARTICLE_ENTRY(Pool2Type206Particle)
+
 #endif

@@ -86,6 +86,14 @@ void OrbitStep(ObjectRecord *r, int32_t R, int32_t a)
     r->z = r->vz + R * rcos(a);
 }
 
+void WaveDriftStep(ObjectRecord *r, int32_t R, int32_t h, int32_t p)
+{
+    int32_t wave = 30 * rcos(p);
+    r->x = r->vx + R * rsin(h) + wave;
+    r->z = r->vz + R * rcos(h) + wave;
+    r->y = r->vy + 30 * rsin(p);
+}
+
 void SphereStep(ObjectRecord *r, int32_t R, int32_t a, int32_t b)
 {
     int32_t q = (R * rcos(b)) >> 12;
@@ -99,17 +107,25 @@ void ClampedColourStep(ObjectRecord *r, int32_t dr, int32_t dg, int32_t db)
     AddObjectColour(r, (int16_t)dr, (int16_t)dg, (int16_t)db);
 }
 
-bool FlooredColourStep(ObjectRecord *r, int32_t d)
+bool FloorColour(ObjectRecord *r, int32_t d)
 {
     if (r->red - d < 0) {
         r->red = r->green = r->blue = 0;
-        EndParticle(r);
         return true;
     }
     r->red = (uint8_t)(r->red - d);
     r->green = (uint8_t)(r->green - d);
     r->blue = (uint8_t)(r->blue - d);
     return false;
+}
+
+bool FlooredColourStep(ObjectRecord *r, int32_t d)
+{
+    if (!FloorColour(r, d)) {
+        return false;
+    }
+    EndParticle(r);
+    return true;
 }
 
 void WrappingColourStep(ObjectRecord *r, int32_t d)
@@ -120,8 +136,14 @@ void WrappingColourStep(ObjectRecord *r, int32_t d)
 }
 
 void SetScale(ObjectRecord *r, int32_t s) { r->scaleX = r->scaleY = (int16_t)s; }
+void SetModelScale(ObjectRecord *r, int32_t s) { r->scaleX = r->scaleY = r->scaleZ = (int16_t)s; }
+void GrowScale(ObjectRecord *r, int32_t d)
+{
+    r->scaleX = (int16_t)(r->scaleX + d);
+    r->scaleY = (int16_t)(r->scaleY + d);
+}
 
-bool FrameClock(ObjectRecord *r, int16_t &sub, int32_t p)
+template <typename Counter> static bool Clock(ObjectRecord *r, Counter &sub, int32_t p)
 {
     if (++sub < p) {
         return false;
@@ -129,6 +151,13 @@ bool FrameClock(ObjectRecord *r, int16_t &sub, int32_t p)
     sub = 0;
     r->spriteFrame++;
     return true;
+}
+bool FrameClock(ObjectRecord *r, int16_t &sub, int32_t p) { return Clock(r, sub, p); }
+bool FrameClock(ObjectRecord *r, int32_t &sub, int32_t p) { return Clock(r, sub, p); }
+
+void WrapFrame(ObjectRecord *r, int32_t n)
+{
+    r->spriteFrame = (uint8_t)(r->spriteFrame + 1 >= n ? 0 : r->spriteFrame + 1);
 }
 
 void RandomFrame(ObjectRecord *r, int32_t n) { r->spriteFrame = (uint8_t)Draw(n); }

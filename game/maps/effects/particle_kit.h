@@ -39,6 +39,9 @@ void HeadingStep(ObjectRecord *r, int32_t s, int32_t h);
 // x and z on the circle of radius R about the saved centre at angle a;
 // y is the family's.
 void OrbitStep(ObjectRecord *r, int32_t R, int32_t a);
+// R along heading h about the saved centre, with a 30-unit wave p: x and z
+// move by 30 cos(p), y is 30 sin(p) off the centre.
+void WaveDriftStep(ObjectRecord *r, int32_t R, int32_t h, int32_t p);
 // On the sphere of radius R about the saved centre, azimuth a, elevation b.
 void SphereStep(ObjectRecord *r, int32_t R, int32_t a, int32_t b);
 
@@ -48,14 +51,22 @@ inline void ClampedColourStep(ObjectRecord *r, int32_t d) { ClampedColourStep(r,
 // Each byte minus d; when red would go below 0 the colour is black and the
 // particle ends (true), whatever green and blue hold.
 bool FlooredColourStep(ObjectRecord *r, int32_t d);
+// The same step without the ending: true when it went black.
+bool FloorColour(ObjectRecord *r, int32_t d);
 // Each byte plus d, wrapping.
 void WrappingColourStep(ObjectRecord *r, int32_t d);
-// Both sprite scales.
+// Both sprite scales; all three of a model.
 void SetScale(ObjectRecord *r, int32_t s);
+void SetModelScale(ObjectRecord *r, int32_t s);
+// Both sprite scales up by d (each its own).
+void GrowScale(ObjectRecord *r, int32_t d);
 
 // The sub-counter up by one; at p it returns to 0 and the frame goes up:
 // true on that call.
 bool FrameClock(ObjectRecord *r, int16_t &sub, int32_t p);
+bool FrameClock(ObjectRecord *r, int32_t &sub, int32_t p);
+// The frame up by one; on reaching n it is 0 again.
+void WrapFrame(ObjectRecord *r, int32_t n);
 void RandomFrame(ObjectRecord *r, int32_t n);
 
 // The particle ends; the rest of its call still runs.

@@ -5,6 +5,8 @@
 #include "base/objects.h"
 #include "base/pools.h"
 #include "base/random.h"
+#include "base/globals.h"
+#include "console/geometry.h"
 #include "maps/effects/effects.h"
 #include "maps/effects/particle_kit.h"
 #include "base/behaviour_tables.h"
@@ -59,6 +61,29 @@ protected:
             }
         }
         FAIL() << "no seed fits";
+    }
+    // The draws the generator makes from state on, each below its n (the
+    // generator is put back).
+    static std::vector<int> Replay(uint32_t state, const std::vector<int> &n)
+    {
+        uint32_t now = GameRandomState;
+        GameRandomState = state;
+        std::vector<int> values;
+        for (int m : n) values.push_back(GameRandom() % m);
+        GameRandomState = now;
+        return values;
+    }
+    // The generator's draws since it stood at before (it is put back).
+    static int DrawsSince(uint32_t before)
+    {
+        uint32_t after = GameRandomState;
+        GameRandomState = before;
+        int n = 0;
+        while (GameRandomState != after && n < 1000) {
+            GameRandom();
+            n++;
+        }
+        return n;
     }
     // Calls a routine until its particle ends: the calls it lived.
     int RunTo(ObjectRecord *p, ObjectRoutine routine, int limit = 300)
@@ -232,6 +257,12 @@ TEST_F(Particles, AFlooredStepEndsOnRedAlone)
 // the family's order, and its value), run to their end.
 TEST_F(Particles, FamiliesRunToTheirEnds)
 {
+    // What the host hands over, and the map's state.
+    struct Inputs {
+        int16_t work20 = 0, work22 = 0, busy = 0, rotY = 0;
+        int map = 0;
+        uint8_t flag29 = 0, flag30 = 0;
+    };
     struct Case {
         const char *name;
         ObjectRoutine routine;
@@ -240,6 +271,12 @@ TEST_F(Particles, FamiliesRunToTheirEnds)
         int calls;
         int16_t lastScale;
         uint8_t lastRed;
+        Inputs in = {};
+        int firstDraws = -1, laterDraws = -1;   // draws in the first call, in each later one
+        int hiddenCalls = -1;                   // calls after which it is hidden
+        int blackFrom = -1;                     // the first call after which red is 0
+        std::vector<int> frames = {};           // the frame after each call
+        int stateAfterFirst = -1;
     } cases[] = {
         // s = 10: rises 10, 10, 9, 9 ... ends when s becomes 2; shrinks by
         // 200 from call 8 (s 6) on: 2500 - 9 x 200.
@@ -255,22 +292,110 @@ TEST_F(Particles, FamiliesRunToTheirEnds)
         // calls down to 11, the tenth ends (call 20).
         {"196 with life 10", Pool3Type196ParticleAt<16, 196>,
          {{5, -1}, {2, -1}, {5, -1}, {2, -1}, {5, -1}, {2, -1}, {8, 0}}, 128, 10 + 10, 2048, 0},
+        // Colour 96 down by 3: black after call 32; life r(20) + 20 = 39.
+        {"250 with life 39", Pool3Type250ParticleAt<10, 250>, {{512, -1}, {4096, -1}, {30, -1}, {20, 19}, {20, -1}},
+         128, 39, -1, 0, {}, 5, 0, 0, 32},
+        // 3000 + 900 + 940 + 980 + 25 x 1000 reaches 30000 on call 28; 255
+        // down by 12 is black on call 22.
+        {"194B", Pool2Type194ParticleBAt<18, 194>, {}, 128, 28, 30000, 0, {}, 0, 0, 0, 22},
+        // 180 down by 10: 18 calls; it grows 1400 a call.
+        {"255A", Pool2Type255ParticleAAt<17, 255>, {}, 128, 18, 18 * 1400, 0, {}, 0, 0, 0, 18},
+        // From 255 by 6: the 43rd step would go below 0 (255 - 42 x 6 = 3);
+        // model 1 grows 400 a call.
+        {"194A model 1", Pool2Type194ParticleAAt<6, 194>, {}, 128, 43, 43 * 400, 0, {1}, 0, 0, 0, 43},
+        // Released (a draw of 1) in call 1: frames 0, 1, 2 drawn once each,
+        // the fourth call ends it unseen.
+        {"240D released at once", Pool3Type240ParticleDAt<11, 240>, {{400, -1}, {30, -1}, {100, -1}, {5, 1}}, 128, 4,
+         4096, 128, {}, 4, 0, 0, -1, {0, 1, 2, 0}},
+        // Not released by its draws: shown on its third call.
+        {"240D released on call 3", Pool3Type240ParticleDAt<12, 241>,
+         {{200, -1}, {30, -1}, {100, -1}, {5, 0}, {5, 0}, {5, 0}}, 128, 6, 4096, 128, {}, 4, -1, 2},
+        // Released in call 1; the counter reaches 10 on call 10 (frame 1)
+        // and again on call 20, which ends it on frame 2.
+        {"244E released at once", Pool3Type244ParticleEAt<9, 242>, {{4096, -1}, {5, 1}}, 128, 20, 2048, 128, {}, 2, 0,
+         0, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
+        // With map flag byte 29 bit 0x10 and work20 0 the drop vanishes
+        // below -400 (1000 up, falling 12, 14, ...: 33 calls), no burst.
+        {"252B without burst", Pool3Type252ParticleBAt<11, 252>, {}, 128, 33, 2048, 128, {0, 0, 0, 0, 0, 0x10}, 0, 0, 0,
+         -1, {}},
+        // Without the flag it bursts at -300 (1302 fallen in call 31) and
+        // fades by 50 from 128.
+        {"252B bursting", Pool3Type252ParticleBAt<12, 252>, {{1024, 0}}, 128, 31 + 2, 1500 + 3 * 400, 0, {}, -1, -1, 0,
+         33},
+        // Sphere swirls spawned with work22 61: one contraction step (+10),
+        // then state 3 in the same call with its two draws; the burst takes
+        // blue down by 5: black on call 2.
+        {"253B past 60", Pool3Type253ParticleBAt<17, 253>, {}, 128, 2, -1, 0, {0, 61}, 10, 0, 0, 2, {}, 3},
+        {"252D past 60", Pool3Type252ParticleDAt<27, 201>, {}, 128, 2, -1, 0, {0, 61}, 9, 0, 0, 2, {}, 3},
+        // Rings of puffs: a frame every fourth call, ending on frame 4.
+        {"247B", Pool3Type247ParticleBAt<6, 245>, {}, 128, 16, 8192, 128 - 16 * 5, {}, 3, 0, 0},
+        // Sprites animated in place: a frame every p calls, four frames.
+        {"244B", Pool3Type244ParticleBAt<7, 246>, {}, 128, 8, -1, 128, {}, 5, 0, 0},
+        {"247D", Pool3Type247ParticleDAt<11, 247>, {}, 128, 12, -1, 128, {}, 5, 0, 0},
+        {"246C", Pool3Type246ParticleCAt<23, 246>, {}, 128, 8, -1, 128, {}, 4, 0, 0},
+        // Bursts of life r(4) + 4 = 4, fading by 7.
+        {"252A with life 4", Pool3Type252ParticleAAt<1, 252>, {{1024, -1}, {4, 0}}, 128, 4, -1, 128 - 4 * 7, {}, 7, 1,
+         0},
+        // The spray with s 10 lives 10 calls.
+        {"248A with s 10", Pool3Type248ParticleAAt<2, 248>, {{4096, -1}, {5, 0}}, 128, 10, 4096 + 1000, 90 - 60, {}, 2,
+         0, 0, -1, {0, 0, 1, 1, 1, 2, 2, 2, 3, 3}},
+        // s 8 down by 2: 4 calls.
+        {"244D with s 8", Pool3Type244ParticleDAt<20, 244>, {{1000, -1}, {800, -1}, {8, 0}}, 128, 4, -1, 8, {}, 7, 0, 0},
+        // The closing dots: R 250 shrinks by 5, 5, 6, 6, ... below 0.
+        {"244C with R 250", Pool3Type244ParticleCAt<9, 244>, {{200, 0}}, 128, 24, 4096, 128, {}, 4, 2, 0},
+        // The widening rings fade from call 31 by 10 from 128: red would go
+        // below 0 on call 43.
+        {"249A", Pool3Type249ParticleAAt<3, 249>, {}, 128, 43, -1, 0, {}, 6, 0, 0, 43},
+        // Life 10 on its parent, new scales and frame each call.
+        {"245D", Pool3Type245ParticleDAt<20, 245>, {}, 128, 10, -1, 128, {}, 3, 3, 0},
+        // The rising spiral with life 25 and red 64, growing 180 a call.
+        {"rising spiral", RisingSpiralParticleAt<24, 252>, {{4096, -1}, {1024, -1}, {2, -1}, {25, 0}, {25, -1}, {25, -1},
+         {15, 0}}, 128, 26, -1, 64 - 26 * 2, {}, 7, 0, 0},
     };
     for (const Case &c : cases) {
         ObjectRecord p = host;
         SetColour(&p, c.colour, c.colour, c.colour);
+        p.work20 = c.in.work20, p.work22 = c.in.work22, p.busy = c.in.busy, p.rotY = c.in.rotY;
+        CurrentMap = c.in.map;
+        FlagBlock[29] = c.in.flag29, FlagBlock[30] = c.in.flag30;
         SeedDraws(c.draws);
         std::vector<int32_t> ys;
-        int calls = 0;
+        std::vector<int> frames;
+        int calls = 0, hidden = 0, blackFrom = -1;
         while (calls < 300 && (p.flags & OBJ_ACTIVE)) {
             int32_t y = p.y;
+            uint32_t before = GameRandomState;
             c.routine(&p);
+            int draws = DrawsSince(before);
             ys.push_back(p.y - y);
             calls++;
+            hidden += (p.flags & OBJ_HIDDEN) != 0;
+            frames.push_back(p.spriteFrame);
+            if (p.red == 0 && blackFrom < 0) blackFrom = calls;
+            if (calls == 1 && c.firstDraws >= 0) {
+                EXPECT_EQ(draws, c.firstDraws) << c.name;
+            }
+            if (calls > 1 && c.laterDraws >= 0) {
+                EXPECT_EQ(draws, c.laterDraws) << c.name << " call " << calls;
+            }
+            if (calls == 1 && c.stateAfterFirst >= 0) {
+                EXPECT_EQ(p.state, c.stateAfterFirst) << c.name;
+            }
         }
         EXPECT_EQ(calls, c.calls) << c.name;
-        if (c.lastScale >= 0) EXPECT_EQ(p.scaleX, c.lastScale) << c.name;
+        if (c.lastScale >= 0) {
+            EXPECT_EQ(p.scaleX, c.lastScale) << c.name;
+        }
         EXPECT_EQ(p.red, c.lastRed) << c.name;
+        if (c.hiddenCalls >= 0) {
+            EXPECT_EQ(hidden, c.hiddenCalls) << c.name;
+        }
+        if (c.blackFrom >= 0) {
+            EXPECT_EQ(blackFrom, c.blackFrom) << c.name;
+        }
+        if (!c.frames.empty()) {
+            EXPECT_EQ(frames, c.frames) << c.name;
+        }
         if (c.routine == Pool3Type255ParticleAt<1, 255>) {
             for (int call = 2; call <= 16; call++) {
                 EXPECT_EQ(ys[call - 1], (10 - (call - 1) / 2) * U) << "call " << call;
@@ -340,6 +465,29 @@ TEST_F(Particles, MembersSitWhereTheTablesNameThem)
         {24, 3, 255, Pool3Type255ParticleAt<24, 255>}, {26, 3, 243, Pool3Type251ParticleCAt<26, 243>},
         {27, 3, 202, Pool3Type251ParticleEAt<27, 202>}, {21, 3, 246, Pool3Type246ParticleBAt<21, 246>},
         {15, 3, 199, Pool3Type199ParticleAt<15, 199>}, {9, 3, 243, Pool3Type243ParticleAAt<9, 243>},
+        {3, 3, 249, Pool3Type249ParticleAAt<3, 249>}, {23, 3, 244, Pool3Type249ParticleAAt<23, 244>},
+        {6, 3, 245, Pool3Type247ParticleBAt<6, 245>}, {10, 3, 249, Pool3Type247ParticleBAt<10, 249>},
+        {24, 3, 248, Pool3Type247ParticleBAt<24, 248>}, {8, 3, 240, Pool3Type244ParticleCAt<8, 240>},
+        {23, 3, 251, Pool3Type244ParticleCAt<23, 251>}, {26, 3, 252, Pool3Type250ParticleAt<26, 252>},
+        {22, 3, 253, Pool3Type253ParticleCAt<22, 253>}, {24, 3, 252, RisingSpiralParticleAt<24, 252>},
+        {9, 3, 246, Pool3Type246ParticleAAt<9, 246>}, {27, 3, 200, Pool3Type253ParticleBAt<27, 200>},
+        {27, 3, 201, Pool3Type252ParticleDAt<27, 201>}, {2, 3, 247, Pool3Type247ParticleAAt<2, 247>},
+        {9, 3, 241, Pool3Type241ParticleBAt<9, 241>}, {12, 3, 243, Pool3Type243ParticleBAt<12, 243>},
+        {11, 3, 241, Pool3Type240ParticleDAt<11, 241>}, {1, 3, 243, Pool3Type240ParticleBAt<1, 243>},
+        {18, 3, 241, Pool3Type240ParticleBAt<18, 241>}, {8, 3, 248, Pool3Type240ParticleCAt<8, 248>},
+        {24, 3, 240, Pool3Type240ParticleCAt<24, 240>}, {9, 3, 247, Pool3Type247ParticleCAt<9, 247>},
+        {12, 3, 252, Pool3Type252ParticleBAt<12, 252>}, {6, 3, 246, Pool3Type244ParticleBAt<6, 246>},
+        {12, 3, 247, Pool3Type247ParticleDAt<12, 247>}, {26, 3, 246, Pool3Type246ParticleCAt<26, 246>},
+        {3, 3, 252, Pool3Type252ParticleAAt<3, 252>}, {12, 3, 251, Pool3Type251ParticleDAt<12, 251>},
+        {1, 3, 248, Pool3Type248ParticleAAt<1, 248>}, {9, 3, 250, Pool3Type244ParticleDAt<9, 250>},
+        {25, 3, 242, Pool3Type244ParticleDAt<25, 242>}, {9, 3, 242, Pool3Type244ParticleEAt<9, 242>},
+        {12, 3, 244, Pool3Type244ParticleEAt<12, 244>}, {14, 3, 251, Pool3Type242ParticleBAt<14, 251>},
+        {11, 3, 248, Pool3Type248ParticleBAt<11, 248>}, {9, 3, 245, Pool3Type245ParticleCAt<9, 245>},
+        {18, 3, 243, Pool3Type243ParticleCAt<18, 243>}, {24, 3, 235, Pool3Type243ParticleCAt<24, 235>},
+        {22, 3, 245, Pool3Type245ParticleDAt<22, 245>}, {7, 2, 193, Pool2Type194ParticleAAt<7, 193>},
+        {26, 2, 194, Pool2Type194ParticleAAt<26, 194>}, {26, 2, 202, Pool2Type194ParticleBAt<26, 202>},
+        {27, 2, 202, Pool2Type255ParticleAAt<27, 202>}, {21, 2, 255, Pool2Type255ParticleBAt<21, 255>},
+        {27, 2, 200, Pool2Type206ParticleAt<27, 200>}, {27, 2, 206, Pool2Type206ParticleAt<27, 206>},
     };
     for (const Case &c : cases) {
         MapSetTables &t = MapSets[c.set];
@@ -424,4 +572,222 @@ TEST_F(Particles, GlintsSparksAndShadows)
     }
     EXPECT_EQ(shadow.y, 16 * U);
     EXPECT_EQ(shadow.red, 32);
+}
+
+// The chord spark of variant 2 stays hidden as long as it waits in state 1,
+// whatever it draws; variant 5 keeps the spawner's gravity as its variant.
+TEST_F(Particles, ChordSparksHideByVariant)
+{
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        SeedGameRandom(seed * 2654435761u);
+        ObjectRecord spark = host;
+        spark.busy = 2;
+        int calls = 0;
+        do {
+            Pool3Type240ParticleBAt<6, 240>(&spark);
+            calls++;
+            if (spark.state == 1) {
+                ASSERT_TRUE(spark.flags & OBJ_HIDDEN) << "seed " << seed << " call " << calls;
+            }
+        } while (spark.state == 1 && calls < 50);
+        EXPECT_EQ(spark.state, 2);
+        EXPECT_FALSE(spark.flags & OBJ_HIDDEN);
+        EXPECT_EQ(spark.gravity, 2);
+    }
+    ObjectRecord kept = host;
+    kept.busy = 5;
+    kept.gravity = 7;
+    Pool3Type240ParticleBAt<1, 243>(&kept);
+    EXPECT_EQ(kept.gravity, 7);
+    EXPECT_EQ(kept.otBias, 20);
+}
+
+// The chord spark stands on the chord between its two ends: with k 0 (A at
+// +512, B at -512 of a 150-unit circle, n 8) and j 4, half way between its
+// ends as drawn with their jitter.
+TEST_F(Particles, ChordSparkStandsOnItsChord)
+{
+    ObjectRecord spark = host;
+    spark.busy = 0;
+    SeedDraws({{600, -1}, {600, -1}, {6, 0}, {20, -1}, {20, -1}, {20, -1}, {20, -1}, {8, 3}});
+    uint32_t start = GameRandomState;
+    Pool3Type240ParticleBAt<1, 243>(&spark);
+    std::vector<int> d = Replay(start, {600, 600, 6, 20, 20, 20, 20, 8, 20});
+    int32_t ax = ((150 * rsin(512)) >> 12) + d[3] - 10, az = ((150 * rcos(512)) >> 12) + d[4] - 10;
+    int32_t bx = ((150 * rsin(-512)) >> 12) + d[5] - 10, bz = ((150 * rcos(-512)) >> 12) + d[6] - 10;
+    EXPECT_EQ(spark.vx, (ax - 4 * ((ax - bx) / 8)) * U);
+    EXPECT_EQ(spark.vz, (az - 4 * ((az - bz) / 8)) * U);
+    EXPECT_EQ(spark.vy, -(10 + d[8]) * U);
+    EXPECT_EQ(spark.scaleX, 6000 + d[0]);
+}
+
+// The afterimage lives two calls, drawn once: with busy 0 at its spawn
+// point, with busy 6 at the second point (up to each sixth's truncation),
+// each plus its jitter.
+TEST_F(Particles, AfterimagesStandBetweenTheirPoints)
+{
+    struct Case {
+        int16_t steps;
+        int32_t x, y, z;
+    } cases[] = {{0, 600, 0, -300}, {6, 0, 120, 60}};
+    for (const Case &c : cases) {
+        ObjectRecord image = host;
+        image.x = 600 * U, image.y = 0, image.z = -300 * U;
+        image.vx = 0, image.vy = 120 * U, image.vz = 60 * U;
+        image.busy = c.steps;
+        image.work22 = 2;
+        SeedDraws({{512, -1}, {512, -1}, {30, 15}, {40, 20}, {30, 15}});
+        Pool3Type240ParticleCAt<20, 240>(&image);
+        EXPECT_EQ(image.x, c.x * U) << c.steps;
+        EXPECT_EQ(image.y, c.y * U) << c.steps;
+        EXPECT_EQ(image.z, c.z * U) << c.steps;
+        EXPECT_EQ(image.spriteFrame, 2);
+        EXPECT_TRUE(image.flags & OBJ_ACTIVE);
+        Pool3Type240ParticleCAt<20, 240>(&image);
+        EXPECT_FALSE(image.flags & OBJ_ACTIVE);
+    }
+}
+
+// The glints of map 3 take their palette column from map flag byte 30
+// (bits 0-3 all set: 11 + 4), row -12; elsewhere 9/0.
+TEST_F(Particles, GlintPaletteFollowsTheMapFlags)
+{
+    struct Case {
+        int map;
+        uint8_t flags;
+        int column, row;
+    } cases[] = {{3, 0x0F, 15, -12}, {3, 0x35, 13, -12}, {3, 0, 11, -12}, {4, 0x0F, 9, 0}};
+    for (const Case &c : cases) {
+        CurrentMap = c.map;
+        FlagBlock[30] = c.flags;
+        ObjectRecord glint = host;
+        Pool3Type251ParticleDAt<11, 251>(&glint);
+        EXPECT_EQ(glint.spawnParam1, c.column) << c.map << " " << (int)c.flags;
+        EXPECT_EQ((int8_t)glint.spawnParam2, c.row);
+    }
+}
+
+// A falling pair shows its two sprites in turn, each moving on every second
+// call; when one falls below the limit the record ends and both go.
+TEST_F(Particles, FallingPairsAlternateAndGoTogether)
+{
+    ObjectRecord pair = host;
+    uint32_t start = GameRandomState;
+    std::vector<int> d = Replay(start, {800, 1200, 4000, 800, 1200, 3500, 30, 10, 10});
+    int32_t first = d[1] - 200, second = d[4] - 200, z = d[2] - 2000, s = d[6] + 10;
+    Pool3Type245ParticleCAt<8, 245>(&pair);
+    EXPECT_EQ(pair.y, (first - s) * U);
+    EXPECT_EQ(pair.x, (d[0] - 3100) * U + d[7] - 5);
+    EXPECT_EQ(pair.work72, second * U) << "the second sprite waits";
+    EXPECT_EQ((pair.flags & OBJ_HIDDEN) == 0, z >= -800 && z <= 1400) << z;
+    Pool3Type245ParticleCAt<8, 245>(&pair);
+    EXPECT_EQ(pair.y, (second - s) * U);
+    EXPECT_EQ(pair.work72, (first - s) * U);
+    int calls = 2;
+    while ((pair.flags & OBJ_ACTIVE) && calls < 400) {
+        Pool3Type245ParticleCAt<8, 245>(&pair);
+        calls++;
+    }
+    // Each sprite moves every second call: the first on odd calls, the
+    // second on even ones; the record ends with the first to pass -400.
+    int movesFirst = (first + 400) / s + 1, movesSecond = (second + 400) / s + 1;
+    EXPECT_EQ(calls, std::min(2 * movesFirst - 1, 2 * movesSecond));
+    EXPECT_LT(pair.y, -400 * U);
+
+    ViewCentre[0] = 100 * U, ViewCentre[1] = 50 * U, ViewCentre[2] = 0;
+    ObjectRecord party = host;
+    start = GameRandomState;
+    Pool3Type243ParticleCAt<24, 235>(&party);
+    d = Replay(start, {1500, 1200, 1500, 1500, 400, 1500, 30});
+    EXPECT_EQ(party.y, (50 + d[1] + 400 - d[6] - 10) * U);
+    EXPECT_EQ(party.work72, (50 + d[4] + 800) * U) << "map set 24's second sprite";
+    EXPECT_EQ(party.red, 150);
+    EXPECT_EQ(party.sprite->primitiveBits, 2);
+}
+
+// Delayed puffs: k 0 and r(3) 1 (i = j = 0) put d on both x and z, the
+// diagonal of the square.  Drops spawned with no side bits stay at the spawn
+// point; bits 0 and 2 cancel their x steps.
+TEST_F(Particles, SquaresAndSides)
+{
+    ObjectRecord puff = host;
+    SeedDraws({{2, 0}, {3, 1}});
+    uint32_t start = GameRandomState;
+    Pool3Type247ParticleAAt<1, 247>(&puff);
+    std::vector<int> d = Replay(start, {2, 3, 200, 10, 10, 10});
+    EXPECT_EQ(puff.x, (d[2] - 100 + d[3] - 5) * U);
+    EXPECT_EQ(puff.z, (d[2] - 100 + d[5] - 5) * U);
+    EXPECT_TRUE(puff.flags & OBJ_HIDDEN);
+
+    struct Case {
+        int16_t sides;
+        int32_t x;
+    } cases[] = {{0, 0}, {5, 0}, {1, 100}, {4, -100}};
+    for (const Case &c : cases) {
+        ObjectRecord drop = host;
+        drop.busy = c.sides;
+        Pool3Type241ParticleBAt<8, 241>(&drop);
+        EXPECT_EQ(drop.x, c.x * U) << c.sides;
+        if (c.sides == 0) {
+            EXPECT_EQ(drop.z, 0);
+        }
+    }
+}
+
+// The circling spark's three frames wrap from the third back to the first:
+// it never shows a fourth.
+TEST_F(Particles, CirclingSparksWrapWithinTheirFrames)
+{
+    for (int first = 0; first < 3; first++) {
+        ObjectRecord spark = host;
+        SeedDraws({{3, first}});
+        while (spark.flags & OBJ_ACTIVE) {
+            Pool3Type238ParticleAt<13, 238>(&spark);
+            EXPECT_LT(spark.spriteFrame, 3);
+        }
+    }
+}
+
+// The falling drop's set-up: 1000 units over its spawn point.  The outward
+// sparks wait their delay hidden, a delay of 0 as one of 1.
+TEST_F(Particles, OutwardSparksWaitTheirDelay)
+{
+    struct Case {
+        int delay, hiddenCalls;
+    } cases[] = {{0, 0}, {1, 0}, {4, 3}};
+    for (const Case &c : cases) {
+        ObjectRecord spark = host;
+        SeedDraws({{4096, -1}, {1024, -1}, {11, 10}, {8, -1}, {10, c.delay}});
+        int hidden = 0;
+        for (int call = 0; call < 6; call++) {
+            Pool3Type246ParticleAAt<8, 246>(&spark);
+            hidden += (spark.flags & OBJ_HIDDEN) != 0;
+        }
+        EXPECT_EQ(hidden, c.hiddenCalls) << c.delay;
+    }
+}
+
+// The model particles that draw the map's first own model take the one
+// after the shared set; the others their spawner's work20 or model 0.
+TEST_F(Particles, ModelParticlesPickTheirModels)
+{
+    int32_t saved = SharedModelCount;
+    SharedModelCount = 37;
+    struct Case {
+        ObjectRoutine routine;
+        int16_t work20;
+        int model;
+    } cases[] = {
+        {Pool2Type255ParticleAAt<17, 255>, 0, 37}, {Pool2Type194ParticleBAt<26, 202>, 0, 37},
+        {Pool2Type206ParticleAt<27, 200>, 0, 37}, {Pool2Type194ParticleAAt<23, 194>, 0x105, 5},
+        {Pool2Type255ParticleBAt<22, 255>, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ObjectRecord model = host;
+        model.work20 = c.work20;
+        model.animationSet = 99;
+        c.routine(&model);
+        EXPECT_EQ(model.animationSet, c.model) << c.model;
+    }
+    SharedModelCount = saved;
 }
