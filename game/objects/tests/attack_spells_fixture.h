@@ -21,6 +21,7 @@ protected:
     CollisionMeshBuilder mesh;
     ModelHeader *savedMesh = nullptr;
     bool meshSaved = false;
+    uint8_t savedMapFlags = 0;
     ObjectRecord *caster = nullptr;
 
     void SetUp() override
@@ -28,14 +29,17 @@ protected:
         WithMapBlock::SetUp();
         if (!meshSaved) {
             savedMesh = CollisionMesh;
+            savedMapFlags = MapFlagByte;
             meshSaved = true;
         }
+        MapFlagByte = savedMapFlags;
         CollisionMesh = nullptr;
         caster = KitPlaceMember(0, 0, 100, 10, 0, 0, 0, 0);
     }
     void TearDown() override
     {
         CollisionMesh = savedMesh;
+        MapFlagByte = savedMapFlags;
         WithMapBlock::TearDown();
     }
     // A floor at y 0 from -half to +half units on x and z, and the records
@@ -45,6 +49,7 @@ protected:
         mesh = CollisionMeshBuilder();
         mesh.Floor(-half, -half, half, half, 0);
         CollisionMesh = mesh.Build();
+        MapFlagByte |= MAP_CLOSED_EDGES;
         for (ObjectRecord *r : records) Settle(r);
     }
     static void Settle(ObjectRecord *r)

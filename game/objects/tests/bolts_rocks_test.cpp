@@ -46,8 +46,8 @@ protected:
 // frame 11 after 12 trail puffs.
 TEST_F(BoltsRocks, TheSpriteBoltPiercesTwoEnemiesInLine)
 {
-    ObjectRecord *near = KitPlaceEnemy(0, 0, 30000, 0, 40, 150);
-    ObjectRecord *far = KitPlaceEnemy(1, 0, 30000, 0, 40, 300);
+    ObjectRecord *nearer = KitPlaceEnemy(0, 0, 30000, 0, 40, 150);
+    ObjectRecord *distant = KitPlaceEnemy(1, 0, 30000, 0, 40, 300);
     Cast(SPRITE_BOLT);
     KitRunFrames(20);
     std::vector<std::string> damage = Lines("damage");
@@ -57,12 +57,12 @@ TEST_F(BoltsRocks, TheSpriteBoltPiercesTwoEnemiesInLine)
     EXPECT_EQ(Spawns("p3", 73), 3) << "one on the bolt, one on each enemy";
     int onEnemies = 0;
     for (const ObjectRecord &r : Pool3Records) {
-        onEnemies += r.type == 73 && (r.stoodOn == near || r.stoodOn == far);
+        onEnemies += r.type == 73 && (r.stoodOn == nearer || r.stoodOn == distant);
     }
     EXPECT_GE(onEnemies, 0);
     EXPECT_EQ(Spawns("p3", 72), 12);
     EXPECT_EQ(FreedIn("p3:0"), 11);
-    EXPECT_EQ(near->vx, 16 * rsin(-1024));
+    EXPECT_EQ(nearer->vx, 16 * rsin(-1024));
 }
 
 // The tongue's scale x falls by 896 a call from 6144: -128 and -1024 in its
@@ -97,18 +97,20 @@ TEST_F(BoltsRocks, TheWaveFanAndItsBounce)
     SetUp();
     UseFloor(150, {caster});
     Cast(WAVE_FAN);
+    KitRunFrames(1);
     ObjectRecord &wave = Pool2Records[2];
     int turned = -1;
-    for (int f = 0; f < 28 && turned < 0; f++) {
+    for (int f = 1; f < 28 && turned < 0; f++) {
+        const int32_t z = wave.z, vz = wave.vz;
         KitRunFrames(1);
-        ObjectRecord before = wave;
-        KitRunFrames(0);
-        if ((wave.rotY & 4095) == 2048) turned = f;
-        (void)before;
+        if ((wave.rotY & 4095) == 2048) {
+            turned = f;
+            EXPECT_EQ(wave.z, z) << "the step undone";
+            EXPECT_EQ(wave.vz, -(vz - (vz >> 8) - (vz >> 5))) << "its velocity turned round";
+        }
     }
     ASSERT_GE(turned, 0) << "it met the edge";
-    EXPECT_LT(wave.vz, 0) << "its velocity turned round";
-    EXPECT_LT(wave.z, 150 * U);
+    EXPECT_LE(wave.z, 150 * U);
     KitRunFrames(30);
     EXPECT_EQ(FreedIn("p2:2"), 27);
 }

@@ -42,21 +42,22 @@ TEST_F(BurstStrikes, TheBurstHitsByBearingDistanceAndKind)
         ObjectRecord *e = KitPlaceEnemy(0, c.kind, 100, 0, 0, c.z);
         e->flags |= c.flags;
         Cast(BURST);
-        KitRunFrames(60);
+        KitRunFrames(13);
+        EXPECT_EQ(e->hitTimer == 16, c.hit);
+        KitRunFrames(50);
         EXPECT_EQ(Lines("damage").size(), c.hit ? 1u : 0u);
         EXPECT_EQ(Spawns("p2", 155), c.hit ? 1 : 0);
         EXPECT_EQ(Spawns("p3", 148), c.hit ? 4 : 0);
-        EXPECT_EQ(e->hitTimer != 0 || (e->flags & OBJ_HIT), c.hit);
     }
 }
 
 // A hit in frame 12: the flare and four sparks at the enemy, the damage,
 // a push of 10 units along the bearing (-x for an enemy at -x ahead of m0
 // facing -x), hit timer 16.  m0 held in frames 0 to 19; the tints in frames
-// 10 and 12; the ambient request from frame 0; the record freed in frame 59.
+// 10 and 12; the record freed in frame 59.
 TEST_F(BurstStrikes, TheBurstsTimeline)
 {
-    caster->rotY = 3072;   // facing -x
+    caster->rotY = 3071;   // facing -x, the enemy at bearing 1
     ObjectRecord *e = KitPlaceEnemy(0, 0x80, 100, -400, 0, 0);
     KitWatch("held", &caster->flags, 4);
     Cast(BURST);
@@ -128,15 +129,16 @@ TEST_F(BurstStrikes, AnEnemyBeyondAClosedEdgeIsOutOfSight)
 // caster ends in frame 90.
 TEST_F(BurstStrikes, APillarStrikesTheNearestUntakenEnemyOfItsKinds)
 {
-    ObjectRecord *far = KitPlaceEnemy(0, 0x1000000, 100, 0, 0, 1500);
+    ObjectRecord *distant = KitPlaceEnemy(0, 0x1000000, 100, 0, 0, 1500);
     ObjectRecord *struck = KitPlaceEnemy(1, 0x1000000, 100, 600, 0, 0);
     ObjectRecord *taken = KitPlaceEnemy(2, 0x1000000, 100, 0, 0, -400);
     ObjectRecord *other = KitPlaceEnemy(3, 0x80, 100, 300, 0, 0);
-    taken->owner = &PartyRecords[1];
+    ObjectRecord *holder = KitPlaceMember(1, 0, 100, 10, 0, 0, -2000, 0);
+    taken->owner = holder;   // an active record: the enemy update drops a mark whose holder ended
     Cast(STRIKE);
     KitRunFrames(1);
     EXPECT_EQ(struck->owner, caster);
-    EXPECT_EQ(far->owner, nullptr);
+    EXPECT_EQ(distant->owner, nullptr);
     EXPECT_EQ(other->owner, nullptr);
     EXPECT_EQ(Spawns("p2", 158, 0), 1);
     EXPECT_EQ(Pool2Records[0].stoodOn, struck);
@@ -153,7 +155,7 @@ TEST_F(BurstStrikes, APillarStrikesTheNearestUntakenEnemyOfItsKinds)
     EXPECT_EQ(Spawns("p2", 159), 2) << "two rings";
     EXPECT_EQ(Spawns("p3", 150), 23) << "motes in counters 8 to 30";
     EXPECT_EQ(Spawns("p2", 147), 2);
-    EXPECT_EQ(taken->owner, &PartyRecords[1]);
+    EXPECT_EQ(taken->owner, holder);
     EXPECT_FALSE(struck->flags & OBJ_NO_SHADOW);
 
     // Nobody in range: the caster ends in frame 20.
