@@ -53,6 +53,18 @@ bool WalkSightLine(ObjectRecord *r, const ObjectRecord *other)
     return (words & SIGHT_BLOCKED) == 0;
 }
 
+bool OpenSpellRecord(ObjectRecord *r)
+{
+    EndIfDeadOrHidden(r);
+    if (r->state != 0) {
+        return false;
+    }
+    ChooseSpellTarget(r, 0);
+    r->state = 1;
+    r->work22 = 0;
+    return true;
+}
+
 void AddGrey(ObjectRecord *r, int n) { AddObjectColour(r, (int16_t)n, (int16_t)n, (int16_t)n); }
 
 bool DimAndEnd(ObjectRecord *r, int n)

@@ -34,6 +34,10 @@ void RestorePlace(ObjectRecord *record, const SavedPlace *saved);
 // left has any of SIGHT_BLOCKED.  The caller saves and restores.
 bool WalkSightLine(ObjectRecord *record, const ObjectRecord *other);
 
+// A spell record's opening: EndIfDeadOrHidden, and in its first call the
+// target choice (mode 0), state 1 and frame counter (work22) 0; true then.
+bool OpenSpellRecord(ObjectRecord *record);
+
 // Colour + n on each channel (clamped).
 void AddGrey(ObjectRecord *record, int n);
 // Colour - n; the record ends (true) once red is 0.

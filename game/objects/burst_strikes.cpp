@@ -85,11 +85,7 @@ bool StrikeOn(ObjectRecord *r, ObjectRecord *e)
 // in frame 90 after a strike and in frame 20 without one.
 void RunStrikeCaster(ObjectRecord *r, bool every)
 {
-    EndIfDeadOrHidden(r);
-    if (r->state == 0) {
-        ChooseSpellTarget(r, 0);
-        r->state = 1;
-        r->work22 = 0;
+    if (OpenSpellRecord(r)) {
         if (every) {
             RequestAmbientColour(120, 130, 180, 2);
         } else {
@@ -142,12 +138,8 @@ void RunStrikeCaster(ObjectRecord *r, bool every)
 
 void FrontalBurstSpell(ObjectRecord *r)
 {
-    EndIfDeadOrHidden(r);
     ObjectRecord *owner = Linked(r->owner);
-    if (r->state == 0) {
-        ChooseSpellTarget(r, 0);
-        r->state = 1;
-        r->work22 = 0;
+    if (OpenSpellRecord(r)) {
         SetColour(r, 250, 250, 250);
         SpawnPool2Object(r, CAST_FLASH, 0, -1);
         r->rotY = (int16_t)((r->rotY + 2048) & 4095);

@@ -90,6 +90,16 @@ bool Listed(const int *entries, int n, int value)
     return false;
 }
 
+// A dark core piece of the given scale, going on to set-up mode next.
+void SetUpPiece(ObjectRecord *r, int32_t scale, int16_t next)
+{
+    r->animationSet = 46;
+    SetPalette(r, 1, 2);
+    SetAllScales(r, scale);
+    r->gravity = next;
+    SetColour(r, 0, 0, 0);
+}
+
 // The fading core lets every opponent its slots still name go.
 void ReleaseListed(ObjectRecord *core)
 {
@@ -158,12 +168,8 @@ void RebuildOrbTargets(ObjectRecord *core)
 
 void OrbArraySpell(ObjectRecord *r)
 {
-    EndIfDeadOrHidden(r);
     ObjectRecord *owner = Linked(r->owner);
-    if (r->state == 0) {
-        ChooseSpellTarget(r, 0);
-        r->state = 1;
-        r->work22 = 0;
+    if (OpenSpellRecord(r)) {
         r->savedHeading = 0;
         r->busy = 0;
     }
@@ -255,11 +261,7 @@ void OrbArrayCore(ObjectRecord *r)
             }
         }
         if (r->gravity == 10) {
-            r->animationSet = 46;
-            SetPalette(r, 1, 2);
-            SetAllScales(r, 4096);
-            r->gravity = 11;
-            SetColour(r, 0, 0, 0);
+            SetUpPiece(r, 4096, 11);
         }
         if (r->gravity == 11) {
             AddObjectColour(r, 30, 30, 60);
@@ -268,11 +270,7 @@ void OrbArrayCore(ObjectRecord *r)
             }
         }
         if (r->gravity == 20) {
-            r->animationSet = 46;
-            SetPalette(r, 1, 2);
-            SetAllScales(r, 8000);
-            r->gravity = 21;
-            SetColour(r, 0, 0, 0);
+            SetUpPiece(r, 8000, 21);
         }
         if (r->gravity == 21) {
             SetAllScales(r, r->scaleX - 205);

@@ -29,6 +29,22 @@ void Sparkles(ObjectRecord *r, int n)
     }
 }
 
+// The sparkle emitters follow their parent; in the first call (true) the
+// spread, the counter and the palette column kept for the sparkles.
+bool OpenSparkleEmitter(ObjectRecord *r)
+{
+    PlaceAt(r, Linked(r->parent));
+    if (r->state != 0) {
+        return false;
+    }
+    r->state = 1;
+    r->busy = 0;
+    r->work20 = SPREAD;
+    r->work22 = 0;
+    r->gravity = r->spawnParam1;
+    return true;
+}
+
 // The sparkle emitters' sounds: counter 0 and 2.
 void SparkleSounds(ObjectRecord *r)
 {
@@ -44,6 +60,15 @@ void DecorateParent(ObjectRecord *r)
 {
     r->owner = r->link;
     r->stoodOn = r->parent;
+}
+
+// The counters of the emitters that spawn once a call eleven times: the
+// count in busy, the sound cues in savedHeading.
+void StartElevenCalls(ObjectRecord *r)
+{
+    r->state = 1;
+    r->busy = 10;
+    r->savedHeading = 0;
 }
 
 void TwoShards(ObjectRecord *r)
@@ -68,13 +93,7 @@ void DomePair(ObjectRecord *r)
 
 void SparkleFountain(ObjectRecord *r)
 {
-    PlaceAt(r, Linked(r->parent));
-    if (r->state == 0) {
-        r->state = 1;
-        r->busy = 0;
-        r->work20 = SPREAD;
-        r->work22 = 0;
-        r->gravity = r->spawnParam1;
+    if (OpenSparkleEmitter(r)) {
         Sparkles(r, 4);
     }
     SparkleSounds(r);
@@ -91,13 +110,7 @@ void SparkleFountain(ObjectRecord *r)
 // second sparkle on odd counters, the row 10 less from then on.
 void SparkleBurst(ObjectRecord *r)
 {
-    PlaceAt(r, Linked(r->parent));
-    if (r->state == 0) {
-        r->state = 1;
-        r->busy = 0;
-        r->work20 = SPREAD;
-        r->work22 = 0;
-        r->gravity = r->spawnParam1;
+    if (OpenSparkleEmitter(r)) {
         r->work68 = 0;
         r->work92 = 0;
         if (r->spawnParam2 > 9) {
@@ -173,9 +186,7 @@ void RisingSparkEmitter(ObjectRecord *r)
     DecorateParent(r);
     PlaceAt(r, Linked(r->parent));
     if (r->state == 0) {
-        r->state = 1;
-        r->busy = 10;
-        r->savedHeading = 0;
+        StartElevenCalls(r);
     } else if (r->state == 1) {
         SpawnPool3Object(r, &r->x, nullptr, RISING_SPARK, r->spawnParam2, r->spawnParam1);
         if (--r->busy < 0) {
@@ -245,9 +256,7 @@ void OffsetSparkEmitter(ObjectRecord *r)
 {
     DecorateParent(r);
     if (r->state == 0) {
-        r->state = 1;
-        r->busy = 10;
-        r->savedHeading = 0;
+        StartElevenCalls(r);
     } else if (r->state == 1) {
         if (--r->busy < 0) {
             r->state = 2;
