@@ -163,3 +163,25 @@ TEST_F(BoltsRocks, TheCometsFadeInAndFlight)
     EXPECT_EQ(FreedIn("p2:0"), 5);
     EXPECT_FALSE(caster->flags & OBJ_HELD);
 }
+
+// A rock's first call reaches from -(x/32) to x/16 units along its heading
+// less a quarter turn (scale x 16000: -500 to 500), later calls -64 to
+// 320: an enemy 450 units along is hit in the first call of a rock of
+// scale x 16000, and never by one of scale x 4096 (-128 to 128 at first).
+TEST_F(BoltsRocks, ARocksFirstCallReachesByItsScale)
+{
+    for (int scale : {16000, 4096}) {
+        SCOPED_TRACE(scale);
+        SetUp();
+        KitPlaceEnemy(0, 0, 30000, 0, 0, 450);
+        ObjectRecord host = *caster;
+        host.owner = caster;
+        host.rotY = 1024;
+        host.scaleX = (int16_t)scale;
+        SetColourWord(&host, 0xF0F0F0);
+        ASSERT_TRUE(KitSpawn(2, &host, 117));
+        KitRunFrames(16);
+        EXPECT_EQ(Frames("damage"), scale == 16000 ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(FreedIn("p2:0"), 14);
+    }
+}
