@@ -49,17 +49,21 @@ TEST_F(BoltsRocks, TheSpriteBoltPiercesTwoEnemiesInLine)
     ObjectRecord *nearer = KitPlaceEnemy(0, 0, 30000, 0, 40, 150);
     ObjectRecord *distant = KitPlaceEnemy(1, 0, 30000, 0, 40, 300);
     Cast(SPRITE_BOLT);
-    KitRunFrames(20);
+    bool sparkledOn[2] = {false, false};
+    for (int f = 0; f < 20; f++) {
+        KitRunFrames(1);
+        for (const ObjectRecord &r : Pool3Records) {
+            if (!(r.flags & OBJ_ACTIVE) || r.type != 73) continue;
+            sparkledOn[0] = sparkledOn[0] || r.stoodOn == nearer;
+            sparkledOn[1] = sparkledOn[1] || r.stoodOn == distant;
+        }
+    }
+    EXPECT_TRUE(sparkledOn[0] && sparkledOn[1]) << "a sparkle on each enemy";
     std::vector<std::string> damage = Lines("damage");
     ASSERT_EQ(damage.size(), 2u);
     EXPECT_NE(damage[0].find(" e0 "), std::string::npos);
     EXPECT_NE(damage[1].find(" e1 "), std::string::npos);
     EXPECT_EQ(Spawns("p3", 73), 3) << "one on the bolt, one on each enemy";
-    int onEnemies = 0;
-    for (const ObjectRecord &r : Pool3Records) {
-        onEnemies += r.type == 73 && (r.stoodOn == nearer || r.stoodOn == distant);
-    }
-    EXPECT_GE(onEnemies, 0);
     EXPECT_EQ(Spawns("p3", 72), 12);
     EXPECT_EQ(FreedIn("p3:0"), 11);
     EXPECT_EQ(nearer->vx, 16 * rsin(-1024));
