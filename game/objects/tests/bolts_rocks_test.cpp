@@ -189,3 +189,26 @@ TEST_F(BoltsRocks, ARocksFirstCallReachesByItsScale)
         EXPECT_EQ(FreedIn("p2:0"), 14);
     }
 }
+// The rolling flame and the runner are their own casters: on an open floor
+// they run their most, 20 and 40 frames, with a hit search each frame (a
+// tongue a frame for the flame, a flame copy on odd states for the runner);
+// a closed edge 100 units ahead ends them as they pass it (frame 5, 120
+// units out), the flame before its search that frame, the runner after.
+TEST_F(BoltsRocks, TheRollingFlameAndTheRunnerRunTheirFramesOrToAnEdge)
+{
+    struct Case {
+        int type, half, freed, searches, trail, trailType;
+    } cases[] = {
+        {2, 2000, 19, 20, 20, 102}, {10, 2000, 39, 40, 20, 123}, {2, 100, 5, 5, 6, 102}, {10, 100, 5, 6, 3, 123},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " on " + std::to_string(c.half));
+        SetUp();
+        UseFloor(c.half, {caster});
+        Cast(c.type);
+        KitRunFrames(50);
+        EXPECT_EQ(FreedIn("p1:0"), c.freed);
+        EXPECT_EQ((int)Lines("hit", " p1:0 ").size(), c.searches);
+        EXPECT_EQ(Spawns("p2", c.trailType), c.trail);
+    }
+}
