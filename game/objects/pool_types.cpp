@@ -4,11 +4,14 @@
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pool_types.h"
 #include "base/pools.h"
+#include "objects/bolts_rocks.h"
+#include "objects/burst_strikes.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/effect_pieces.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
+#include "objects/fire_wheel.h"
 #include "objects/flashes.h"
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
@@ -17,6 +20,8 @@
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/orb_array.h"
+#include "objects/spark_emitters.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
@@ -82,17 +87,20 @@ constexpr PoolTypeRange Pool1Types[] = {
     // barrier spells
     {42, 43, Later},
     // frontal burst and pillar strikes
-    {30, 30, Later}, {45, 46, Later},
+    {30, 30, PillarStrikeCaster}, {45, 45, PillarStrikeAllCaster}, {46, 46, FrontalBurstSpell},
     // orb array spell
-    {53, 53, Later},
+    {53, 53, OrbArraySpell},
     // spark and dome emitters
-    {64, 69, Later}, {72, 72, Later}, {76, 77, Later},
+    {64, 64, SparkleFountain}, {65, 65, SparkleBurst}, {66, 66, DomeEmitter}, {67, 67, ConvergingSparkEmitter},
+    {68, 68, RisingSparkEmitter}, {69, 69, ShardPairEmitter}, {72, 72, SpiralMarkEmitter},
+    {76, 76, OffsetSparkEmitter}, {77, 77, BlackoutFlash},
     // spell effect chains
     {0, 0, BoltCaster},
     // bolts, waves and thrown rocks
-    {1, 2, Later}, {6, 6, Later}, {10, 12, Later}, {21, 21, Later},
+    {1, 1, SpriteBoltCaster}, {2, 2, RollingFlameCaster}, {6, 6, WaveFanCaster}, {10, 10, FireRunner},
+    {11, 11, RockThrowCaster}, {12, 12, SpiralCometCaster}, {21, 21, RockBurstCaster},
     // fire wheel, ground wave and sky drops
-    {20, 20, Later}, {23, 23, Later}, {27, 27, Later}, {101, 101, Later},
+    {20, 20, FireWheel}, {23, 23, GroundWave}, {27, 27, SkyDropCaster}, {101, 101, SkyDrop},
     // homing shots and seekers
     {8, 8, Later}, {13, 13, Later}, {15, 16, Later}, {100, 100, Later},
     // flame head and spell projectile
@@ -140,11 +148,11 @@ constexpr PoolTypeRange Pool2Types[] = {
     // barrier spells
     {142, 143, Later},
     // frontal burst and pillar strikes
-    {154, 155, Later}, {158, 159, Later},
+    {154, 154, CastFlash}, {155, 155, HitFlare}, {158, 158, StrikePillar}, {159, 159, StrikeRing},
     // orb array spell
-    {156, 157, Later},
+    {156, 156, OrbArrayCore}, {157, 157, OrbBeam},
     // spark and dome emitters
-    {167, 167, Later},
+    {167, 167, GrowingDome},
     // spell effect chains
     {100, 100, ModelBolt},
     // shared effect pieces
@@ -152,9 +160,10 @@ constexpr PoolTypeRange Pool2Types[] = {
     {112, 112, ConvergingSpark}, {120, 120, SkyDropShell}, {122, 122, VortexFlash}, {123, 123, SpinningFade},
     {131, 131, FadingDebris}, {132, 132, FadingCopy},
     // bolts, waves and thrown rocks
-    {102, 102, Later}, {107, 107, Later}, {113, 114, Later}, {117, 117, Later},
+    {102, 102, FlameTongue}, {107, 107, ExpandingWave}, {113, 113, SpiralComet}, {114, 114, TargetAura},
+    {117, 117, FlickerRock},
     // fire wheel, ground wave and sky drops
-    {115, 116, Later},
+    {115, 115, WaveRing}, {116, 116, WaveEruptionPillar},
     // homing shots and seekers
     {109, 110, Later},
     // flame head and spell projectile
@@ -201,17 +210,18 @@ constexpr PoolTypeRange Pool3Types[] = {
     // ally status spells
     {151, 151, Later},
     // frontal burst and pillar strikes
-    {148, 148, Later}, {150, 150, Later},
+    {148, 148, BurstSpark}, {150, 150, StrikeMote},
     // orb array spell
-    {149, 149, Later},
+    {149, 149, BeamSpark},
     // spark and dome emitters
-    {156, 156, Later},
+    {156, 156, RisingSpark},
     // spell effect chains
     {0, 0, ShrinkingPuff}, {70, 70, BoltSpark},
     // shared effect pieces
     {73, 73, TargetSparkle}, {76, 76, AllyGlow}, {77, 77, OrbGlow}, {80, 80, SpiralMote}, {81, 81, AnchoredSprite},
     // bolts, waves and thrown rocks
-    {71, 72, Later}, {74, 74, Later}, {78, 78, Later}, {82, 82, Later},
+    {71, 71, PiercingSpriteBolt}, {72, 72, BoltTrailPuff}, {74, 74, Ember}, {78, 78, FloatingMote},
+    {82, 82, RisingFlame},
     // homing shots and seekers
     {79, 79, Later},
     // effects around the caster

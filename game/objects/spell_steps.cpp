@@ -128,9 +128,8 @@ void ApplySpellHit(ObjectRecord *record, ObjectRecord *target, int32_t pushAngle
     target->flags |= OBJ_HIT;
 }
 
-// Whether the member still holds one of the buttons that started its
-// action, on the pad its control record names (none past the pad records).
-static bool HoldsActionButtons(int member)
+// On the pad its control record names (none past the pad records).
+bool HoldsActionButtons(int member)
 {
     int pad = MemberControls[member].padNumber;
     if (pad < 0 || pad >= PAD_EVENT_RECORDS) {

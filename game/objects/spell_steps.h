@@ -86,6 +86,8 @@ void ApplySpellHit(ObjectRecord *record, ObjectRecord *target, int32_t pushAngle
 // of FieldFrameCounter (finishing at 0); any other record finishes at
 // state enemyFrames; both when the owner is disabled.
 void ChannelUpkeep(ObjectRecord *record, int32_t cost, int32_t period, int32_t enemyFrames);
+// Whether the member still holds one of the buttons that started its action.
+bool HoldsActionButtons(int member);
 inline bool IsFinishing(const ObjectRecord *record) { return (record->flags & SPELL_FINISHING) != 0; }
 inline void SetFinishing(ObjectRecord *record) { record->flags |= SPELL_FINISHING; }
 // flags OR (parent flags AND mask): children of a lasting parent take its

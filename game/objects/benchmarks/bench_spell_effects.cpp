@@ -6,14 +6,20 @@
 // 8 waves (pool 2 full: each wave moves, takes its collision step, and the
 // first of each train searches the party) and 4 fans travelling over the
 // same floor (their pieces find pool 2 full).  Later spell effects add
-// their cases.  Target: under 0.5 ms of CPU a frame for each.
+// their cases.  Target: under 0.5 ms of CPU a frame for each.  And the orb
+// array's listing core alone, once a frame, with 32 enemies of its kinds
+// within 800 units on the same floor (four sight probes each): under 0.3
+// ms of CPU a frame.
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
 #include "base/objects.h"
 #include "base/pools.h"
 #include "base/rotation.h"
 #include "console/geometry.h"
+#include "base/combat_record.h"
 #include "field/collision.h"
+#include "maps/enemies/benchmarks/bench_enemy_map.h"
+#include "objects/orb_array.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -85,6 +91,31 @@ bool SetUpGroundWaves()
     return settled;
 }
 
+// The listing core 330 units over the floor's middle with 32 enemies of
+// kind 0x80 round it, 200 to 650 units out (all within 800, in sight);
+// false when an enemy stood off the floor.
+bool SetUpOrbEnemies(ObjectRecord *core, ObjectRecord *member, ObjectRecord *spell)
+{
+    ResetPools();
+    bool settled = true;
+    for (int i = 0; i < ENEMY_CAPACITY; i++) {
+        int32_t a = i * 128, d = 200 + (i % 4) * 150;
+        ObjectRecord *e = PlaceEnemy(i, (d * rsin(a)) >> 12, (d * rcos(a)) >> 12);
+        settled = Settle(e) && settled;
+        EnemyCombatRecords[i].resistance = 0x80;
+    }
+    memset(core, 0, sizeof *core);
+    core->flags = OBJ_ACTIVE | OBJ_POOL;
+    core->parent = spell;
+    core->owner = member;
+    core->link = core->stoodOn = &NullObjectRecord;
+    core->y = 330 << 12;
+    for (uint32_t &slot : core->faceSlots) slot = FACE_SLOT_EMPTY;
+    core->floorHeight = core->floor2Height = 0;
+    FindModelFacesUnder(CollisionMesh, core, 0xA800);
+    return settled;
+}
+
 }  // namespace
 
 int main()
@@ -136,5 +167,18 @@ int main()
     printf("spell effects: a frame of 16 slash trains (128 waves) and 4 fans on a 2000-face floor in %.4f ms of CPU "
            "(target under 0.5 ms)%s\n",
            slash * 1000, waves ? "" : "; the pools or the floor were not as set up");
-    return full && settled && best < 0.0005 && waves && slash < 0.0005 ? 0 : 1;
+    static ObjectRecord core, spell;
+    spell.flags = OBJ_ACTIVE;
+    UseBenchEnemyMap();
+    bool enemies = SetUpOrbEnemies(&core, &member, &spell);
+    RebuildOrbTargets(&core);
+    bool listed = OrbSlot(&core, 0) != 0 && OrbSlot(&core, 5) != 0;
+    double listing = BestOfFive([] {
+        for (int i = 0; i < Frames; i++) RebuildOrbTargets(&core);
+    }) / Frames;
+    printf("spell effects: the orb array's listing core with 32 enemies within 800 units on a 2000-face floor in "
+           "%.4f ms of CPU a frame (target under 0.3 ms)%s\n",
+           listing * 1000, enemies && listed ? "" : "; the enemies were not as set up");
+    return full && settled && best < 0.0005 && waves && slash < 0.0005 && enemies && listed && listing < 0.0003 ? 0
+                                                                                                               : 1;
 }

@@ -25,6 +25,11 @@
 #include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "objects/support_spells.h"
+#include "objects/bolts_rocks.h"
+#include "objects/burst_strikes.h"
+#include "objects/fire_wheel.h"
+#include "objects/orb_array.h"
+#include "objects/spark_emitters.h"
 #include "base/object_trace.h"
 #include "base/pools.h"
 #include "objects/pool_types.h"
@@ -391,6 +396,23 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
         {1, 32, 33, DescendingSparkSpell}, {1, 49, 49, PartyWideSpellEffect}, {2, 160, 160, BuffFlash},
         {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
+        // the attack spells and their emitters
+        {1, 46, 46, FrontalBurstSpell}, {1, 30, 30, PillarStrikeCaster}, {1, 45, 45, PillarStrikeAllCaster},
+        {2, 154, 154, CastFlash},      {2, 155, 155, HitFlare},    {2, 158, 158, StrikePillar},
+        {2, 159, 159, StrikeRing},     {3, 148, 148, BurstSpark},  {3, 150, 150, StrikeMote},
+        {1, 53, 53, OrbArraySpell},    {2, 156, 156, OrbArrayCore}, {2, 157, 157, OrbBeam},
+        {3, 149, 149, BeamSpark},      {1, 64, 64, SparkleFountain}, {1, 65, 65, SparkleBurst},
+        {1, 66, 66, DomeEmitter},      {1, 67, 67, ConvergingSparkEmitter}, {1, 68, 68, RisingSparkEmitter},
+        {1, 69, 69, ShardPairEmitter}, {1, 72, 72, SpiralMarkEmitter}, {1, 76, 76, OffsetSparkEmitter},
+        {1, 77, 77, BlackoutFlash},    {2, 167, 167, GrowingDome}, {3, 156, 156, RisingSpark},
+        {1, 1, 1, SpriteBoltCaster},   {1, 2, 2, RollingFlameCaster}, {1, 6, 6, WaveFanCaster},
+        {1, 10, 10, FireRunner},       {1, 11, 11, RockThrowCaster}, {1, 12, 12, SpiralCometCaster},
+        {1, 21, 21, RockBurstCaster},  {2, 102, 102, FlameTongue}, {2, 107, 107, ExpandingWave},
+        {2, 113, 113, SpiralComet},    {2, 114, 114, TargetAura},  {2, 117, 117, FlickerRock},
+        {3, 71, 71, PiercingSpriteBolt}, {3, 72, 72, BoltTrailPuff}, {3, 74, 74, Ember},
+        {3, 78, 78, FloatingMote},     {3, 82, 82, RisingFlame},   {1, 20, 20, FireWheel},
+        {1, 23, 23, GroundWave},       {1, 27, 27, SkyDropCaster}, {1, 101, 101, SkyDrop},
+        {2, 115, 115, WaveRing},       {2, 116, 116, WaveEruptionPillar},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
