@@ -9,6 +9,7 @@
 #include "objects/effect_pieces.h"
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
+#include "objects/flame_head.h"
 #include "objects/flashes.h"
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
@@ -17,6 +18,8 @@
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/lock_on_arrows.h"
+#include "objects/seekers.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
@@ -94,11 +97,12 @@ constexpr PoolTypeRange Pool1Types[] = {
     // fire wheel, ground wave and sky drops
     {20, 20, Later}, {23, 23, Later}, {27, 27, Later}, {101, 101, Later},
     // homing shots and seekers
-    {8, 8, Later}, {13, 13, Later}, {15, 16, Later}, {100, 100, Later},
+    {8, 8, HomingShotCaster}, {13, 13, SwarmCaster}, {15, 15, TurretOrbCaster}, {16, 16, SpiritSwarmCaster},
+    {100, 100, LatchingSpirit},
     // flame head and spell projectile
-    {17, 17, Later},
+    {17, 17, FlameHeadCaster},
     // lock-on arrows
-    {24, 24, Later},
+    {24, 24, LockOnArrowCaster},
     // effects around the caster
     {3, 3, Later}, {5, 5, Later}, {7, 7, Later}, {28, 28, Later},
     // summoned chains
@@ -156,11 +160,11 @@ constexpr PoolTypeRange Pool2Types[] = {
     // fire wheel, ground wave and sky drops
     {115, 116, Later},
     // homing shots and seekers
-    {109, 110, Later},
+    {109, 109, SpellHomingShot}, {110, 110, TurretOrb},
     // flame head and spell projectile
-    {137, 138, Later},
+    {137, 137, FlameHead}, {138, 138, SpellProjectile},
     // lock-on arrows
-    {135, 136, Later},
+    {135, 135, LockOnArrow}, {136, 136, FinisherArrow},
     // effects around the caster
     {105, 105, Later}, {121, 121, Later},
     // summoned chains
@@ -213,7 +217,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // bolts, waves and thrown rocks
     {71, 72, Later}, {74, 74, Later}, {78, 78, Later}, {82, 82, Later},
     // homing shots and seekers
-    {79, 79, Later},
+    {79, 79, SwarmMote},
     // effects around the caster
     {75, 75, Later},
 };
