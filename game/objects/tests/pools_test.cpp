@@ -11,6 +11,7 @@
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/effect_pieces.h"
+#include "objects/flame_head.h"
 #include "objects/flashes.h"
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
@@ -19,6 +20,8 @@
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/lock_on_arrows.h"
+#include "objects/seekers.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
@@ -391,6 +394,11 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
         {1, 32, 33, DescendingSparkSpell}, {1, 49, 49, PartyWideSpellEffect}, {2, 160, 160, BuffFlash},
         {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
+        {1, 8, 8, HomingShotCaster},   {1, 13, 13, SwarmCaster},   {1, 15, 15, TurretOrbCaster},
+        {1, 16, 16, SpiritSwarmCaster}, {1, 100, 100, LatchingSpirit}, {2, 109, 109, SpellHomingShot},
+        {2, 110, 110, TurretOrb},      {3, 79, 79, SwarmMote},     {1, 17, 17, FlameHeadCaster},
+        {2, 137, 137, FlameHead},      {2, 138, 138, SpellProjectile}, {1, 24, 24, LockOnArrowCaster},
+        {2, 135, 135, LockOnArrow},    {2, 136, 136, FinisherArrow},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
