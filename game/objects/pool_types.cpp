@@ -12,6 +12,7 @@
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/fire_wheel.h"
+#include "objects/flame_head.h"
 #include "objects/flashes.h"
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
@@ -22,6 +23,8 @@
 #include "objects/level_up_effect.h"
 #include "objects/orb_array.h"
 #include "objects/spark_emitters.h"
+#include "objects/lock_on_arrows.h"
+#include "objects/seekers.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
@@ -102,11 +105,12 @@ constexpr PoolTypeRange Pool1Types[] = {
     // fire wheel, ground wave and sky drops
     {20, 20, FireWheel}, {23, 23, GroundWave}, {27, 27, SkyDropCaster}, {101, 101, SkyDrop},
     // homing shots and seekers
-    {8, 8, Later}, {13, 13, Later}, {15, 16, Later}, {100, 100, Later},
+    {8, 8, HomingShotCaster}, {13, 13, SwarmCaster}, {15, 15, TurretOrbCaster}, {16, 16, SpiritSwarmCaster},
+    {100, 100, LatchingSpirit},
     // flame head and spell projectile
-    {17, 17, Later},
+    {17, 17, FlameHeadCaster},
     // lock-on arrows
-    {24, 24, Later},
+    {24, 24, LockOnArrowCaster},
     // effects around the caster
     {3, 3, Later}, {5, 5, Later}, {7, 7, Later}, {28, 28, Later},
     // summoned chains
@@ -165,11 +169,11 @@ constexpr PoolTypeRange Pool2Types[] = {
     // fire wheel, ground wave and sky drops
     {115, 115, WaveRing}, {116, 116, WaveEruptionPillar},
     // homing shots and seekers
-    {109, 110, Later},
+    {109, 109, SpellHomingShot}, {110, 110, TurretOrb},
     // flame head and spell projectile
-    {137, 138, Later},
+    {137, 137, FlameHead}, {138, 138, SpellProjectile},
     // lock-on arrows
-    {135, 136, Later},
+    {135, 135, LockOnArrow}, {136, 136, FinisherArrow},
     // effects around the caster
     {105, 105, Later}, {121, 121, Later},
     // summoned chains
@@ -223,7 +227,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     {71, 71, PiercingSpriteBolt}, {72, 72, BoltTrailPuff}, {74, 74, Ember}, {78, 78, FloatingMote},
     {82, 82, RisingFlame},
     // homing shots and seekers
-    {79, 79, Later},
+    {79, 79, SwarmMote},
     // effects around the caster
     {75, 75, Later},
 };

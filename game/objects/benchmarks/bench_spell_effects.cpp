@@ -5,11 +5,14 @@
 // and runs the three pool updates.  Then one frame of 16 slash trains of
 // 8 waves (pool 2 full: each wave moves, takes its collision step, and the
 // first of each train searches the party) and 4 fans travelling over the
-// same floor (their pieces find pool 2 full).  Later spell effects add
-// their cases.  Target: under 0.5 ms of CPU a frame for each.  And the orb
-// array's listing core alone, once a frame, with 32 enemies of its kinds
-// within 800 units on the same floor (four sight probes each): under 0.3
-// ms of CPU a frame.
+// same floor (their pieces find pool 2 full).  And the orb array's
+// listing core alone, once a frame, with 32 enemies of its kinds within 800
+// units on the same floor (four sight probes each): under 0.3 ms of CPU a
+// frame.  Then one frame of a full pool 2 of homing shots in flight, four
+// at each of 32 enemies (each steers, takes its collision step and its hit
+// test against the enemies linked into the grid as the enemy update links
+// them).  Later spell effects add their cases.  Target: under 0.5 ms of
+// CPU a frame for the others.
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
 #include "base/objects.h"
@@ -27,6 +30,7 @@ namespace {
 
 enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BOLTS = 32, SPARKLES = 96, MODEL_BOLT = 100, SPARKLE = 169 };
 enum { TRAINS = 16, WAVES = 8, FANS = 4, SLASH = 75, SLASH_WAVE = 81, FAN = 54 };
+enum { PURSUED = 32, HOMING_SHOT = 109 };
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 1000;
@@ -116,6 +120,50 @@ bool SetUpOrbEnemies(ObjectRecord *core, ObjectRecord *member, ObjectRecord *spe
     return settled;
 }
 
+// 32 enemies on the floor, 600 units apart, and pool 2 full of homing
+// shots, four at each, 250 units short of it and flying at it.
+bool SetUpHomingShots(ObjectRecord &member)
+{
+    ResetPools();
+    bool settled = true;
+    for (int i = 0; i < PURSUED; i++) {
+        settled = Settle(PlaceEnemy(i, (i % 8) * 600 - 2100, (i / 8) * 900 - 1500)) && settled;
+    }
+    ObjectRecord host = member;
+    host.owner = &member;
+    host.itemTable = 3, host.itemEntry = 9;
+    for (int i = 0; i < POOL2_CAPACITY; i++) {
+        ObjectRecord *target = &EnemyRecords[i % PURSUED];
+        const int side = (i / PURSUED) * 40 - 60;   // the four abreast
+        host.x = target->x + (side << 12), host.z = target->z - (250 << 12), host.y = 65 << 12;
+        settled = Settle(&host) && settled;
+        host.y = 65 << 12;
+        host.vx = 0, host.vy = 0, host.vz = 80 << 12;
+        host.rotY = 1024;
+        host.state = 1;
+        host.stoodOn = target;
+        SpawnPool2Object(&host, HOMING_SHOT, 0, -1);
+    }
+    return settled;
+}
+
+// The pool frame with the enemies linked into the grid first.
+double BestPursuitFrameSeconds(int frames)
+{
+    static PoolSnapshot saved;
+    TakePools(&saved, true);
+    return BestOfFive([frames] {
+        for (int i = 0; i < frames; i++) {
+            TakePools(&saved, false);
+            ClearObjectGrids();
+            for (int e = 0; e < PURSUED; e++) LinkIntoGrid(EnemyGrid(), &EnemyRecords[e]);
+            UpdatePool1();
+            UpdatePool2();
+            UpdatePool3();
+        }
+    }) / frames;
+}
+
 }  // namespace
 
 int main()
@@ -179,6 +227,13 @@ int main()
     printf("spell effects: the orb array's listing core with 32 enemies within 800 units on a 2000-face floor in "
            "%.4f ms of CPU a frame (target under 0.3 ms)%s\n",
            listing * 1000, enemies && listed ? "" : "; the enemies were not as set up");
-    return full && settled && best < 0.0005 && waves && slash < 0.0005 && enemies && listed && listing < 0.0003 ? 0
-                                                                                                               : 1;
+    bool shots = SetUpHomingShots(member) && Pool2FreeSlots[0] == POOL2_CAPACITY;
+    double homing = BestPursuitFrameSeconds(Frames);
+    printf("spell effects: a frame of 128 homing shots at 32 enemies on a 2000-face floor in %.4f ms of CPU "
+           "(target under 0.5 ms)%s\n",
+           homing * 1000, shots ? "" : "; the pools or the floor were not as set up");
+    return full && settled && best < 0.0005 && waves && slash < 0.0005 && enemies && listed && listing < 0.0003 &&
+                   shots && homing < 0.0005
+               ? 0
+               : 1;
 }

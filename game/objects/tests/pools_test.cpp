@@ -11,6 +11,7 @@
 #include "objects/death_effects.h"
 #include "objects/effect_particles.h"
 #include "objects/effect_pieces.h"
+#include "objects/flame_head.h"
 #include "objects/flashes.h"
 #include "objects/ground_waves.h"
 #include "objects/hit_visuals.h"
@@ -19,6 +20,8 @@
 #include "objects/item_controllers.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
+#include "objects/lock_on_arrows.h"
+#include "objects/seekers.h"
 #include "objects/spell_chains.h"
 #include "objects/spell_particles.h"
 #include "objects/status_marks.h"
@@ -413,6 +416,11 @@ TEST_F(Pools, NoTableEntryIsNull)
         {3, 78, 78, FloatingMote},     {3, 82, 82, RisingFlame},   {1, 20, 20, FireWheel},
         {1, 23, 23, GroundWave},       {1, 27, 27, SkyDropCaster}, {1, 101, 101, SkyDrop},
         {2, 115, 115, WaveRing},       {2, 116, 116, WaveEruptionPillar},
+        {1, 8, 8, HomingShotCaster},   {1, 13, 13, SwarmCaster},   {1, 15, 15, TurretOrbCaster},
+        {1, 16, 16, SpiritSwarmCaster}, {1, 100, 100, LatchingSpirit}, {2, 109, 109, SpellHomingShot},
+        {2, 110, 110, TurretOrb},      {3, 79, 79, SwarmMote},     {1, 17, 17, FlameHeadCaster},
+        {2, 137, 137, FlameHead},      {2, 138, 138, SpellProjectile}, {1, 24, 24, LockOnArrowCaster},
+        {2, 135, 135, LockOnArrow},    {2, 136, 136, FinisherArrow},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
