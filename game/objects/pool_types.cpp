@@ -4,6 +4,7 @@
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pool_types.h"
 #include "base/pools.h"
+#include "objects/barrier_spells.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/effect_pieces.h"
@@ -78,9 +79,9 @@ constexpr PoolTypeRange Pool1Types[] = {
     {37, 39, RingCureSpell}, {40, 40, SquashCureSpell}, {44, 44, ColumnCureSpell},
     {47, 47, ShellBurstCureSpell}, {48, 48, SpiralCureSpell}, {50, 50, CureAllSpell}, {51, 51, ClearStackSpell},
     // ally status spells
-    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, Later},
+    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, OrbSpiralSpell},
     // barrier spells
-    {42, 43, Later},
+    {42, 43, BarrierCaster},
     // frontal burst and pillar strikes
     {30, 30, Later}, {45, 46, Later},
     // orb array spell
@@ -136,9 +137,9 @@ constexpr PoolTypeRange Pool2Types[] = {
     {140, 140, ImplodingShard}, {144, 144, RisingColumn}, {145, 145, TwistingPetal}, {148, 148, LightPillar},
     {150, 150, GrowingColumn}, {151, 151, TurningColumn}, {165, 165, SquashingModel},
     // ally status spells
-    {160, 160, BuffFlash}, {162, 163, Later},
+    {160, 160, BuffFlash}, {162, 162, SpiralInOrb}, {163, 163, GroundAura},
     // barrier spells
-    {142, 143, Later},
+    {142, 143, BarrierDome},
     // frontal burst and pillar strikes
     {154, 155, Later}, {158, 159, Later},
     // orb array spell
@@ -199,7 +200,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // cure spells
     {140, 140, OrbitRiseSpark}, {142, 142, SquashSpark}, {143, 143, ShrinkingGlow}, {144, 144, SpiralDriftSpark},
     // ally status spells
-    {151, 151, Later},
+    {151, 151, OrbTrailSpark},
     // frontal burst and pillar strikes
     {148, 148, Later}, {150, 150, Later},
     // orb array spell

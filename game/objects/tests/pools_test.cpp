@@ -6,6 +6,7 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/barrier_spells.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
@@ -391,6 +392,8 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 151, 151, TurningColumn}, {2, 165, 165, SquashingModel}, {3, 140, 140, OrbitRiseSpark},
         {1, 32, 33, DescendingSparkSpell}, {1, 49, 49, PartyWideSpellEffect}, {2, 160, 160, BuffFlash},
         {3, 142, 142, SquashSpark},    {3, 143, 143, ShrinkingGlow}, {3, 144, 144, SpiralDriftSpark},
+        {1, 55, 56, OrbSpiralSpell},   {2, 162, 162, SpiralInOrb}, {2, 163, 163, GroundAura},
+        {3, 151, 151, OrbTrailSpark},  {1, 42, 43, BarrierCaster}, {2, 142, 143, BarrierDome},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
