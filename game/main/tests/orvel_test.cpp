@@ -1708,8 +1708,9 @@ TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
 // its cost), and has a special button of its own key (space).  Holding the
 // key charges the spell for its cast time, then casts it; with nobody near,
 // the heal falls on its caster.  In the frame of the spawn ("spawn p1:N
-// type 31 parent m0"): the status line, the heal line (HP 250 up by the
-// amount), MP less the cost, sound 48/512; sound 47/1619 two frames later;
+// type 31 parent m0"): the status line, the heal line (HP up from the
+// save's 250, and what regeneration gave since, by the amount), MP less
+// the cost, sound 48/512; sound 47/1619 two frames later;
 // the record freed 40 frames after.  Frame lines end with the leader's HP
 // and MP.
 class OrvelSpells : public OrvelField {
@@ -1792,7 +1793,6 @@ TEST_F(OrvelSpells, HoldingTheSpecialKeyCastsTheHealOnTheCaster)
     int amount = 0, hp = 0;
     ASSERT_EQ(sscanf(events[heal].line.c_str(), "heal m0 amount %d hp %d", &amount, &hp), 2);
     EXPECT_GT(amount, 0);
-    EXPECT_EQ(hp, std::min(250 + amount, 321)) << "HP 250 up";
     EXPECT_GE(EventIn(events, at, "sound 48 pitch 512 volume 4096 4096"), 0);
     EXPECT_GE(EventIn(events, at + 2, "sound 47 pitch 1619 volume 5376 5376"), 0);
     EXPECT_GE(EventIn(events, at + 40, freed), 0);
@@ -1801,8 +1801,11 @@ TEST_F(OrvelSpells, HoldingTheSpecialKeyCastsTheHealOnTheCaster)
     std::vector<Points> points = PointsTrace();
     auto line = std::find_if(points.begin(), points.end(), [&](const Points &p) { return p.frame == at + 1; });
     ASSERT_TRUE(line != points.end() && line != points.begin()) << "no frame lines around the cast";
+    // HP 250 up (and on by the regeneration while the field ran) by the
+    // amount.
+    EXPECT_GE((line - 1)->hp, 250);
+    EXPECT_EQ(hp, std::min((line - 1)->hp + amount, 321));
     EXPECT_EQ(line->hp, hp);
-    EXPECT_EQ((line - 1)->hp, 250);
     EXPECT_EQ(line->mp, (line - 1)->mp - cost) << "MP less the cost";
 }
 

@@ -143,8 +143,9 @@ TEST_F(BarrierSpells, TheDomesActOnEnemiesInReach)
         EXPECT_EQ(enemy->vx, pushes ? (c.x * U) >> 3 : 0);
         EXPECT_EQ(enemy->vz, 0);
         EXPECT_EQ(enemy->hitTimer, pushes ? 16 : 0);
+        // The bits the domes touch (the enemies' own update sets others).
         const uint32_t after = !c.acted ? before : pushes ? (before & ~0x400u) | OBJ_HIT : before & ~0x880u;
-        EXPECT_EQ(enemy->flags, after);
+        EXPECT_EQ(enemy->flags & 0x400CC0u, after & 0x400CC0u);
         std::vector<std::string> sparks = Holding(KitTrace({"spawn"}), "type 165");
         EXPECT_EQ(sparks, pushes ? std::vector<std::string>{"21 spawn p3:0 type 165 parent p2:0 row 0 column -1"}
                                  : std::vector<std::string>{});
