@@ -194,7 +194,8 @@ int main()
            "(target under 0.5 ms)%s\n",
            slash * 1000, waves ? "" : "; the pools or the floor were not as set up");
     bool barriers = SetUpBarriers(member);
-    double warding = BestPoolFrameSeconds(Frames);
+    // A frame well below the clock's step: more frames to a run.
+    double warding = BestPoolFrameSeconds(Frames * 5);
     printf("spell effects: a frame of a repelling and a dispelling barrier among full pools and 32 enemies in reach "
            "in %.4f ms of CPU (target under 0.05 ms)%s\n",
            warding * 1000, barriers ? "" : "; the barriers or the pools were not as set up");
