@@ -147,13 +147,9 @@ const SpellSound FullHealSounds[] = {{0, 44, 447, 0}, {1, 48, 512, 0}, {3, 47, 1
 const SpellRow FullHealRow = {69, 0, WRAP_NONE, 0, FOLLOW_TARGET, 0, -1, {0, 0, 0}, FullHealSounds, FullHealSetUp,
                               FullHealFrame, nullptr};
 
-// --- The revive: owner and ally held for its 180 calls --------------------------------------------
+// --- The revive: owner and ally held for its 180 calls, or until it ends earlier --------------------------------------------
 
-void ReviveSetUp(ObjectRecord *spell)
-{
-    SpawnPool2Object(spell, REVIVE_BEAM, 0, -1);
-    Linked(spell->stoodOn)->flags |= OBJ_HELD;
-}
+void ReviveSetUp(ObjectRecord *spell) { SpawnPool2Object(spell, REVIVE_BEAM, 0, -1); }
 
 void ReviveFrame(ObjectRecord *spell, int frame)
 {
@@ -164,12 +160,10 @@ void ReviveFrame(ObjectRecord *spell, int frame)
     }
 }
 
-void ReviveEnd(ObjectRecord *spell, int32_t) { Linked(spell->stoodOn)->flags &= ~OBJ_HELD; }
-
 const SpellSound ReviveSounds[] = {{0, 39, 512, 0},   {10, 39, 682, 0},  {40, 39, 979, 0},  {50, 39, 809, 0},
                                    {128, 45, 512, 0}, {129, 48, 809, 0}, {-1, 0, 0, 0}};
-const SpellRow ReviveRow = {179, 1, WRAP_REVIVE, HOLD_OWNER, FOLLOW_TARGET, 0, -1, {0, 0, 0}, ReviveSounds, ReviveSetUp,
-                            ReviveFrame, ReviveEnd};
+const SpellRow ReviveRow = {179, 1, WRAP_REVIVE, HOLD_OWNER | HOLD_TARGET, FOLLOW_TARGET, 0, -1, {0, 0, 0},
+                            ReviveSounds, ReviveSetUp, ReviveFrame, nullptr};
 
 }  // namespace
 

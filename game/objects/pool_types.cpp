@@ -6,6 +6,7 @@
 #include "base/pools.h"
 #include "objects/bolts_rocks.h"
 #include "objects/burst_strikes.h"
+#include "objects/barrier_spells.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/effect_pieces.h"
@@ -86,9 +87,9 @@ constexpr PoolTypeRange Pool1Types[] = {
     {37, 39, RingCureSpell}, {40, 40, SquashCureSpell}, {44, 44, ColumnCureSpell},
     {47, 47, ShellBurstCureSpell}, {48, 48, SpiralCureSpell}, {50, 50, CureAllSpell}, {51, 51, ClearStackSpell},
     // ally status spells
-    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, Later},
+    {32, 33, DescendingSparkSpell}, {49, 49, PartyWideSpellEffect}, {55, 56, OrbSpiralSpell},
     // barrier spells
-    {42, 43, Later},
+    {42, 43, BarrierCaster},
     // frontal burst and pillar strikes
     {30, 30, PillarStrikeCaster}, {45, 45, PillarStrikeAllCaster}, {46, 46, FrontalBurstSpell},
     // orb array spell
@@ -148,9 +149,9 @@ constexpr PoolTypeRange Pool2Types[] = {
     {140, 140, ImplodingShard}, {144, 144, RisingColumn}, {145, 145, TwistingPetal}, {148, 148, LightPillar},
     {150, 150, GrowingColumn}, {151, 151, TurningColumn}, {165, 165, SquashingModel},
     // ally status spells
-    {160, 160, BuffFlash}, {162, 163, Later},
+    {160, 160, BuffFlash}, {162, 162, SpiralInOrb}, {163, 163, GroundAura},
     // barrier spells
-    {142, 143, Later},
+    {142, 143, BarrierDome},
     // frontal burst and pillar strikes
     {154, 154, CastFlash}, {155, 155, HitFlare}, {158, 158, StrikePillar}, {159, 159, StrikeRing},
     // orb array spell
@@ -212,7 +213,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // cure spells
     {140, 140, OrbitRiseSpark}, {142, 142, SquashSpark}, {143, 143, ShrinkingGlow}, {144, 144, SpiralDriftSpark},
     // ally status spells
-    {151, 151, Later},
+    {151, 151, OrbTrailSpark},
     // frontal burst and pillar strikes
     {148, 148, BurstSpark}, {150, 150, StrikeMote},
     // orb array spell

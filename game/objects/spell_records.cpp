@@ -33,18 +33,32 @@ static void SetUpSpell(ObjectRecord *record, const SpellRow &row)
     if (row.holds & HOLD_OWNER) {
         Linked(record->owner)->flags |= OBJ_HELD;
     }
+    if (row.holds & HOLD_TARGET) {
+        Linked(record->stoodOn)->flags |= OBJ_HELD;
+    }
     if (row.ambientMode >= 0) {
         RequestAmbientColour(row.ambient[0], row.ambient[1], row.ambient[2], row.ambientMode);
     }
 }
 
-static void PlaySounds(const SpellRow &row, int frame)
+void PlaySpellSounds(const SpellSound *sounds, int frame)
 {
-    for (const SpellSound *s = row.sounds; s && s->frame >= 0; s++) {
+    for (const SpellSound *s = sounds; s && s->frame >= 0; s++) {
         if (s->frame == frame) {
             int volume = s->volume ? s->volume : SPELL_VOLUME;
             StartSound(s->sample, s->pitch, volume, volume);
         }
+    }
+}
+
+// The owner, then the target, let go of where the row holds them.
+static void LetGo(ObjectRecord *record, const SpellRow &row)
+{
+    if (row.holds & HOLD_OWNER) {
+        Linked(record->owner)->flags &= ~OBJ_HELD;
+    }
+    if (row.holds & HOLD_TARGET) {
+        Linked(record->stoodOn)->flags &= ~OBJ_HELD;
     }
 }
 
@@ -60,9 +74,7 @@ static void EndSpell(ObjectRecord *record, const SpellRow &row)
         row.atEnd(record, wrapped);
     }
     EndSpellEffect(record);
-    if (row.holds & HOLD_OWNER) {
-        owner->flags &= ~OBJ_HELD;
-    }
+    LetGo(record, row);
 }
 
 void RunSpellRecord(ObjectRecord *record, const SpellRow &row)
@@ -73,7 +85,7 @@ void RunSpellRecord(ObjectRecord *record, const SpellRow &row)
     }
     Follow(record, row);
     int frame = record->work22;
-    PlaySounds(row, frame);
+    PlaySpellSounds(row.sounds, frame);
     if (row.eachFrame) {
         row.eachFrame(record, frame);
     }
@@ -82,10 +94,8 @@ void RunSpellRecord(ObjectRecord *record, const SpellRow &row)
         EndSpell(record, row);
     } else if (!(record->flags & OBJ_ACTIVE)) {
         // Ended before its last frame (marked dead or hidden): it still
-        // lets its owner go and gives the ambient colour back.
-        if (row.holds & HOLD_OWNER) {
-            Linked(record->owner)->flags &= ~OBJ_HELD;
-        }
+        // lets its owner and target go and gives the ambient colour back.
+        LetGo(record, row);
         if (row.ambientMode >= 0) {
             RequestAmbientMode(0);
         }

@@ -19,6 +19,7 @@ struct SpellSound {
 enum : uint8_t {
     HOLD_SELF = 0x01,    // the held bit on the record at set-up
     HOLD_OWNER = 0x02,   // the held bit on the owner from set-up to the end
+    HOLD_TARGET = 0x04,  // the held bit on the target from set-up to the end
 };
 enum : uint8_t {
     FOLLOW_NONE,
@@ -46,13 +47,17 @@ struct SpellRow {
     void (*atEnd)(ObjectRecord *record, int32_t wrapped);     // the wrapper's answer, where used; may be null
 };
 
+// The sounds of a list (ended by a frame of -1; may be null) that fall in
+// the frame given.
+void PlaySpellSounds(const SpellSound *sounds, int frame);
+
 // One frame of a spell record: dead or hidden ends it (after this frame's
 // steps); frame 0 chooses the target and sets up; the record follows its
 // target, plays the row's sounds and spawns of the frame counter (+22),
 // counts the frame, and in the last frame hands its entry and table to
 // the owner, runs the wrapper on (owner, target) and ends.  Ended earlier
-// (dead or hidden), it lets its owner go and asks for ambient mode 0 in
-// that frame, without the wrapper.
+// (dead or hidden), it lets its owner and target go and asks for ambient
+// mode 0 in that frame, without the wrapper.
 void RunSpellRecord(ObjectRecord *record, const SpellRow &row);
 // The slot routine of a row.
 template <const SpellRow &ROW> void SpellRecordOf(ObjectRecord *record) { RunSpellRecord(record, ROW); }

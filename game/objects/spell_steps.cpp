@@ -138,6 +138,20 @@ bool HoldsActionButtons(int member)
     return (PadEvents[pad].held & MemberBlockRecord(member)->actionButtons) != 0;
 }
 
+bool PayUpkeepMp(int member, int32_t cost, int32_t period)
+{
+    if (cost == 0 || period <= 0 || FieldFrameCounter % (uint32_t)period != 0) {
+        return true;
+    }
+    CombatRecord &combat = MemberBlockRecord(member)->combat;
+    if (combat.mp < cost) {
+        combat.mp = 0;
+        return false;
+    }
+    combat.mp = (int16_t)(combat.mp - cost);
+    return true;
+}
+
 void ChannelUpkeep(ObjectRecord *record, int32_t cost, int32_t period, int32_t enemyFrames)
 {
     if (record->flags & OBJ_PARTY_SIDE) {
@@ -145,14 +159,8 @@ void ChannelUpkeep(ObjectRecord *record, int32_t cost, int32_t period, int32_t e
         if (!HoldsActionButtons(member)) {
             SetFinishing(record);
         }
-        CombatRecord &combat = MemberBlockRecord(member)->combat;
-        if (cost != 0 && period > 0 && FieldFrameCounter % (uint32_t)period == 0) {
-            if (combat.mp < cost) {
-                combat.mp = 0;
-                SetFinishing(record);
-            } else {
-                combat.mp = (int16_t)(combat.mp - cost);
-            }
+        if (!PayUpkeepMp(member, cost, period)) {
+            SetFinishing(record);
         }
     } else if (record->state >= enemyFrames) {
         SetFinishing(record);

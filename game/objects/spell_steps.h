@@ -86,8 +86,13 @@ void ApplySpellHit(ObjectRecord *record, ObjectRecord *target, int32_t pushAngle
 // of FieldFrameCounter (finishing at 0); any other record finishes at
 // state enemyFrames; both when the owner is disabled.
 void ChannelUpkeep(ObjectRecord *record, int32_t cost, int32_t period, int32_t enemyFrames);
-// Whether the member still holds one of the buttons that started its action.
+// Whether party member n holds one of its action buttons (word 0x1FC4 of
+// its block) on the pad its control record names (none past the pad
+// records).
 bool HoldsActionButtons(int member);
+// At a multiple of period of FieldFrameCounter, member n pays cost MP;
+// false when it had less (its MP is then 0).  Cost or period 0 pays nothing.
+bool PayUpkeepMp(int member, int32_t cost, int32_t period);
 inline bool IsFinishing(const ObjectRecord *record) { return (record->flags & SPELL_FINISHING) != 0; }
 inline void SetFinishing(ObjectRecord *record) { record->flags |= SPELL_FINISHING; }
 // flags OR (parent flags AND mask): children of a lasting parent take its

@@ -99,18 +99,31 @@ def page_sheet(size):
 FIELD_SPRITE_SHEETS.update({n: page_sheet(24 if n == 2 else 16) for n in (0, 1, 2, 4, 5, 6, 7, 8, 9)})
 
 # The spell table (slot 0x9C): a row of 48-byte records per school (name,
-# cost at +20, property bytes counted at +31 from +32).
+# pool-1 type at +0x10, cast time at +19, cost at +20, the two powers at
+# +0x18, property bytes counted at +31 from +32).
 SLOT_SPELL_TABLE = 0x9C
 SCHOOL_SPELLS = [29, 24, 20, 1, 1, 1, 38]
 SPELL_COST_BASE = 3
 SPELL_PROPERTIES = bytes([0x10, 0x30])
+# The spells that start an effect of their own, (school, entry): (pool-1
+# type, cast time, power); every other spell starts type 0 with no cast time.
+# School 0's spell 1 is the heal on one ally.
+SPELL_EFFECTS = {(0, 1): (31, 6, 20)}
+
+
+def spell_cost(school, k):
+    return SPELL_COST_BASE + k
 
 
 def spell_record(school, k):
     record = bytearray(48)
     name = b'Sort %d-%d' % (school, k)
     record[0:len(name)] = name
-    record[20] = SPELL_COST_BASE + k
+    record[20] = spell_cost(school, k)
+    if (school, k) in SPELL_EFFECTS:
+        pool_type, cast_time, power = SPELL_EFFECTS[(school, k)]
+        record[0x10], record[19] = pool_type, cast_time
+        struct.pack_into('<HH', record, 0x18, power, power)
     record[0x1E] = 1                                   # magic divisor
     record[31] = len(SPELL_PROPERTIES)
     record[32:32 + len(SPELL_PROPERTIES)] = SPELL_PROPERTIES

@@ -2,16 +2,17 @@
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
-chest and collapsing floor, and the saves."""
+chest and collapsing floor, the spells that start effects, and the saves."""
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
                    CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
                    CHEST_PLACE, DOOR_PLACE, DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, FIELD_START, FIELD_ZONES,
                    FLOOR_PLACE, MAP_SOUNDS, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
                    SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
+from .field import SPELL_EFFECTS, spell_cost
 from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER,
-                    PARTY_SAVE_FOLDER, POTION_HEAL, POTION_STACK, PRIEST_SPELLS, card_saves, field_save_name,
-                    item_saves, party_saves)
+                    PARTY_SAVE_FOLDER, POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER,
+                    SPELLS_SCHOOL, SPELLS_SPECIAL_BUTTON, card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .texts import ANSWER_VARIABLE, DRAWING_TEXTS, STATE_TEXTS, SYSTEM_TEXTS
@@ -30,6 +31,7 @@ def profile_manifest(items, layout, system_bytes, state_bytes, music, block_coun
     lines += viewer_manifest()
     lines += ending_manifest()
     lines += party_manifest()
+    lines += spells_manifest()
     return '\n'.join(lines) + '\n'
 
 
@@ -99,4 +101,14 @@ def party_manifest():
     lines += ['party priest-spells %s' % ' '.join(map(str, PRIEST_SPELLS))]
     lines += ['party hunter-counts %s' % ' '.join(map(str, HUNTER_COUNTS))]
     lines += ['party potion %d heal %d' % (POTION_STACK, POTION_HEAL)]
+    return lines
+
+
+def spells_manifest():
+    """The spells with an effect of their own, and the spells save's current
+    spell and special button."""
+    lines = ['spell %d %d type %d cast-time %d power %d cost %d' % (school, k, *effect, spell_cost(school, k))
+             for (school, k), effect in sorted(SPELL_EFFECTS.items())]
+    lines += ['save spells %s\\%s school %d spell %d button %04x' %
+              (SPELLS_SAVE_FOLDER, field_save_name(), SPELLS_SCHOOL, SPELLS_CURRENT, SPELLS_SPECIAL_BUTTON)]
     return lines

@@ -1,7 +1,7 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door and floor saves, the card screen's own, the item menu's and the pause menu's
+the door, floor and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
@@ -144,6 +144,28 @@ def floor_save():
     """The field save entering area 2's map 0 by the collapsing floor."""
     block = bytearray(field_save()[:8192])
     block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, FLOOR_ENTRY_POINT])
+    return finish_save(block)
+
+
+# The spells save: the field save's member made a caster (class 1) of
+# school 0 knowing its spell 1, which is its current spell, with a special
+# button of its own key (Triangle, the first key set's space).  Holding the
+# key charges the spell for its cast time, then casts it.  A later run may
+# write another save here whose current spell is another one (spells_save's
+# argument).
+SPELLS_SAVE_FOLDER = 'spells'
+SPELLS_CLASS, SPELLS_SCHOOL, SPELLS_CURRENT = 1, 0, 1
+SPECIAL_BUTTONS, SPELLS_SPECIAL_BUTTON = 0x1FC4, 0x1000
+
+
+def spells_save(current=SPELLS_CURRENT):
+    """The field save of a caster whose current spell is school 0's `current`."""
+    block = bytearray(field_save()[:8192])
+    block[0x150] = SPELLS_CLASS
+    block[0x2B5] = SPELLS_SCHOOL
+    block[0x2B6] = current
+    block[0x160 + 8 * SPELLS_SCHOOL + current // 8] |= 1 << current % 8
+    struct.pack_into('<H', block, SPECIAL_BUTTONS, SPELLS_SPECIAL_BUTTON)
     return finish_save(block)
 
 

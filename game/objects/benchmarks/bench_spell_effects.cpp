@@ -11,11 +11,17 @@
 // frame.  Then one frame of a full pool 2 of homing shots in flight, four
 // at each of 32 enemies (each steers, takes its collision step and its hit
 // test against the enemies linked into the grid as the enemy update links
-// them).  Later spell effects add their cases.  Target: under 0.5 ms of
-// CPU a frame for the others.
+// them).  Target: under 0.5 ms of CPU a frame for
+// the others.  Then a frame of a repelling and a dispelling barrier
+// standing over a member among full pools (their other records enemy
+// projectiles of both classes outside the barriers' reach, idle) and 32
+// enemies inside it; target under 0.05 ms.
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
+#include "base/behaviour_tables.h"
 #include "base/objects.h"
+#include "base/pads.h"
+#include "base/party_records.h"
 #include "base/pools.h"
 #include "base/rotation.h"
 #include "console/geometry.h"
@@ -23,6 +29,7 @@
 #include "field/collision.h"
 #include "maps/enemies/benchmarks/bench_enemy_map.h"
 #include "objects/orb_array.h"
+#include "field/field.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -31,6 +38,7 @@ namespace {
 enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BOLTS = 32, SPARKLES = 96, MODEL_BOLT = 100, SPARKLE = 169 };
 enum { TRAINS = 16, WAVES = 8, FANS = 4, SLASH = 75, SLASH_WAVE = 81, FAN = 54 };
 enum { PURSUED = 32, HOMING_SHOT = 109 };
+enum { REPELLING = 42, DISPELLING = 43, PROJECTILE = 200, DOME_DROP_FRAMES = 22, ACTION_BUTTON = 0x0020 };
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 1000;
@@ -164,6 +172,55 @@ double BestPursuitFrameSeconds(int frames)
     }) / frames;
 }
 
+void Idle(ObjectRecord *) {}
+
+// Both barriers standing over member 0 (its action button held, MP plenty,
+// no upkeep frame), then every free slot of the three pools an idle enemy
+// projectile of one class or the other 400 to 1900 units away, and the 32
+// enemies hittable within 300 units.  True when all stand as set up.
+bool SetUpBarriers(ObjectRecord &member)
+{
+    ResetPools();
+    member.x = member.y = member.z = member.floorHeight = 0;
+    member.slot = 0;
+    MemberControls[0].padNumber = 0;
+    PadEvents[0].held = ACTION_BUTTON;
+    MemberBlockRecord(0)->actionButtons = ACTION_BUTTON;
+    MemberBlockRecord(0)->combat.mp = 30000;
+    FieldFrameCounter = 1;
+    ObjectRecord caster = member;   // as a spell starts: the member its own owner
+    caster.owner = &member;
+    SpawnPool1Object(&caster, REPELLING, 0, -1);
+    SpawnPool1Object(&caster, DISPELLING, 0, -1);
+    for (int i = 0; i < DOME_DROP_FRAMES; i++) PoolFrame();
+    const bool standing = Pool2Records[0].state == 2 && Pool2Records[1].state == 2;
+    MapHandlerTables.pool1[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
+    MapHandlerTables.pool2[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
+    MapHandlerTables.pool3[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
+    ObjectRecord host = member;
+    for (int i = 0;; i++) {
+        host.x = (400 + i * 5) << 12;
+        host.z = (i % 7 * 100) << 12;
+        if (!(SpawnPool1Object(&host, PROJECTILE, 0, -1) | SpawnPool2Object(&host, PROJECTILE, 0, -1) |
+              SpawnPool3Object(&host, &host.x, nullptr, PROJECTILE, 0, -1))) {
+            break;
+        }
+    }
+    // The spawns keep only some of the host's flags: the classes put on.
+    ObjectRecord *const pools[3] = {Pool1Records, Pool2Records, Pool3Records};
+    const int sizes[3] = {POOL1_CAPACITY, POOL2_CAPACITY, POOL3_CAPACITY};
+    for (int p = 0; p < 3; p++) {
+        for (int i = 0; i < sizes[p]; i++) {
+            if (pools[p][i].type == PROJECTILE) pools[p][i].flags |= OBJ_HITTABLE | (i % 2 ? 0x680 : 0x880);
+        }
+    }
+    for (int n = 0; n < 32; n++) {
+        PlaceEnemy(n, rsin(n * 128) * 300 >> 12, rcos(n * 128) * 300 >> 12)->flags |= 0x880;
+    }
+    return standing && Pool1FreeSlots[0] == POOL1_CAPACITY && Pool2FreeSlots[0] == POOL2_CAPACITY &&
+           Pool3FreeSlots[0] == POOL3_CAPACITY;
+}
+
 }  // namespace
 
 int main()
@@ -232,8 +289,14 @@ int main()
     printf("spell effects: a frame of 128 homing shots at 32 enemies on a 2000-face floor in %.4f ms of CPU "
            "(target under 0.5 ms)%s\n",
            homing * 1000, shots ? "" : "; the pools or the floor were not as set up");
+    bool barriers = SetUpBarriers(member);
+    // A frame well below the clock's step: more frames to a run.
+    double warding = BestPoolFrameSeconds(Frames * 5);
+    printf("spell effects: a frame of a repelling and a dispelling barrier among full pools and 32 enemies in reach "
+           "in %.4f ms of CPU (target under 0.05 ms)%s\n",
+           warding * 1000, barriers ? "" : "; the barriers or the pools were not as set up");
     return full && settled && best < 0.0005 && waves && slash < 0.0005 && enemies && listed && listing < 0.0003 &&
-                   shots && homing < 0.0005
+                   shots && homing < 0.0005 && barriers && warding < 0.00005
                ? 0
                : 1;
 }

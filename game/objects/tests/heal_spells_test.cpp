@@ -216,3 +216,21 @@ TEST_F(HealSpells, ARevivedCasterIsHeldOnceAndLetGoOnce)
     EXPECT_EQ(held, 0u);
     EXPECT_EQ(KitTrace({"status"}), std::vector<std::string>{"179 status 46 m0 by m0 result 0"});
 }
+
+// A revive marked dead or hidden before its end (here in frame 50) ends in
+// that frame without reviving, and lets both its caster and its ally go.
+TEST_F(HealSpells, AReviveEndedEarlyLetsCasterAndAllyGo)
+{
+    ObjectRecord *ally = Ally(1, 100, OBJ_KNOCKED_OUT);
+    MemberCombatRecord(1)->hp = 0;
+    Cast(REVIVE);
+    KitRunFrames(50);
+    ASSERT_EQ(caster->flags & OBJ_HELD, OBJ_HELD);
+    ASSERT_EQ(ally->flags & OBJ_HELD, OBJ_HELD);
+    Pool1Records[0].flags |= OBJ_KNOCKED_OUT;
+    KitRunFrames(1);
+    EXPECT_EQ(Holding(KitTrace({"free"}), "p1"), std::vector<std::string>{"50 free p1:0"});
+    EXPECT_EQ(caster->flags & OBJ_HELD, 0u);
+    EXPECT_EQ(ally->flags & OBJ_HELD, 0u);
+    EXPECT_EQ(KitTrace({"status"}), std::vector<std::string>{});
+}

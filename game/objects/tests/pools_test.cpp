@@ -6,6 +6,7 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/barrier_spells.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
@@ -421,6 +422,8 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 110, 110, TurretOrb},      {3, 79, 79, SwarmMote},     {1, 17, 17, FlameHeadCaster},
         {2, 137, 137, FlameHead},      {2, 138, 138, SpellProjectile}, {1, 24, 24, LockOnArrowCaster},
         {2, 135, 135, LockOnArrow},    {2, 136, 136, FinisherArrow},
+        {1, 55, 56, OrbSpiralSpell},   {2, 162, 162, SpiralInOrb}, {2, 163, 163, GroundAura},
+        {3, 151, 151, OrbTrailSpark},  {1, 42, 43, BarrierCaster}, {2, 142, 143, BarrierDome},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
