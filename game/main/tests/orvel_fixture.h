@@ -253,7 +253,14 @@ protected:
     {
         if (!Keys(std::string("xdotool keydown ") + key + "; sleep 1.5")) return false;
         bool shown = WaitFor([&] { return seen() || !Running(); }, ms, 250) && seen();
-        return Keys(std::string("xdotool keyup ") + key) && shown;
+        // A press that ends the game leaves no window to focus: the key goes
+        // up all the same, or the display keeps it down for the next run.
+        std::string output;
+        int code = RunHostCommand("w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
+                                  "[ x$w = x ] || [ x$(xdotool getwindowfocus) = x$w ] || xdotool windowfocus $w; "
+                                  "xdotool keyup " + std::string(key), &output);
+        EXPECT_EQ(code, 0) << key << " up: " << output;
+        return code == 0 && shown;
     }
     // Presses the key until `seen`; a few tries.
     bool PressUntilSeen(const char *key, std::function<bool()> seen, DWORD ms)

@@ -337,8 +337,12 @@ protected:
         if (!WaitForTitleMenuEvent()) {
             return false;
         }
-        return PressUntil("Return", "title choice 0") && WaitForEvent("roster ready 1", StartMs) &&
-               PressUntil("Return", "roster picked 1") && PressUntil("F2", "roster question 12") &&
+        // A tap once the title's choice is taken ends the transition picture
+        // early (150 frames otherwise, long under emulation); landing late, in
+        // the roster, it picks the one file as the next step would.
+        return PressUntil("Return", "title choice 0") && Press("Return") && WaitForEvent("roster ready 1", StartMs) &&
+               (Count("roster picked 1") > 0 || PressUntil("Return", "roster picked 1")) &&
+               PressUntil("F2", "roster question 12") &&
                PressUntil("Return", "state 3", StartMs) &&
                WaitFor([&] { return Trace().size() >= 10 || !Running(); }, StartMs, 500) && Trace().size() >= 10;
     }
