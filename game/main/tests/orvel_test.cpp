@@ -334,13 +334,16 @@ protected:
     bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
     bool EnterTheField()
     {
-        if (!WaitForTitleMenuEvent()) {
-            return false;
-        }
-        return PressUntil("Return", "title choice 0") && WaitForEvent("roster ready 1", StartMs) &&
-               PressUntil("Return", "roster picked 1") && PressUntil("F2", "roster question 12") &&
-               PressUntil("Return", "state 3", StartMs) &&
+        return KeysToTheRosterQuestion() && PressUntil("Return", "state 3", StartMs) &&
                WaitFor([&] { return Trace().size() >= 10 || !Running(); }, StartMs, 500) && Trace().size() >= 10;
+    }
+    // Up to the roster's question, whose first answer (Return) enters the
+    // field.
+    bool KeysToTheRosterQuestion()
+    {
+        return WaitForTitleMenuEvent() && PressUntil("Return", "title choice 0") &&
+               WaitForEvent("roster ready 1", StartMs) && PressUntil("Return", "roster picked 1") &&
+               PressUntil("F2", "roster question 12");
     }
 };
 
@@ -1699,6 +1702,154 @@ TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
     EXPECT_LT(t.back().y, startY - (500L << 12)) << "it fell";
     EXPECT_EQ(t.back().flags & gone, gone);
     EXPECT_TRUE(t.back().f.flag & 0x04);
+}
+
+// The flash save enters area 3's map 6 (map set 6) at the entry point whose
+// script, the map's delay after, spawns pool-1 type 224, the map set's
+// flash starter, at map object 0: the screen brightens by 8 a frame for 30
+// frames and darkens by 6 a frame over 41 more while the starter spawns 15
+// and then 82 of the set's three-phase particles (pool-3 type 250); it is
+// freed in its 99th call.  Pictures are taken one after the other from the
+// field's first frame on, each with the numbers of frames traced before and
+// after it; the trace's tint events tell the tint each frame was drawn with.
+class OrvelFlash : public OrvelField {
+protected:
+    struct Picture {
+        int index = -1;
+        long firstFrame = 0, lastFrame = 0;  // the frames it can show
+        int leastTint = 0, mostTint = 0;
+    };
+    // Holds Return (the roster question's first answer) and, from the
+    // field's first traced frame on, takes pictures until `frames` are
+    // traced: shotN.rgb, and "N FRAMES-BEFORE FRAMES-AFTER" lines in
+    // shots.txt.  True once the field state has started.
+    bool AnswerAndTakePictures(HWND window, long frames)
+    {
+        const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
+        const std::string count = "$(grep -c 'frame [0-9]* state' " + trace + " 2>/dev/null)";
+        const std::string shot = "'" + WineToUnixPath(folder.File("shot.rgb")) + "'";
+        const std::string shots = "'" + WineToUnixPath(folder.Path()) + "'";
+        const std::string loop =
+            "for n in $(seq 600); do [ 0" + count + " -ge 1 ] && break; sleep 0.1; done; "
+            "[ 0" + count + " -ge 1 ] || exit 0; " + Screen::FindDesktop() +
+            "for i in $(seq 0 199); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
+            "; b=" + count + "; mv " + shot + " " + shots + "/shot$i.rgb; echo $i $a $b >> " + shots +
+            "/shots.txt; [ $a -ge " + std::to_string(frames) + " ] && break; done; true";
+        for (int tries = 0; tries < 3 && Running(); tries++) {
+            // The pictures start while the key is still down.
+            if (!Keys("xdotool keydown Return; (sleep 1.5; xdotool keyup Return) & " + loop + "; wait")) return false;
+            if (Count("state 3") > 0) return true;
+        }
+        return false;
+    }
+    // The pictures of shots.txt that show field frames only, with the
+    // least and most tint of the frames each can show.  A frame's events
+    // carry the count before its trace line's; a picture taken when N
+    // frames were traced can still show frame N - 3 (the frame shown is
+    // the one drawn before, and a late frame is not drawn).
+    std::vector<Picture> Pictures(const std::vector<TracedEvent> &events, long frames) const
+    {
+        std::vector<int> tint(frames + 1, 0);
+        size_t at = 0;
+        for (long k = 1, now = 0; k <= frames; k++) {
+            for (; at < events.size() && events[at].frame <= k - 1; at++) {
+                int r = 0, g = 0, b = 0;
+                if (sscanf(events[at].line.c_str(), "tint %d %d %d", &r, &g, &b) == 3) now = r;
+            }
+            tint[k] = (int)now;
+        }
+        std::vector<Picture> pictures;
+        std::istringstream in(ReadText("shots.txt"));
+        Picture p;
+        long before = 0, after = 0;
+        while (in >> p.index >> before >> after) {
+            p.firstFrame = before - 3, p.lastFrame = std::min(after, frames);
+            if (p.firstFrame < 1 || p.lastFrame < p.firstFrame) continue;
+            auto range = std::minmax_element(tint.begin() + p.firstFrame, tint.begin() + p.lastFrame + 1);
+            p.leastTint = *range.first, p.mostTint = *range.second;
+            pictures.push_back(p);
+        }
+        return pictures;
+    }
+    std::string PictureFile(const Picture &p) const { return folder.File("shot" + std::to_string(p.index) + ".rgb"); }
+};
+
+TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int starterType = -1, particleType = -1;
+    long delay = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "flash")) {
+        if (words.size() == 11 && words[1] == "object") {
+            starterType = atoi(words[6].c_str()), particleType = atoi(words[8].c_str());
+            delay = atol(words[10].c_str());
+        }
+    }
+    ASSERT_EQ(starterType, 224) << "no flash in the manifest";
+    ASSERT_EQ(particleType, 250);
+    ASSERT_GT(delay, 30) << "the pictures before the flash need time";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "flash\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no flash save";
+    ASSERT_TRUE(StartWithSave(save));
+    ASSERT_TRUE(KeysToTheRosterQuestion());
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    // Pictures up to the flash's darkening half-way.
+    ASSERT_TRUE(AnswerAndTakePictures(window, delay + 50)) << "not in the field; the game's log:\n" << Events();
+    bool freed = WaitFor([&] { return FindEvent(TracedEvents(), "free p1:") >= 0 || !Running(); }, 180000, 500);
+    RECT client = {};
+    GetClientRect(window, &client);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(freed) << "the starter was never freed; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TraceFrame> t = Trace();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front().area, 3);
+    EXPECT_EQ(t.front().map, 6);
+    // The entry script runs as the map starts, before the first frame; the
+    // spawn comes in the frame the delay ends, and the starter's first call
+    // in that frame.
+    std::vector<TracedEvent> events = TracedEvents();
+    int script = FindEvent(events, "script 0 by m0");
+    ASSERT_GE(script, 0) << "the entry script never ran";
+    EXPECT_EQ(events[script].frame, 0);
+    int spawned = FindEvent(events, "spawn p1:");
+    ASSERT_GE(spawned, 0) << "no starter";
+    EXPECT_EQ(events[spawned].frame, delay - 1);
+    int slot = -1;
+    ASSERT_EQ(sscanf(events[spawned].line.c_str(), "spawn p1:%d", &slot), 1);
+    const std::string starter = "p1:" + std::to_string(slot);
+    const std::string spawn = "spawn " + starter + " type 224 ";
+    EXPECT_EQ(events[spawned].line.compare(0, spawn.size(), spawn), 0) << events[spawned].line;
+    int freedAt = FindEvent(events, "free " + starter, spawned);
+    ASSERT_GE(freedAt, 0);
+    EXPECT_EQ(events[freedAt].frame - events[spawned].frame, 98) << "freed in its 99th call";
+    int particles = 0;
+    for (const TracedEvent &e : events) {
+        particles += e.line.compare(0, 9, "spawn p3:") == 0 &&
+                     e.line.find(" type 250 parent " + starter + " ") != std::string::npos;
+    }
+    EXPECT_EQ(particles, 15 + 82);
+
+    // A picture at the peak (every frame it can show tinted 144 or more, of
+    // the peak's 240) is brighter than the first one of the field, taken
+    // before the flash.
+    std::vector<Picture> pictures = Pictures(events, t.back().frame);
+    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
+    const Picture first = pictures.front();
+    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        return a.leastTint < b.leastTint;
+    });
+    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
+    EXPECT_GE(peak.leastTint, 144) << "no picture at the peak; the best shows frames " << peak.firstFrame << "-"
+                                   << peak.lastFrame;
+    Rgb dim = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
+    EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
+        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted
