@@ -1,6 +1,7 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
 zones, enemies, the door, the chest and the collapsing floor of map set 4,
-the question and its item offer), and the small map that every other area's maps share.
+the question and its item offer), the small map that every other area's maps share,
+and area 3's map 6 of map set 6, the small map with the screen flash.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
@@ -139,8 +140,10 @@ SLOT_LIGHTING, SLOT_DESCRIPTORS, SLOT_BACKGROUNDS = 0x5C, 0x74, 0x78
 SLOT_STATIC_MODELS, SLOT_ZONES, SLOT_ENEMY_KINDS, SLOT_VIEW_LIMITS = 0x80, 0x88, 0x98, 0xA0
 
 
-def entry_point(x, y, z, faces):
-    return struct.pack('<BBHhhh3h4hh6x', 0, 0, 0xFFFF, x, y, z, 0, 0, 0, *faces, -1)
+def entry_point(x, y, z, faces, script=0xFFFF):
+    """An entry point of variant 0, heading 0, no view preset; `script` is
+    the event script the party's arrival runs (0xFFFF none)."""
+    return struct.pack('<BBHhhh3h4hh6x', 0, 0, script, x, y, z, 0, 0, 0, *faces, -1)
 
 
 def build_map_block(strict):
@@ -360,33 +363,94 @@ def enemy_group(*places):
     return entries + struct.pack('<i', -1) + bytes(28)
 
 
-def small_map_blocks(strict):
-    area = Block('area-small', strict)
+def small_area_block(name, strict, own_maps=None):
+    """An area block whose 16 maps are the small map, but for the maps
+    `own_maps` names ({map: archive item})."""
+    area = Block(name, strict)
     small = area.archive_entry('map-small')
-    maps = [(small, b'')] * 16
+    own = {m: area.archive_entry(item) for m, item in sorted((own_maps or {}).items())}
+    maps = [(own.get(m, small), b'') for m in range(16)]
     if strict:
         area.pad_to(area.list_offset + 4)
     area.add_list(SLOT_ENTRIES, maps)
     area.add_list(SLOT_CODE_MODULES, [(area.archive_entry('sector-zero'), b'')])
+    return area
 
-    b = Block('map-small', strict)
+
+def small_map_block(name, strict, entry_points=(), object_group=255):
+    """The small map; with `entry_points` after its own and the map-object
+    group its descriptor places."""
+    b = Block(name, strict)
     mesh_entry = b.archive_entry('small-map-collision')
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
-    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)))
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)) +
+                                                   b''.join(entry_points))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    descriptor = bytes([255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    descriptor = bytes([255, 0, 255, 0, 0, 0, object_group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
     b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor), b'')])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
     if strict:
         b.tail = b'\x33' * 2
+    return b
+
+
+def small_map_blocks(strict):
+    return [small_area_block('area-small', strict), small_map_block('map-small', strict)]
+
+
+# --- Area 3's map 6 (map set 6): the screen flash --------------------------------------------
+#
+# Area 3 has a block of its own whose maps are the small map but map 6,
+# which lies in map set 6: the small map plus map object 0 and entry point
+# 1.  Map object 0 (group 0, which the descriptor places) is a sprite
+# object without a sprite (nothing shows) of type 0, a rising door in map
+# set 6's table B that stays idle while nobody touches it, 200 units ahead
+# of the map's centre.  Entry point 1 stands at the centre; the party's
+# arrival there runs event script 0, which clears TEMP byte 60 and puts
+# script 1 on the pending list (run each frame before the objects); script
+# 1 counts TEMP 60 up and, in the FLASH_DELAY-th frame, goes on to script
+# 2, which takes script 1 off the list and whose operation 16 spawns pool-1
+# type 224, map set 6's flash starter: the screen flash at map object 0
+# with the set's three-phase particles (pool-3 type 250), the starter's
+# first call in that frame.  The frames before the flash show the map as
+# it is.  (Map set 6's raft, whose ground hook settles
+# records against the faces, is not placed.)  The flash save (saves.py)
+# enters there.
+
+FLASH_AREA, FLASH_MAP, FLASH_ENTRY_POINT = 3, 6, 1
+FLASH_OBJECT = (0, FIELD_FLOOR, 200)
+FLASH_OBJECT_TYPE, FLASH_STARTER, FLASH_PARTICLE = 0, 224, 250
+FLASH_DELAY, FLASH_COUNTER = 60, 60
+
+
+def flash_scripts():
+    """Event scripts 0-2 (op bytes, 255 ends)."""
+    u16 = lambda v: list(struct.pack('<H', v))
+    count, test_equal = 1, 37
+    arrive = [6, FLASH_COUNTER, 0, 0, 23, 1, 255]                  # TEMP 60 = 0; pending script 1
+    wait = [6, FLASH_COUNTER, count, 1, 6, FLASH_COUNTER, test_equal, FLASH_DELAY, 2] + u16(2) + [255]
+    flash = [25, 1, 16, FLASH_STARTER, 0, 0, 255]
+    return [bytes(arrive), bytes(wait), bytes(flash)]
+
+
+def flash_group():
+    sprite_object = struct.pack('<I3h3h8xIBBBB', 0, *FLASH_OBJECT, 4096, 4096, 0, 0, 0, FLASH_OBJECT_TYPE, 0, 0)
+    return sprite_object + empty_group()
+
+
+def flash_map_blocks(strict):
+    area = small_area_block('area-3', strict, {FLASH_MAP: 'map-3-6'})
+    b = small_map_block('map-3-6', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=0)], object_group=0)
+    b.add_list(SLOT_GROUPS, [(b.put(flash_group()), b'')])
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in flash_scripts()])
     return [area, b]
 
 

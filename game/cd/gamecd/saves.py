@@ -1,12 +1,13 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
 from .drawing import member_block
-from .maps import DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLOOR_ENTRY_POINT, ITEM_IDENTIFIED
+from .maps import (DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
+                   ITEM_IDENTIFIED)
 from .tim import TRANSPARENT
 
 
@@ -142,8 +143,12 @@ FLOOR_SAVE_FOLDER = 'floor'
 
 def floor_save():
     """The field save entering area 2's map 0 by the collapsing floor."""
+    return field_save_entering(FIELD_AREA, 0, FLOOR_ENTRY_POINT)
+
+
+def field_save_entering(area, map_number, entry_point):
     block = bytearray(field_save()[:8192])
-    block[0x1F01:0x1F04] = bytes([FIELD_AREA, 0, FLOOR_ENTRY_POINT])
+    block[0x1F01:0x1F04] = bytes([area, map_number, entry_point])
     return finish_save(block)
 
 
@@ -167,6 +172,15 @@ def spells_save(current=SPELLS_CURRENT):
     block[0x160 + 8 * SPELLS_SCHOOL + current // 8] |= 1 << current % 8
     struct.pack_into('<H', block, SPECIAL_BUTTONS, SPELLS_SPECIAL_BUTTON)
     return finish_save(block)
+
+
+# The flash save enters area 3's map 6 (map set 6) at the entry point whose
+# script starts the screen flash.
+FLASH_SAVE_FOLDER = 'flash'
+
+
+def flash_save():
+    return field_save_entering(FLASH_AREA, FLASH_MAP, FLASH_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

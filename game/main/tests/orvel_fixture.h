@@ -31,14 +31,24 @@ public:
     // The host command that reads the window's picture into an RGB file.
     static std::string Command(HWND window, const std::string &rgbFile)
     {
+        std::string capture = Capture(window, rgbFile);
+        return capture.empty() ? "" : FindDesktop() + capture;
+    }
+    // Its two steps: the desktop's X window into $w, and the picture read
+    // from it (empty when the window cannot tell its place).
+    static std::string FindDesktop()
+    {
+        return std::string("w=$(xdotool search --name '") + Desktop + " - Wine desktop' | head -1); ";
+    }
+    static std::string Capture(HWND window, const std::string &rgbFile)
+    {
         RECT client;
         POINT origin = {0, 0};
         if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin) || client.right < 320) {
             return "";
         }
         std::ostringstream command;
-        command << "w=$(xdotool search --name '" << Desktop << " - Wine desktop' | head -1); "
-                << "import -window $w -crop " << client.right << "x" << client.bottom << "+" << origin.x << "+"
+        command << "import -window $w -crop " << client.right << "x" << client.bottom << "+" << origin.x << "+"
                 << origin.y << " +repage -depth 8 rgb:'" << WineToUnixPath(rgbFile) << "'";
         return command.str();
     }

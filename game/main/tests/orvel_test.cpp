@@ -334,17 +334,20 @@ protected:
     bool SteerIntoTheQuestion() { return SteerTowards(384, -256, Asks); }
     bool EnterTheField()
     {
-        if (!WaitForTitleMenuEvent()) {
-            return false;
-        }
+        return KeysToTheRosterQuestion() && PressUntil("Return", "state 3", StartMs) &&
+               WaitFor([&] { return Trace().size() >= 10 || !Running(); }, StartMs, 500) && Trace().size() >= 10;
+    }
+    // Up to the roster's question, whose first answer (Return) enters the
+    // field.
+    bool KeysToTheRosterQuestion()
+    {
         // A tap once the title's choice is taken ends the transition picture
         // early (150 frames otherwise, long under emulation); landing late, in
         // the roster, it picks the one file as the next step would.
-        return PressUntil("Return", "title choice 0") && Press("Return") && WaitForEvent("roster ready 1", StartMs) &&
+        return WaitForTitleMenuEvent() && PressUntil("Return", "title choice 0") && Press("Return") &&
+               WaitForEvent("roster ready 1", StartMs) &&
                (Count("roster picked 1") > 0 || PressUntil("Return", "roster picked 1")) &&
-               PressUntil("F2", "roster question 12") &&
-               PressUntil("Return", "state 3", StartMs) &&
-               WaitFor([&] { return Trace().size() >= 10 || !Running(); }, StartMs, 500) && Trace().size() >= 10;
+               PressUntil("F2", "roster question 12");
     }
 };
 
@@ -1705,110 +1708,152 @@ TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
     EXPECT_TRUE(t.back().f.flag & 0x04);
 }
 
-// The spells save: the leader, a caster of school 0, knows spell 1, its
-// current spell (in the manifest: pool-1 type 31, the heal on one ally, and
-// its cost), and has a special button of its own key (space).  Holding the
-// key charges the spell for its cast time, then casts it; with nobody near,
-// the heal falls on its caster.  In the frame of the spawn ("spawn p1:N
-// type 31 parent m0"): the status line, the heal line (HP up from the
-// save's 250, and what regeneration gave since, by the amount), MP less
-// the cost, sound 48/512; sound 47/1619 two frames later;
-// the record freed 40 frames after.  Frame lines end with the leader's HP
-// and MP.
-class OrvelSpells : public OrvelField {
+// The flash save enters area 3's map 6 (map set 6) at the entry point whose
+// script, the map's delay after, spawns pool-1 type 224, the map set's
+// flash starter, at map object 0: the screen brightens by 8 a frame for 30
+// frames and darkens by 6 a frame over 41 more while the starter spawns 15
+// and then 82 of the set's three-phase particles (pool-3 type 250); it is
+// freed in its 99th call.  Pictures are taken one after the other from the
+// field's first frame on, each with the numbers of frames traced before and
+// after it; the trace's tint events tell the tint each frame was drawn with.
+class OrvelFlash : public OrvelField {
 protected:
-    struct Points {
-        long frame = -1;
-        int hp = -1, mp = -1;
+    struct Picture {
+        int index = -1;
+        long firstFrame = 0, lastFrame = 0;  // the frames it can show
+        int leastTint = 0, mostTint = 0;
     };
-    std::vector<Points> PointsTrace() const
+    // Holds Return (the roster question's first answer) and, from the
+    // field's first traced frame on, takes pictures until `frames` are
+    // traced: shotN.rgb, and "N FRAMES-BEFORE FRAMES-AFTER" lines in
+    // shots.txt.  True once the field state has started.
+    bool AnswerAndTakePictures(HWND window, long frames)
     {
-        std::vector<Points> frames;
-        std::istringstream in(ReadText("trace.log"));
-        for (std::string line; std::getline(in, line);) {
-            TraceFrame f;
-            Points p;
-            size_t at = line.rfind(" hp ");
-            if (ParseTraceLine(line, f) && at != std::string::npos &&
-                sscanf(line.c_str() + at, " hp %d mp %d", &p.hp, &p.mp) == 2) {
-                p.frame = f.frame;
-                frames.push_back(p);
+        const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
+        const std::string count = "$(grep -c 'frame [0-9]* state' " + trace + " 2>/dev/null)";
+        const std::string shot = "'" + WineToUnixPath(folder.File("shot.rgb")) + "'";
+        const std::string shots = "'" + WineToUnixPath(folder.Path()) + "'";
+        const std::string loop =
+            "for n in $(seq 600); do [ 0" + count + " -ge 1 ] && break; sleep 0.1; done; "
+            "[ 0" + count + " -ge 1 ] || exit 0; " + Screen::FindDesktop() +
+            "for i in $(seq 0 199); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
+            "; b=" + count + "; mv " + shot + " " + shots + "/shot$i.rgb; echo $i $a $b >> " + shots +
+            "/shots.txt; [ $a -ge " + std::to_string(frames) + " ] && break; done; true";
+        for (int tries = 0; tries < 3 && Running(); tries++) {
+            // The pictures start while the key is still down.
+            if (!Keys("xdotool keydown Return; (sleep 1.5; xdotool keyup Return) & " + loop + "; wait")) return false;
+            if (Count("state 3") > 0) return true;
+        }
+        return false;
+    }
+    // The pictures of shots.txt that show field frames only, with the
+    // least and most tint of the frames each can show.  A frame's events
+    // carry the count before its trace line's; a picture taken when N
+    // frames were traced can still show frame N - 3 (the frame shown is
+    // the one drawn before, and a late frame is not drawn).
+    std::vector<Picture> Pictures(const std::vector<TracedEvent> &events, long frames) const
+    {
+        std::vector<int> tint(frames + 1, 0);
+        size_t at = 0;
+        for (long k = 1, now = 0; k <= frames; k++) {
+            for (; at < events.size() && events[at].frame <= k - 1; at++) {
+                int r = 0, g = 0, b = 0;
+                if (sscanf(events[at].line.c_str(), "tint %d %d %d", &r, &g, &b) == 3) now = r;
             }
+            tint[k] = (int)now;
         }
-        return frames;
-    }
-    // The event of frame `frame` that starts with `prefix`, or -1.
-    static int EventIn(const std::vector<TracedEvent> &events, long frame, const std::string &prefix)
-    {
-        for (size_t i = 0; i < events.size(); i++) {
-            if (events[i].frame == frame && events[i].line.compare(0, prefix.size(), prefix) == 0) return (int)i;
+        std::vector<Picture> pictures;
+        std::istringstream in(ReadText("shots.txt"));
+        Picture p;
+        long before = 0, after = 0;
+        while (in >> p.index >> before >> after) {
+            p.firstFrame = before - 3, p.lastFrame = std::min(after, frames);
+            if (p.firstFrame < 1 || p.lastFrame < p.firstFrame) continue;
+            auto range = std::minmax_element(tint.begin() + p.firstFrame, tint.begin() + p.lastFrame + 1);
+            p.leastTint = *range.first, p.mostTint = *range.second;
+            pictures.push_back(p);
         }
-        return -1;
+        return pictures;
     }
+    std::string PictureFile(const Picture &p) const { return folder.File("shot" + std::to_string(p.index) + ".rgb"); }
 };
 
-TEST_F(OrvelSpells, HoldingTheSpecialKeyCastsTheHealOnTheCaster)
+TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    int cost = -1;
-    for (const std::vector<std::string> &words : ManifestLines("plain", "spell")) {
-        if (words.size() == 11 && words[1] == "0" && words[2] == "1" && words[4] == "31") cost = atoi(words[10].c_str());
-    }
-    ASSERT_GT(cost, 0) << "no heal spell in the manifest";
-    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "spells\\" + FieldSaveName());
-    ASSERT_FALSE(save.empty()) << "no spells save";
-    HWND window = StartInTheField(save);
-    ASSERT_TRUE(window);
-    auto spawned = [&] {
-        for (const TracedEvent &e : TracedEvents()) {
-            if (e.line.find(" type 31 parent m0") != std::string::npos) return true;
+    int starterType = -1, particleType = -1;
+    long delay = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "flash")) {
+        if (words.size() == 11 && words[1] == "object") {
+            starterType = atoi(words[6].c_str()), particleType = atoi(words[8].c_str());
+            delay = atol(words[10].c_str());
         }
-        return false;
-    };
-    // The press must fall in a frame that lets the member act: a few tries.
-    bool cast = false;
-    for (int tries = 0; tries < 3 && !cast && Running(); tries++) {
-        ASSERT_TRUE(Keys("xdotool keydown space"));
-        cast = WaitFor([&] { return spawned() || !Running(); }, 60000, 500) && spawned();
-        Keys("xdotool keyup space");
     }
-    ASSERT_TRUE(cast) << "no heal was cast";
-    std::vector<TracedEvent> events = TracedEvents();
-    int spawn = FindEvent(events, "spawn p1:");
-    while (spawn >= 0 && events[spawn].line.find(" type 31 parent m0") == std::string::npos) {
-        spawn = FindEvent(events, "spawn p1:", spawn + 1);
-    }
-    ASSERT_GE(spawn, 0);
-    int slot = -1;
-    ASSERT_EQ(sscanf(events[spawn].line.c_str(), "spawn p1:%d", &slot), 1);
-    const long at = events[spawn].frame;
-    const std::string freed = "free p1:" + std::to_string(slot);
-    EXPECT_TRUE(WaitFor([&] { return EventIn(TracedEvents(), at + 40, freed) >= 0 || !Running(); }, 60000, 500));
+    ASSERT_EQ(starterType, 224) << "no flash in the manifest";
+    ASSERT_EQ(particleType, 250);
+    ASSERT_GT(delay, 30) << "the pictures before the flash need time";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "flash\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no flash save";
+    ASSERT_TRUE(StartWithSave(save));
+    ASSERT_TRUE(KeysToTheRosterQuestion());
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    // Pictures up to the flash's darkening half-way.
+    ASSERT_TRUE(AnswerAndTakePictures(window, delay + 50)) << "not in the field; the game's log:\n" << Events();
+    bool freed = WaitFor([&] { return FindEvent(TracedEvents(), "free p1:") >= 0 || !Running(); }, 180000, 500);
+    RECT client = {};
+    GetClientRect(window, &client);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
+    ASSERT_TRUE(freed) << "the starter was never freed; the trace ends:\n" << TraceTail(5);
 
-    events = TracedEvents();
-    EXPECT_GE(EventIn(events, at, "status 43 m0 by m0 result 0"), 0);
-    int heal = EventIn(events, at, "heal m0 amount ");
-    ASSERT_GE(heal, 0) << "no heal line in the frame of the spawn";
-    int amount = 0, hp = 0;
-    ASSERT_EQ(sscanf(events[heal].line.c_str(), "heal m0 amount %d hp %d", &amount, &hp), 2);
-    EXPECT_GT(amount, 0);
-    EXPECT_GE(EventIn(events, at, "sound 48 pitch 512 volume 4096 4096"), 0);
-    EXPECT_GE(EventIn(events, at + 2, "sound 47 pitch 1619 volume 5376 5376"), 0);
-    EXPECT_GE(EventIn(events, at + 40, freed), 0);
-    for (long f = at + 1; f < at + 40; f++) EXPECT_LT(EventIn(events, f, freed), 0) << "freed early, frame " << f;
-    // Frame lines carry the count after their frame.
-    std::vector<Points> points = PointsTrace();
-    auto line = std::find_if(points.begin(), points.end(), [&](const Points &p) { return p.frame == at + 1; });
-    ASSERT_TRUE(line != points.end() && line != points.begin()) << "no frame lines around the cast";
-    // HP 250 up (and on by the regeneration while the field ran) by the
-    // amount.
-    EXPECT_GE((line - 1)->hp, 250);
-    EXPECT_EQ(hp, std::min((line - 1)->hp + amount, 321));
-    EXPECT_EQ(line->hp, hp);
-    EXPECT_EQ(line->mp, (line - 1)->mp - cost) << "MP less the cost";
+    std::vector<TraceFrame> t = Trace();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front().area, 3);
+    EXPECT_EQ(t.front().map, 6);
+    // The entry script runs as the map starts, before the first frame; the
+    // spawn comes in the frame the delay ends, and the starter's first call
+    // in that frame.
+    std::vector<TracedEvent> events = TracedEvents();
+    int script = FindEvent(events, "script 0 by m0");
+    ASSERT_GE(script, 0) << "the entry script never ran";
+    EXPECT_EQ(events[script].frame, 0);
+    int spawned = FindEvent(events, "spawn p1:");
+    ASSERT_GE(spawned, 0) << "no starter";
+    EXPECT_EQ(events[spawned].frame, delay - 1);
+    int slot = -1;
+    ASSERT_EQ(sscanf(events[spawned].line.c_str(), "spawn p1:%d", &slot), 1);
+    const std::string starter = "p1:" + std::to_string(slot);
+    const std::string spawn = "spawn " + starter + " type 224 ";
+    EXPECT_EQ(events[spawned].line.compare(0, spawn.size(), spawn), 0) << events[spawned].line;
+    int freedAt = FindEvent(events, "free " + starter, spawned);
+    ASSERT_GE(freedAt, 0);
+    EXPECT_EQ(events[freedAt].frame - events[spawned].frame, 98) << "freed in its 99th call";
+    int particles = 0;
+    for (const TracedEvent &e : events) {
+        particles += e.line.compare(0, 9, "spawn p3:") == 0 &&
+                     e.line.find(" type 250 parent " + starter + " ") != std::string::npos;
+    }
+    EXPECT_EQ(particles, 15 + 82);
+
+    // A picture at the peak (every frame it can show tinted 144 or more, of
+    // the peak's 240) is brighter than the first one of the field, taken
+    // before the flash.
+    std::vector<Picture> pictures = Pictures(events, t.back().frame);
+    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
+    const Picture first = pictures.front();
+    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        return a.leastTint < b.leastTint;
+    });
+    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
+    EXPECT_GE(peak.leastTint, 144) << "no picture at the peak; the best shows frames " << peak.firstFrame << "-"
+                                   << peak.lastFrame;
+    Rgb dim = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
+    EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
+        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 
 // "Quitter" by keys is tested in the game start tests, through a scripted
