@@ -1856,6 +1856,112 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 
+// The spells save: the leader, a caster of school 0, knows spell 1, its
+// current spell (in the manifest: pool-1 type 31, the heal on one ally, and
+// its cost), and has a special button of its own key (space).  Holding the
+// key charges the spell for its cast time, then casts it; with nobody near,
+// the heal falls on its caster.  In the frame of the spawn ("spawn p1:N
+// type 31 parent m0"): the status line, the heal line (HP up from the
+// save's 250, and what regeneration gave since, by the amount), MP less
+// the cost, sound 48/512; sound 47/1619 two frames later;
+// the record freed 40 frames after.  Frame lines end with the leader's HP
+// and MP.
+class OrvelSpells : public OrvelField {
+protected:
+    struct Points {
+        long frame = -1;
+        int hp = -1, mp = -1;
+    };
+    std::vector<Points> PointsTrace() const
+    {
+        std::vector<Points> frames;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            TraceFrame f;
+            Points p;
+            size_t at = line.rfind(" hp ");
+            if (ParseTraceLine(line, f) && at != std::string::npos &&
+                sscanf(line.c_str() + at, " hp %d mp %d", &p.hp, &p.mp) == 2) {
+                p.frame = f.frame;
+                frames.push_back(p);
+            }
+        }
+        return frames;
+    }
+    // The event of frame `frame` that starts with `prefix`, or -1.
+    static int EventIn(const std::vector<TracedEvent> &events, long frame, const std::string &prefix)
+    {
+        for (size_t i = 0; i < events.size(); i++) {
+            if (events[i].frame == frame && events[i].line.compare(0, prefix.size(), prefix) == 0) return (int)i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(OrvelSpells, HoldingTheSpecialKeyCastsTheHealOnTheCaster)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int cost = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "spell")) {
+        if (words.size() == 11 && words[1] == "0" && words[2] == "1" && words[4] == "31") cost = atoi(words[10].c_str());
+    }
+    ASSERT_GT(cost, 0) << "no heal spell in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "spells\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no spells save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    auto spawned = [&] {
+        for (const TracedEvent &e : TracedEvents()) {
+            if (e.line.find(" type 31 parent m0") != std::string::npos) return true;
+        }
+        return false;
+    };
+    // The press must fall in a frame that lets the member act: a few tries.
+    bool cast = false;
+    for (int tries = 0; tries < 3 && !cast && Running(); tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown space"));
+        cast = WaitFor([&] { return spawned() || !Running(); }, 60000, 500) && spawned();
+        Keys("xdotool keyup space");
+    }
+    ASSERT_TRUE(cast) << "no heal was cast";
+    std::vector<TracedEvent> events = TracedEvents();
+    int spawn = FindEvent(events, "spawn p1:");
+    while (spawn >= 0 && events[spawn].line.find(" type 31 parent m0") == std::string::npos) {
+        spawn = FindEvent(events, "spawn p1:", spawn + 1);
+    }
+    ASSERT_GE(spawn, 0);
+    int slot = -1;
+    ASSERT_EQ(sscanf(events[spawn].line.c_str(), "spawn p1:%d", &slot), 1);
+    const long at = events[spawn].frame;
+    const std::string freed = "free p1:" + std::to_string(slot);
+    EXPECT_TRUE(WaitFor([&] { return EventIn(TracedEvents(), at + 40, freed) >= 0 || !Running(); }, 60000, 500));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+
+    events = TracedEvents();
+    EXPECT_GE(EventIn(events, at, "status 43 m0 by m0 result 0"), 0);
+    int heal = EventIn(events, at, "heal m0 amount ");
+    ASSERT_GE(heal, 0) << "no heal line in the frame of the spawn";
+    int amount = 0, hp = 0;
+    ASSERT_EQ(sscanf(events[heal].line.c_str(), "heal m0 amount %d hp %d", &amount, &hp), 2);
+    EXPECT_GT(amount, 0);
+    EXPECT_GE(EventIn(events, at, "sound 48 pitch 512 volume 4096 4096"), 0);
+    EXPECT_GE(EventIn(events, at + 2, "sound 47 pitch 1619 volume 5376 5376"), 0);
+    EXPECT_GE(EventIn(events, at + 40, freed), 0);
+    for (long f = at + 1; f < at + 40; f++) EXPECT_LT(EventIn(events, f, freed), 0) << "freed early, frame " << f;
+    // Frame lines carry the count after their frame.
+    std::vector<Points> points = PointsTrace();
+    auto line = std::find_if(points.begin(), points.end(), [&](const Points &p) { return p.frame == at + 1; });
+    ASSERT_TRUE(line != points.end() && line != points.begin()) << "no frame lines around the cast";
+    // HP 250 up (and on by the regeneration while the field ran) by the
+    // amount.
+    EXPECT_GE((line - 1)->hp, 250);
+    EXPECT_EQ(hp, std::min((line - 1)->hp + amount, 321));
+    EXPECT_EQ(line->hp, hp);
+    EXPECT_EQ(line->mp, (line - 1)->mp - cost) << "MP less the cost";
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 
