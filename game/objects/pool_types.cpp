@@ -18,6 +18,7 @@
 #include "objects/homing_shots.h"
 #include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
+#include "objects/item_use.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
 #include "objects/orb_array.h"
@@ -69,7 +70,7 @@ constexpr PoolTypeRange Pool1Types[] = {
     // thrown, dropped and close attacks
     {73, 74, Later}, {161, 161, Later}, {172, 172, Later}, {186, 186, Later},
     // item use effect
-    {78, 79, Later},
+    {78, 78, FanEffect}, {79, 79, ItemUseEffect},
     // summoned orbs
     {176, 179, Later},
     // combat hit and status visuals
@@ -194,7 +195,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // thrown, dropped and close attacks
     {40, 40, Later},
     // item use effect
-    {43, 45, Later},
+    {43, 43, FanSprite}, {44, 44, ItemUseIcon}, {45, 45, FountainSpark},
     // summoned orbs
     {87, 87, Later},
     // shared effect particles and pieces
