@@ -140,3 +140,34 @@ TEST_F(ThrownAttacks, AShotHitsOrIsBlockedAndSticksInItsTarget)
         EXPECT_EQ(shot->z - caster->z, offset) << "it follows the record";
     }
 }
+
+// The rain drops a weight (pool 2, type 126) on the nearest opponent every
+// 8 calls; an opponent a falling weight has marked is skipped, so with two
+// enemies it drops two and, finding none at call 16, ends in its next call;
+// its owner's death ends it as well.
+TEST_F(ThrownAttacks, TheRainDropsAWeightEvery8CallsUntilNoOpponentOrItsOwnerDies)
+{
+    struct Case {
+        int enemies;
+        int ownerDiesIn;   // -1: never
+        std::vector<int> drops;
+        int freed;
+    } cases[] = {
+        {2, -1, {0, 8}, 17},
+        {1, -1, {0}, 9},
+        {2, 4, {0}, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.enemies) + " enemies, owner dies in " + std::to_string(c.ownerDiesIn));
+        SetUp();
+        UseFloor(3000, {caster});
+        for (int i = 0; i < c.enemies; i++) Settle(KitPlaceEnemy(i, 0, 30000, 0, 0, 100 + 200 * i));
+        Cast(RAIN);
+        for (int f = 0; f < 30; f++) {
+            if (f == c.ownerDiesIn) caster->flags |= OBJ_KNOCKED_OUT;
+            KitRunFrames(1);
+        }
+        EXPECT_EQ(Frames("spawn", "type 126"), c.drops);
+        EXPECT_EQ(FreedIn("p1:0"), c.freed);
+    }
+}
