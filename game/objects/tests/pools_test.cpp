@@ -6,6 +6,8 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/item_use.h"
+#include "objects/thrown_attacks.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
@@ -298,8 +300,8 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         int pool, type;
         bool later;   // a behaviour still standing in
     } cases[] = {
-        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 45, true},
-        {1, 73, true}, {2, 80, false}, {3, 40, true},  {2, 82, true},
+        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 87, true},
+        {1, 176, true}, {2, 80, false}, {3, 151, true}, {2, 127, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -413,6 +415,13 @@ TEST_F(Pools, NoTableEntryIsNull)
         {3, 78, 78, FloatingMote},     {3, 82, 82, RisingFlame},   {1, 20, 20, FireWheel},
         {1, 23, 23, GroundWave},       {1, 27, 27, SkyDropCaster}, {1, 101, 101, SkyDrop},
         {2, 115, 115, WaveRing},       {2, 116, 116, WaveEruptionPillar},
+        // item use
+        {1, 78, 78, FanEffect},        {1, 79, 79, ItemUseEffect}, {3, 43, 43, FanSprite},
+        {3, 44, 44, ItemUseIcon},      {3, 45, 45, FountainSpark},
+        // thrown, dropped and close attacks
+        {1, 73, 73, ThrownShotStarter}, {1, 74, 74, SlideWaveStarter}, {1, 161, 161, DropWeightStarter},
+        {1, 172, 172, DropWeightRain}, {1, 186, 186, TouchBlastStarter}, {2, 82, 82, ThrownShot},
+        {2, 126, 126, DropWeight},     {2, 186, 186, TouchBlast},  {3, 40, 40, SlideWave},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
