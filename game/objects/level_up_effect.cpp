@@ -4,6 +4,7 @@
 // sprite set and frame at the spawn are the school's icons and the spell,
 // which the glow shows.
 #include "objects/level_up_effect.h"
+#include "objects/item_use.h"
 #include "base/party_records.h"
 #include "base/pools.h"
 #include "console/geometry.h"
@@ -13,9 +14,8 @@
 
 namespace {
 
-enum { UNIT = 4096, RING = 188, GLOW = 188, FOUNTAIN_SPARK = 45, FOUNTAIN_SET = 1 };
+enum { UNIT = 4096, RING = 188, GLOW = 188 };
 enum { FIRST_RING_MODEL = 24, TILTED_RING_MODEL = 25, RING_CALLS = 32, GLOW_CALL = 24 };
-enum { SPARKS = 6, SIXTH_TURN = 682, SPARK_SPEED = 16, SPARK_GRAVITY = 0x4000 };
 
 // In front of the owner by half the height (+18), half the height up.
 void BesideOwner(ObjectRecord *r)
@@ -34,14 +34,7 @@ void Fountain(ObjectRecord *ring)
 {
     SpriteDescriptor *icon = ring->sprite ? ring->sprite + ring->spriteFrame : nullptr;
     SpawnPool3Object(ring, &ring->x, icon, GLOW, 0, 0);
-    ring->gravity = SPARK_GRAVITY;
-    for (int i = 0; i < SPARKS; i++) {
-        ring->vx = rsin(ring->rotY) * SPARK_SPEED;
-        ring->vy = SPARK_SPEED * UNIT;
-        ring->vz = rcos(ring->rotY) * SPARK_SPEED;
-        SpawnPool3Object(ring, &ring->x, SpriteSet(FOUNTAIN_SET), FOUNTAIN_SPARK, ring->spawnParam2, -1);
-        ring->rotY = (int16_t)(ring->rotY + SIXTH_TURN);
-    }
+    SpawnFountainSparks(ring);
 }
 
 }  // namespace

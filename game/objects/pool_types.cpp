@@ -20,6 +20,7 @@
 #include "objects/homing_shots.h"
 #include "objects/heal_spells.h"
 #include "objects/item_controllers.h"
+#include "objects/item_use.h"
 #include "objects/labels.h"
 #include "objects/level_up_effect.h"
 #include "objects/orb_array.h"
@@ -32,6 +33,7 @@
 #include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "objects/support_spells.h"
+#include "objects/thrown_attacks.h"
 #include "base/object_trace.h"
 #include <array>
 
@@ -71,9 +73,10 @@ constexpr PoolTypeRange Pool1Types[] = {
     // barriers
     {169, 169, Later}, {171, 171, Later},
     // thrown, dropped and close attacks
-    {73, 74, Later}, {161, 161, Later}, {172, 172, Later}, {186, 186, Later},
+    {73, 73, ThrownShotStarter}, {74, 74, SlideWaveStarter}, {161, 161, DropWeightStarter},
+    {172, 172, DropWeightRain}, {186, 186, TouchBlastStarter},
     // item use effect
-    {78, 79, Later},
+    {78, 78, FanEffect}, {79, 79, ItemUseEffect},
     // summoned orbs
     {176, 179, Later},
     // combat hit and status visuals
@@ -133,7 +136,7 @@ constexpr PoolTypeRange Pool2Types[] = {
     {125, 125, WardShard}, {128, 128, AuraRing}, {129, 129, SpinRing}, {130, 130, WardRing},
     {189, 189, GuardBubble},
     // thrown, dropped and close attacks
-    {82, 82, Later}, {126, 126, Later}, {186, 186, Later},
+    {82, 82, ThrownShot}, {126, 126, DropWeight}, {186, 186, TouchBlast},
     // summoned orbs
     {127, 127, Later}, {139, 139, Later},
     // shared effect particles and pieces
@@ -197,9 +200,9 @@ constexpr PoolTypeRange Pool3Types[] = {
     // support spells
     {86, 86, RisingStreak},
     // thrown, dropped and close attacks
-    {40, 40, Later},
+    {40, 40, SlideWave},
     // item use effect
-    {43, 45, Later},
+    {43, 43, FanSprite}, {44, 44, ItemUseIcon}, {45, 45, FountainSpark},
     // summoned orbs
     {87, 87, Later},
     // shared effect particles and pieces

@@ -179,9 +179,12 @@ TEST_F(Labels, ALearnedSpellShowsRingsAGlowAndAFountain)
         const ObjectRecord &spark = Pool3Records[i];
         int heading = 1024 + 682 * (i - 1);
         EXPECT_EQ(spark.sprite, SpriteSet(1));
-        EXPECT_EQ(spark.vx, rsin(heading) * 16) << i;
-        EXPECT_EQ(spark.vz, rcos(heading) * 16) << i;
-        EXPECT_EQ(spark.vy, 16 * U);
+        // Spawned 16 units out and 16 up, then dragged by the spark's own
+        // first call in the same frame.
+        auto dragged = [](int32_t v) { return v - (v >> 8) - (v >> 3); };
+        EXPECT_EQ(spark.vx, dragged(rsin(heading) * 16)) << i;
+        EXPECT_EQ(spark.vz, dragged(rcos(heading) * 16)) << i;
+        EXPECT_EQ(spark.vy, 16 * U + (0x4000 >> 8) - (16 * U >> 8) - 0x4000);
         EXPECT_EQ(spark.gravity, 0x4000);
     }
     const ObjectRecord *glow = &Pool3Records[0];

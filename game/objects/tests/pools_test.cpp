@@ -7,6 +7,8 @@
 #include "base/module_switch.h"
 #include "base/random.h"
 #include "objects/barrier_spells.h"
+#include "objects/item_use.h"
+#include "objects/thrown_attacks.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/death_effects.h"
@@ -302,8 +304,8 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         int pool, type;
         bool later;   // a behaviour still standing in
     } cases[] = {
-        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 45, true},
-        {1, 73, true}, {2, 80, false}, {3, 40, true},  {2, 82, true},
+        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 87, true},
+        {1, 176, true}, {2, 80, false}, {3, 75, true}, {2, 127, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -424,6 +426,13 @@ TEST_F(Pools, NoTableEntryIsNull)
         {2, 135, 135, LockOnArrow},    {2, 136, 136, FinisherArrow},
         {1, 55, 56, OrbSpiralSpell},   {2, 162, 162, SpiralInOrb}, {2, 163, 163, GroundAura},
         {3, 151, 151, OrbTrailSpark},  {1, 42, 43, BarrierCaster}, {2, 142, 143, BarrierDome},
+        // item use
+        {1, 78, 78, FanEffect},        {1, 79, 79, ItemUseEffect}, {3, 43, 43, FanSprite},
+        {3, 44, 44, ItemUseIcon},      {3, 45, 45, FountainSpark},
+        // thrown, dropped and close attacks
+        {1, 73, 73, ThrownShotStarter}, {1, 74, 74, SlideWaveStarter}, {1, 161, 161, DropWeightStarter},
+        {1, 172, 172, DropWeightRain}, {1, 186, 186, TouchBlastStarter}, {2, 82, 82, ThrownShot},
+        {2, 126, 126, DropWeight},     {2, 186, 186, TouchBlast},  {3, 40, 40, SlideWave},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
