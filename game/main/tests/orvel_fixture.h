@@ -253,38 +253,13 @@ protected:
     // A key held long enough for a slow frame to see it (the pads read the
     // keyboard's state once a frame).
     bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
-    // Holds the key until `seen` (at least 1.5 s, at most `ms`), then lets
-    // it go.  The pads read the keyboard once a frame, and under load a
-    // screen's first frames can stall for many seconds: a short tap falls
-    // between two reads and is lost.  A held key other than a direction
-    // makes one press only (directions repeat), and each screen starts with
-    // the keys already down counting as held, not pressed.
-    bool HoldUntilSeen(const char *key, std::function<bool()> seen, DWORD ms)
-    {
-        if (!Keys(std::string("xdotool keydown ") + key + "; sleep 1.5")) return false;
-        bool shown = WaitFor([&] { return seen() || !Running(); }, ms, 250) && seen();
-        // A press that ends the game leaves no window to focus: the key goes
-        // up all the same, or the display keeps it down for the next run.
-        std::string output;
-        int code = RunHostCommand("w=$(xdotool search --name '^Orvel & Tamry$' | tail -1); "
-                                  "[ x$w = x ] || [ x$(xdotool getwindowfocus) = x$w ] || xdotool windowfocus $w; "
-                                  "xdotool keyup " + std::string(key), &output);
-        EXPECT_EQ(code, 0) << key << " up: " << output;
-        return code == 0 && shown;
-    }
-    // Presses the key until `seen`; a few tries.
-    bool PressUntilSeen(const char *key, std::function<bool()> seen, DWORD ms)
-    {
-        for (int tries = 0; tries < 4 && Running(); tries++) {
-            if (HoldUntilSeen(key, seen, ms)) return true;
-        }
-        return false;
-    }
-    // Presses the key until the log holds `line`.
+    // Presses the key until the log holds `line`; a few tries.
     bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)
     {
-        std::string wanted = "\n" + line + "\r\n";
-        if (PressUntilSeen(key, [&] { return ("\n" + Events()).find(wanted) != std::string::npos; }, ms)) return true;
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitForEvent(line, ms)) return true;
+        }
         ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
         return false;
     }
@@ -300,7 +275,12 @@ protected:
     bool PressUntilMore(const char *key, const std::string &line, DWORD ms = 60000)
     {
         int before = Count(line);
-        if (PressUntilSeen(key, [&] { return Count(line) > before; }, ms)) return true;
+        for (int tries = 0; tries < 4; tries++) {
+            if (!Press(key)) return false;
+            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
+                return true;
+            }
+        }
         ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;
     }
@@ -308,7 +288,8 @@ protected:
     // `target`: a held arrow repeats in the menus' quick frames, a tap a
     // slow frame misses is tapped again.  The cursor must stay there a
     // moment: under load a tap's second move can land late.
-    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up")
+    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up",
+                double hold = 0.4)
     {
         for (int tries = 0; tries < 16; tries++) {
             int at = Last(prefix);
@@ -319,7 +300,9 @@ protected:
             }
             if (!Running()) break;
             std::string key = at < target ? down : up;
-            if (!Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key)) return false;
+            if (!Keys("xdotool keydown " + key + "; sleep " + std::to_string(hold) + "; xdotool keyup " + key)) {
+                return false;
+            }
             WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
         }
         ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();

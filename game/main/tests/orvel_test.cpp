@@ -221,15 +221,17 @@ protected:
     // Presses the key until a traced frame satisfies `done`; a few tries.
     bool PressUntilTrace(const char *key, std::function<bool(const TraceFrame &)> done)
     {
-        size_t from = Trace().size();
-        if (PressUntilSeen(key, [&] {
+        for (int tries = 0; tries < 4; tries++) {
+            size_t from = Trace().size();
+            if (!Press(key)) return false;
+            bool seen = WaitFor([&] {
                 std::vector<TraceFrame> t = Trace();
                 for (size_t i = from; i < t.size(); i++) {
                     if (done(t[i])) return true;
                 }
-                return false;
-            }, 60000)) {
-            return true;
+                return !Running();
+            }, 60000, 500);
+            if (seen && Running()) return true;
         }
         ADD_FAILURE() << key << ": the trace never showed it";
         return false;
@@ -1194,12 +1196,10 @@ TEST_F(OrvelSave, InFieldSave)
 
     // Back to the top choice, down to "Quitter", "Oui": the title.
     ASSERT_TRUE(PressUntilMore("Escape", "system menu text 188"));
-    // A short tap: held, the direction would repeat in the menu's quick frames.
-    for (int tries = 0; tries < 4 && Count("system menu choice 1") == 0; tries++) {
-        ASSERT_TRUE(Keys("xdotool keydown Down; sleep 0.3; xdotool keyup Down"));
-        WaitFor([&] { return Count("system menu choice 1") > 0 || !Running(); }, 20000, 250);
-    }
-    ASSERT_GT(Count("system menu choice 1"), 0) << Events();
+    // Short taps until the choice stands at 1: held, the direction repeats
+    // in the menu's quick frames (12 frames, a fifth of a second at full
+    // pace), and the two choices wrap.
+    ASSERT_TRUE(MoveTo("system menu choice", 1, "Down", "Down", 0.15)) << Events();
     ASSERT_TRUE(PressUntilMore("Return", "system menu text 240"));
     ASSERT_TRUE(PressUntil("Return", "system menu quit"));
     EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
@@ -1517,7 +1517,13 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
         return (!c.empty() && (c.back().state == 202 || c.back().state == -1)) || !Running();
     }, 120000, 500)) << "the chest never closed";
     const long closedAt = Trace().back().Z();
-    ASSERT_TRUE(HoldUntilTrace("Down", [&](const TraceFrame &f) { return f.Z() < closedAt - 40; }, 60000));
+    // Short taps: held until the trace shows the step, the key's release
+    // comes late enough at full pace to walk the leader back past the door.
+    for (int tries = 0; tries < 30 && Running() && Trace().back().Z() >= closedAt - 40; tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown Down; sleep 0.3; xdotool keyup Down"));
+        Sleep(500);
+    }
+    ASSERT_LT(Trace().back().Z(), closedAt - 40) << "Down never stepped back";
     ASSERT_TRUE(Keys("xdotool keydown Up"));
     bool empty = WaitFor([&] { return FindEvent(TracedEvents(), "object text state 291") >= 0 || !Running(); },
                          180000, 500);
