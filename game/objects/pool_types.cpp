@@ -7,6 +7,7 @@
 #include "objects/bolts_rocks.h"
 #include "objects/burst_strikes.h"
 #include "objects/barrier_spells.h"
+#include "objects/barriers.h"
 #include "objects/cure_spells.h"
 #include "objects/damage_marks.h"
 #include "objects/effect_pieces.h"
@@ -32,6 +33,7 @@
 #include "objects/status_marks.h"
 #include "objects/status_spells.h"
 #include "objects/status_visuals.h"
+#include "objects/summoned_orbs.h"
 #include "objects/support_spells.h"
 #include "objects/thrown_attacks.h"
 #include "base/object_trace.h"
@@ -71,14 +73,14 @@ constexpr PoolTypeRange Pool1Types[] = {
     {163, 166, StatRaiseSpell}, {170, 170, SparkFountainSpell}, {173, 173, PartyHasteSpell}, {174, 174, WardSpell},
     {175, 175, AuraSpell},
     // barriers
-    {169, 169, Later}, {171, 171, Later},
+    {169, 169, BarrierEffect}, {171, 171, BarrierEffect},
     // thrown, dropped and close attacks
     {73, 73, ThrownShotStarter}, {74, 74, SlideWaveStarter}, {161, 161, DropWeightStarter},
     {172, 172, DropWeightRain}, {186, 186, TouchBlastStarter},
     // item use effect
     {78, 78, FanEffect}, {79, 79, ItemUseEffect},
     // summoned orbs
-    {176, 179, Later},
+    {176, 179, Pool1Type177Emitter},
     // combat hit and status visuals
     {57, 57, HeavyHitBurst}, {58, 58, StatusMarkEmitter}, {59, 59, KnockUpBurst}, {60, 60, ImpactSparkBurst},
     {61, 61, SpiralSparkEmitter}, {62, 62, FlashRingEmitter}, {63, 63, DustCloudEmitter},
@@ -138,7 +140,7 @@ constexpr PoolTypeRange Pool2Types[] = {
     // thrown, dropped and close attacks
     {82, 82, ThrownShot}, {126, 126, DropWeight}, {186, 186, TouchBlast},
     // summoned orbs
-    {127, 127, Later}, {139, 139, Later},
+    {127, 127, SummonedOrb}, {139, 139, OrbDebris},
     // shared effect particles and pieces
     {146, 146, FlashingCone}, {147, 147, TumblingShard}, {149, 149, GroundFlash}, {164, 164, BurstFlash},
     {169, 169, CureRing},
@@ -204,7 +206,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // item use effect
     {43, 43, FanSprite}, {44, 44, ItemUseIcon}, {45, 45, FountainSpark},
     // summoned orbs
-    {87, 87, Later},
+    {87, 87, OrbTrailSprite},
     // shared effect particles and pieces
     {141, 141, DescendingOrbitSpark}, {145, 145, TwinSpiralSpark}, {152, 152, BurstRingSpark},
     {165, 165, CancelSpark}, {166, 166, Pool3Type169Particle}, {167, 167, DescendingOrbitSpark},

@@ -361,7 +361,7 @@ void SlideWave(ObjectRecord *wave)
     if (wave->red > 96) {
         FlashParameters p = {};
         LongVector v = {};
-        RotateByAngles(&v, wave->rotY + 256 - RandomBelow(512), wave->rotZ + 2304 - RandomBelow(512), 16 * UNIT);
+        RotateByAngles(&v, wave->rotY + 256 - RandomBelow(512), wave->rotZ + 2304 - RandomBelow(512), 16);
         p.velocity[0] = v.x, p.velocity[1] = v.y, p.velocity[2] = v.z;
         p.decayShift = 3;
         p.scale = 1600, p.targetScale = 1600, p.approachShift = 31;

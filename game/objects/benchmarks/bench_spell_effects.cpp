@@ -15,7 +15,10 @@
 // the others.  Then a frame of a repelling and a dispelling barrier
 // standing over a member among full pools (their other records enemy
 // projectiles of both classes outside the barriers' reach, idle) and 32
-// enemies inside it; target under 0.05 ms.
+// enemies inside it; target under 0.05 ms.  Last, a frame of four
+// barriers standing over a member, scanning pools 1-3 full of marked
+// projectiles, and 32 thrown shots in flight over the floor (eight
+// collision sub-steps each); target under 0.5 ms.
 #include "collision_mesh.h"
 #include "pool_snapshot.h"
 #include "base/behaviour_tables.h"
@@ -39,6 +42,7 @@ enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BOLTS = 32, SPARKLES = 96, MODEL_
 enum { TRAINS = 16, WAVES = 8, FANS = 4, SLASH = 75, SLASH_WAVE = 81, FAN = 54 };
 enum { PURSUED = 32, HOMING_SHOT = 109 };
 enum { REPELLING = 42, DISPELLING = 43, PROJECTILE = 200, DOME_DROP_FRAMES = 22, ACTION_BUTTON = 0x0020 };
+enum { BARRIER = 169, SHOT_BARRIER = 171, BARRIER_GROWING_CALLS = 16, THROWN_SHOTS = 32, THROWN_SHOT = 82 };
 
 // Enough frames for the thread clock, which counts in 15.6 ms steps.
 const int Frames = 1000;
@@ -178,7 +182,9 @@ void Idle(ObjectRecord *) {}
 // no upkeep frame), then every free slot of the three pools an idle enemy
 // projectile of one class or the other 400 to 1900 units away, and the 32
 // enemies hittable within 300 units.  True when all stand as set up.
-bool SetUpBarriers(ObjectRecord &member)
+// Member 0 at the origin holding its action button, with MP plenty and no
+// upkeep frame ahead; the pools empty.
+void HoldingMember(ObjectRecord &member)
 {
     ResetPools();
     member.x = member.y = member.z = member.floorHeight = 0;
@@ -188,12 +194,13 @@ bool SetUpBarriers(ObjectRecord &member)
     MemberBlockRecord(0)->actionButtons = ACTION_BUTTON;
     MemberBlockRecord(0)->combat.mp = 30000;
     FieldFrameCounter = 1;
-    ObjectRecord caster = member;   // as a spell starts: the member its own owner
-    caster.owner = &member;
-    SpawnPool1Object(&caster, REPELLING, 0, -1);
-    SpawnPool1Object(&caster, DISPELLING, 0, -1);
-    for (int i = 0; i < DOME_DROP_FRAMES; i++) PoolFrame();
-    const bool standing = Pool2Records[0].state == 2 && Pool2Records[1].state == 2;
+}
+
+// Every free slot of the three pools an idle projectile 400 to 1900 units
+// from the origin, of one class or the other (the barrier spells' and the
+// barriers' marks); true when the pools are full.
+bool FillWithProjectiles(const ObjectRecord &member)
+{
     MapHandlerTables.pool1[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
     MapHandlerTables.pool2[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
     MapHandlerTables.pool3[PROJECTILE - GLOBAL_POOL_TYPES] = Idle;
@@ -214,11 +221,56 @@ bool SetUpBarriers(ObjectRecord &member)
             if (pools[p][i].type == PROJECTILE) pools[p][i].flags |= OBJ_HITTABLE | (i % 2 ? 0x680 : 0x880);
         }
     }
+    return Pool1FreeSlots[0] == POOL1_CAPACITY && Pool2FreeSlots[0] == POOL2_CAPACITY &&
+           Pool3FreeSlots[0] == POOL3_CAPACITY;
+}
+
+bool SetUpBarriers(ObjectRecord &member)
+{
+    HoldingMember(member);
+    ObjectRecord caster = member;   // as a spell starts: the member its own owner
+    caster.owner = &member;
+    SpawnPool1Object(&caster, REPELLING, 0, -1);
+    SpawnPool1Object(&caster, DISPELLING, 0, -1);
+    for (int i = 0; i < DOME_DROP_FRAMES; i++) PoolFrame();
+    const bool standing = Pool2Records[0].state == 2 && Pool2Records[1].state == 2;
+    const bool full = FillWithProjectiles(member);
     for (int n = 0; n < 32; n++) {
         PlaceEnemy(n, rsin(n * 128) * 300 >> 12, rcos(n * 128) * 300 >> 12)->flags |= 0x880;
     }
-    return standing && Pool1FreeSlots[0] == POOL1_CAPACITY && Pool2FreeSlots[0] == POOL2_CAPACITY &&
-           Pool3FreeSlots[0] == POOL3_CAPACITY;
+    return standing && full;
+}
+
+// Two barriers of each kind standing over member 0 (with the fading copies
+// they leave), 32 thrown shots of an enemy far off flying at the member
+// over the floor, and every free slot a projectile outside the barriers'
+// reach.  True
+// when all stand as set up.
+bool SetUpBarriersAndShots(ObjectRecord &member)
+{
+    HoldingMember(member);
+    ObjectRecord caster = member;
+    caster.owner = &member;
+    for (int type : {BARRIER, SHOT_BARRIER, BARRIER, SHOT_BARRIER}) SpawnPool1Object(&caster, type, 0, -1);
+    for (int i = 0; i < BARRIER_GROWING_CALLS; i++) PoolFrame();
+    bool standing = true;
+    for (int i = 0; i < 4; i++) standing = standing && Pool1Records[i].state >= BARRIER_GROWING_CALLS;
+    ObjectRecord *thrower = PlaceEnemy(0, 2400, 1900);
+    ObjectRecord host = *thrower;
+    host.owner = thrower;
+    bool settled = true;
+    for (int i = 0; i < THROWN_SHOTS; i++) {
+        host.x = ((i % 8) * 500 - 1800) << 12;
+        host.z = ((i / 8) * 300 - 1900) << 12;
+        settled = Settle(&host) && settled;
+        host.y = 65 << 12;
+        host.vx = 0, host.vy = 0, host.vz = 100 << 12;
+        host.gravity = 0x7FFF;
+        host.rotY = 1024;
+        host.stoodOn = &member;
+        SpawnPool2Object(&host, THROWN_SHOT, 1, 8);
+    }
+    return standing && settled && FillWithProjectiles(member);
 }
 
 }  // namespace
@@ -295,8 +347,13 @@ int main()
     printf("spell effects: a frame of a repelling and a dispelling barrier among full pools and 32 enemies in reach "
            "in %.4f ms of CPU (target under 0.05 ms)%s\n",
            warding * 1000, barriers ? "" : "; the barriers or the pools were not as set up");
+    bool thrown = SetUpBarriersAndShots(member);
+    double stopping = BestPoolFrameSeconds(Frames);
+    printf("spell effects: a frame of four barriers scanning full pools of projectiles and 32 thrown shots on a "
+           "2000-face floor in %.4f ms of CPU (target under 0.5 ms)%s\n",
+           stopping * 1000, thrown ? "" : "; the barriers, shots or pools were not as set up");
     return full && settled && best < 0.0005 && waves && slash < 0.0005 && enemies && listed && listing < 0.0003 &&
-                   shots && homing < 0.0005 && barriers && warding < 0.00005
+                   shots && homing < 0.0005 && barriers && warding < 0.00005 && thrown && stopping < 0.0005
                ? 0
                : 1;
 }

@@ -7,6 +7,8 @@
 #include "base/module_switch.h"
 #include "base/random.h"
 #include "objects/barrier_spells.h"
+#include "objects/barriers.h"
+#include "objects/summoned_orbs.h"
 #include "objects/item_use.h"
 #include "objects/thrown_attacks.h"
 #include "objects/cure_spells.h"
@@ -303,10 +305,18 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
     struct Case {
         int pool, type;
         bool later;   // a behaviour still standing in
-    } cases[] = {
-        {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 87, true},
-        {1, 176, true}, {2, 80, false}, {3, 75, true}, {2, 127, true},
     };
+    std::vector<Case> cases = {{1, 29, false}, {2, 191, false}, {2, 80, false}};
+    // The first type of each pool still standing in, while any is left.
+    const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
+    for (int pool = 1; pool <= 3; pool++) {
+        for (int type = 0; type < GLOBAL_POOL_TYPES; type++) {
+            if (tables[pool - 1][type] == LaterPoolBehaviour) {
+                cases.push_back({pool, type, true});
+                break;
+            }
+        }
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         KitReset();
@@ -433,6 +443,9 @@ TEST_F(Pools, NoTableEntryIsNull)
         {1, 73, 73, ThrownShotStarter}, {1, 74, 74, SlideWaveStarter}, {1, 161, 161, DropWeightStarter},
         {1, 172, 172, DropWeightRain}, {1, 186, 186, TouchBlastStarter}, {2, 82, 82, ThrownShot},
         {2, 126, 126, DropWeight},     {2, 186, 186, TouchBlast},  {3, 40, 40, SlideWave},
+        // barriers and summoned orbs
+        {1, 169, 169, BarrierEffect},  {1, 171, 171, BarrierEffect}, {1, 176, 179, Pool1Type177Emitter},
+        {2, 127, 127, SummonedOrb},    {2, 139, 139, OrbDebris},   {3, 87, 87, OrbTrailSprite},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {

@@ -7,6 +7,7 @@
 #include "base/objects.h"
 #include "field/camera.h"
 #include "objects/thrown_attacks.h"
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,58 @@ TEST_F(ThrownAttacks, ARefusedWeightVanishesAndReleasesItsTarget)
     EXPECT_EQ(enemy->owner, nullptr);
     EXPECT_EQ(Lines("sound", "sample 34").size(), 1u);
     EXPECT_EQ(Lines("sound", "sample 22").size(), 1u);
+}
+
+// A weight an enemy (physical effect power 999) drops on m0, its status
+// applied on landing: m0 squashed flat (6144, 0, 6144) with hit timer 40,
+// six flashes (pool 3, type 190), the cues 2/1024 and five frames on
+// 2/1364, and the view shaken from 8 until it dies away.  From counter 40
+// m0's scale springs back; once x is 4104 or less the weight clears m0's
+// owner word and ends.
+TEST_F(ThrownAttacks, AnAppliedWeightSquashesItsTargetShakesTheViewAndLetsGo)
+{
+    Kind(0).derived[2] = 999;
+    CameraShake[0] = CameraShake[1] = CameraShake[2] = 0;
+    UseFloor(400, {caster});
+    ObjectRecord *enemy = KitPlaceEnemy(0, 0, 30000, 0, 0, 300);
+    Settle(enemy);
+    Cast(DROP, 0, enemy);
+    ObjectRecord *weight = &Pool2Records[0];
+    int landed = -1;
+    for (int f = 0; f < 30 && landed < 0; f++) {
+        KitRunFrames(1);
+        if (!Lines("status", "status 20").empty()) landed = f;
+    }
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(Lines("status", "status 20 m0 by e0 ").size(), 1u);
+    EXPECT_NE(Lines("status", "status 20")[0].find("result 0"), std::string::npos);
+    EXPECT_EQ(caster->scaleX, 6144);
+    EXPECT_EQ(caster->scaleY, 0);
+    EXPECT_EQ(caster->scaleZ, 6144);
+    EXPECT_EQ(caster->hitTimer, 40);
+    EXPECT_EQ(caster->owner, weight);
+    EXPECT_EQ(Spawns("p3", 190, landed), 6);
+    EXPECT_EQ(Frames("sound", "sample 34 pitch 2048"), std::vector<int>{landed});
+    int freed = -1;
+    int32_t scaleBefore = 0;
+    for (int f = landed + 1; f < landed + 120 && freed < 0; f++) {
+        scaleBefore = caster->scaleX;
+        KitRunFrames(1);
+        if (!(weight->flags & OBJ_ACTIVE)) freed = f;
+    }
+    EXPECT_EQ(Lines("cue"), (std::vector<std::string>{std::to_string(landed + 1) + " cue 2 pitch 1024 volume 4608",
+                                                      std::to_string(landed + 6) + " cue 2 pitch 1364 volume 4608"}));
+    std::vector<int> shakes;
+    for (const std::string &line : Lines("shake")) {
+        int frame, x, y, z;
+        if (sscanf(line.c_str(), "%d shake %d %d %d", &frame, &x, &y, &z) == 4) shakes.push_back(y);
+    }
+    EXPECT_EQ(shakes, (std::vector<int>{8, -6, 4, -3, 2, -2, 1, -1, 0}));
+    ASSERT_GT(freed, landed + 40);
+    EXPECT_GT(scaleBefore, 4104);
+    EXPECT_LE(caster->scaleX, 4104);
+    EXPECT_EQ(caster->scaleZ, caster->scaleX);
+    EXPECT_EQ(caster->owner, nullptr);
 }
 
 // With no opponent in front the shot flies straight along the thrower's
