@@ -277,7 +277,8 @@ def item_saves():
 # half its HP with a weapon (slot 0) and armour (slot 1) equipped and a ring
 # (kind 0x800) carried; a priest of school 1 knowing spells 0 and 2 (spell
 # page 0) and 5 and 9 (page 1), with a stack of three potions (usable and
-# counted; use script: use one up at 100 %, HP + 50) and an unidentified
+# counted; use script: use one up at 100 %, HP + 50, and the fan effect,
+# pool-1 type 78, spawned on the user by operation 9) and an unidentified
 # item, whose menu button (+0x1FCA) is 0x1000; a hunter (class 4, school 6)
 # with the counts of its seven entries.  An item's flag bits 0-7 name the
 # classes that may use it; the equip mask (+0x112) is 1 << class.
@@ -291,7 +292,7 @@ MEMBER_FLAGS_AT, FIGHTER_FLAGS = 0x2E0, (0x09, 0x10)
 SAVED_ITEM_BLOCK_AT, FIGHTER_KEY_ITEMS = 0x1DC0, 0x07
 PRIEST_SCHOOL, PRIEST_SPELLS = 1, (0, 2, 5, 9)
 HUNTER_SCHOOL, HUNTER_COUNTS = 6, (3, 0, 7, 12, 1, 0, 99)
-POTION_NAME, POTION_STACK, POTION_HEAL = b'Potion', 3, 50
+POTION_NAME, POTION_STACK, POTION_HEAL, POTION_FAN = b'Potion', 3, 50, 78
 MENU_BUTTON_AT, PRIEST_MENU_BUTTON = 0x1FCA, 0x1000
 ITEM_USABLE, ITEM_COUNTED = 0x1000, 0x2000
 FIGHTER_HP = (200, 100)
@@ -338,7 +339,7 @@ def priest_save():
     block = party_member(b'Ysolde', 1, PRIEST_SCHOOL, (100, 40))
     block[0x300:0x300 + 640 * 10] = bytes(640 * 10)
     potion = party_item(block, 0, POTION_NAME, ITEM_IDENTIFIED | ITEM_USABLE | ITEM_COUNTED | 2, POTION_STACK)
-    script = bytes([0, 100, 5, 0x4C, 0x41, POTION_HEAL, 255])
+    script = bytes([0, 100, 5, 0x4C, 0x41, POTION_HEAL, 9, POTION_FAN, 0, 0, 255])
     struct.pack_into('<H', block, potion + 0x80, 0x8C)
     block[potion + 0x8C:potion + 0x8C + len(script)] = script
     party_item(block, 1, b'Fiole', 2)                  # not identified

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -320,6 +321,27 @@ protected:
         bool chosen = window && MoveTo("title cursor", choice) &&
                       PressUntil("Return", "title choice " + std::to_string(choice));
         return chosen ? window : nullptr;
+    }
+    // The field trace's event lines ("event FRAME LINE", when the game ran
+    // with ORVEL_FIELD_TRACE naming trace.log): the frame and the line,
+    // without the file's line end (the game writes text mode).
+    struct TracedEvent {
+        long frame;
+        std::string line;
+    };
+    std::vector<TracedEvent> TracedEvents() const
+    {
+        std::vector<uint8_t> text = ReadWholeFile(folder.File("trace.log"));
+        std::istringstream in(std::string(text.begin(), text.end()));
+        std::vector<TracedEvent> events;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            char *rest = nullptr;
+            if (line.compare(0, 6, "event ") != 0) continue;
+            long frame = strtol(line.c_str() + 6, &rest, 10);
+            if (rest && *rest == ' ') events.push_back({frame, rest + 1});
+        }
+        return events;
     }
     std::string Config() const
     {

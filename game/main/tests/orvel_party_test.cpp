@@ -2,13 +2,15 @@
 // the fighter (at exactly half its HP), the priest and the hunter copied
 // into save\ and picked in that order through the roster.  The field trace
 // follows the menu (tab, page, shown member, cursors) and each member's
-// block bytes 0x2B0-0x2C0; screenshots read the points' colours.
+// block bytes 0x2B0-0x2C0, and its event lines what the pools did;
+// screenshots read the points' colours.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
 #include <map>
+#include <stdio.h>
 #include <string>
 
 namespace {
@@ -154,6 +156,43 @@ protected:
             return nullptr;
         }
         return FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    }
+    // The fan the potion's script spawns on its user ("spawn p1:S type 78
+    // parent mN"): the frame of the spawn, of its sound 47/1619/16383 (-1:
+    // none) and of its free; the frames of its sprites' spawns (pool 3, type
+    // 43, parent p1:S) and the frame its last sprite is freed (-1 until
+    // then).
+    struct FanTrace {
+        long spawned = -1, sound = -1, freed = -1, lastSpriteFreed = -1;
+        std::vector<long> sprites;
+    };
+    FanTrace Fan() const
+    {
+        FanTrace fan;
+        std::string fanName, lastSprite;
+        for (const TracedEvent &e : TracedEvents()) {
+            const std::string &line = e.line;
+            int slot = -1;
+            if (fanName.empty()) {
+                if (line.find(" type 78 parent m") != std::string::npos && sscanf(line.c_str(), "spawn p1:%d", &slot) == 1) {
+                    fanName = "p1:" + std::to_string(slot);
+                    fan.spawned = e.frame;
+                }
+                continue;
+            }
+            if (fan.freed < 0 && line == "free " + fanName) fan.freed = e.frame;
+            if (fan.sound < 0 && line == "sound " + fanName + " sample 47 pitch 1619 volume 16383") fan.sound = e.frame;
+            if (line.find(" type 43 parent " + fanName + " ") != std::string::npos &&
+                sscanf(line.c_str(), "spawn p3:%d", &slot) == 1) {
+                fan.sprites.push_back(e.frame);
+                lastSprite = "p3:" + std::to_string(slot);
+                fan.lastSpriteFreed = -1;
+            }
+            if (!lastSprite.empty() && fan.lastSpriteFreed < 0 && line == "free " + lastSprite) {
+                fan.lastSpriteFreed = e.frame;
+            }
+        }
+        return fan;
     }
     std::vector<MenuFrame> Menu() const
     {
@@ -538,6 +577,18 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     EXPECT_TRUE(openWhileCooling) << "the menu opened within the cool-down";
     EXPECT_FALSE(listWhileCooling) << "no list while cooling down";
     EXPECT_EQ(Now().firstCounts[1], 2) << "no second potion";
+    // The potion's script spawned the fan on the priest (operation 9,
+    // pool-1 type 78): its sound, a sprite (pool 3, type 43) in each of its
+    // 24 calls, the fan freed 23 frames on and its last sprite, after its 11
+    // calls, 10 frames later.
+    FanTrace fan;
+    EXPECT_TRUE(WaitFor([&] { return (fan = Fan()).lastSpriteFreed >= 0 || !Running(); }, 60000, 500));
+    ASSERT_GE(fan.spawned, 0) << "no fan spawned by the potion";
+    EXPECT_EQ(fan.sound, fan.spawned);
+    ASSERT_EQ(fan.sprites.size(), 24u);
+    for (size_t i = 0; i < fan.sprites.size(); i++) EXPECT_EQ(fan.sprites[i], fan.spawned + (long)i) << i;
+    EXPECT_EQ(fan.freed, fan.spawned + 23);
+    EXPECT_EQ(fan.lastSpriteFreed, fan.freed + 10);
     ASSERT_TRUE(TapOnce("space", [](const MenuFrame &f) { return f.menuOpen[1] == 0; }, "the command menu closed"));
 
     // Saved by the save tab (the menu opened by the priest's pad): the

@@ -270,25 +270,6 @@ protected:
         Keys("xdotool" + up);
         return seen && Running();
     }
-    // The object trace's event lines ("event FRAME LINE"): the frame and
-    // the line, without the file's line end (the game writes text mode).
-    struct TracedEvent {
-        long frame;
-        std::string line;
-    };
-    std::vector<TracedEvent> TracedEvents() const
-    {
-        std::vector<TracedEvent> events;
-        std::istringstream in(ReadText("trace.log"));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            char *rest = nullptr;
-            if (line.compare(0, 6, "event ") != 0) continue;
-            long frame = strtol(line.c_str() + 6, &rest, 10);
-            if (rest && *rest == ' ') events.push_back({frame, rest + 1});
-        }
-        return events;
-    }
     // The index of the first event line from `from` on that starts with
     // `prefix`, or -1.
     static int FindEvent(const std::vector<TracedEvent> &events, const std::string &prefix, size_t from = 0)
