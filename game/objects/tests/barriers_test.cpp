@@ -68,7 +68,9 @@ TEST_F(Barriers, WithNoAllyItProtectsItsCasterGrowingSixteenCallsWithoutCost)
         EXPECT_EQ((caster->flags & OBJ_HELD) != 0, f < 16) << f;
         EXPECT_EQ(Spawns("p2", FADING_COPY, f), 1) << f;
         EXPECT_EQ(MemberBlockRecord(0)->combat.mp, f < 30 ? 10 : 6) << f;
-        if (f < 16) EXPECT_EQ(barrier->scaleX, 192 * (f + 1)) << f;
+        if (f < 16) {
+            EXPECT_EQ(barrier->scaleX, 192 * (f + 1)) << f;
+        }
     }
     EXPECT_EQ(barrier->stoodOn, caster);
     EXPECT_EQ(barrier->link, caster);
@@ -110,37 +112,45 @@ TEST_F(Barriers, AProjectileAt400UnitsIsIgnoredAndAt399TheBarrierTurnsTowardIt)
     }
 }
 
-// Only inside h - h/4 of m0 and within 512 of the aim is a projectile
-// destroyed: one straight ahead at 20 units is aimed at from heading 0
-// (f = 1024, 768, 576, then 432), so it goes in the fourth call: four
-// sparks of set 14 at it (pool 3, type 191), its dead flag, and its own
-// routine ends it.  At h - h/4 it is never destroyed.
+// Only inside h - h/4 of m0 and within 512 of the aim in heading and tilt
+// is a projectile destroyed.  One just inside, straight ahead, is aimed at
+// (heading 1024) from m0's heading 0: f = 1024, 768, 576, then 432, so it
+// goes in the fourth call; with m0 facing +x the barrier starts aimed and
+// it goes in the first.  One above (90 up, 10 ahead) waits for the tilt
+// the same way (g about 951, 714, 536, 402).  At h - h/4 it is never
+// destroyed.  Destroyed: four sparks of set 14 at it (pool 3, type 191),
+// its dead flag, and its own routine ends it.
 TEST_F(Barriers, AProjectileCloseInFrontIsDestroyedWithFourSparks)
 {
     struct Case {
-        bool inside;
+        const char *name;
+        int heading, up, ahead;   // ahead -1: just inside h - h/4, 0: at it
         int destroyedIn;
-    } cases[] = {{true, 3}, {false, -1}};
+    } cases[] = {
+        {"turning to it", 0, 0, -1, 3},
+        {"aimed", 1024, 0, -1, 0},
+        {"above", 1024, 90, 10, 3},
+        {"at h - h/4", 1024, 0, 0, -1},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.inside);
+        SCOPED_TRACE(c.name);
         SetUp();
-        const int z = c.inside ? Height() - Height() / 4 - 1 : Height() - Height() / 4;
-        ObjectRecord *shot = ProjectileAt(0, 0, z, 0x880);
+        caster->rotY = (int16_t)c.heading;
+        const int z = c.ahead > 0 ? c.ahead : Height() - Height() / 4 + c.ahead;
+        ObjectRecord *shot = ProjectileAt(0, c.up, z, 0x880);
         Cast(BARRIER);
-        KitRunFrames(4);
-        if (c.inside) {
-            EXPECT_EQ(Spawns("p3", SPARK, 3), 4);
+        for (int f = 0; f < 10; f++) {
+            KitRunFrames(1);
+            if (f != c.destroyedIn) continue;
+            EXPECT_EQ(Spawns("p3", SPARK, f), 4);
             for (int i = 0; i < 4; i++) {
                 EXPECT_EQ(Pool3Records[i].sprite, SpriteSet(14));
                 EXPECT_LT(abs(Pool3Records[i].z / U - z), 40) << "from the projectile, one call on";
             }
         }
-        KitRunFrames(6);
         EXPECT_EQ(FreedIn("p2:0"), c.destroyedIn);
-        EXPECT_EQ(Spawns("p3", SPARK), c.inside ? 4 : 0);
-        if (!c.inside) {
-            EXPECT_TRUE(shot->flags & OBJ_ACTIVE);
-        }
+        EXPECT_EQ(Spawns("p3", SPARK), c.destroyedIn >= 0 ? 4 : 0);
+        EXPECT_EQ((shot->flags & OBJ_ACTIVE) != 0, c.destroyedIn < 0);
     }
 }
 

@@ -100,7 +100,9 @@ TEST_F(SummonedOrbs, AnOrbChasesAtMostFortyCallsThenSearchesAgainAndHits)
                 now = Orb(k);
             }
         }
-        if (now) EXPECT_EQ(enemy->owner, now) << f;
+        if (now) {
+            EXPECT_EQ(enemy->owner, now) << f;
+        }
         if (now && now == chaser) {
             run++;
         } else {
