@@ -428,13 +428,16 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     // the sprite object (ahead and to the right) comes down the screen.
     // Three pictures a second apart from the moment Up goes down, each with
     // the number of frames traced when it was taken.
-    std::string shots;
-    for (int i = 0; i < 3; i++) {
-        shots += "n=$(grep -c 'frame [0-9]* state' '" + WineToUnixPath(folder.File("trace.log")) + "'); " +
-                 Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; echo $n >> '" +
-                 WineToUnixPath(folder.File("shots.txt")) + "'; sleep 1; ";
-    }
+    // The first waits for a frame traced with Up down: on a loaded
+    // machine the key can go down between two slow frames.
     size_t traced = Trace().size();
+    std::string frames = "$(grep -c 'frame [0-9]* state' '" + WineToUnixPath(folder.File("trace.log")) + "')";
+    std::string shots = "for w in $(seq 300); do [ " + frames + " -gt " + std::to_string(traced) +
+                        " ] && break; sleep 0.2; done; ";
+    for (int i = 0; i < 3; i++) {
+        shots += "n=" + frames + "; " + Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) +
+                 "; echo $n >> '" + WineToUnixPath(folder.File("shots.txt")) + "'; sleep 1; ";
+    }
     std::vector<TraceFrame> north = HoldUntilStopped("Up", shots);
     ASSERT_FALSE(north.empty());
     for (const TraceFrame &f : north) {
@@ -724,17 +727,10 @@ class OrvelCombat : public OrvelField {
 protected:
     // A short tap: the options' quick frames repeat a held key.
     bool Tap(const std::string &key) { return Keys("xdotool keydown " + key + "; sleep 0.4; xdotool keyup " + key); }
-    // Taps until the log's last "PREFIX N" says `target`.
+    // Taps until the log's last "PREFIX N" says `target`, and stays there.
     bool TapTo(const std::string &prefix, int target, const char *less, const char *more)
     {
-        for (int tries = 0; tries < 24 && Running(); tries++) {
-            int at = Last(prefix);
-            if (at == target) return true;
-            if (!Tap(at < target ? more : less)) return false;
-            WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
-        }
-        ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
-        return false;
+        return MoveTo(prefix, target, more, less);
     }
     int Blows() const
     {
