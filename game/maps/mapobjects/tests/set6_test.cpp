@@ -244,3 +244,34 @@ TEST_F(Raft, TheRaftWritesOnlyIntoItsOwnEntry)
     EXPECT_EQ(unplaced->state, 0);
     EXPECT_EQ(memcmp(&before, &map.group0[0], sizeof before), 0);
 }
+
+// Mended: over no ground face nobody counts as aboard (no camera, no
+// move); with no member able to paddle (all out of the party) a stroke
+// gives no speed.
+TEST_F(Raft, NoGroundOrNoPaddlersLeaveItStill)
+{
+    Floor(2000);
+    ResetViewPointers();
+    CameraMode = 1;
+    ObjectRecord *raft = PlaceRaft();
+    raft->face = nullptr;
+    Aboard(raft, 4, 1);
+    raft->state = 1;   // set up already: the face stays as it is
+    PadWord = 0x0400;
+    KitRunFrames(2);
+    EXPECT_EQ(CameraMode, 1);
+    EXPECT_EQ(raft->gravity, 0);
+    EXPECT_EQ(raft->x, 0);
+    EXPECT_EQ(raft->rotY, 0);
+
+    Restart();
+    raft = PlaceRaft();
+    Aboard(raft, 4, 2);
+    for (int m = 0; m < 2; m++) PartyRecords[m].flags |= OBJ_NOT_CONTROLLED;
+    KitRunFrames(1);
+    ASSERT_EQ(raft->gravity, 1);
+    PadWord = 0x0400;
+    KitRunFrames(3);
+    EXPECT_EQ(raft->work22, 0);
+    EXPECT_EQ(raft->x, 0);
+}
