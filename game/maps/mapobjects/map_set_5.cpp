@@ -268,14 +268,14 @@ void Drift(ObjectRecord *r)
 void LoopingDrifterType24(ObjectRecord *r)
 {
     int16_t &fall = r->work22;
-    switch (r->state) {
-    case 0:
+    if (r->state == 0) {
         r->state = PAUSED;
         r->busy = (int16_t)(GameRandom() % 5 + 5);
         r->work20 = (int16_t)(GameRandom() % 15);
         r->flags |= OBJ_HIDDEN;
         fall = (int16_t)(GameRandom() % 100);
-        break;
+    }
+    switch (r->state) {
     case PAUSED:
         if (--fall < 0) {
             r->state = DRIFTING;

@@ -237,3 +237,29 @@ TEST_F(Edges, OfMapSets5To9)
         c.run(*this);
     }
 }
+
+// Every type of map sets 5 to 10 placed with odd words (negative, large,
+// out of every table) runs 120 calls beside its neighbours: no write
+// outside the variable blocks' bytes the routines own.
+TEST_F(Edges, EveryRoutineOfSets5To10TakesOddWords)
+{
+    const int16_t words[][2] = {{-1, -1}, {0, 0}, {255, 300}, {32767, -32768}, {7, 3}};
+    for (int set = 5; set <= 10; set++) {
+        for (const auto &w : words) {
+            SCOPED_TRACE(testing::Message() << set << " " << w[0] << " " << w[1]);
+            KitReset();
+            UseMapSet(set);
+            ResetMapSet8Objects();
+            memset(FlagBlock, 0, sizeof FlagBlock);
+            KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
+            for (int type = 8; type < 64; type++) {
+                Place(type, type, (type % 8) * 100, 0, (type / 8) * 100, w[0], w[1]);
+            }
+            KitRunFrames(120);
+            uint8_t saved[VARIABLE_BLOCK_BYTES];
+            memcpy(saved, ItemBlock, sizeof saved);
+            KitRunFrames(1);
+            EXPECT_EQ(memcmp(saved, ItemBlock, sizeof saved), 0) << "the key items untouched";
+        }
+    }
+}
