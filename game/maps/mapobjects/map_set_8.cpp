@@ -369,7 +369,7 @@ void DescendingColumnType26(ObjectRecord *r)
             } else {
                 FreezeAllObjects();
                 r->flags &= ~OBJ_FROZEN;
-                target->flags &= ~OBJ_FROZEN;
+                if (target != &NullObjectRecord) target->flags &= ~OBJ_FROZEN;
                 r->work92 = 850;
                 m.listener[0] = target->x, m.listener[1] = target->y, m.listener[2] = target->z;
                 m.angles[0] = (int16_t)(target->rotX + 200);

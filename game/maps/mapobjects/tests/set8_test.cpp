@@ -118,3 +118,43 @@ TEST_F(Set8, ABalanceSetUpFarAwayIsSolved)
     KitRunFrames(5);
     EXPECT_EQ(Heights(), (std::vector<int>{100, 100, 20, 20, 100, 100}));
 }
+
+// The column's bit set once the map has run 25 calls: the camera on the
+// next record (the module's records behind the view pointers, the world
+// frozen but the two), the eye easing a quarter toward 850, the landing
+// sound (B 1) and the landed bit; at sequence call 60 the camera script's
+// records take the view back and the world runs again.
+TEST_F(Set8, TheColumnShowsItsDescent)
+{
+    ResetViewPointers();
+    ObjectRecord *column = Place(0, 26, 0, 100, 0);
+    ObjectRecord *target = Place(1, 0, 0, 50, 300);
+    ObjectRecord *other = Place(2, 30, 500, 0, 0);
+    KitRunFrames(25);
+    FlagBlock[20] = 0x80;
+    KitRunFrames(1);
+    EXPECT_EQ(column->state, 1);
+    EXPECT_EQ(Set8Module.word, 0x100u);
+    int32_t eye = EyePositionPointer[2];
+    KitRunFrames(1);
+    EXPECT_EQ(EyePositionPointer, Set8Module.eye);
+    EXPECT_EQ(ViewAnglePointer, Set8Module.angles);
+    EXPECT_EQ(ListenerPointer, Set8Module.listener);
+    EXPECT_EQ(Set8Module.listener[2], target->z);
+    EXPECT_EQ(column->work22, 1);
+    EXPECT_TRUE(other->flags & OBJ_FROZEN);
+    EXPECT_FALSE(target->flags & OBJ_FROZEN);
+    KitRunFrames(1);
+    EXPECT_EQ(Set8Module.eye[2], eye + (850 - eye) / 4);
+    KitRunFrames(20);
+    EXPECT_EQ(column->y, 0);
+    EXPECT_EQ(Set8Module.word, 0x120u) << "landed";
+    EXPECT_EQ(Lines({"map"}, "o0 33").size(), 1u) << "the landing sound";
+    KitRunFrames(38);
+    EXPECT_EQ(EyePositionPointer, Set8Module.eye) << "until sequence call 60";
+    KitRunFrames(1);
+    EXPECT_EQ(EyePositionPointer, CameraScript.eye);
+    EXPECT_EQ(ListenerPointer, ViewCentre);
+    EXPECT_EQ(Set8Module.word, 0x20u);
+    EXPECT_FALSE(other->flags & OBJ_FROZEN);
+}
