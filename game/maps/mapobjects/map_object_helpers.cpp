@@ -1,7 +1,9 @@
 // What map objects (and effects and enemies) call again and again: sounds
 // and effects only near the listener, the party counts, contact damage,
-// the velocity words and the step of a pushable object.  No state.
+// the velocity words and the step of a pushable object, and the small
+// steps of the map sets' own routines (object_steps.h).  No state.
 #include "maps/mapobjects/map_objects.h"
+#include "maps/mapobjects/object_steps.h"
 #include "field/camera.h"
 #include "field/collision.h"
 #include "party/combat.h"
@@ -243,8 +245,6 @@ void StartAreaText(int n, ObjectRecord *speaker) { StartText("area", LevelText(L
 void RunMapScript(ObjectRecord *object, int n) { RunEventScript(CurrentMapBlock(), object, n); }
 
 // --- Steps of the map sets' own routines (object_steps.h) ----------------------------------
-
-#include "maps/mapobjects/object_steps.h"
 
 void FindFacesUnder(ObjectRecord *r)
 {
