@@ -12,6 +12,7 @@ public:
     using WithMapObjects::Lines;
     using WithMapObjects::Place;
     using WithMapObjects::StandOn;
+    using WithMapObjects::StepOff;
     using WithMapObjects::UseMapSet;
     // Lines of the kind in the frame.
     int Count(const char *kind, int frame)
@@ -210,6 +211,58 @@ TEST_F(Edges, OfMapSets5To9)
              }
              ASSERT_GE(struck.size(), 2u);
              for (size_t i = 1; i < struck.size(); i++) EXPECT_GE(struck[i] - struck[i - 1], 60);
+         }},
+        {"a sound source of type 43 with B not 0 never moves; with B 0 it runs 64 calls once A is set",
+         [](Edges &t) {
+             t.UseMapSet(9);
+             ObjectRecord *still = t.Place(0, 43, 100, 0, 0, 1, 5);
+             ObjectRecord *arc = t.Place(1, 43, 100, 0, 0, 0, 0);
+             KitRunFrames(3);
+             EXPECT_EQ(arc->state, 0) << "waits for A";
+             arc->work20 = 1;
+             KitRunFrames(64);
+             EXPECT_EQ(still->x >> 12, 100);
+             EXPECT_EQ(still->state, 0);
+             EXPECT_EQ(arc->work22, 64);
+             EXPECT_EQ(arc->flags & 0x50000000u, 0x50000000u);
+             int32_t x = arc->x;
+             KitRunFrames(5);
+             EXPECT_EQ(arc->x, x) << "after its run it stays";
+         }},
+        {"a drifter placed beyond x -4030 starts falling in its first visible call",
+         [](Edges &t) {
+             t.UseMapSet(5);
+             ObjectRecord *drifter = t.Place(0, 24, -4000, 500, 0);
+             int calls = 0;
+             while (drifter->state != 1 && calls < 120) {
+                 KitRunFrames(1);
+                 calls++;
+             }
+             ASSERT_EQ(drifter->state, 1);
+             EXPECT_FALSE(drifter->flags & OBJ_HIDDEN);
+             KitRunFrames(1);
+             EXPECT_EQ(drifter->state, 2);
+             EXPECT_EQ(drifter->work22, 5);
+         }},
+        {"a floor switch stepped on again while on restarts its 40-call hold",
+         [](Edges &t) {
+             t.UseMapSet(8);
+             ObjectRecord *s = t.Place(0, 58, 0, 0, 0, 4);
+             KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
+             t.StandOn(s);
+             KitRunFrames(1);
+             EXPECT_EQ(FlagBlock[33], 0x10);
+             EXPECT_EQ(s->busy, 40);
+             t.StepOff();
+             KitRunFrames(20);
+             EXPECT_EQ(s->busy, 20);
+             t.StandOn(s);
+             KitRunFrames(1);
+             EXPECT_EQ(s->busy, 40) << "the hold again";
+             t.StepOff();
+             KitRunFrames(41);
+             EXPECT_EQ(FlagBlock[33], 0) << "off once the hold ran out";
+             EXPECT_EQ(s->spawnParam1, 1);
          }},
         {"a flip panel with A 256 or -1 does nothing",
          [](Edges &t) {
