@@ -1,7 +1,9 @@
 // What map objects (and effects and enemies) call again and again: sounds
 // and effects only near the listener, the party counts, contact damage,
-// the velocity words and the step of a pushable object.  No state.
+// the velocity words and the step of a pushable object, and the small
+// steps of the map sets' own routines (object_steps.h).  No state.
 #include "maps/mapobjects/map_objects.h"
+#include "maps/mapobjects/object_steps.h"
 #include "field/camera.h"
 #include "field/collision.h"
 #include "party/combat.h"
@@ -241,3 +243,25 @@ void StartStateText(int n, ObjectRecord *speaker) { StartText("state", LevelText
 void StartAreaText(int n, ObjectRecord *speaker) { StartText("area", LevelText(LEVEL_AREA, n), n, speaker); }
 
 void RunMapScript(ObjectRecord *object, int n) { RunEventScript(CurrentMapBlock(), object, n); }
+
+// --- Steps of the map sets' own routines (object_steps.h) ----------------------------------
+
+void FindFacesUnder(ObjectRecord *r)
+{
+    for (uint32_t &slot : r->faceSlots) {
+        slot = (slot & 0xFFFF) | FACE_SLOT_EMPTY;
+    }
+    r->floorHeight = r->floor2Height = r->y;
+    if (CollisionMesh) {
+        FindModelFacesUnder(CollisionMesh, r, 0x8000);
+    }
+}
+
+void FadingEcho(ObjectRecord *r, int n, const int16_t (&volumes)[5])
+{
+    int16_t &echo = r->savedHeading;
+    if (echo >= 0 && echo <= 12 && echo % 3 == 0) {
+        PlayMapSound(r, n, 1024, volumes[echo / 3]);
+    }
+    echo++;
+}

@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's and map sets 1 to 4's own), the helpers map objects and effects call,
+// town's and map sets 1 to 9's own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -228,5 +228,110 @@ void CollapsingFloorType10(ObjectRecord *record);
 void PeriodicBurstEmitterType11(ObjectRecord *record);
 void HiddenSoundSourceType13(ObjectRecord *record);
 void PlainSoundSourceType14(ObjectRecord *record);
+
+// --- Map set 5 and the families set 6 shares (map_set_5.cpp) --------------------------------------
+void PushBlockType8(ObjectRecord *record);            // stops on 0x88C2
+void PushBlockType8Set6(ObjectRecord *record);        // stops on 0x8880, ends when it falls out
+void EffectSourceType16(ObjectRecord *record);        // map sets 5 and 6
+void PartyLift(ObjectRecord *record);                 // counts the members over it
+void PartyLiftSet6(ObjectRecord *record);             // counts those standing on it
+void DippingFloatType19(ObjectRecord *record);        // map sets 5 and 6
+void WobblingObjectType22(ObjectRecord *record);
+void BreathingObjectType23(ObjectRecord *record);
+void LoopingDrifterType24(ObjectRecord *record);
+void ScriptedLeverType25(ObjectRecord *record);
+void ScriptedTrapPlateType27(ObjectRecord *record);
+void SavedPushBlockType29(ObjectRecord *record);
+void ScriptedRideType30(ObjectRecord *record);
+void MessageTileType31(ObjectRecord *record);         // map sets 5 and 6
+void FixedScaleObjectType32(ObjectRecord *record);
+void SoundSourceType33(ObjectRecord *record);         // map set 5 type 33, map set 6 type 32
+void JitteringSpriteType34(ObjectRecord *record);     // map sets 5 and 6
+
+// --- Map set 6 (map_set_6.cpp) -------------------------------------------------------------------
+// The raft's camera records, its last place (whole units) and the probe of
+// its outline test: zero at program start, never reset.
+struct RaftPlaceRecord {
+    int16_t x, y, z, heading;
+};
+extern int16_t RaftAngles[3];
+extern int32_t RaftEye[3];
+extern RaftPlaceRecord RaftPlace;
+extern ObjectRecord RaftProbe;
+// The raft's outline probe: six moves round it through hook 63; the number
+// (1-6) of the last move that met a wall or left the mesh, 0 for none.
+int RaftBlocked(const ObjectRecord *record);
+void SteerableRaftType20(ObjectRecord *record);
+void RaftLinkedObjectType21(ObjectRecord *record);
+void TopplingPillarType11(ObjectRecord *record);
+void FallingRockType12(ObjectRecord *record);
+void QuarterTurnStatueType13(ObjectRecord *record);
+
+// --- Map set 8 (map_set_8.cpp) and the families later sets share (map_set_8_families.cpp) ------
+// The tracked blocks' places (whole units), the module word (0x20 the
+// column has landed, 0x100 its camera runs) and the column's camera.
+struct Set8ModuleState {
+    int32_t blockX[8], blockY[8], blockZ[8];
+    uint32_t word;
+    int16_t angles[3];
+    int32_t eye[3];
+    int32_t listener[3];
+};
+extern Set8ModuleState Set8Module;
+void TrackedPushBlockType8(ObjectRecord *record);
+void FlipPanelType10(ObjectRecord *record);
+void BobbingEmitterType13(ObjectRecord *record);
+void PendulumTrapType16(ObjectRecord *record);
+void CrusherTrapType17(ObjectRecord *record);
+void FallingPillarType18(ObjectRecord *record);
+void SinkingBlockType24(ObjectRecord *record);
+void ShuttlePlatformType25(ObjectRecord *record);
+void DescendingColumnType26(ObjectRecord *record);
+void PopUpObjectType27(ObjectRecord *record);
+void CirclingObjectType30(ObjectRecord *record);
+void SoundSourceType44(ObjectRecord *record);
+void SoundSourceType50(ObjectRecord *record);
+void BurstEmitterType51(ObjectRecord *record);
+void RingSparkEmitterType52(ObjectRecord *record);
+void SpinningSignType53(ObjectRecord *record);
+void NoticeObjectType53(ObjectRecord *record);        // map sets 9 and 10: its own line of text
+void FloorSwitchType58(ObjectRecord *record);
+void SwitchBeaconType59(ObjectRecord *record);
+void LinkedFlagObjectType60(ObjectRecord *record);    // map sets 8 and 10
+void SoundSourceType61(ObjectRecord *record);         // map set 8 type 61, map set 10 type 62: map sound 48
+void SoundSourceType61Set15(ObjectRecord *record);    // map set 15 type 49: map sound 40
+void PartyPlatformType57(ObjectRecord *record);       // map sets 8 and 10
+void MoverType23(ObjectRecord *record);               // map sets 8, 9 and 10
+void SoundSourceType42A(ObjectRecord *record);        // map sets 8, 9 and 10
+
+// --- Map set 9 (map_set_9.cpp) and the families set 10 shares (map_set_9_families.cpp) ----------
+// Switch numbers 1-5 of the levers and gates, a word for each set.
+extern uint32_t Set9SwitchWord, Set10SwitchWord;
+void CircleMoverType31(ObjectRecord *record);
+void SwayMoverType32(ObjectRecord *record);
+void EllipseMoverType33(ObjectRecord *record);
+void SpinPlateType34(ObjectRecord *record);
+void StepLiftType35(ObjectRecord *record);
+void DoubleWaveMoverType36(ObjectRecord *record);
+void EllipseMoverType37(ObjectRecord *record);
+void CircleMoverType38(ObjectRecord *record);
+void FallingPlatformType39(ObjectRecord *record);
+void HeadingSwayType40(ObjectRecord *record);
+void SwingingHammerType41(ObjectRecord *record);
+void EnemyWardType9(ObjectRecord *record);            // with the map's lighting records and defences
+void EnemyWardType9Set10(ObjectRecord *record);       // flags only
+void PushBlockType11(ObjectRecord *record);           // stops on 2048
+void PushBlockType11Set10(ObjectRecord *record);      // stops on 2178
+void MoverType29(ObjectRecord *record);               // map sets 9 and 10
+void SoundSourceType43(ObjectRecord *record);         // map sets 9 and 10
+void EffectSourceType46(ObjectRecord *record);        // effect 57
+void EffectSourceType46Set10(ObjectRecord *record);   // effect 56
+void SwitchLever(ObjectRecord *record);
+void SwitchLeverSet10(ObjectRecord *record);
+void SoundSourceType47(ObjectRecord *record);
+void SoundSourceType47Set10(ObjectRecord *record);
+void SwitchedGate(ObjectRecord *record);
+void SwitchedGateSet10(ObjectRecord *record);
+void EffectSourceType55A(ObjectRecord *record);       // map sets 9 and 10
 
 #endif

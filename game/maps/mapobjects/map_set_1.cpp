@@ -171,13 +171,7 @@ bool MemberWithin(const ObjectRecord *r, int range)
 void SetUpRock(ObjectRecord *r)
 {
     r->state = 1;
-    for (uint32_t &slot : r->faceSlots) {
-        slot = (slot & 0xFFFF) | 0xA0000000u;
-    }
-    r->floorHeight = r->floor2Height = r->y;
-    if (CollisionMesh) {
-        FindModelFacesUnder(CollisionMesh, r, 0x8000);
-    }
+    FindFacesUnder(r);
     ResolveGroundCollision(r);
     r->busy = 10;
     r->scaleX = r->scaleY = r->scaleZ = 8192;
@@ -267,12 +261,7 @@ void LiftSound(ObjectRecord *r)
 void WatchLiftBox(ObjectRecord *r, const LiftBox &box, bool gate)
 {
     if (CountPartyOnObject(r, OBJ_MEMBER_OVER, OBJ_KNOCKED_OUT)) {
-        LastSafePosition.x = r->x;
-        LastSafePosition.y = r->y;
-        LastSafePosition.z = r->z;
-        LastSafePosition.face = r->face;
-        LastSafePosition.collision = (uint16_t)r->collision;
-        for (int i = 0; i < 4; i++) LastSafePosition.faceSlots[i] = r->faceSlots[i];
+        KeepLastSafePosition(r);
     } else {
         RunMapScript(r, 1);
     }

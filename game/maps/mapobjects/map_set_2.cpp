@@ -97,13 +97,7 @@ void FallingBoulderType19(ObjectRecord *r)
     if (r->state == 0) {
         r->work68 = r->x, r->work72 = r->y, r->work76 = r->z;
         r->state = FALLING;
-        for (uint32_t &slot : r->faceSlots) {
-            slot = (slot & 0xFFFF) | 0xA0000000u;
-        }
-        r->floorHeight = r->floor2Height = r->y;
-        if (CollisionMesh) {
-            FindModelFacesUnder(CollisionMesh, r, 0x8000);
-        }
+        FindFacesUnder(r);
         StartBoulderFall(r);
         SpawnPool3Object(r, &r->x, nullptr, 239, 0, -1);   // its shadow
     }

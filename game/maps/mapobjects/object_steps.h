@@ -13,6 +13,8 @@
 #include "field/field_services.h"
 #include "objects/shared_helpers.h"
 #include "base/pads.h"
+#include "base/party_records.h"
+#include "party/party_update.h"
 
 inline int32_t Units(int n) { return n * 4096; }
 inline int WholeUnits(int32_t v) { return v >> 12; }
@@ -27,6 +29,41 @@ inline void Effect(ObjectRecord *r, int n, int times = 1)
 inline void CameraShakeBy(ObjectRecord *r, int v) { SetViewOffsetNearListener(r, 999, v, 999); }
 inline void ContactDamage(ObjectRecord *r, int percent) { DamagePartyOnContact(r, percent, 0, 0, 0); }
 inline void EndRecord(ObjectRecord *r) { r->flags &= ~OBJ_ACTIVE; }
+
+inline ObjectRecord *Leader() { return &PartyRecords[ControlledMember & 3]; }
+
+// A pushed object's x or z velocity beyond 2 units a call.
+inline bool MovedFast(const ObjectRecord *r) { return r->vx > 8192 || r->vx < -8192 || r->vz > 8192 || r->vz < -8192; }
+
+// The record's place, ground face, collision word and face words become
+// the party's last safe position (a member falling off is put back there).
+inline void KeepLastSafePosition(const ObjectRecord *r)
+{
+    LastSafePosition.x = r->x;
+    LastSafePosition.y = r->y;
+    LastSafePosition.z = r->z;
+    LastSafePosition.face = r->face;
+    LastSafePosition.collision = (uint16_t)r->collision;
+    for (int i = 0; i < 4; i++) LastSafePosition.faceSlots[i] = r->faceSlots[i];
+}
+
+// The four face words emptied (their numbers kept), both floor words at
+// the record's height and the faces under it found again.
+void FindFacesUnder(ObjectRecord *r);
+
+// A fading echo: map sound n at pitch 1024 with the five volumes in turn
+// at echo counts 0, 3, 6, 9 and 12.  Words: echo count +152, counted here.
+void FadingEcho(ObjectRecord *r, int n, const int16_t (&volumes)[5]);
+
+// y grows by rsin(heading) shifted left by `shift` after the heading
+// grows by `step` (4096 taken off above 4096): a bob whose size the shift
+// sets.
+void Bob(ObjectRecord *r, int16_t step, int shift);
+
+// Four of effect n (A = 0-3, B = `b`) `distance` units along the heading
+// turned by `turn` and `up` units higher; the record's place, heading,
+// words and velocity restored.
+void BurstOfFour(ObjectRecord *r, int n, int turn, int distance, int up, int b);
 
 // Kind byte bit 4: members standing on the object take its velocity.
 enum : uint8_t { KIND_GIVES_VELOCITY = 0x10 };

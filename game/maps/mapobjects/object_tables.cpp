@@ -28,7 +28,7 @@ struct Slot {
 };
 
 // The shared families in the slots of every set that carries them, and the
-// town's and map sets 1 to 4's tables.
+// town's and map sets 1 to 9's tables.
 const Slot Slots[] = {
     // Flickers, carriers and floor plates.
     {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
@@ -76,15 +76,58 @@ const Slot Slots[] = {
     {4, 8, FloatingObjectType8}, {4, 9, CirclingObjectType9}, {4, 10, CollapsingFloorType10},
     {4, 11, PeriodicBurstEmitterType11}, {4, 12, TreasureChest}, {4, 13, HiddenSoundSourceType13},
     {4, 14, PlainSoundSourceType14}, {4, 15, AmbientEffectEmitter},
+    // Map set 5, its doors again at 35-39.
+    {5, 35, SwingDoor}, {5, 36, SlidingDoor}, {5, 37, SlidingDoor}, {5, 38, DoorNotice}, {5, 39, DoorNotice},
+    {5, 8, PushBlockType8}, {5, 10, TreasureChest}, {5, 15, MusicChangeObject}, {5, 16, EffectSourceType16},
+    {5, 18, PartyLift}, {5, 19, DippingFloatType19}, {5, 22, WobblingObjectType22},
+    {5, 23, BreathingObjectType23}, {5, 24, LoopingDrifterType24}, {5, 25, ScriptedLeverType25},
+    {5, 26, TwinklingMarker}, {5, 27, ScriptedTrapPlateType27}, {5, 28, AmbientEffectEmitter},
+    {5, 29, SavedPushBlockType29}, {5, 30, ScriptedRideType30}, {5, 31, MessageTileType31},
+    {5, 32, FixedScaleObjectType32}, {5, 33, SoundSourceType33}, {5, 34, JitteringSpriteType34},
+    // Map set 6, its doors again at 35-39.
+    {6, 35, SwingDoor}, {6, 36, SlidingDoor}, {6, 37, SlidingDoor}, {6, 38, DoorNotice}, {6, 39, DoorNotice},
+    {6, 8, PushBlockType8Set6}, {6, 10, TreasureChest}, {6, 11, TopplingPillarType11}, {6, 12, FallingRockType12},
+    {6, 13, QuarterTurnStatueType13}, {6, 15, MusicChangeObject}, {6, 16, EffectSourceType16},
+    {6, 18, PartyLiftSet6}, {6, 19, DippingFloatType19}, {6, 20, SteerableRaftType20},
+    {6, 21, RaftLinkedObjectType21}, {6, 26, TwinklingMarker}, {6, 28, AmbientEffectEmitter},
+    {6, 31, MessageTileType31}, {6, 32, SoundSourceType33}, {6, 34, JitteringSpriteType34},
+    // Map set 7: shared entries only, its doors again at 34-39.
+    {7, 34, SwingDoor}, {7, 35, SwingDoor}, {7, 36, SlidingDoor}, {7, 37, SlidingDoor}, {7, 38, DoorNotice},
+    {7, 39, DoorNotice}, {7, 10, TreasureChest}, {7, 15, MusicChangeObject}, {7, 26, TwinklingMarker},
+    {7, 28, AmbientEffectEmitter},
+    // Map set 8.
+    {8, 8, TrackedPushBlockType8}, {8, 10, FlipPanelType10}, {8, 13, BobbingEmitterType13},
+    {8, 16, PendulumTrapType16}, {8, 17, CrusherTrapType17}, {8, 18, FallingPillarType18},
+    {8, 22, MusicChangeObject}, {8, 23, MoverType23}, {8, 24, SinkingBlockType24},
+    {8, 25, ShuttlePlatformType25}, {8, 26, DescendingColumnType26}, {8, 27, PopUpObjectType27},
+    {8, 28, TreasureChest}, {8, 30, CirclingObjectType30}, {8, 42, SoundSourceType42A},
+    {8, 44, SoundSourceType44}, {8, 50, SoundSourceType50}, {8, 51, BurstEmitterType51},
+    {8, 52, RingSparkEmitterType52}, {8, 53, SpinningSignType53}, {8, 56, AmbientEffectEmitter},
+    {8, 57, PartyPlatformType57}, {8, 58, FloorSwitchType58}, {8, 59, SwitchBeaconType59},
+    {8, 60, LinkedFlagObjectType60}, {8, 61, SoundSourceType61},
+    // Map set 9.
+    {9, 9, EnemyWardType9}, {9, 11, PushBlockType11}, {9, 22, MusicChangeObject}, {9, 23, MoverType23},
+    {9, 28, TreasureChest}, {9, 29, MoverType29}, {9, 31, CircleMoverType31}, {9, 32, SwayMoverType32},
+    {9, 33, EllipseMoverType33}, {9, 34, SpinPlateType34}, {9, 35, StepLiftType35},
+    {9, 36, DoubleWaveMoverType36}, {9, 37, EllipseMoverType37}, {9, 38, CircleMoverType38},
+    {9, 39, FallingPlatformType39}, {9, 40, HeadingSwayType40}, {9, 41, SwingingHammerType41},
+    {9, 42, SoundSourceType42A}, {9, 43, SoundSourceType43}, {9, 46, EffectSourceType46},
+    {9, 47, SoundSourceType47}, {9, 48, SwitchLever}, {9, 49, SwitchedGate}, {9, 53, NoticeObjectType53},
+    {9, 55, EffectSourceType55A}, {9, 56, AmbientEffectEmitter},
+    // The members of these families that map sets 10 and 15 place.
+    {10, 9, EnemyWardType9Set10}, {10, 11, PushBlockType11Set10}, {10, 23, MoverType23},
+    {10, 29, MoverType29}, {10, 42, SoundSourceType42A}, {10, 43, SoundSourceType43},
+    {10, 46, EffectSourceType46Set10}, {10, 47, SoundSourceType47Set10}, {10, 48, SwitchLeverSet10},
+    {10, 49, SwitchedGateSet10}, {10, 53, NoticeObjectType53}, {10, 55, EffectSourceType55A},
+    {10, 57, PartyPlatformType57}, {10, 60, LinkedFlagObjectType60}, {10, 62, SoundSourceType61},
+    {15, 49, SoundSourceType61Set15},
 };
 
 }  // namespace
 
 // The modules' own state returns to its start values (map set 0's with its
-// objects in map_set_0.cpp); empty until a map set's objects keep state.
-void ResetMapSet8Objects() {}
-void ResetMapSet9Objects() {}
-void ResetMapSet10Objects() {}
+// objects in map_set_0.cpp, 8's and 9's likewise); empty until a map set's objects keep state.
+void ResetMapSet10Objects() { Set10SwitchWord = 0; }
 void ResetMapSet12Objects() {}
 void ResetMapSet19Objects() {}
 void ResetMapSet20Objects() {}

@@ -2,7 +2,9 @@
 // doors opening and closing without pause and 64 pushables pushed across a
 // 2000-face floor; then 128 of map set 1's table (emitters spraying six
 // effects a call, which end in the pool update, pushed blocks, carriers
-// and flickers).  Target: under 1 ms of CPU a frame for each.
+// and flickers).  Target: under 1 ms of CPU a frame for each.  Then one
+// raft frame of map set 6 (paddled, its outline probed by six face
+// trackings on the 2000-face floor): under 50 us.
 #include "bench_clock.h"
 #include "collision_mesh.h"
 #include "field/field.h"
@@ -14,6 +16,9 @@
 #include "base/pools.h"
 #include "objects/pool_types.h"
 #include "field/camera.h"
+#include "field/collision.h"
+#include "maps/map_sets.h"
+#include "base/pads.h"
 #include <stdio.h>
 
 enum { PUSHABLE = 40, TILES_X = 50, TILES_Z = 40, TILE = 100 };
@@ -49,11 +54,11 @@ static void Place(int i, int type)
     for (uint32_t &slot : r.faceSlots) slot = FACE_SLOT_EMPTY;
 }
 
-static double FrameSeconds(void (*frame)())
+static double FrameSeconds(void (*frame)(), int frames = Frames)
 {
     return BestOfFive([&] {
-        for (int i = 0; i < Frames; i++) frame();
-    }) / Frames;
+        for (int i = 0; i < frames; i++) frame();
+    }) / frames;
 }
 
 static void MapObjectsFrame()
@@ -81,6 +86,38 @@ static void PushedBlock(ObjectRecord *r)
 }
 
 enum { CARRIER = 44, PUSHED = 42, EMITTER = 50, FLICKER = 43 };
+
+// The raft with member 0 aboard, a stroke every other frame, put back to
+// the floor's middle when it strays.
+static ObjectRecord *BenchRaft;
+static int RaftFrames;
+
+static void RaftFrame()
+{
+    ObjectRecord *raft = BenchRaft;
+    PadEvents[0].pressed = (uint16_t)(RaftFrames++ % 2 ? 0 : 0x0400 << (RaftFrames / 64 % 2));
+    SteerableRaftType20(raft);
+    if (raft->x > (1500 << 12) || raft->x < (-1500 << 12) || raft->z > (1400 << 12) || raft->z < (-1400 << 12)) {
+        raft->x = raft->z = 0;
+    }
+}
+
+static ObjectRecord *PlaceRaft()
+{
+    Place(0, 20);
+    ObjectRecord *raft = &MapObjectRecords[0];
+    raft->x = raft->z = 0;
+    raft->state = 1;   // set up: its entry (group 0, entry 1)
+    FindModelFacesUnder(CollisionMesh, raft, 0x8000);
+    ResolveGroundCollision(raft);
+    ObjectRecord &m = PartyRecords[0];
+    memset(&m, 0, sizeof m);
+    m.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+    m.faceSlots[0] = 0x20000000u;
+    m.stoodOn = raft;
+    MemberControls[0].padNumber = 0;
+    return raft;
+}
 
 int main()
 {
@@ -114,5 +151,12 @@ int main()
     }
     double setOne = FrameSeconds(SetOneFrame);
     printf("map set 1's objects: %.4f ms of CPU a frame (target 1 ms)\n", setOne * 1000.0);
-    return doors < 0.001 && setOne < 0.001 ? 0 : 1;
+
+    PlaceMapSetRoutines();
+    MapHandlerTables.hooks[HOOK_GROUND] = MapSets[6].hooks[HOOK_GROUND];
+    BenchRaft = PlaceRaft();
+    double raft = FrameSeconds(RaftFrame, 50 * Frames);
+    printf("the raft: %.2f us of CPU a frame (target 50 us), heading %d after %d frames\n", raft * 1e6,
+           BenchRaft->rotY, RaftFrames);
+    return doors < 0.001 && setOne < 0.001 && raft < 50e-6 ? 0 : 1;
 }
