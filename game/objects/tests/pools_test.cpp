@@ -305,7 +305,7 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         bool later;   // a behaviour still standing in
     } cases[] = {
         {1, 29, false}, {1, 169, true}, {2, 191, false}, {3, 87, true},
-        {1, 176, true}, {2, 80, false}, {3, 75, true}, {2, 127, true},
+        {1, 176, true}, {2, 80, false}, {3, 2, false}, {2, 127, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
