@@ -146,6 +146,19 @@ TEST_F(AllySupport, TheGrowingOrbReleasesAWaveThatStopsWhomItDoesNotTake)
     }
 }
 
+// An orb the pool has no room for: the caster lets m0 go and ends at once
+// (waiting for it, it would hold m0 for good).
+TEST_F(AllySupport, AGrowingOrbThePoolHadNoRoomForIsNotWaitedFor)
+{
+    KitSetLiveRoutine(2, STAYS, Stays);
+    ObjectRecord host = *caster;
+    while (Pool2FreeSlots[0] < POOL2_CAPACITY) ASSERT_TRUE(KitSpawn(2, &host, STAYS));
+    Cast(GROWING_ORB);
+    KitRunFrames(1);
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(FreedIn("p1:0"), 0);
+}
+
 // The escape of m0 and m1: four lights in frame 0; in frame 48 the field
 // exit code 254 and game state 2, each member's hold word 1 and the gone
 // count 2 (one leave per member), the members unseen from then on; m0 let
