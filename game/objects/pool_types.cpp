@@ -4,7 +4,9 @@
 // behaviours not built yet are LaterPoolBehaviour.
 #include "objects/pool_types.h"
 #include "base/pools.h"
+#include "objects/ally_support.h"
 #include "objects/bolts_rocks.h"
+#include "objects/caster_effects.h"
 #include "objects/burst_strikes.h"
 #include "objects/barrier_spells.h"
 #include "objects/barriers.h"
@@ -34,6 +36,7 @@
 #include "objects/status_spells.h"
 #include "objects/status_visuals.h"
 #include "objects/summoned_orbs.h"
+#include "objects/summoned_chains.h"
 #include "objects/support_spells.h"
 #include "objects/thrown_attacks.h"
 #include "base/object_trace.h"
@@ -118,11 +121,12 @@ constexpr PoolTypeRange Pool1Types[] = {
     // lock-on arrows
     {24, 24, LockOnArrowCaster},
     // effects around the caster
-    {3, 3, Later}, {5, 5, Later}, {7, 7, Later}, {28, 28, Later},
+    {3, 3, OrbitingShardEmitter}, {5, 5, ChannelledOrb}, {7, 7, WhirlCaster}, {28, 28, VortexCaster},
     // summoned chains
-    {22, 22, Later}, {26, 26, Later},
+    {22, 22, TwinChainCaster}, {26, 26, SegmentedSummonCaster},
     // support effects on allies
-    {4, 4, Later}, {9, 9, Later}, {14, 14, Later}, {18, 19, Later}, {25, 25, Later},
+    {4, 4, AllyRingCaster}, {9, 9, AllySparkCaster}, {14, 14, AllyPillarCaster}, {18, 18, DispelConeCaster},
+    {19, 19, GrowingOrbCaster}, {25, 25, PartyEscapeCaster},
 };
 // Pool 2.
 constexpr PoolTypeRange Pool2Types[] = {
@@ -181,11 +185,13 @@ constexpr PoolTypeRange Pool2Types[] = {
     // lock-on arrows
     {135, 135, LockOnArrow}, {136, 136, FinisherArrow},
     // effects around the caster
-    {105, 105, Later}, {121, 121, Later},
+    {105, 105, OrbitingShard}, {121, 121, VortexRing},
     // summoned chains
-    {60, 65, Later},
+    {60, 60, TwinChainHead}, {61, 61, TwinChainTail}, {62, 62, SummonColumn}, {63, 63, ChainHead},
+    {64, 64, ChainSegment}, {65, 65, SummonAura},
     // support effects on allies
-    {99, 99, Later}, {103, 103, Later}, {118, 119, Later}, {133, 134, Later},
+    {99, 99, EscapeLight}, {103, 103, RingPiece}, {118, 118, RisingPillar}, {119, 119, PillarFlash},
+    {133, 133, GrowingOrb}, {134, 134, StatusWave},
 };
 // Pool 3.
 constexpr PoolTypeRange Pool3Types[] = {
@@ -235,7 +241,7 @@ constexpr PoolTypeRange Pool3Types[] = {
     // homing shots and seekers
     {79, 79, SwarmMote},
     // effects around the caster
-    {75, 75, Later},
+    {75, 75, ShardBurst},
 };
 
 template <size_t N>

@@ -118,11 +118,13 @@ void UpdatePartyStatus()
         }
     }
     PartyTakingPart = takingPart;
+    // Everybody gone (left the map, or dead) leaves field play with the
+    // exit code set by whoever sent them off.
     if (size > 0 && PartyGone == size) {
         FieldStateBits |= FIELD_STATE_ALL_GONE;
+        FieldFlags |= FIELD_LEAVE;
         if (PartyDead == size) {
             FieldExitCode = EXIT_GAME_OVER;
-            FieldFlags |= FIELD_LEAVE;
             GameState = STATE_GAME_OVER;
         }
     }

@@ -108,8 +108,8 @@ SPELL_COST_BASE = 3
 SPELL_PROPERTIES = bytes([0x10, 0x30])
 # The spells that start an effect of their own, (school, entry): (pool-1
 # type, cast time, power); every other spell starts type 0 with no cast time.
-# School 0's spell 1 is the heal on one ally.
-SPELL_EFFECTS = {(0, 1): (31, 6, 20)}
+# School 0's spell 1 is the heal on one ally, spell 2 the party escape.
+SPELL_EFFECTS = {(0, 1): (31, 6, 20), (0, 2): (25, 6, 0)}
 
 
 def spell_cost(school, k):

@@ -11,10 +11,10 @@ from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BIT
                    FLOOR_PLACE, MAP_SOUNDS, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
                    SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
 from .field import SPELL_EFFECTS, spell_cost
-from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS,
-                    ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT,
-                    SPELLS_SAVE_FOLDER, SPELLS_SCHOOL, SPELLS_SPECIAL_BUTTON, card_saves, field_save_name, item_saves,
-                    party_saves)
+from .saves import (CARD_SAVES, DOOR_SAVE_FOLDER, ESCAPE_CURRENT, ESCAPE_SAVE_FOLDER, FLASH_SAVE_FOLDER,
+                    FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, POTION_HEAL, POTION_STACK,
+                    PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL, SPELLS_SPECIAL_BUTTON,
+                    card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .texts import ANSWER_VARIABLE, DRAWING_TEXTS, STATE_TEXTS, SYSTEM_TEXTS
@@ -114,10 +114,12 @@ def party_manifest():
 
 
 def spells_manifest():
-    """The spells with an effect of their own, and the spells save's current
-    spell and special button."""
+    """The spells with an effect of their own, and the spells and escape saves'
+    current spells and special button."""
     lines = ['spell %d %d type %d cast-time %d power %d cost %d' % (school, k, *effect, spell_cost(school, k))
              for (school, k), effect in sorted(SPELL_EFFECTS.items())]
     lines += ['save spells %s\\%s school %d spell %d button %04x' %
               (SPELLS_SAVE_FOLDER, field_save_name(), SPELLS_SCHOOL, SPELLS_CURRENT, SPELLS_SPECIAL_BUTTON)]
+    lines += ['save escape %s\\%s school %d spell %d button %04x' %
+              (ESCAPE_SAVE_FOLDER, field_save_name(), SPELLS_SCHOOL, ESCAPE_CURRENT, SPELLS_SPECIAL_BUTTON)]
     return lines

@@ -174,6 +174,16 @@ def spells_save(current=SPELLS_CURRENT):
     return finish_save(block)
 
 
+# The escape save: the spells save's caster with school 0's spell 2, the
+# party escape, as its current spell.
+ESCAPE_SAVE_FOLDER = 'escape'
+ESCAPE_CURRENT = 2
+
+
+def escape_save():
+    return spells_save(ESCAPE_CURRENT)
+
+
 # The flash save enters area 3's map 6 (map set 6) at the entry point whose
 # script starts the screen flash.
 FLASH_SAVE_FOLDER = 'flash'

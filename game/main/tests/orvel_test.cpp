@@ -1945,6 +1945,38 @@ TEST_F(OrvelSpells, HoldingTheSpecialKeyCastsTheHealOnTheCaster)
     EXPECT_EQ(line->mp, (line - 1)->mp - cost) << "MP less the cost";
 }
 
+// The escape save: the same caster with school 0's spell 2, the party
+// escape (pool-1 type 25), as its current spell.  Cast, it wraps the one
+// member in two lights ("spawn p2:N type 99" twice); in the lights' 49th
+// call the field exit code becomes 254 and the game state 2, the member
+// leaves, and field play ends for the area selection ("state 2").
+TEST_F(OrvelSpells, TheEscapeLeavesFieldPlayForTheAreaSelection)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "escape\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no escape save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    auto count = [&](const std::string &piece) {
+        int n = 0;
+        for (const TracedEvent &e : TracedEvents()) n += e.line.find(piece) != std::string::npos;
+        return n;
+    };
+    bool cast = false;
+    for (int tries = 0; tries < 3 && !cast && Running(); tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown space"));
+        cast = WaitFor([&] { return count(" type 25 parent m0") > 0 || !Running(); }, 60000, 500) &&
+               count(" type 25 parent m0") > 0;
+        Keys("xdotool keyup space");
+    }
+    ASSERT_TRUE(cast) << "no escape was cast";
+    EXPECT_TRUE(WaitForEvent("state 2", 60000)) << Events();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    EXPECT_EQ(count(" type 99 parent p1:"), 2);
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

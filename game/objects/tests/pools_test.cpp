@@ -6,9 +6,12 @@
 #include "field/field.h"
 #include "base/module_switch.h"
 #include "base/random.h"
+#include "objects/ally_support.h"
 #include "objects/barrier_spells.h"
 #include "objects/barriers.h"
 #include "objects/summoned_orbs.h"
+#include "objects/caster_effects.h"
+#include "objects/summoned_chains.h"
 #include "objects/item_use.h"
 #include "objects/thrown_attacks.h"
 #include "objects/cure_spells.h"
@@ -306,7 +309,7 @@ TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
         int pool, type;
         bool later;   // a behaviour still standing in
     };
-    std::vector<Case> cases = {{1, 29, false}, {2, 191, false}, {2, 80, false}};
+    std::vector<Case> cases = {{1, 29, false}, {2, 191, false}, {2, 80, false}, {3, 2, false}};
     // The first type of each pool still standing in, while any is left.
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {
@@ -446,6 +449,16 @@ TEST_F(Pools, NoTableEntryIsNull)
         // barriers and summoned orbs
         {1, 169, 169, BarrierEffect},  {1, 171, 171, BarrierEffect}, {1, 176, 179, Pool1Type177Emitter},
         {2, 127, 127, SummonedOrb},    {2, 139, 139, OrbDebris},   {3, 87, 87, OrbTrailSprite},
+        // effects around the caster, summoned chains, support effects on allies
+        {1, 3, 3, OrbitingShardEmitter}, {1, 5, 5, ChannelledOrb}, {1, 7, 7, WhirlCaster},
+        {1, 28, 28, VortexCaster},     {2, 105, 105, OrbitingShard}, {2, 121, 121, VortexRing},
+        {3, 75, 75, ShardBurst},       {1, 22, 22, TwinChainCaster}, {1, 26, 26, SegmentedSummonCaster},
+        {2, 60, 60, TwinChainHead},    {2, 61, 61, TwinChainTail}, {2, 62, 62, SummonColumn},
+        {2, 63, 63, ChainHead},        {2, 64, 64, ChainSegment},  {2, 65, 65, SummonAura},
+        {1, 4, 4, AllyRingCaster},     {1, 9, 9, AllySparkCaster}, {1, 14, 14, AllyPillarCaster},
+        {1, 18, 18, DispelConeCaster}, {1, 19, 19, GrowingOrbCaster}, {1, 25, 25, PartyEscapeCaster},
+        {2, 99, 99, EscapeLight},      {2, 103, 103, RingPiece},   {2, 118, 118, RisingPillar},
+        {2, 119, 119, PillarFlash},    {2, 133, 133, GrowingOrb},  {2, 134, 134, StatusWave},
     };
     const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
     for (int pool = 1; pool <= 3; pool++) {

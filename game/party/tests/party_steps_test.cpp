@@ -565,3 +565,23 @@ TEST_F(PartySteps, AHuntersStepUnblocksTheFacesOfTheListItsFloorNames)
     MapModelTable[0] = savedTable;
     MemberBlockRecord(0)->combat.classByte = 0;
 }
+
+// Members sent off the map (hold word 1, as a map change marks them) go
+// into the leaving state in their update; once every member is gone the
+// status pass leaves field play, keeping the exit code already set; with
+// one member still in play it does not.
+TEST_F(PartySteps, FieldPlayIsLeftOnceEveryMemberIsGone)
+{
+    for (int leaving : {1, 2}) {
+        SCOPED_TRACE(leaving);
+        SetUp();
+        FieldExitCode = EXIT_CHANGE_MAP;
+        for (int i = 0; i < leaving; i++) PartyRecords[i].busy = 1;
+        Frame();
+        EXPECT_EQ(FieldFlags & FIELD_LEAVE, 0u) << "the status pass ran before the members left";
+        Frame();
+        EXPECT_EQ(PartyGone, leaving);
+        EXPECT_EQ(FieldFlags & FIELD_LEAVE, leaving == 2 ? FIELD_LEAVE : 0u);
+        EXPECT_EQ(FieldExitCode, EXIT_CHANGE_MAP);
+    }
+}
