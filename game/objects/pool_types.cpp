@@ -1,7 +1,6 @@
 // The global pool-type tables: types 0-191 mean the same behaviour in every
 // map.  Each table is filled at compile time from the ranges below; a type
-// no range names ends its record in its first update (EndPoolObject).  The
-// behaviours not built yet are LaterPoolBehaviour.
+// no range names ends its record in its first update (EndPoolObject).
 #include "objects/pool_types.h"
 #include "base/pools.h"
 #include "objects/ally_support.h"
@@ -42,12 +41,6 @@
 #include "base/object_trace.h"
 #include <array>
 
-void LaterPoolBehaviour(ObjectRecord *record)
-{
-    TRACE_EVENT("later p%d type %d", PoolOf(record), record->type);
-    EndPoolObject(record);
-}
-
 namespace {
 
 typedef std::array<ObjectRoutine, GLOBAL_POOL_TYPES> TypeTable;
@@ -56,8 +49,6 @@ struct PoolTypeRange {
     uint8_t first, last;
     ObjectRoutine routine;
 };
-
-constexpr ObjectRoutine Later = LaterPoolBehaviour;
 
 // Pool 1.
 constexpr PoolTypeRange Pool1Types[] = {

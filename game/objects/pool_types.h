@@ -17,8 +17,5 @@ enum { GLOBAL_POOL_TYPES = 192 };
 extern const ObjectRoutine *const GlobalPoolTypeTable1;
 extern const ObjectRoutine *const GlobalPoolTypeTable2;
 extern const ObjectRoutine *const GlobalPoolTypeTable3;
-// Stands for the behaviours not built yet: ends the record as EndPoolObject
-// does and traces its pool and type.
-void LaterPoolBehaviour(ObjectRecord *record);
 
 #endif

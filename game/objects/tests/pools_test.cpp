@@ -305,31 +305,16 @@ TEST_F(Pools, AnEmptyMapTypeRunsOnUntilTheMapLoad)
 TEST_F(Pools, TypesWithoutABehaviourEndInTheirFirstUpdate)
 {
     ObjectRecord host = {};
-    struct Case {
+    const struct {
         int pool, type;
-        bool later;   // a behaviour still standing in
-    };
-    std::vector<Case> cases = {{1, 29, false}, {2, 191, false}, {2, 80, false}, {3, 2, false}};
-    // The first type of each pool still standing in, while any is left.
-    const ObjectRoutine *tables[3] = {GlobalPoolTypeTable1, GlobalPoolTypeTable2, GlobalPoolTypeTable3};
-    for (int pool = 1; pool <= 3; pool++) {
-        for (int type = 0; type < GLOBAL_POOL_TYPES; type++) {
-            if (tables[pool - 1][type] == LaterPoolBehaviour) {
-                cases.push_back({pool, type, true});
-                break;
-            }
-        }
-    }
-    for (const Case &c : cases) {
+    } cases[] = {{1, 29}, {2, 191}, {2, 80}, {3, 2}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         KitReset();
         ASSERT_TRUE(KitSpawn(c.pool, &host, c.type));
         KitRunFrames(1);
         EXPECT_EQ(PoolRecords(c.pool)[0].flags, 0u);
         EXPECT_EQ(PoolList(c.pool)[0], 0) << "freed in the same update";
-        std::vector<std::string> later;
-        if (c.later) later.push_back("0 later p" + std::to_string(c.pool) + " type " + std::to_string(c.type));
-        EXPECT_EQ(KitTrace({"later"}), later);
     }
 }
 
@@ -468,7 +453,7 @@ TEST_F(Pools, NoTableEntryIsNull)
                 if (b.pool == pool && type >= b.first && type <= b.last) wanted = b.routine;
             }
             ObjectRoutine r = tables[pool - 1][type];
-            EXPECT_TRUE(wanted ? r == wanted : r == EndPoolObject || r == LaterPoolBehaviour)
+            EXPECT_TRUE(wanted ? r == wanted : r == EndPoolObject)
                 << "pool " << pool << " type " << type;
         }
     }
