@@ -732,6 +732,16 @@ protected:
     {
         return MoveTo(prefix, target, more, less);
     }
+    // Taps until the log holds `line`: a tap a slow frame misses is tapped
+    // again, half a minute on.
+    bool TapUntil(const std::string &key, const std::string &line)
+    {
+        for (int tries = 0; tries < 3 && Count(line) == 0 && Running(); tries++) {
+            if (!Tap(key)) return false;
+            WaitForEvent(line, 30000);
+        }
+        return WaitForEvent(line, 1000);
+    }
     int Blows() const
     {
         int n = 0;
@@ -874,18 +884,12 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     // row 1 the effects.
     ASSERT_TRUE(PressUntil("F3", "options main row 0"));
     ASSERT_TRUE(TapTo("options main row", 1, "Up", "Down"));
-    // A tap a slow frame misses is tapped again.
-    for (int tries = 0; tries < 3 && Count("options sound row 0") == 0 && Running(); tries++) {
-        ASSERT_TRUE(Tap("Return"));
-        WaitForEvent("options sound row 0", 30000);
-    }
-    ASSERT_TRUE(WaitForEvent("options sound row 0", 1000)) << Events();
+    ASSERT_TRUE(TapUntil("Return", "options sound row 0")) << Events();
     ASSERT_TRUE(TapTo("options sound row", 1, "Up", "Down"));
     Screen full, half;
     Sleep(1000);   // a frame of the sound screen drawn
     ASSERT_TRUE(full.Take(window, folder.Path()));
-    ASSERT_TRUE(Tap("Left"));
-    ASSERT_TRUE(WaitForEvent("options volume sound 120", 60000)) << "from the configuration's 128";
+    ASSERT_TRUE(TapUntil("Left", "options volume sound 120")) << "from the configuration's 128";
     ASSERT_TRUE(TapTo("options volume sound", 64, "Left", "Right"));
     Sleep(1000);
     ASSERT_TRUE(half.Take(window, folder.Path()));
