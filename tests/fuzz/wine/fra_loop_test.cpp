@@ -40,14 +40,15 @@ TEST(FrameFileMutations, DamagedFramesShowInsideThePage)
     WriteFile(script.Path("BACK.BMP"), FlatBitmap(120, 80, 1));
     int round = 0;
     RunMutationLoop("wine_fra", FrameFiles(), [&](const Bytes &file) {
-        // The player keeps its file open until the next one is opened: two
-        // names in turn.
-        std::string name = round % 2 ? "ODD.FRA" : "EVEN.FRA";
-        WriteFile(script.Path(name), file);
-        // Load modes 0-3 in turn: from the file at each show, or cached.
-        std::string mode = std::to_string(round++ % 4);
-        script.Run("FRAME I \"BACK.BMP\", \"" + name + "\", " + mode +
-                   "\nFRAME START\nFRAME SHOW 0\nFRAME SHOW 1\nFRAME SHOW 2\nFRAME SHOW 3\n"
-                   "FRAME R 10, 10, 50, 30\nFRAME SHOW 0, 1\nFRAME SHOW 3, 1\nFRAME R");
+        // Each load mode in turn: from the file at each show, or cached.
+        for (int mode = 0; mode < 4; mode++) {
+            // The player keeps its file open until the next one is opened:
+            // two names in turn.
+            std::string name = round++ % 2 ? "ODD.FRA" : "EVEN.FRA";
+            WriteFile(script.Path(name), file);
+            script.Run("FRAME I \"BACK.BMP\", \"" + name + "\", " + std::to_string(mode) +
+                       "\nFRAME START\nFRAME SHOW 0\nFRAME SHOW 1\nFRAME SHOW 2\nFRAME SHOW 3\n"
+                       "FRAME R 10, 10, 50, 30\nFRAME SHOW 0, 1\nFRAME SHOW 3, 1\nFRAME R");
+        }
     });
 }
