@@ -2,7 +2,8 @@
 # Fuzzes every parser of outside data (or the targets named) for SECONDS
 # each (default 300), one after another: the host targets of
 # tests/fuzz/targets, the save checker's loop (check_save) and the Wine
-# mutation loops (wine_wave, wine_par, wine_data_block, wine_config).  Corpora grow in build/fuzz/corpus;
+# mutation loops (wine_wave, wine_par, wine_fra, wine_data_block,
+# wine_save, wine_config, wine_tmd).  Corpora grow in build/fuzz/corpus;
 # crashing inputs are kept in build/fuzz/crashes/TARGET: once mended, copy
 # one into tests/fuzz/regressions/TARGET, whose inputs the tests replay.
 #     bash scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -16,13 +17,15 @@ if [ ${#targets[@]} -eq 0 ]; then
     for source in "$top"/tests/fuzz/targets/*.cpp; do
         targets+=("$(basename "$source" .cpp)")
     done
-    targets+=(check_save wine_wave wine_par wine_data_block wine_config)
+    targets+=(check_save wine_wave wine_par wine_fra wine_data_block wine_save wine_config wine_tmd)
 fi
 # The Wine loops' test suites.
-declare -A suites=([wine_wave]=WaveMutations [wine_par]=ScriptFileMutations
-                   [wine_data_block]=DataBlockMutations [wine_config]=ConfigurationMutations)
-declare -A programs=([wine_wave]=fuzz_loop_tests [wine_par]=fuzz_loop_tests
-                     [wine_data_block]=fuzz_game_loop_tests [wine_config]=fuzz_config_loop_tests)
+declare -A suites=([wine_wave]=WaveMutations [wine_par]=ScriptFileMutations [wine_fra]=FrameFileMutations
+                   [wine_data_block]=DataBlockMutations [wine_save]=SaveFileMutations
+                   [wine_config]=ConfigurationMutations [wine_tmd]=TmdMutations)
+declare -A programs=([wine_wave]=fuzz_loop_tests [wine_par]=fuzz_loop_tests [wine_fra]=fuzz_loop_tests
+                     [wine_data_block]=fuzz_game_loop_tests [wine_save]=fuzz_game_loop_tests
+                     [wine_config]=fuzz_config_loop_tests [wine_tmd]=runtime_model_tests)
 
 bash "$top/scripts/build.sh"
 bash "$top/tests/fuzz/build_host.sh" "$build/fuzz-host"

@@ -288,33 +288,6 @@ TEST(SpriteFiles, DrawSizesAndFlags)
 
 namespace {
 
-// An 8-bit bottom-up bitmap file in the test palette, every pixel `index`.
-std::vector<uint8_t> FlatBitmap(int width, int height, uint8_t index)
-{
-    uint32_t stride = (width + 3) & ~3, pixels = stride * height;
-    std::vector<uint8_t> out = {'B', 'M'};
-    Put32(out, 1078 + pixels);
-    Put32(out, 0);
-    Put32(out, 1078);
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, height);
-    Put16(out, 1);
-    Put16(out, 8);
-    Put32(out, 0);
-    Put32(out, pixels);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 256);
-    Put32(out, 0);
-    for (int i = 0; i < 256; i++) {
-        PALETTEENTRY colour = TestColour(i);
-        out.insert(out.end(), {colour.peBlue, colour.peGreen, colour.peRed, 0});
-    }
-    out.resize(1078 + pixels, index);
-    return out;
-}
-
 void WriteBytes(const char *name, const std::vector<uint8_t> &bytes)
 {
     FILE *file = fopen(name, "wb");

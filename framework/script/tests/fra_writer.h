@@ -1,8 +1,10 @@
 // The tests' own writer of frame-animation files (".FRA"): frames of 40 x 40
-// tiles, each a one-colour run-length sprite.
+// tiles, each a one-colour run-length sprite; and the flat background
+// pictures they are shown over.
 #ifndef SCRIPT_TESTS_FRA_WRITER_H
 #define SCRIPT_TESTS_FRA_WRITER_H
 
+#include "page_fixture.h"
 #include "sprite_fixtures.h"
 #include <stdint.h>
 #include <string.h>
@@ -73,6 +75,33 @@ inline std::vector<uint8_t> FraFile(int columns, int rows, const std::vector<std
         Put32(out, entry.first);
         Put32(out, entry.second);
     }
+    return out;
+}
+
+// An 8-bit bottom-up bitmap file in the test palette, every pixel `index`.
+inline std::vector<uint8_t> FlatBitmap(int width, int height, uint8_t index)
+{
+    uint32_t stride = (width + 3) & ~3, pixels = stride * height;
+    std::vector<uint8_t> out = {'B', 'M'};
+    Put32(out, 1078 + pixels);
+    Put32(out, 0);
+    Put32(out, 1078);
+    Put32(out, 40);
+    Put32(out, width);
+    Put32(out, height);
+    Put16(out, 1);
+    Put16(out, 8);
+    Put32(out, 0);
+    Put32(out, pixels);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 256);
+    Put32(out, 0);
+    for (int i = 0; i < 256; i++) {
+        PALETTEENTRY colour = TestColour(i);
+        out.insert(out.end(), {colour.peBlue, colour.peGreen, colour.peRed, 0});
+    }
+    out.resize(1078 + pixels, index);
     return out;
 }
 
