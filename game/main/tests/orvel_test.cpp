@@ -1862,6 +1862,71 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 
+// The cut-scene save enters the flash map at entry point 2, whose script
+// spawns map set 6's emblem cut-scene (pool-1 type 200).  From its start
+// frame (the emblem's spawn): the screen brightens from frame 129, text
+// 292 is shown in frame 199 and script 1 sets its FLAG bit in frame 201.
+TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int type = -1, text = -1, flagByte = -1, flagBit = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "cutscene")) {
+        if (words.size() == 10 && words[1] == "entry-point") {
+            type = atoi(words[4].c_str()), text = atoi(words[6].c_str());
+            flagByte = atoi(words[8].c_str()), flagBit = atoi(words[9].c_str());
+        }
+    }
+    ASSERT_EQ(type, 200) << "no cut-scene in the manifest";
+    ASSERT_EQ(flagByte, 0);
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "cutscene\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no cut-scene save";
+    ASSERT_TRUE(StartWithSave(save));
+    ASSERT_TRUE(KeysToTheRosterQuestion());
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    // Pictures up to the darkening's start.
+    ASSERT_TRUE(AnswerAndTakePictures(window, 165)) << "not in the field; the game's log:\n" << Events();
+    bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 1 by ") >= 0 || !Running(); }, 180000, 500);
+    RECT client = {};
+    GetClientRect(window, &client);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(ended) << "the cut-scene never ended; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    int emblem = FindEvent(events, "spawn p3:");
+    ASSERT_GE(emblem, 0) << "no emblem";
+    EXPECT_NE(events[emblem].line.find(" type 249 "), std::string::npos) << events[emblem].line;
+    long start = events[emblem].frame;
+    int shown = FindEvent(events, "object text state " + std::to_string(text) + " ");
+    ASSERT_GE(shown, 0) << "no text " << text;
+    EXPECT_EQ(events[shown].frame - start, 199);
+    EXPECT_EQ(events[FindEvent(events, "script 1 by ")].frame - start, 201);
+    long firstWithBit = -1;
+    for (const TraceFrame &f : Trace()) {
+        if (firstWithBit < 0 && (f.flag & flagBit)) firstWithBit = f.frame;
+    }
+    EXPECT_EQ(firstWithBit - start, 202) << "the frame line written after frame 201 carries the bit";
+
+    // A picture of the brightest frames (tint A 60 or more of its 75) is
+    // brighter than the first one of the field, before the ramp.
+    std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
+    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
+    const Picture first = pictures.front();
+    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        return a.leastTint < b.leastTint;
+    });
+    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
+    EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
+                                  << peak.lastFrame;
+    Rgb dim = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
+    EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
+        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+}
+
 // The spells save: the leader, a caster of school 0, knows spell 1, its
 // current spell (in the manifest: pool-1 type 31, the heal on one ally, and
 // its cost), and has a special button of its own key (space).  Holding the

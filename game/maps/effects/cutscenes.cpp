@@ -103,6 +103,7 @@ void StartSteps(ObjectRecord *r, int member, CutsceneCamera &camera)
     }
 }
 
+// Tint B's step (tint A's is StepScreenTint).
 void StepTint(ScreenTint &tint, int delta)
 {
     tint.r = (uint8_t)(tint.r + delta), tint.g = (uint8_t)(tint.g + delta), tint.b = (uint8_t)(tint.b + delta);
@@ -115,7 +116,7 @@ bool TimelineAfter(int16_t count)
 {
     if (count >= 130 && count <= 154) {
         StepTint(ScreenTintB, 10);
-        StepTint(ScreenTintA, 3);
+        StepScreenTint(3);
     }
     if (count == 155) {
         for (ObjectRecord &m : PartyRecords) {
@@ -127,10 +128,10 @@ bool TimelineAfter(int16_t count)
     }
     if (count >= 155 && count <= 179) {
         StepTint(ScreenTintB, -10);
-        StepTint(ScreenTintA, -3);
+        StepScreenTint(-3);
     }
     if (count == 200) {
-        ScreenTintA = {0, 0, 0, 1};
+        SetScreenTint(0, 0, 0);
         ScreenTintB = {0, 0, 0, 1};
     }
     return count == END_COUNT;
