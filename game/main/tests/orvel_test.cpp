@@ -1731,9 +1731,10 @@ protected:
     };
     // Holds Return (the roster question's first answer) and, from the
     // field's first traced frame on, takes pictures until `frames` are
-    // traced: shotN.rgb, and "N FRAMES-BEFORE FRAMES-AFTER" lines in
-    // shots.txt.  True once the field state has started.
-    bool AnswerAndTakePictures(HWND window, long frames)
+    // traced (at most `most` pictures): shotN.rgb, and "N FRAMES-BEFORE
+    // FRAMES-AFTER" lines in shots.txt.  True once the field state has
+    // started.
+    bool AnswerAndTakePictures(HWND window, long frames, int most = 200)
     {
         const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
         const std::string count = "$(grep -c 'frame [0-9]* state' " + trace + " 2>/dev/null)";
@@ -1742,7 +1743,7 @@ protected:
         const std::string loop =
             "for n in $(seq 600); do [ 0" + count + " -ge 1 ] && break; sleep 0.1; done; "
             "[ 0" + count + " -ge 1 ] || exit 0; " + Screen::FindDesktop() +
-            "for i in $(seq 0 199); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
+            "for i in $(seq 0 " + std::to_string(most - 1) + "); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
             "; b=" + count + "; mv " + shot + " " + shots + "/shot$i.rgb; echo $i $a $b >> " + shots +
             "/shots.txt; [ $a -ge " + std::to_string(frames) + " ] && break; done; true";
         for (int tries = 0; tries < 3 && Running(); tries++) {
@@ -1885,8 +1886,9 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    // Pictures up to the darkening's start.
-    ASSERT_TRUE(AnswerAndTakePictures(window, 165)) << "not in the field; the game's log:\n" << Events();
+    // Pictures past the brightest frames (the start frame comes a frame or
+    // two into the field, the peak 153 frames later).
+    ASSERT_TRUE(AnswerAndTakePictures(window, 175, 300)) << "not in the field; the game's log:\n" << Events();
     bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 1 by ") >= 0 || !Running(); }, 180000, 500);
     RECT client = {};
     GetClientRect(window, &client);
@@ -1909,21 +1911,31 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     }
     EXPECT_EQ(firstWithBit - start, 202) << "the frame line written after frame 201 carries the bit";
 
-    // A picture of the brightest frames (tint A 60 or more of its 75) is
-    // brighter than the first one of the field, before the ramp.
+    // A picture of the brightest frames (tint A 60 or more of its 75, about
+    // frame 150) is brighter than the first one of the field, before the
+    // start, and far brighter than one at the ramp's first frames (the
+    // cut-scene's view is dark by then).
     std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
     ASSERT_FALSE(pictures.empty()) << "no picture of the field";
     const Picture first = pictures.front();
     const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
         return a.leastTint < b.leastTint;
     });
+    auto scene = std::find_if(pictures.begin(), pictures.end(), [&](const Picture &p) {
+        return p.firstFrame >= start + 128 && p.lastFrame <= start + 136;
+    });
+    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames";
     EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
     EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
                                   << peak.lastFrame;
-    Rgb dim = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb dark = MagickMean(PictureFile(*scene), client.right, client.bottom, 0, 0, 320, 240);
     Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
-    EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
-        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
+    EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
+        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+    EXPECT_GT(bright.r + bright.g + bright.b, dark.r + dark.g + dark.b + 150)
+        << "frames " << scene->firstFrame << "-" << scene->lastFrame << " " << Show(dark) << ", frames "
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 
