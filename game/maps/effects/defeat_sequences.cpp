@@ -19,6 +19,7 @@
 #include "field/field.h"
 #include "console/geometry.h"
 #include "maps/effects/effects.h"
+#include "maps/effects/defeat_frame.h"
 #include "maps/effects/effect_routines.h"
 #include "maps/effects/particle_kit.h"
 #include "objects/shared_helpers.h"
@@ -65,37 +66,6 @@ void Spawn2With(ObjectRecord *r, int type, int16_t value)
 
 // --- The defeat frame --------------------------------------------------------------------------
 
-struct DefeatCtx {
-    ObjectRecord *r, *boss;
-    bool found;   // else the boss is a blank scratch record
-    bool setUp;   // the first call
-};
-
-enum DefeatFade : uint8_t { FADE_AND_RELEASE, RELEASE_ONLY, FADE_WHILE_COUNTS_CLEAR, BOTH_WHILE_FLAG_CLEAR };
-enum DefeatMember : uint8_t { NO_MEMBER, CUTSCENE_MEMBER, CONTACT_MEMBER, CONTROLLED_MEMBER };
-enum DefeatCount : uint8_t { COUNT_AFTER_END, COUNT_BEFORE_END, COUNTS_ITSELF };
-enum { BY_PARENT = -1, NO_SCRIPT_RUN = -1, OWN_END = -1 };
-enum : uint32_t { BOSS_DONE = 0x2004000 };
-
-struct DefeatKind {
-    uint8_t mapSet;
-    int8_t bossKind;        // BY_PARENT: the object's parent
-    int16_t animation;
-    uint32_t bossFlags;     // set on every boss found
-    bool standsOnBoss, clearsColourBit0, savesAmbient, writesMember, resetsFrame;
-    DefeatFade fade;
-    DefeatCount count;
-    int16_t endCount;       // OWN_END: the step decides
-    // The end: EndCameraScript, then the script for the member, then
-    // UnfreezeAllObjects.
-    bool endCamera;
-    int8_t script;
-    DefeatMember member;
-    bool unfreezeAll;
-    // The routine's own step; true when it ends the sequence now.
-    bool (*step)(DefeatCtx &);
-};
-
 static void TakeOver(const DefeatKind &k, DefeatCtx &d, ObjectRecord &e)
 {
     d.boss = &e;
@@ -135,9 +105,9 @@ static ObjectRecord *MemberOf(const DefeatKind &k, const ObjectRecord *boss)
     return nullptr;
 }
 
-static void RestoreAmbient(ObjectRecord *r) { RequestAmbientColour(r->vx, r->vy, r->vz, 2); }
+void RestoreAmbient(ObjectRecord *r) { RequestAmbientColour(r->vx, r->vy, r->vz, 2); }
 
-static void DefeatFrame(ObjectRecord *r, const DefeatKind &k)
+void DefeatFrame(ObjectRecord *r, const DefeatKind &k)
 {
     bool fades = k.fade == FADE_AND_RELEASE || (k.fade == FADE_WHILE_COUNTS_CLEAR && TempBlock[1] == 0) ||
                  (k.fade == BOTH_WHILE_FLAG_CLEAR && FlagBlock[2] == 0);
@@ -171,14 +141,13 @@ static void DefeatFrame(ObjectRecord *r, const DefeatKind &k)
     if (k.count == COUNT_AFTER_END) r->work22++;
 }
 
-// The boss's frame up by one, held on the defeat animation's last.
-static void AdvanceAndHold(DefeatCtx &d)
+void AdvanceAndHold(DefeatCtx &d)
 {
     if (!d.found) return;
     int32_t count = MotionFrameCount(d.boss);
     if (++d.boss->frame >= count) d.boss->frame = (int16_t)(count - 1);
 }
-static bool HeldOnLast(const DefeatCtx &d) { return d.found && d.boss->frame >= MotionFrameCount(d.boss) - 1; }
+bool HeldOnLast(const DefeatCtx &d) { return d.found && d.boss->frame >= MotionFrameCount(d.boss) - 1; }
 
 // --- The DefeatSequence family -------------------------------------------------------------------
 
