@@ -341,7 +341,7 @@ void Halo(ObjectRecord *r, int mapSet)
 void Emblem(ObjectRecord *r, const EmblemLook &look)
 {
     if (r->state == 0) {
-        if (look.halo) r->sprite[0].textureWord = (uint8_t)r->hitTimer;
+        if (look.halo && r->sprite) r->sprite[0].textureWord = (uint8_t)r->hitTimer;
         r->y += 300 * U;
         r->spriteFrame = 0;
         SetPalette(r, look.emblemPalette, 0);
