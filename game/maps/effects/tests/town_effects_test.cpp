@@ -120,6 +120,22 @@ TEST_F(TownEffects, ARangeHoldsItsLastFrame)
     EXPECT_EQ(actor->frame, 0);
 }
 
+// A range whose drawn hold is 0 stays on its last frame, call after call,
+// until a call brings a hold that is not 0; then the next animation.
+TEST_F(TownEffects, ARangeWithHoldZeroStaysOnItsLastFrame)
+{
+    actor->work72 = 0;   // phase: start
+    for (int call = 0; call < FRAMES + 5; call++) PlayScriptedAnimationRange(actor, speaker, 2, 3, 0);
+    EXPECT_EQ(actor->animation, 2);
+    EXPECT_EQ(actor->frame, FRAMES - 1);
+    PlayScriptedAnimationRange(actor, speaker, 2, 3, 2);
+    PlayScriptedAnimationRange(actor, speaker, 2, 3, 0);
+    EXPECT_EQ(actor->frame, FRAMES - 1);
+    PlayScriptedAnimationRange(actor, speaker, 2, 3, 0);
+    EXPECT_EQ(actor->animation, 3);
+    EXPECT_EQ(actor->frame, 0);
+}
+
 // Table D (kind 0 under type 226) turns while commands 1 and 3 play; table
 // I (kind 1) plays map sound 16 at animation 2 frame 18; no flag 0x8 or a
 // kind without a table leaves the enemy alone.
