@@ -410,35 +410,45 @@ def small_map_blocks(strict):
 #
 # Area 3 has a block of its own whose maps are the small map but map 6,
 # which lies in map set 6: the small map plus map object 0 and entry point
-# 1.  Map object 0 (group 0, which the descriptor places) is a sprite
+# 1 (and 2, below).  Map object 0 (group 0, which the descriptor places) is a sprite
 # object without a sprite (nothing shows) of type 0, a rising door in map
 # set 6's table B that stays idle while nobody touches it, 200 units ahead
 # of the map's centre.  Entry point 1 stands at the centre; the party's
 # arrival there runs event script 0, which clears TEMP byte 60 and puts
-# script 1 on the pending list (run each frame before the objects); script
-# 1 counts TEMP 60 up and, in the FLASH_DELAY-th frame, goes on to script
-# 2, which takes script 1 off the list and whose operation 16 spawns pool-1
+# script 3 on the pending list (run each frame before the objects); script
+# 3 counts TEMP 60 up and, in the FLASH_DELAY-th frame, goes on to script
+# 4, which takes script 3 off the list and whose operation 16 spawns pool-1
 # type 224, map set 6's flash starter: the screen flash at map object 0
 # with the set's three-phase particles (pool-3 type 250), the starter's
 # first call in that frame.  The frames before the flash show the map as
 # it is.  (Map set 6's raft, whose ground hook settles
 # records against the faces, is not placed.)  The flash save (saves.py)
 # enters there.
+#
+# Entry point 2, at the same place, runs script 2 on arrival, whose
+# operation 16 spawns pool-1 type 200, map set 6's emblem cut-scene: the
+# camera on member 0, the emblem, the screen brightening and darkening,
+# field text 292 in its 199th frame and, in its 201st, script 1, which sets
+# bit 1 of FLAG byte 0.  The cut-scene save enters there.
 
 FLASH_AREA, FLASH_MAP, FLASH_ENTRY_POINT = 3, 6, 1
 FLASH_OBJECT = (0, FIELD_FLOOR, 200)
 FLASH_OBJECT_TYPE, FLASH_STARTER, FLASH_PARTICLE = 0, 224, 250
 FLASH_DELAY, FLASH_COUNTER = 60, 60
+CUTSCENE_ENTRY_POINT, CUTSCENE_TYPE, CUTSCENE_TEXT = 2, 200, 292
+CUTSCENE_FLAG = (0, 0x02)          # FLAG byte, bit
 
 
 def flash_scripts():
-    """Event scripts 0-2 (op bytes, 255 ends)."""
+    """Event scripts 0-4 (op bytes, 255 ends)."""
     u16 = lambda v: list(struct.pack('<H', v))
     count, test_equal = 1, 37
-    arrive = [6, FLASH_COUNTER, 0, 0, 23, 1, 255]                  # TEMP 60 = 0; pending script 1
-    wait = [6, FLASH_COUNTER, count, 1, 6, FLASH_COUNTER, test_equal, FLASH_DELAY, 2] + u16(2) + [255]
-    flash = [25, 1, 16, FLASH_STARTER, 0, 0, 255]
-    return [bytes(arrive), bytes(wait), bytes(flash)]
+    arrive = [6, FLASH_COUNTER, 0, 0, 23, 3, 255]                  # TEMP 60 = 0; pending script 3
+    set_flag = [4, CUTSCENE_FLAG[0], 3, CUTSCENE_FLAG[1], 255]
+    cutscene = [16, CUTSCENE_TYPE, 0, 0, 255]
+    wait = [6, FLASH_COUNTER, count, 1, 6, FLASH_COUNTER, test_equal, FLASH_DELAY, 2] + u16(4) + [255]
+    flash = [25, 3, 16, FLASH_STARTER, 0, 0, 255]
+    return [bytes(arrive), bytes(set_flag), bytes(cutscene), bytes(wait), bytes(flash)]
 
 
 def flash_group():
@@ -448,7 +458,8 @@ def flash_group():
 
 def flash_map_blocks(strict):
     area = small_area_block('area-3', strict, {FLASH_MAP: 'map-3-6'})
-    b = small_map_block('map-3-6', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=0)], object_group=0)
+    b = small_map_block('map-3-6', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=0),
+                                            entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=2)], object_group=0)
     b.add_list(SLOT_GROUPS, [(b.put(flash_group()), b'')])
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in flash_scripts()])
     return [area, b]

@@ -1,12 +1,12 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
 from .drawing import member_block
-from .maps import (DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
+from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
                    ITEM_IDENTIFIED)
 from .tim import TRANSPARENT
 
@@ -191,6 +191,15 @@ FLASH_SAVE_FOLDER = 'flash'
 
 def flash_save():
     return field_save_entering(FLASH_AREA, FLASH_MAP, FLASH_ENTRY_POINT)
+
+
+# The cut-scene save enters the same map at the entry point whose script
+# spawns the emblem cut-scene.
+CUTSCENE_SAVE_FOLDER = 'cutscene'
+
+
+def cutscene_save():
+    return field_save_entering(FLASH_AREA, FLASH_MAP, CUTSCENE_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

@@ -86,8 +86,9 @@ SYSTEM_MENU_TEXTS = {
 }
 
 
-# The map objects' field texts: 291 what an emptied chest says.
-MAP_OBJECT_TEXTS = {291: b'Ce coffre est vide.'}
+# The map objects' and effects' field texts: 291 what an emptied chest
+# says, 292 the words of the boss cut-scenes.
+MAP_OBJECT_TEXTS = {291: b'Ce coffre est vide.', 292: b'Victoire !'}
 
 
 def add_map_object_texts(texts):

@@ -1712,9 +1712,10 @@ protected:
     };
     // Holds Return (the roster question's first answer) and, from the
     // field's first traced frame on, takes pictures until `frames` are
-    // traced: shotN.rgb, and "N FRAMES-BEFORE FRAMES-AFTER" lines in
-    // shots.txt.  True once the field state has started.
-    bool AnswerAndTakePictures(HWND window, long frames)
+    // traced (at most `most` pictures): shotN.rgb, and "N FRAMES-BEFORE
+    // FRAMES-AFTER" lines in shots.txt.  True once the field state has
+    // started.
+    bool AnswerAndTakePictures(HWND window, long frames, int most = 200)
     {
         const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
         const std::string count = "$(grep -c 'frame [0-9]* state' " + trace + " 2>/dev/null)";
@@ -1723,7 +1724,7 @@ protected:
         const std::string loop =
             "for n in $(seq 600); do [ 0" + count + " -ge 1 ] && break; sleep 0.1; done; "
             "[ 0" + count + " -ge 1 ] || exit 0; " + Screen::FindDesktop() +
-            "for i in $(seq 0 199); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
+            "for i in $(seq 0 " + std::to_string(most - 1) + "); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
             "; b=" + count + "; mv " + shot + " " + shots + "/shot$i.rgb; echo $i $a $b >> " + shots +
             "/shots.txt; [ $a -ge " + std::to_string(frames) + " ] && break; done; true";
         for (int tries = 0; tries < 3 && Running(); tries++) {
@@ -1840,6 +1841,82 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
     Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
     EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
         << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+}
+
+// The cut-scene save enters the flash map at entry point 2, whose script
+// spawns map set 6's emblem cut-scene (pool-1 type 200).  From its start
+// frame (the emblem's spawn): the screen brightens from frame 129, text
+// 292 is shown in frame 199 and script 1 sets its FLAG bit in frame 201.
+TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int type = -1, text = -1, flagByte = -1, flagBit = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "cutscene")) {
+        if (words.size() == 10 && words[1] == "entry-point") {
+            type = atoi(words[4].c_str()), text = atoi(words[6].c_str());
+            flagByte = atoi(words[8].c_str()), flagBit = atoi(words[9].c_str());
+        }
+    }
+    ASSERT_EQ(type, 200) << "no cut-scene in the manifest";
+    ASSERT_EQ(flagByte, 0);
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "cutscene\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no cut-scene save";
+    ASSERT_TRUE(StartWithSave(save));
+    ASSERT_TRUE(KeysToTheRosterQuestion());
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    // Pictures past the brightest frames (the start frame comes a frame or
+    // two into the field, the peak 153 frames later).
+    ASSERT_TRUE(AnswerAndTakePictures(window, 175, 300)) << "not in the field; the game's log:\n" << Events();
+    bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 1 by ") >= 0 || !Running(); }, 180000, 500);
+    RECT client = {};
+    GetClientRect(window, &client);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(ended) << "the cut-scene never ended; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    int emblem = FindEvent(events, "spawn p3:");
+    ASSERT_GE(emblem, 0) << "no emblem";
+    EXPECT_NE(events[emblem].line.find(" type 249 "), std::string::npos) << events[emblem].line;
+    long start = events[emblem].frame;
+    int shown = FindEvent(events, "object text state " + std::to_string(text) + " ");
+    ASSERT_GE(shown, 0) << "no text " << text;
+    EXPECT_EQ(events[shown].frame - start, 199);
+    EXPECT_EQ(events[FindEvent(events, "script 1 by ")].frame - start, 201);
+    long firstWithBit = -1;
+    for (const TraceFrame &f : Trace()) {
+        if (firstWithBit < 0 && (f.flag & flagBit)) firstWithBit = f.frame;
+    }
+    EXPECT_EQ(firstWithBit - start, 202) << "the frame line written after frame 201 carries the bit";
+
+    // A picture of the brightest frames (tint A 60 or more of its 75, about
+    // frame 150) is brighter than the first one of the field, before the
+    // start, and far brighter than one at the ramp's first frames (the
+    // cut-scene's view is dark by then).
+    std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
+    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
+    const Picture first = pictures.front();
+    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        return a.leastTint < b.leastTint;
+    });
+    auto scene = std::find_if(pictures.begin(), pictures.end(), [&](const Picture &p) {
+        return p.firstFrame >= start + 128 && p.lastFrame <= start + 136;
+    });
+    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames";
+    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
+    EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
+                                  << peak.lastFrame;
+    Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb dark = MagickMean(PictureFile(*scene), client.right, client.bottom, 0, 0, 320, 240);
+    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
+    EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
+        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
+        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+    EXPECT_GT(bright.r + bright.g + bright.b, dark.r + dark.g + dark.b + 150)
+        << "frames " << scene->firstFrame << "-" << scene->lastFrame << " " << Show(dark) << ", frames "
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
 }
 

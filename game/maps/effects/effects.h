@@ -208,6 +208,43 @@ template <int SET> void Pool3Type242EffectAt(ObjectRecord *record) { LeapingFlam
 void RisingPuff(ObjectRecord *record, int mapSet);
 template <int SET> void Pool3Type249EffectAt(ObjectRecord *record) { RisingPuff(record, SET); }
 
+// --- Cut-scenes (cutscenes.cpp) --------------------------------------------------------------
+// The party slot of the member who struck a boss's last blow, one per map
+// set: its defeat routine writes it, its cut-scenes read it (0 at start).
+extern uint8_t CutsceneMember[28];
+// The controller, every frame: a map script (-1 none, run on the null
+// record) and a track (-1 none) at its end; the member taken on set-up.
+void CutsceneController(ObjectRecord *record, int mapSet, int16_t script, int16_t member, int16_t music);
+void CutsceneControllerStarter(ObjectRecord *record, int mapSet, int type);
+// Variant B is map set 4's (script 0 after three camera-script ends).
+void PoseCutsceneController(ObjectRecord *record, int mapSet, bool variantB);
+void CutsceneSpriteEffectStarter(ObjectRecord *record, int mapSet, int type);
+void CutsceneSpriteEffectB(ObjectRecord *record, int mapSet, bool variantB);
+// The map set's halo descriptor (its page is the last halo's).
+SpriteDescriptor *CutsceneHaloDescriptor(int mapSet);
+template <int SET, int TYPE> void CutsceneControllerStarterAt(ObjectRecord *r) { CutsceneControllerStarter(r, SET, TYPE); }
+template <int SET> void PoseCutsceneControllerAt(ObjectRecord *r) { PoseCutsceneController(r, SET, SET == 4); }
+template <int SET, int TYPE> void CutsceneSpriteEffectStarterAt(ObjectRecord *r)
+{
+    CutsceneSpriteEffectStarter(r, SET, TYPE);
+}
+template <int SET> void CutsceneSpriteEffectBAt(ObjectRecord *r) { CutsceneSpriteEffectB(r, SET, SET == 4); }
+
+// --- Defeat sequences (defeat_sequences.cpp) ------------------------------------------------
+// Type 198 variant 1, 197 variant 2, of map sets 6 and 7.
+void DefeatSequence(ObjectRecord *record, int mapSet, int type);
+template <int SET, int TYPE> void DefeatSequenceAt(ObjectRecord *r) { DefeatSequence(r, SET, TYPE); }
+
+// --- Scripted animations (scripted_animation.cpp) -------------------------------------------
+// The latch and the play primitives of an enemy's scripted command; end
+// scripts run for scriptObject.  Each answers 1 on the call that ran an
+// end script.
+void LatchEnemyScriptCommand(ObjectRecord *enemy);
+int32_t PlayScriptedAnimation(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
+int32_t PlayScriptedAnimationShort(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
+int32_t PlayScriptedAnimationBackward(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
+int32_t PlayScriptedAnimationRange(ObjectRecord *enemy, ObjectRecord *scriptObject, int first, int last, int hold);
+
 // --- Shock waves (shock_waves.cpp) -----------------------------------------------------------
 // Members by map set: the emitter's ring type and kind draw, the ring's
 // margin and variant.

@@ -97,7 +97,14 @@ void PlayMapSoundScaled(ObjectRecord *record, int n, int pitch, int volume, int3
 void StartMapText(int n, ObjectRecord *speaker);
 void StartStateText(int n, ObjectRecord *speaker);
 void StartAreaText(int n, ObjectRecord *speaker);
-// Event script n of the loaded map for the object.
+// The map's music byte and the track playing become the track, which
+// starts (traced "music N"); ChangeMapMusic only starts a track not
+// playing yet, and then every standing member gets the restore effect
+// (pool-1 type 89).
+void PlayMapMusic(int track);
+void ChangeMapMusic(int track);
+void RestoreStandingParty();
+// Event script n of the loaded map for the object (null: the null record).
 void RunMapScript(ObjectRecord *object, int n);
 
 // --- The door machine (doors.cpp, door_types.cpp) ------------------------------------------

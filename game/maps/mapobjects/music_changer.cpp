@@ -43,25 +43,43 @@ void Start(ObjectRecord *r)
     PlaySoundNearListener(r, START_SAMPLE, 1024, 4096);
 }
 
-// The map's music byte takes the track; a track not playing yet starts and
-// heals every living member.
-void ChangeMusic(int track)
+}  // namespace
+
+static void SetMusicByte(int track)
 {
     if (CurrentDescriptor) {
         ((MapDescriptor *)CurrentDescriptor)->music = (uint8_t)track;   // it lies in the loaded map block
     }
-    if (track == CurrentMusic) {
-        return;
-    }
+}
+
+void PlayMapMusic(int track)
+{
+    SetMusicByte(track);
     TRACE_EVENT("music %d", track);
     CurrentMusic = track;
     PlayMusicTrack(track);
+}
+
+void ChangeMapMusic(int track)
+{
+    if (track == CurrentMusic) {
+        SetMusicByte(track);
+        return;
+    }
+    PlayMapMusic(track);
+    RestoreStandingParty();
+}
+
+void RestoreStandingParty()
+{
     for (ObjectRecord &member : PartyRecords) {
         if ((member.flags & OBJ_ACTIVE) && !(member.flags & (OBJ_KNOCKED_OUT | OBJ_PINNED))) {
             SpawnPool1Object(&member, HEAL_TYPE, 0, -1);
         }
     }
 }
+
+namespace {
 
 void Flash(ObjectRecord *r)
 {
@@ -75,7 +93,7 @@ void Flash(ObjectRecord *r)
     EndObjectView();
     UnfreezeAllObjects();
     if (!KeepsItsMusic()) {
-        ChangeMusic(r->work20 & 0xFF);
+        ChangeMapMusic(r->work20 & 0xFF);
     }
 }
 

@@ -53,6 +53,11 @@ TEST_F(EffectTables, EverySlotHoldsARoutineWhereTheSetsNameThem)
         {27, 3, 195, NullTableEntry},
         {26, 1, 223, SweepArmEmitter},
         {11, 2, 222, ElementBeam},
+        {6, 1, 198, DefeatSequenceAt<6, 198>},
+        {7, 1, 197, DefeatSequenceAt<7, 197>},
+        {23, 1, 200, FlashDefeatSequence},
+        {10, 2, 193, DefeatColumn},
+        {0, 1, 229, EnemyAnimationController},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Entry(c.set, c.pool, c.type), c.routine) << c.set << " " << c.pool << " " << c.type;
