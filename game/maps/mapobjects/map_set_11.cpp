@@ -109,7 +109,7 @@ void HeldLeverType32(ObjectRecord *r)
     }
     case 3:
         r->rotZ = (int16_t)(r->rotZ - 100);
-        if (++r->busy == 10) r->state = 99;
+        if (++r->busy == 10) r->state = 99, r->busy = 0;   // ready for the next pull
         break;
     case 10:
         r->rotZ = (int16_t)(r->gravity + 1100);

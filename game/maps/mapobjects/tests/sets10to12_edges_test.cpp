@@ -138,10 +138,11 @@ TEST_F(Edges, OfMapSets10To12)
              KitRunFrames(11);
              EXPECT_EQ(l->state, 99);
              EXPECT_EQ(l->rotZ, 0);
-             l->state = 1, l->busy = 0, l->work20 = 7;   // no such member: it lets go
+             l->state = 1, l->work20 = 7;   // pulled again, by no such member: it lets go
              PadEvents[3].held = 0xA000;
              KitRunFrames(11);
              EXPECT_EQ(l->state, 3);
+             EXPECT_EQ(t.Lines({"map"}, "o0 16 pitch 2048").size(), 2u) << "the sound at each pull";
          }},
         {"tracked block 30 goes home unless inside its box; A outside 0-7 leaves the tables alone",
          [](Edges &t) {
@@ -294,6 +295,36 @@ TEST_F(Edges, OfMapSets10To12)
              }
              for (int i = 0; i < 25; i++) EXPECT_EQ(sinks[i], i);
              EXPECT_EQ(f->state & 0xFF, 2);
+         }},
+        {"the slide runs event script A once past 45 and stops past 70",
+         [](Edges &t) {
+             t.UseMapSet(12);
+             ObjectRecord *s = t.Place(0, 40, 0, 0, 0, 9);
+             KitPlaceMember(0, 1, 100, 10, 150, 0, 0, 0);
+             const int f = KitFrame();
+             KitRunFrames(24);
+             EXPECT_EQ(s->state, 2);
+             KitRunFrames(1);
+             EXPECT_EQ(s->state, 3);
+             EXPECT_EQ(s->x >> 12, 69) << "3 units a call along its heading, none in the script's call";
+             EXPECT_EQ(t.Lines({"script"}, "by o0"), (std::vector<std::string>{At(f + 16, "script 9 by o0")}));
+         }},
+        {"the rising float lies at -170 until byte 31 bit 0x04, then bobs between -77 and -63",
+         [](Edges &t) {
+             t.UseMapSet(11);
+             ObjectRecord *f = t.Place(0, 21, 0, 0, 0);
+             KitRunFrames(2);
+             EXPECT_EQ(f->y >> 12, -170);
+             FlagBlock[31] |= 0x04;
+             KitRunFrames(1);
+             EXPECT_EQ(f->y, -70 << 12);
+             int lo = 0, hi = -1000;
+             for (int i = 0; i < 60; i++) {
+                 KitRunFrames(1);
+                 lo = std::min(lo, (int)(f->y >> 12)), hi = std::max(hi, (int)(f->y >> 12));
+             }
+             EXPECT_EQ(lo, -77);
+             EXPECT_EQ(hi, -64);
          }},
         {"proximity vanish in map 1 waits for byte 29 bit 0x04",
          [](Edges &t) {
