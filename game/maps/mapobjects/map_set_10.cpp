@@ -66,13 +66,14 @@ bool NearBody(const ObjectRecord *body, const ObjectRecord *m)
 
 bool Fit(const ObjectRecord *m) { return (m->flags & OBJ_ACTIVE) && !(m->flags & UNFIT); }
 
-// The leader, else the first member fit to speak; none when none is.
+// The leader, else the first member fit to speak (active, in the party,
+// neither dead nor pinned); none when none is.
+bool CanSpeak(const ObjectRecord *m) { return Fit(m) && !(m->flags & OBJ_NOT_CONTROLLED); }
 ObjectRecord *Speaker()
 {
-    const uint32_t unfit = UNFIT | OBJ_NOT_CONTROLLED;
-    if (!(Leader()->flags & unfit)) return Leader();
+    if (CanSpeak(Leader())) return Leader();
     for (ObjectRecord &m : PartyRecords) {
-        if (!(m.flags & unfit)) return &m;
+        if (CanSpeak(&m)) return &m;
     }
     return nullptr;
 }

@@ -407,7 +407,8 @@ void GroupSinkPlatformType35(ObjectRecord *r)
 {
     int fit = 0;
     for (const ObjectRecord &m : PartyRecords) fit += Fit(&m) && !(m.flags & OBJ_NOT_CONTROLLED);
-    if (r->state == 0 && fit >= 2 && CountPartyOnObject(r, OBJ_GUARDING, OBJ_KNOCKED_OUT) == CountLivingPartyMembers()) {
+    bool everyoneOn = CountPartyOnObject(r, OBJ_GUARDING, OBJ_KNOCKED_OUT) == CountLivingPartyMembers();
+    if (fit >= 2 && everyoneOn) {
         r->state = 1;
     }
     switch (r->state) {

@@ -49,7 +49,9 @@ inline void SavePlaceWord(int at, int n, int32_t v)
 }
 inline void SavePlace(const ObjectRecord *r, int at)
 {
-    SavePlaceWord(at, 0, WholeUnits(r->x)), SavePlaceWord(at, 1, WholeUnits(r->y)), SavePlaceWord(at, 2, WholeUnits(r->z));
+    SavePlaceWord(at, 0, WholeUnits(r->x));
+    SavePlaceWord(at, 1, WholeUnits(r->y));
+    SavePlaceWord(at, 2, WholeUnits(r->z));
 }
 inline void LoadSavedPlace(ObjectRecord *r, int at)
 {

@@ -63,7 +63,8 @@ TEST_F(Set10, TheAirLiftClimbsIsPuncturedFallsAndClimbsAgain)
     }
     EXPECT_EQ(scales, (std::vector<int>{0, 64, 192, 384, 640, 960, 1344, 1792, 2304, 2880, 3520, 4096}));
     EXPECT_FALSE(PartyRecords[0].flags & OBJ_SKIP) << "freed";
-    EXPECT_EQ(Lines({"script"}, "by o2"), (std::vector<std::string>{At(f0, "script 1 by o2"), At(f0 + 12, "script 0 by o2")}));
+    EXPECT_EQ(Lines({"script"}, "by o2"),
+              (std::vector<std::string>{At(f0, "script 1 by o2"), At(f0 + 12, "script 0 by o2")}));
     EXPECT_EQ(FlagBlock[22], LIFT_UP);
     for (int f = 14; f <= 83; f++) {
         int32_t y = body->y;
@@ -133,5 +134,30 @@ TEST_F(Set10, WhoStartsTheLiftAndWhoBringsItDown)
         EXPECT_EQ(FlagBlock[22], 0);
         EXPECT_EQ(body->y, 100 << 12);
         EXPECT_EQ(canopy->scaleY, 0);
+    }
+}
+
+// The puncture's text: the leader speaks, else the first member that is
+// active, in the party, neither dead nor pinned; with none, no speaker.
+TEST_F(Set10, ThePunctureTextsSpeaker)
+{
+    struct Case {
+        uint32_t extra[3];
+        const char *speaker;
+    } cases[] = {{{0, 0, 0}, "m0"},
+                 {{OBJ_KNOCKED_OUT, 0, 0}, "m1"},
+                 {{OBJ_NOT_CONTROLLED, OBJ_PINNED, 0}, "m2"},
+                 {{OBJ_KNOCKED_OUT, OBJ_KNOCKED_OUT, OBJ_PINNED}, "null"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.speaker);
+        KitReset();
+        SetUp();
+        for (int m = 0; m < 3; m++) KitPlaceMember(m, 1, 100, 10, 500, 0, 0, 0, c.extra[m]);
+        KitRunFrames(1);
+        body->work92 = 10;   // three hits and more
+        const int f = KitFrame();
+        KitRunFrames(2);
+        const std::string text = std::string("object text map 18 speaker ") + c.speaker;
+        EXPECT_EQ(Lines({"object"}, "text"), (std::vector<std::string>{At(f, text)}));
     }
 }
