@@ -309,6 +309,29 @@ TEST_F(Edges, OfMapSets10To12)
              EXPECT_EQ(s->x >> 12, 69) << "3 units a call along its heading, none in the script's call";
              EXPECT_EQ(t.Lines({"script"}, "by o0"), (std::vector<std::string>{At(f + 16, "script 9 by o0")}));
          }},
+        {"the charging block speeds up while A counts, slows to a stop and throws those before it",
+         [](Edges &t) {
+             t.UseMapSet(12);
+             ObjectRecord *c = t.Place(0, 42, 0, 0, 0, 3);   // heading 0: along z
+             ObjectRecord *a = KitPlaceMember(0, 1, 100, 10, 0, 0, 100, 0);
+             ObjectRecord *b = KitPlaceMember(1, 1, 100, 10, 250, 0, 100, 0);
+             KitRunFrames(1);
+             EXPECT_EQ(c->z, 0) << "waits for a script";
+             c->state = 1;
+             KitRunFrames(1);
+             EXPECT_EQ(a->vz, 100 << 12);
+             EXPECT_EQ(a->vy, 10 << 12);
+             EXPECT_TRUE(a->flags & OBJ_AIRBORNE);
+             EXPECT_EQ(a->hitTimer, 60);
+             EXPECT_EQ(b->x >> 12, 240) << "drawn 10 units toward its line";
+             std::vector<int> zs = {c->z >> 12};
+             for (int i = 0; i < 6; i++) {
+                 KitRunFrames(1);
+                 zs.push_back(c->z >> 12);
+             }
+             EXPECT_EQ(zs, (std::vector<int>{1, 3, 6, 8, 9, 9, 8}));
+             EXPECT_EQ(c->state, 2);
+         }},
         {"the rising float lies at -170 until byte 31 bit 0x04, then bobs between -77 and -63",
          [](Edges &t) {
              t.UseMapSet(11);
