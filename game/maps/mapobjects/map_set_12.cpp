@@ -533,15 +533,14 @@ void FixedPointEmitterType52(ObjectRecord *r)
 {
     static const SprayPoint points[] = {
         {1900, -250, -5350, {0}, 1}, {2250, -250, -4900, {1024}, 1}, {2250, -250, -5700, {1024}, 1}};
-    if (WholeUnits(ViewCentre[1]) < -500) {
-        return;
+    if (WholeUnits(ViewCentre[1]) >= -500) {   // the spray only while the view is up there
+        r->work20 = 0;
+        SprayAtPoints(r, points, 3, 59, nullptr);
     }
     if (r->state == 0) {
         r->state = 1;
         r->savedHeading = 0;
     }
-    r->work20 = 0;
-    SprayAtPoints(r, points, 3, 59, nullptr);
     PlainSoundEvery(r, 20, 23, 1280, 2048);
 }
 
