@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's and map sets 1 to 9's own), the helpers map objects and effects call,
+// town's and map sets 1 to 12's own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -340,5 +340,52 @@ void SoundSourceType47Set10(ObjectRecord *record);
 void SwitchedGate(ObjectRecord *record);
 void SwitchedGateSet10(ObjectRecord *record);
 void EffectSourceType55A(ObjectRecord *record);       // map sets 9 and 10
+
+// --- Map set 10 (map_set_10.cpp) ------------------------------------------------------------------
+void SavedPushBlockType61(ObjectRecord *record);
+void AirLiftType15(ObjectRecord *record);             // the body; map byte 22 0x10 up, 0x20 falling
+void AirLiftBasketType45(ObjectRecord *record);       // A: the records to the body
+void AirLiftCanopyType54(ObjectRecord *record);       // A: the records to the body
+
+// --- Map set 11 (map_set_11.cpp) ------------------------------------------------------------------
+void RumbleLeverType15(ObjectRecord *record);
+void RisingFloatType21(ObjectRecord *record);
+void TurningMechanismType22(ObjectRecord *record);
+void ProximityVanishType24(ObjectRecord *record);
+void PulsingOrbType31(ObjectRecord *record);
+void HeldLeverType32(ObjectRecord *record);
+void TouchFlagObjectType36(ObjectRecord *record);
+void SinkingSwitchType38(ObjectRecord *record);
+void CrumblingPlatformType39(ObjectRecord *record);
+void FixedPointEmitterType44(ObjectRecord *record);
+void RandomSparkEmitterType45(ObjectRecord *record);
+void PulsingLightType46(ObjectRecord *record);
+void MarkerObjectType53(ObjectRecord *record);
+void SoundSourceType54(ObjectRecord *record);
+
+// --- Map set 12 and the families later sets place (map_set_12.cpp) -------------------------------
+// The tracked blocks' places (whole units) by placement word A.
+struct Set12ModuleState {
+    int32_t blockX[8], blockY[8], blockZ[8];
+};
+extern Set12ModuleState Set12Module;
+void BobbingObjectType8(ObjectRecord *record);        // map sets 12, 23 and 24
+void MoverType47(ObjectRecord *record);               // map sets 12 and 13
+void CrusherTrapType9(ObjectRecord *record);
+void FlipTileType10(ObjectRecord *record);
+void SinkingFloorType12(ObjectRecord *record);
+void ShuttleBlockType13(ObjectRecord *record);
+void PushBlockType14(ObjectRecord *record);
+void BouncingBoulder(ObjectRecord *record);           // types 16 and 17
+void LoweringBlockType20(ObjectRecord *record);
+void TrackedPushBlockType30(ObjectRecord *record);
+void GroupSinkPlatformType35(ObjectRecord *record);
+void ProximitySlideType40(ObjectRecord *record);
+void BouncePadType41(ObjectRecord *record);
+void ChargingBlockType42(ObjectRecord *record);
+void FixedPointEmitterType52(ObjectRecord *record);
+void StepTurnerType53(ObjectRecord *record);
+void LinkedFlipTileType54(ObjectRecord *record);
+void HiddenBlockType55(ObjectRecord *record);
 
 #endif

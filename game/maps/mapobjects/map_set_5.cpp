@@ -387,14 +387,6 @@ namespace {
 enum { PLACE_BYTE = 40, PLACE_FLAGS = 46, PLACE_SET = 0x2, AWAY = 0x1, HOME_X = -300, HOME_Y = 200, HOME_Z = 4300,
        AWAY_RANGE = 200, NEAREST_MEMBER = 2 };
 
-int32_t SavedWord(int n) { return (int16_t)(FlagBlock[PLACE_BYTE + 2 * n] << 8 | FlagBlock[PLACE_BYTE + 2 * n + 1]); }
-
-void SaveWord(int n, int32_t v)
-{
-    FlagBlock[PLACE_BYTE + 2 * n] = (uint8_t)(v >> 8);
-    FlagBlock[PLACE_BYTE + 2 * n + 1] = (uint8_t)v;
-}
-
 }  // namespace
 
 void SavedPushBlockType29(ObjectRecord *r)
@@ -411,12 +403,12 @@ void SavedPushBlockType29(ObjectRecord *r)
     }
     if (!(FlagBlock[PLACE_FLAGS] & PLACE_SET)) {
         FlagBlock[PLACE_FLAGS] |= PLACE_SET;
-        SaveWord(0, HOME_X), SaveWord(1, HOME_Y), SaveWord(2, HOME_Z);
+        SavePlaceWord(PLACE_BYTE, 0, HOME_X), SavePlaceWord(PLACE_BYTE, 1, HOME_Y), SavePlaceWord(PLACE_BYTE, 2, HOME_Z);
     }
     int16_t &pause = r->savedHeading;
     if (r->state == 0) {
         pause = 0;
-        r->x = Units(SavedWord(0)), r->y = Units(SavedWord(1)), r->z = Units(SavedWord(2));
+        LoadSavedPlace(r, PLACE_BYTE);
     }
     int32_t fell = UpdatePushableObject(r, 0x8882);
     CheckTriggerZones(r);
@@ -431,7 +423,7 @@ void SavedPushBlockType29(ObjectRecord *r)
     if (r->y < Units(-500) || fell == 1) {
         EndRecord(r);
     }
-    SaveWord(0, WholeUnits(r->x)), SaveWord(1, WholeUnits(r->y)), SaveWord(2, WholeUnits(r->z));
+    SavePlace(r, PLACE_BYTE);
     if (UnitLength(WholeUnits(r->x) - HOME_X, WholeUnits(r->y) - HOME_Y, WholeUnits(r->z) - HOME_Z) > AWAY_RANGE) {
         FlagBlock[PLACE_FLAGS] |= AWAY;
         r->spawnParam1 = 4;

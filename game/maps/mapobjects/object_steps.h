@@ -15,6 +15,7 @@
 #include "base/pads.h"
 #include "base/party_records.h"
 #include "party/party_update.h"
+#include "base/globals.h"
 
 inline int32_t Units(int n) { return n * 4096; }
 inline int WholeUnits(int32_t v) { return v >> 12; }
@@ -34,6 +35,28 @@ inline ObjectRecord *Leader() { return &PartyRecords[ControlledMember & 3]; }
 
 // A pushed object's x or z velocity beyond 2 units a call.
 inline bool MovedFast(const ObjectRecord *r) { return r->vx > 8192 || r->vx < -8192 || r->vz > 8192 || r->vz < -8192; }
+
+// A place kept in the map's variable block: whole units x, y, z as signed
+// 16-bit words, high byte first, from byte `at`.
+inline int32_t SavedPlaceWord(int at, int n)
+{
+    return (int16_t)(FlagBlock[at + 2 * n] << 8 | FlagBlock[at + 2 * n + 1]);
+}
+inline void SavePlaceWord(int at, int n, int32_t v)
+{
+    FlagBlock[at + 2 * n] = (uint8_t)(v >> 8);
+    FlagBlock[at + 2 * n + 1] = (uint8_t)v;
+}
+inline void SavePlace(const ObjectRecord *r, int at)
+{
+    SavePlaceWord(at, 0, WholeUnits(r->x));
+    SavePlaceWord(at, 1, WholeUnits(r->y));
+    SavePlaceWord(at, 2, WholeUnits(r->z));
+}
+inline void LoadSavedPlace(ObjectRecord *r, int at)
+{
+    r->x = Units(SavedPlaceWord(at, 0)), r->y = Units(SavedPlaceWord(at, 1)), r->z = Units(SavedPlaceWord(at, 2));
+}
 
 // The record's place, ground face, collision word and face words become
 // the party's last safe position (a member falling off is put back there).
@@ -113,6 +136,10 @@ struct LiftBox {
 void WatchLiftBox(ObjectRecord *r, const LiftBox &box, bool gate);
 // A sound every 10 calls (map sound 27 at pitch 512).  Words: counter +92.
 void LiftSound(ObjectRecord *r);
+
+// Map sound n plain every `calls` calls, the first at once.  Words: count
+// +152 (0 at set-up).
+void PlainSoundEvery(ObjectRecord *r, int calls, int n, int pitch, int volume);
 
 // Fixed points an emitter visits (whole units), with up to two headings.
 struct SprayPoint {

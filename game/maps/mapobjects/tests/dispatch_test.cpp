@@ -33,7 +33,7 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
 // the shared families in the slots of the sets that carry them, the town's
-// and map sets 1 to 4's tables (set 4's doors again at 34-39); RisingDoor
+// and map sets 1 to 12's tables (set 4's doors again at 34-39); RisingDoor
 // everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
@@ -114,6 +114,22 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {10, 49, SwitchedGateSet10}, {10, 53, NoticeObjectType53}, {10, 55, EffectSourceType55A},
         {10, 57, PartyPlatformType57}, {10, 60, LinkedFlagObjectType60}, {10, 62, SoundSourceType61},
         {15, 49, SoundSourceType61Set15},
+        {10, 15, AirLiftType15}, {10, 22, MusicChangeObject}, {10, 28, TreasureChest}, {10, 40, NullTableEntry},
+        {10, 41, NullTableEntry}, {10, 45, AirLiftBasketType45}, {10, 54, AirLiftCanopyType54},
+        {10, 56, AmbientEffectEmitter}, {10, 61, SavedPushBlockType61},
+        {11, 15, RumbleLeverType15}, {11, 21, RisingFloatType21}, {11, 22, TurningMechanismType22},
+        {11, 24, ProximityVanishType24}, {11, 27, NullTableEntry}, {11, 28, TreasureChest},
+        {11, 31, PulsingOrbType31}, {11, 32, HeldLeverType32}, {11, 36, TouchFlagObjectType36},
+        {11, 37, AmbientEffectEmitter}, {11, 38, SinkingSwitchType38}, {11, 39, CrumblingPlatformType39},
+        {11, 44, FixedPointEmitterType44}, {11, 45, RandomSparkEmitterType45}, {11, 46, PulsingLightType46},
+        {11, 49, TwinklingMarker}, {11, 53, MarkerObjectType53}, {11, 54, SoundSourceType54},
+        {12, 8, BobbingObjectType8}, {12, 9, CrusherTrapType9}, {12, 10, FlipTileType10},
+        {12, 12, SinkingFloorType12}, {12, 13, ShuttleBlockType13}, {12, 14, PushBlockType14},
+        {12, 16, BouncingBoulder}, {12, 17, BouncingBoulder}, {12, 20, LoweringBlockType20},
+        {12, 28, TreasureChest}, {12, 30, TrackedPushBlockType30}, {12, 35, GroupSinkPlatformType35},
+        {12, 37, AmbientEffectEmitter}, {12, 40, ProximitySlideType40}, {12, 41, BouncePadType41},
+        {12, 42, ChargingBlockType42}, {12, 47, MoverType47}, {12, 52, FixedPointEmitterType52},
+        {12, 53, StepTurnerType53}, {12, 54, LinkedFlipTileType54}, {12, 55, HiddenBlockType55},
     };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);

@@ -15,6 +15,7 @@
 #include "base/behaviour_tables.h"
 #include <stdlib.h>
 #include <string.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ protected:
         }
         return lines;
     }
+    // The lines of the kind in the frame that contain the text.
+    int CountAt(const char *kind, const std::string &containing, int frame)
+    {
+        int n = 0;
+        for (const std::string &line : Lines({kind}, containing)) n += line.rfind(std::to_string(frame) + " ", 0) == 0;
+        return n;
+    }
     static int Units(int32_t v) { return v >> 12; }
     // One frame of the map objects: the grid cleared, the dispatch.
     void Frames(int n)
@@ -88,6 +96,23 @@ protected:
             UpdateMapObjects();
         }
     }
+};
+
+// The edge-case tables: a name and a run on the fixture each.
+class Edges : public WithMapObjects {
+public:
+    using WithMapObjects::CountAt;
+    using WithMapObjects::Lines;
+    using WithMapObjects::Place;
+    using WithMapObjects::StandOn;
+    using WithMapObjects::StepOff;
+    using WithMapObjects::Touch;
+    using WithMapObjects::UseMapSet;
+    int Count(const char *kind, int frame) { return CountAt(kind, "", frame); }
+};
+struct EdgeCase {
+    const char *name;
+    std::function<void(Edges &)> run;
 };
 
 #endif

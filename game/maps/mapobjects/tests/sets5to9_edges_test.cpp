@@ -3,32 +3,6 @@
 #include "map_object_fixture.h"
 #include "base/globals.h"
 #include "scripts/event_scripts.h"
-#include <functional>
-
-namespace {
-
-class Edges : public WithMapObjects {
-public:
-    using WithMapObjects::Lines;
-    using WithMapObjects::Place;
-    using WithMapObjects::StandOn;
-    using WithMapObjects::StepOff;
-    using WithMapObjects::UseMapSet;
-    // Lines of the kind in the frame.
-    int Count(const char *kind, int frame)
-    {
-        int n = 0;
-        for (const std::string &line : KitTrace({kind})) n += line.rfind(std::to_string(frame) + " ", 0) == 0;
-        return n;
-    }
-};
-
-struct EdgeCase {
-    const char *name;
-    std::function<void(Edges &)> run;
-};
-
-}  // namespace
 
 TEST_F(Edges, OfMapSets5To9)
 {
@@ -291,13 +265,13 @@ TEST_F(Edges, OfMapSets5To9)
     }
 }
 
-// Every type of map sets 5 to 10 placed with odd words (negative, large,
+// Every type of map sets 5 to 12 placed with odd words (negative, large,
 // out of every table) runs 120 calls beside its neighbours: no write
 // outside the variable blocks' bytes the routines own.
-TEST_F(Edges, EveryRoutineOfSets5To10TakesOddWords)
+TEST_F(Edges, EveryRoutineOfSets5To12TakesOddWords)
 {
     const int16_t words[][2] = {{-1, -1}, {0, 0}, {255, 300}, {32767, -32768}, {7, 3}};
-    for (int set = 5; set <= 10; set++) {
+    for (int set = 5; set <= 12; set++) {
         for (const auto &w : words) {
             SCOPED_TRACE(testing::Message() << set << " " << w[0] << " " << w[1]);
             KitReset();
