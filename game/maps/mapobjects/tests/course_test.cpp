@@ -3,7 +3,7 @@
 // route bits written by the test; a whole course with the section counter
 // written and the levers pulled (no mesh: no section change, no wall); the
 // levers, gates and flaps; the launch point, the after-ride objects and
-// the tables of sets 25 to 27.
+// the module resets.
 #include "map_object_fixture.h"
 #include "console/geometry.h"
 
@@ -312,28 +312,9 @@ TEST_F(Course, AfterRideObjectsWaitForRecordZero)
     EXPECT_EQ(MapObjectRecords[37].flags & 0x6000u, 0x6000u);
 }
 
-// Tables B of sets 25 to 27 (26 and 27 alike), type 31 of set 25 still a
-// rising door; set 20's vehicle ensemble.
-TEST_F(Course, TheTablesHoldTheirRoutines)
+// The module resets clear the vehicle flag words.
+TEST_F(Course, TheModuleResetsClearTheFlagWords)
 {
-    const MapSetTables *sets = MapSets;
-    EXPECT_EQ(sets[25].mapObjects[20], CourseVehicleType20);
-    EXPECT_EQ(sets[25].mapObjects[32], PartyVehicleType32);
-    EXPECT_EQ(sets[25].mapObjects[12], BoardingPlaceSet25);
-    EXPECT_EQ(sets[25].mapObjects[9], LoweringRampSet25);
-    EXPECT_EQ(sets[25].mapObjects[36], LaunchPointType36);
-    EXPECT_EQ(sets[25].mapObjects[37], AfterRideObjectType37);
-    EXPECT_EQ(sets[25].mapObjects[31], RisingDoor);
-    EXPECT_EQ(sets[20].mapObjects[38], PartyVehicle);
-    EXPECT_EQ(sets[20].mapObjects[36], BoardingPlace);
-    EXPECT_EQ(sets[20].mapObjects[37], LoweringRamp);
-    for (int type = 0; type < MAP_TABLE_ENTRIES; type++) {
-        EXPECT_EQ(sets[26].mapObjects[type], sets[27].mapObjects[type]) << type;
-    }
-    EXPECT_EQ(sets[26].mapObjects[34], TreasureChest);
-    EXPECT_EQ(sets[26].mapObjects[57], AmbientEffectEmitter);
-    EXPECT_EQ(sets[26].mapObjects[10], MusicChangeObject);
-    EXPECT_EQ(sets[26].mapObjects[20], RisingDoor);
     Set20VehicleFlags = Set25VehicleFlags = 0x3FFF;
     ResetMapSet20Objects();
     ResetMapSet25Objects();

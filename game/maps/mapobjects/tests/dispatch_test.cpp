@@ -32,9 +32,9 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 }  // namespace
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
-// the shared families in the slots of the sets that carry them, the town's
-// and map sets 1 to 4's tables (set 4's doors again at 34-39); RisingDoor
-// everywhere else.
+// the shared families in the slots of the sets that carry them, the town's,
+// map sets 1 to 10's and the vehicle sets' (20, 25-27; set 25's type 31
+// still waits for its routine) tables; RisingDoor everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
     struct Slot {
@@ -113,7 +113,14 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {10, 46, EffectSourceType46Set10}, {10, 47, SoundSourceType47Set10}, {10, 48, SwitchLeverSet10},
         {10, 49, SwitchedGateSet10}, {10, 53, NoticeObjectType53}, {10, 55, EffectSourceType55A},
         {10, 57, PartyPlatformType57}, {10, 60, LinkedFlagObjectType60}, {10, 62, SoundSourceType61},
-        {15, 49, SoundSourceType61Set15},
+        {15, 49, SoundSourceType61Set15}, {20, 36, BoardingPlace}, {20, 37, LoweringRamp},
+        {20, 38, PartyVehicle}, {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject},
+        {25, 12, BoardingPlaceSet25}, {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20},
+        {25, 21, RouteLeverType21}, {25, 22, RouteFlapType22}, {25, 32, PartyVehicleType32},
+        {25, 34, TreasureChest}, {25, 35, RouteTurnGateType35}, {25, 36, LaunchPointType36},
+        {25, 37, AfterRideObjectType37}, {25, 57, AmbientEffectEmitter}, {26, 10, MusicChangeObject},
+        {26, 34, TreasureChest}, {26, 57, AmbientEffectEmitter}, {27, 10, MusicChangeObject},
+        {27, 34, TreasureChest}, {27, 57, AmbientEffectEmitter},
     };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);
