@@ -320,3 +320,66 @@ TEST_F(Course, TheModuleResetsClearTheFlagWords)
     ResetMapSet25Objects();
     EXPECT_EQ(Set20VehicleFlags | Set25VehicleFlags, 0u);
 }
+
+// The members' own numbers: start speed at the first call, ride speed at
+// the start; type 32's start ends record 0 and makes records 4-6 not
+// solid (35 too, every riding frame); its ride ends past D 11560 with
+// script 0 for each party record.
+TEST_F(Course, TheSecondVehiclesOwnStartAndEnd)
+{
+    ObjectRecord *course = Place(2, 20, 0, 0, 0);
+    KitRunFrames(1);
+    EXPECT_EQ(course->busy, -1) << "nobody on it";
+    EXPECT_EQ(V.speed, 30);
+    StandOn(course, 0);
+    KitRunFrames(1);
+    EXPECT_EQ(V.speed, 25);
+
+    KitReset();
+    UseMapSet(25);
+    ResetMapSet25Objects();
+    KitPlaceMember(0, 1, 50, 10, 0, 0, 0, 0);
+    Set25VehicleFlags = SET25_ABOARD | SET25_RAMP_LOWERED;
+    ObjectRecord *zero = Place(0, 60, 0, 0, 3000);
+    ObjectRecord *vehicle = Place(1, 32, 0, 0, 0);
+    for (int slot : {4, 5, 6, 35}) Place(slot, 60, 0, 0, 3000);
+    KitRunFrames(1);
+    EXPECT_EQ(V.speed, 30);
+    StandOn(vehicle, 0);
+    KitRunFrames(1);
+    EXPECT_EQ(V.speed, 40);
+    EXPECT_FALSE(zero->flags & OBJ_ACTIVE);
+    for (int slot : {4, 5, 6, 35}) EXPECT_TRUE(MapObjectRecords[slot].flags & OBJ_PROTECTED) << slot;
+    V.distance = 11560 - 40;
+    KitRunFrames(1);
+    EXPECT_EQ(V.distance, 11560u);
+    EXPECT_EQ(vehicle->busy, 1) << "D 11560 is not past it";
+    const int f = KitFrame();
+    KitRunFrames(1);
+    EXPECT_EQ(vehicle->busy, 2);
+    std::vector<std::string> scripts = KitTrace({"script"});
+    ASSERT_EQ(scripts.size(), 4u);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(scripts[i], At(f, "script 0 by m" + std::to_string(i)));
+}
+
+// The second drop in stage 5, sections 94-96: silent, +20 from 10 down by
+// 3 a frame added to y, rotation z down 20 a frame; at -800 units held
+// there, level, map sound 52 plain.  Section 97 ends it with the splashes.
+TEST_F(Course, TheSecondDropHopsThenFalls)
+{
+    ObjectRecord *v = Riding(5, 100, 94, 20, 0x100);
+    v->y = 0;
+    std::vector<int> heights;
+    for (int i = 0; i < 40 && Units(v->y) > -800; i++) {
+        KitRunFrames(1);
+        heights.push_back(Units(v->y));
+    }
+    EXPECT_EQ(std::vector<int>(heights.begin(), heights.begin() + 5), (std::vector<int>{7, 11, 12, 10, 5}));
+    EXPECT_EQ(heights.back(), -800);
+    EXPECT_EQ(v->rotZ, 0);
+    EXPECT_TRUE(Set25VehicleFlags & VEHICLE_SILENT);
+    EXPECT_EQ(Lines({"map"}, "plain 52").size(), 1u);
+    v->work22 = 97;
+    KitRunFrames(1);
+    EXPECT_FALSE(Set25VehicleFlags & VEHICLE_SILENT);
+}
