@@ -87,21 +87,25 @@ void VehicleSplash(const VehicleModule &m, ObjectRecord *r, int side)
     r->rotY = heading;
 }
 
+void ApplyVehicleSpeedRules(VehicleState &v, const ObjectRecord *r, const VehicleSpeedRule *rules, int count)
+{
+    int section = r->work22;
+    for (int i = 0; i < count; i++) {
+        const VehicleSpeedRule &rule = rules[i];
+        if (section < rule.first || section > rule.last || (rule.stage5 && v.stage != 5)) continue;
+        if (r->state % rule.every != 0) continue;
+        v.speed += rule.step;
+        if (rule.step > 0 && v.speed > rule.limit) v.speed = rule.limit;
+        if (rule.step < 0 && v.speed < rule.limit) v.speed = rule.limit;
+    }
+}
+
 // --- The vehicle -----------------------------------------------------------------------------
 namespace {
 
 enum RideState : int16_t { WAITING = -1, RIDING = 1, FINISHED = 2 };
 enum : uint32_t { HIDDEN_NOT_SOLID = OBJ_HIDDEN | OBJ_PROTECTED };
 enum { ENGINE_SOUND = 20, SECOND_SOUND = 53 };
-
-// Section s in first-last and the frame counter divisible by `every`: V
-// changes by step, held at the limit.
-struct SpeedRule {
-    uint16_t first, last;
-    int8_t step;
-    uint8_t every;
-    int16_t limit;
-};
 
 enum EngineSound : uint8_t { ENGINE_NEAR_LISTENER, ENGINE_PLAIN, ENGINE_PLAIN_RIDING };
 
@@ -112,7 +116,7 @@ struct VehicleMember {
     bool secondSound;                     // map sound 53 now and then while riding
     int16_t startSpeed, rideSpeed;
     void (*startAction)();
-    const SpeedRule *rules;
+    const VehicleSpeedRule *rules;
     int ruleCount;
     uint16_t noPitchDown[2];              // sections where the vehicle does not pitch down (0 none)
     uint16_t tiltSections[2];             // sections whose entry tilts it forward (0 none)
@@ -121,6 +125,7 @@ struct VehicleMember {
     int endScript;
     bool onCourse;                        // map set 25's second vehicle
     bool hidesAtEnd;
+    int16_t notSolidWhileRiding;          // a map-object record made not solid each riding frame; -1 none
 };
 
 void RunStartScript() { RunMapScript(nullptr, 0); }
@@ -133,20 +138,32 @@ void EndRecordZero()
 }
 
 const uint16_t ANY_SECTION = 0xFFFF;
-const SpeedRule Set20Speeds[] = {{1, 1, -1, 4, 5}, {0, ANY_SECTION, 1, 3, 40}};
-const SpeedRule Set25Speeds[] = {
-    {1, 1, -1, 4, 5},    {3, 6, 1, 2, 40},   {11, 11, 1, 2, 40}, {20, 20, 1, 2, 40}, {24, 24, 1, 2, 40},
-    {8, 10, -1, 3, 5},   {18, 18, -1, 3, 5}, {22, 22, -1, 3, 5}, {26, 26, -1, 3, 5},
+const VehicleSpeedRule Set20Speeds[] = {{1, 1, -1, 4, 5, false}, {0, ANY_SECTION, 1, 3, 40, false}};
+const VehicleSpeedRule Set25Speeds[] = {
+    {1, 1, -1, 4, 5, false},  {3, 6, 1, 2, 40, false},   {11, 11, 1, 2, 40, false},
+    {20, 20, 1, 2, 40, false}, {24, 24, 1, 2, 40, false}, {8, 10, -1, 3, 5, false},
+    {18, 18, -1, 3, 5, false}, {22, 22, -1, 3, 5, false}, {26, 26, -1, 3, 5, false},
 };
 
+// Rows: module, gate bits, engine, second sound; start and ride speeds,
+// start action, speed rules; sections without pitch-down, sections that
+// tilt forward; end distance (past it or at it), end script; on the
+// course, hidden at the end, the record made not solid while riding.
 const VehicleMember Set20Member = {Set20Vehicles, SET20_ABOARD, SET20_RAMP_LOWERED, ENGINE_NEAR_LISTENER, false,
-                                   3, 5, RunStartScript, Set20Speeds, 2, {2, 4}, {2, 4}, 4100, false, 1, false,
-                                   false};
+                                   3, 5, RunStartScript, Set20Speeds, 2,
+                                   {2, 4}, {2, 4},
+                                   4100, false, 1,
+                                   false, false, -1};
 const VehicleMember Set25Member = {Set25Vehicles, SET25_ABOARD, SET25_RAMP_LOWERED, ENGINE_PLAIN, false,
-                                   30, 40, EndRecordZero, Set25Speeds, 9, {4, 0}, {4, 0}, 11560, true, 0, false,
-                                   false};
+                                   30, 40, EndRecordZero, Set25Speeds, 9,
+                                   {4, 0}, {4, 0},
+                                   11560, true, 0,
+                                   false, false, 35};
 const VehicleMember CourseMember = {Set25Vehicles, 0, 0, ENGINE_PLAIN_RIDING, true,
-                                    30, 25, nullptr, nullptr, 0, {0, 0}, {0, 0}, 0, false, 0, true, true};
+                                    30, 25, nullptr, nullptr, 0,
+                                    {0, 0}, {0, 0},
+                                    0, false, 0,
+                                    true, true, -1};
 
 bool InSections(const uint16_t (&sections)[2], int s) { return s != 0 && (sections[0] == s || sections[1] == s); }
 
@@ -181,19 +198,6 @@ void RestoreGround(ObjectRecord *r, const GroundWords &g)
     r->face = g.face;
     for (int i = 0; i < 4; i++) r->faceSlots[i] = g.faceSlots[i];
     r->collision = (r->collision & 0xFFFF0000u) | g.collision;
-}
-
-void ApplySpeedRules(const VehicleMember &member, ObjectRecord *r)
-{
-    VehicleState &v = member.module.state;
-    int section = r->work22;
-    for (int i = 0; i < member.ruleCount; i++) {
-        const SpeedRule &rule = member.rules[i];
-        if (section < rule.first || section > rule.last || r->state % rule.every != 0) continue;
-        v.speed += rule.step;
-        if (rule.step > 0 && v.speed > rule.limit) v.speed = rule.limit;
-        if (rule.step < 0 && v.speed < rule.limit) v.speed = rule.limit;
-    }
 }
 
 void PlayEngine(const VehicleMember &member, ObjectRecord *r, bool riding)
@@ -242,12 +246,12 @@ void Ride(const VehicleMember &member, ObjectRecord *r, const GroundWords &kept)
 {
     const VehicleModule &m = member.module;
     VehicleState &v = m.state;
-    if (&member == &Set25Member) MapObjectAt(35)->flags |= OBJ_PROTECTED;
+    if (member.notSolidWhileRiding >= 0) MapObjectAt(member.notSolidWhileRiding)->flags |= OBJ_PROTECTED;
     v.distance += v.speed;
     VehicleSteer(m, r, 0, 0);
     VehicleTilt(m, r, 0, 0);
     if (member.onCourse) RunVehicleCourse(r);
-    ApplySpeedRules(member, r);
+    ApplyVehicleSpeedRules(v, r, member.rules, member.ruleCount);
 
     r->z += rsin(r->rotY) * v.speed;
     r->x -= rcos(r->rotY) * v.speed;

@@ -30,16 +30,6 @@ struct SteerWindow {
     uint8_t extra;
 };
 
-// Sections first-last: V changes by step on frames whose counter `every`
-// divides, held at the limit; `stage5` only in stage 5.
-struct SpeedRule {
-    uint8_t first, last;
-    int8_t step;
-    uint8_t every;
-    int16_t limit;
-    bool stage5;
-};
-
 // A stretch of the course: its windows, its end (distance, then the next
 // stage or -1 for a loop, the section counter and frame counter it leaves;
 // -1 keeps one) and its speed rules.
@@ -49,22 +39,22 @@ struct Stretch {
     uint16_t endDistance;   // 0 none
     int8_t nextStage;
     int16_t endSection, endFrame;
-    const SpeedRule *rules;
+    const VehicleSpeedRule *rules;
     int ruleCount;
 };
 
 template <int N> constexpr int Count(const SteerWindow (&)[N]) { return N; }
-template <int N> constexpr int Count(const SpeedRule (&)[N]) { return N; }
+template <int N> constexpr int Count(const VehicleSpeedRule (&)[N]) { return N; }
 
 const SteerWindow Stage0Both[] = {{4300, 4500, 1, -900, 0}};
 const SteerWindow Stage0A[] = {{5630, 5800, 1, -2900, 0}, {8950, 9200, -1, -4500, 0}, {15700, 15970, -1, 4100, 0}};
 const SteerWindow Stage0B[] = {{6830, 7000, 1, -1700, 0},  {9200, 9400, -1, -3500, 0},   {11100, 11400, -1, 500, 0},
                                {12450, 12700, 1, -1900, 0}, {15840, 16000, -1, 4100, 0}};
-const SpeedRule Stage0ARules[] = {{24, 24, 1, 2, 50, false}, {36, 36, 1, 2, 50, false}, {44, 45, 1, 2, 50, false},
+const VehicleSpeedRule Stage0ARules[] = {{24, 24, 1, 2, 50, false}, {36, 36, 1, 2, 50, false}, {44, 45, 1, 2, 50, false},
                                   {47, 47, 1, 2, 50, false}, {54, 56, 1, 2, 50, false}, {31, 34, -1, 2, 5, false},
                                   {38, 42, -1, 2, 5, false},  {58, 58, -1, 2, 5, false}};
-const SpeedRule Stage0BRules[] = {{34, 36, 1, 2, 40, false}, {28, 28, -1, 3, 5, false}};
-const SpeedRule Stage0BothRules[] = {{1, 1, 1, 2, 50, false}, {5, 5, 1, 2, 50, false}, {9, 9, 1, 2, 50, false},
+const VehicleSpeedRule Stage0BRules[] = {{34, 36, 1, 2, 40, false}, {28, 28, -1, 3, 5, false}};
+const VehicleSpeedRule Stage0BothRules[] = {{1, 1, 1, 2, 50, false}, {5, 5, 1, 2, 50, false}, {9, 9, 1, 2, 50, false},
                                      {3, 3, -1, 2, 5, false}, {7, 7, -1, 2, 5, false}};
 const Stretch RouteA = {Stage0A, Count(Stage0A), 19450, 1, 0, 465, Stage0ARules, Count(Stage0ARules)};
 const Stretch RouteB = {Stage0B, Count(Stage0B), 17000, 1, 0, 465, Stage0BRules, Count(Stage0BRules)};
@@ -72,7 +62,7 @@ const Stretch RouteB = {Stage0B, Count(Stage0B), 17000, 1, 0, 465, Stage0BRules,
 const SteerWindow Stage1Both[] = {{190, 290, -1, -300, 0}};
 const SteerWindow Stage1C[] = {{1340, 1450, 1, 2700, 0}, {3080, 3300, 1, 1700, 0},
                                {4640, 4900, -1, 4500, 0}, {6580, 6750, -1, 3900, 0}};
-const SpeedRule Stage1CRules[] = {{13, 13, 1, 2, 50, false}, {29, 30, 1, 2, 50, false}, {15, 15, -1, 2, 5, false},
+const VehicleSpeedRule Stage1CRules[] = {{13, 13, 1, 2, 50, false}, {29, 30, 1, 2, 50, false}, {15, 15, -1, 2, 5, false},
                                   {28, 28, -1, 2, 5, false}};
 const SteerWindow Stage1D[] = {{3160, 3200, -1, 900, 0}, {4450, 4650, -1, -1880, 0}, {7440, 7450, -1, 4100, 0}};
 const Stretch RouteC = {Stage1C, Count(Stage1C), 0, 0, -1, -1, Stage1CRules, Count(Stage1CRules)};
@@ -91,7 +81,7 @@ const SteerWindow Stage4E[] = {
     {27200, 27400, -1, -3900, 0},       {28800, 29000, -1, -500, 0}, {31600, 31800, -1, -900, 0},
     {32710, 33000, 1, 900, 0},          {33660, 33800, -1, 300, 0},  {36800, 37000, -1, 4300, 0},
     {40300, 40500, 1, -3700, 0}};
-const SpeedRule Stage4ERules[] = {{1, 3, 1, 2, 60, false},    {9, 10, 1, 2, 60, false},    {57, 61, 3, 1, 110, false},
+const VehicleSpeedRule Stage4ERules[] = {{1, 3, 1, 2, 60, false},    {9, 10, 1, 2, 60, false},    {57, 61, 3, 1, 110, false},
                                   {44, 46, -1, 1, 10, false},  {65, 65, -3, 1, 10, true},   {71, 74, -3, 1, 10, true},
                                   {92, 93, -1, 2, 10, true},   {101, 101, 1, 1, 45, true}};
 const Stretch Stage4LoopStretch = {Stage4Loop, Count(Stage4Loop), 7810, -1, 53, -1, nullptr, 0};
@@ -110,19 +100,6 @@ void Steer(ObjectRecord *r, const SteerWindow *windows, int count)
     }
 }
 
-void ApplyRules(ObjectRecord *r, const SpeedRule *rules, int count)
-{
-    int section = r->work22;
-    for (int i = 0; i < count; i++) {
-        const SpeedRule &rule = rules[i];
-        if (section < rule.first || section > rule.last || (rule.stage5 && V.stage != 5)) continue;
-        if (r->state % rule.every != 0) continue;
-        V.speed += rule.step;
-        if (rule.step > 0 && V.speed > rule.limit) V.speed = rule.limit;
-        if (rule.step < 0 && V.speed < rule.limit) V.speed = rule.limit;
-    }
-}
-
 // The windows, then the end of the stretch, then its speed rules.
 void RunStretch(ObjectRecord *r, const Stretch &s)
 {
@@ -133,7 +110,7 @@ void RunStretch(ObjectRecord *r, const Stretch &s)
         if (s.endSection >= 0) r->work22 = s.endSection;
         if (s.endFrame >= 0) r->state = s.endFrame;
     }
-    ApplyRules(r, s.rules, s.ruleCount);
+    ApplyVehicleSpeedRules(V, r, s.rules, s.ruleCount);
 }
 
 bool InSection(const ObjectRecord *r, int first, int last) { return r->work22 >= first && r->work22 <= last; }
@@ -194,7 +171,7 @@ void Stage0(ObjectRecord *r)
 {
     Steer(r, Stage0Both, Count(Stage0Both));
     RunStretch(r, Flags & ROUTE_B ? RouteB : RouteA);
-    ApplyRules(r, Stage0BothRules, Count(Stage0BothRules));
+    ApplyVehicleSpeedRules(V, r, Stage0BothRules, Count(Stage0BothRules));
 }
 
 void Stage1(ObjectRecord *r)
@@ -233,7 +210,7 @@ void Stages4And5(ObjectRecord *r)
             r->busy = 2;
         }
     }
-    ApplyRules(r, Stage4ERules, Count(Stage4ERules));
+    ApplyVehicleSpeedRules(V, r, Stage4ERules, Count(Stage4ERules));
     int section = r->work22;
     bool stage5 = V.stage == 5;
     if (section == 58) VehicleTilt(M, r, 1, -512);
