@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's and map sets 1 to 12's own), the helpers map objects and effects call,
+// town's, map sets 1 to 12's and the vehicle sets' own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -387,5 +387,60 @@ void FixedPointEmitterType52(ObjectRecord *record);
 void StepTurnerType53(ObjectRecord *record);
 void LinkedFlipTileType54(ObjectRecord *record);
 void HiddenBlockType55(ObjectRecord *record);
+
+// --- The party vehicle (party_vehicle.cpp) and map set 25's course (vehicle_course.cpp) ----------
+// What a vehicle keeps between frames, one for each module that has
+// vehicles (map sets 20 and 25); no map load resets it, the vehicle sets
+// every field it reads at its first call or at the start of its ride.
+struct VehicleState {
+    int32_t speed;            // V: units a frame
+    uint32_t distance;        // D: the sum of V over the riding frames
+    int32_t stage;            // S: the course's stage (map set 25)
+    int32_t turnIdle;         // I: 1 while no turn runs
+    int32_t turnRate, turnTarget, lane;
+    int32_t splashCountdown;
+    int32_t tiltTarget, tiltStep;   // tilt step 0: no tilt runs
+};
+extern VehicleState Set20Vehicle, Set25Vehicle;
+// Each module's vehicle flag word, 0 after its module reset: aboard, ramp
+// lowered, engine silent, and map set 25's route bits.
+extern uint32_t Set20VehicleFlags, Set25VehicleFlags;
+enum : uint32_t {
+    VEHICLE_SILENT = 0x200,
+    SET20_ABOARD = 0x400, SET20_RAMP_LOWERED = 0x800,
+    SET25_ABOARD = 0x1000, SET25_RAMP_LOWERED = 0x2000,
+};
+// A module's vehicle routines: its state, its flag word, its splash effect.
+struct VehicleModule {
+    VehicleState &state;
+    uint32_t &flags;
+    int splashEffect;
+};
+extern const VehicleModule Set20Vehicles, Set25Vehicles;
+// Direction 1 or -1 starts a quarter turn into the lane (replacing a
+// running one), 0 goes on with the running turn.
+void VehicleSteer(const VehicleModule &m, ObjectRecord *record, int direction, int32_t lane);
+// start not 0 begins a tilt of rotation z toward the target when none runs;
+// 0 goes on with the running tilt.
+void VehicleTilt(const VehicleModule &m, ObjectRecord *record, int start, int32_t target);
+// Seven splash effects 100 units out on side 1-4.
+void VehicleSplash(const VehicleModule &m, ObjectRecord *record, int side);
+void PartyVehicle(ObjectRecord *record);          // map set 20 type 38
+void PartyVehicleType32(ObjectRecord *record);    // map set 25 type 32
+void CourseVehicleType20(ObjectRecord *record);   // map set 25 type 20, on the course
+void BoardingPlace(ObjectRecord *record);         // map set 20 type 36
+void BoardingPlaceSet25(ObjectRecord *record);    // map set 25 type 12
+void LoweringRamp(ObjectRecord *record);          // map set 20 type 37
+void LoweringRampSet25(ObjectRecord *record);     // map set 25 type 9
+// The course vehicle's riding frame after its steering and tilt steps.
+void RunVehicleCourse(ObjectRecord *record);
+void RouteSwingGateType19(ObjectRecord *record);
+void RouteLeverType21(ObjectRecord *record);
+void RouteFlapType22(ObjectRecord *record);
+void RouteTurnGateType35(ObjectRecord *record);
+
+// --- Map set 25 (map_set_25.cpp) ---------------------------------------------------------------
+void LaunchPointType36(ObjectRecord *record);
+void AfterRideObjectType37(ObjectRecord *record);
 
 #endif

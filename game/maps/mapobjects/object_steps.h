@@ -152,4 +152,17 @@ struct SprayPoint {
 // the record's place and heading restored.
 void SprayAtPoints(ObjectRecord *r, const SprayPoint *points, int count, int n, void (*atPoint)(ObjectRecord *r));
 
+// A vehicle's speed step (party_vehicle.cpp): in sections first-last (the
+// section counter +22) on frames whose counter (+16) `every` divides, V
+// changes by step, held at the limit; `stage5` rules only in the course's
+// stage 5.
+struct VehicleSpeedRule {
+    uint16_t first, last;
+    int8_t step;
+    uint8_t every;
+    int16_t limit;
+    bool stage5;
+};
+void ApplyVehicleSpeedRules(VehicleState &v, const ObjectRecord *r, const VehicleSpeedRule *rules, int count);
+
 #endif

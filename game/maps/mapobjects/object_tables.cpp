@@ -28,7 +28,7 @@ struct Slot {
 };
 
 // The shared families in the slots of every set that carries them, and the
-// town's and map sets 1 to 12's tables.
+// town's, map sets 1 to 12's and the vehicle sets' (20, 25 to 27) tables.
 const Slot Slots[] = {
     // Flickers, carriers and floor plates.
     {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
@@ -140,6 +140,17 @@ const Slot Slots[] = {
     {12, 37, AmbientEffectEmitter}, {12, 40, ProximitySlideType40}, {12, 41, BouncePadType41},
     {12, 42, ChargingBlockType42}, {12, 47, MoverType47}, {12, 52, FixedPointEmitterType52},
     {12, 53, StepTurnerType53}, {12, 54, LinkedFlipTileType54}, {12, 55, HiddenBlockType55},
+    // Map set 20's vehicle ensemble.
+    {20, 36, BoardingPlace}, {20, 37, LoweringRamp}, {20, 38, PartyVehicle},
+    // Map set 25: the vehicles, their boarding place, ramp and course switches.
+    {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject}, {25, 12, BoardingPlaceSet25},
+    {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20}, {25, 21, RouteLeverType21},
+    {25, 22, RouteFlapType22}, {25, 32, PartyVehicleType32}, {25, 34, TreasureChest},
+    {25, 35, RouteTurnGateType35}, {25, 36, LaunchPointType36}, {25, 37, AfterRideObjectType37},
+    {25, 57, AmbientEffectEmitter},
+    // Map sets 26 and 27: shared entries only.
+    {26, 10, MusicChangeObject}, {26, 34, TreasureChest}, {26, 57, AmbientEffectEmitter},
+    {27, 10, MusicChangeObject}, {27, 34, TreasureChest}, {27, 57, AmbientEffectEmitter},
 };
 
 }  // namespace
@@ -148,11 +159,11 @@ const Slot Slots[] = {
 // objects in map_set_0.cpp, 8's, 9's and 12's likewise); empty until a map set's objects keep state.
 void ResetMapSet10Objects() { Set10SwitchWord = 0; }
 void ResetMapSet19Objects() {}
-void ResetMapSet20Objects() {}
+void ResetMapSet20Objects() { Set20VehicleFlags = 0; }
 void ResetMapSet21Objects() {}
 void ResetMapSet22Objects() {}
 void ResetMapSet24Objects() {}
-void ResetMapSet25Objects() {}
+void ResetMapSet25Objects() { Set25VehicleFlags = 0; }
 
 static const ModuleReset ResetsInOrder[MAP_OBJECT_MODULE_RESETS] = {
     ResetMapSet0Objects,  ResetMapSet8Objects,  ResetMapSet9Objects,  ResetMapSet10Objects,

@@ -32,9 +32,10 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 }  // namespace
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
-// the shared families in the slots of the sets that carry them, the town's
-// and map sets 1 to 12's tables (set 4's doors again at 34-39); RisingDoor
-// everywhere else.
+// the shared families in the slots of the sets that carry them, the town's,
+// map sets 1 to 12's and the vehicle sets' (20, 25-27; set 25's type 31
+// still waits for its routine) tables (set 4's doors again at 34-39);
+// RisingDoor everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
     struct Slot {
@@ -130,6 +131,14 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {12, 37, AmbientEffectEmitter}, {12, 40, ProximitySlideType40}, {12, 41, BouncePadType41},
         {12, 42, ChargingBlockType42}, {12, 47, MoverType47}, {12, 52, FixedPointEmitterType52},
         {12, 53, StepTurnerType53}, {12, 54, LinkedFlipTileType54}, {12, 55, HiddenBlockType55},
+        {20, 36, BoardingPlace}, {20, 37, LoweringRamp},
+        {20, 38, PartyVehicle}, {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject},
+        {25, 12, BoardingPlaceSet25}, {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20},
+        {25, 21, RouteLeverType21}, {25, 22, RouteFlapType22}, {25, 32, PartyVehicleType32},
+        {25, 34, TreasureChest}, {25, 35, RouteTurnGateType35}, {25, 36, LaunchPointType36},
+        {25, 37, AfterRideObjectType37}, {25, 57, AmbientEffectEmitter}, {26, 10, MusicChangeObject},
+        {26, 34, TreasureChest}, {26, 57, AmbientEffectEmitter}, {27, 10, MusicChangeObject},
+        {27, 34, TreasureChest}, {27, 57, AmbientEffectEmitter},
     };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);

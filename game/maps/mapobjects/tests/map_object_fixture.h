@@ -88,6 +88,13 @@ protected:
         return n;
     }
     static int Units(int32_t v) { return v >> 12; }
+    // How many of the lines contain the text.
+    static int CountContaining(const std::vector<std::string> &lines, const std::string &text)
+    {
+        int n = 0;
+        for (const std::string &line : lines) n += line.find(text) != std::string::npos;
+        return n;
+    }
     // One frame of the map objects: the grid cleared, the dispatch.
     void Frames(int n)
     {
