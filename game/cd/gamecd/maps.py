@@ -1,7 +1,8 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
 zones, enemies, the door, the chest and the collapsing floor of map set 4,
 the question and its item offer), the small map that every other area's maps share,
-and area 3's map 6 of map set 6, the small map with the screen flash.
+the demonstration contents a map set's own small map carries, and area 3's
+map 6 of map set 6, the small map with the screen flash.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
