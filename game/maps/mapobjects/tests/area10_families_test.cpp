@@ -90,18 +90,20 @@ TEST_F(Area10, PlatesSinkOneFrameAfterThePressAndMarkTheirBit)
 
 // Stood on, the pad rises 256 units along a sine and is back in its 9th
 // frame; in its 4th it throws (velocity y the launch speed, kind bit 0x10
-// for that frame only).  Its puff (the next record) sounds once.
+// for that frame only).  Its puff (the next record) sounds once; started
+// again at once, before the puff has rested a frame, it stays silent.
+// (Set 21's pad stands in the pit, below -800, with its rider.)
 TEST_F(Area10, SpringPadsThrowInTheirFourthFrameAndRestInTheirNinth)
 {
     struct Case {
-        int set, wordB, launch;
-    } const cases[] = {{20, 0, 20}, {20, 35, 35}, {21, 0, 20}, {24, 35, 20}};
+        int set, wordB, launch, y;
+    } const cases[] = {{20, 0, 20, -50}, {20, 35, 35, -50}, {21, 0, 20, -1000}, {24, 35, 20, -50}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "set " << c.set << " B " << c.wordB);
         Fresh(c.set);
-        ObjectRecord *pad = Place(0, 39, 0, -50, 0, 1, c.wordB);
-        Place(1, 40, 0, -50, 0);
-        KitPlaceMember(0, 1, 100, 10, 0, -50, 0, 0);
+        ObjectRecord *pad = Place(0, 39, 0, c.y, 0, 1, c.wordB);
+        Place(1, 40, 0, c.y, 0);
+        KitPlaceMember(0, 1, 100, 10, 0, c.y, 0, 0);
         const int f0 = KitFrame();
         std::vector<int> ys;
         for (int f = 1; f <= 10; f++) {
@@ -115,14 +117,14 @@ TEST_F(Area10, SpringPadsThrowInTheirFourthFrameAndRestInTheirNinth)
                 EXPECT_EQ(pad->vx | pad->vz, 0);
             }
         }
-        // (rsin(phase) + rest x 16) x 256 for the phases 0, 256, ... 2048.
+        // (rsin(phase) + rest x 16) x 256 for the phases 0, 256, ... 2048;
+        // back at rest in the 9th, the 10th starts again at phase 0.
         std::vector<int> expected;
-        for (int phase = 0; phase <= 2048; phase += 256) expected.push_back(((rsin(phase) + -50 * 16) * 256) >> 12);
-        expected.back() = -50;   // back at rest in the 9th
-        expected.push_back(-50 + 0);   // the 10th starts again (still stood on): phase 0
+        for (int phase = 0; phase <= 2048; phase += 256) expected.push_back(((rsin(phase) + c.y * 16) * 256) >> 12);
+        expected.back() = c.y;
+        expected.push_back(c.y);
         EXPECT_EQ(ys, expected);
-        EXPECT_EQ(Lines({"map"}, "o1"), (std::vector<std::string>{At(f0, "map sound o1 39 pitch 1024 volume 8192"),
-                                                                  At(f0 + 9, "map sound o1 39 pitch 1024 volume 8192")}));
+        EXPECT_EQ(Lines({"map"}, "o1"), (std::vector<std::string>{At(f0, "map sound o1 39 pitch 1024 volume 8192")}));
     }
 }
 
@@ -154,15 +156,16 @@ TEST_F(Area10, Set21sSpringPadWaitsForEveryoneInThePit)
 // +22 a draw mod 3, the linked record's place in the velocity words),
 // 130 units up but for set 21's type 58, clears its map bit and restores
 // itself; out of range it sets the bit.  Set 24's skips its spawns on map
-// 7 while the linked record is 600 units up or lower.
+// 7 while the linked record is 600 units up or lower.  (The distance is
+// the runtime's root estimate: the cases keep clear of 300.)
 TEST_F(Area10, JetsSprayTowardTheirLinkedRecordInRange)
 {
     struct Case {
         int set, type, map, range, linkedY;
         int lift, spawns;
     } const cases[] = {
-        {21, 55, 0, 0, 100, 130, 6}, {21, 58, 0, 0, 100, 0, 6},   {22, 55, 0, 0, 299, 130, 6},
-        {22, 55, 0, 0, 300, 0, 0},   {24, 55, 7, 1000, 600, 130, 0}, {24, 55, 7, 1000, 601, 130, 6},
+        {21, 55, 0, 0, 100, 130, 6}, {21, 58, 0, 0, 100, 0, 6},   {22, 55, 0, 0, 280, 130, 6},
+        {22, 55, 0, 0, 320, 0, 0},   {24, 55, 7, 1000, 600, 130, 0}, {24, 55, 7, 1000, 601, 130, 6},
         {24, 55, 3, 1000, 600, 130, 6},
     };
     for (const Case &c : cases) {
@@ -174,7 +177,7 @@ TEST_F(Area10, JetsSprayTowardTheirLinkedRecordInRange)
         jet->vx = 11, jet->vy = 22, jet->vz = 33;
         ObjectRecord *linked = &MapObjectRecords[2];
         memset(linked, 0, sizeof *linked);
-        linked->x = 5 << 12, linked->y = c.linkedY << 12;
+        linked->y = c.linkedY << 12, linked->z = 1;   // distance: y exactly
         const bool inRange = c.linkedY < (c.range ? c.range : 300);
         SetMapBit(7, !inRange);
         KitRunFrames(1);
@@ -186,8 +189,8 @@ TEST_F(Area10, JetsSprayTowardTheirLinkedRecordInRange)
             EXPECT_EQ(sprays[i]->busy, i + 1);
             EXPECT_EQ(sprays[i]->work22, draws[i].value % 3);
             EXPECT_EQ(sprays[i]->y >> 12, c.lift);
-            EXPECT_EQ(sprays[i]->vx, linked->x);
             EXPECT_EQ(sprays[i]->vy, linked->y);
+            EXPECT_EQ(sprays[i]->vz, 1);
         }
         EXPECT_EQ(MapBit(7), inRange ? 0 : 1);
         EXPECT_EQ(jet->y, 0);

@@ -204,7 +204,7 @@ TEST_F(Set20, TheBoatDrivesIntoPlaceAndShowsWhatFollows)
     std::vector<int> speeds;
     int32_t x = 0;
     int f = 0;
-    while (boat->state == 1 && f < 300) {
+    while (boat->state <= 1 && f < 300) {
         if (f == 99) boat->collision = 0x800;
         if (f == 100) boat->collision = 0;
         const int frame = KitFrame();
