@@ -397,6 +397,30 @@ TEST_F(Area10, FloatsBobAboveTheirPhysics)
     }
 }
 
+// The floats' stop masks: 0xA842 (set 21, set 24 off map 7), 0xA840
+// (set 22), 0x0802 (set 24 on map 7).  A push of 4 units is undone when
+// the collision word holds a bit of the mask.
+TEST_F(Area10, FloatsStopOnTheirMasks)
+{
+    struct Case {
+        int set, map;
+        uint32_t collision;
+        bool moves;
+    } const cases[] = {{21, 0, 0x40, false}, {21, 0, 0x2, false},  {22, 0, 0x40, false}, {22, 0, 0x2, true},
+                       {24, 3, 0x40, false}, {24, 7, 0x40, true},  {24, 7, 0x2, false},  {24, 7, 0x8000, true},
+                       {21, 0, 0x8000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.set << " map " << c.map << " bit " << c.collision);
+        Fresh(c.set);
+        CurrentMap = c.map;
+        ObjectRecord *r = Place(0, 30, 0, 0, 0);
+        r->vx = 8 << 12;
+        r->collision = c.collision;
+        KitRunFrames(1);
+        EXPECT_EQ(r->x >> 12, c.moves ? 4 : 0);
+    }
+}
+
 // The persistent float writes its place into its own placement entry
 // (entry B of group A) each frame, and never into an entry of another
 // type (reported once).
