@@ -51,15 +51,15 @@ void Plate(ObjectRecord *r, bool toggles)
         }
         r->y = Units(rest - r->work20);
         r->state = PLATE_WAITING;
-        if (r->work22 != 0 && !toggles) SetMapBit(r->work22, 1);
-        if (r->work22 != 0 && toggles && r->work92 == 0) SetMapBit(r->work22, !MapBit(r->work22));
+        // The toggle plate flips its bit once a press.
+        if (r->work22 != 0 && (!toggles || r->work92 == 0)) SetMapBit(r->work22, toggles ? !MapBit(r->work22) : 1);
         if (toggles) r->work92 = 1;
     }
     if (r->state == PLATE_RELEASED) {
         r->y = Units(rest);
         played = 0;
         r->state = PLATE_WAITING;
-        r->work92 = 0;
+        if (toggles) r->work92 = 0;
     }
     if (r->state == PLATE_WAITING) r->state = StandingCount(r) ? PLATE_PRESSED : PLATE_RELEASED;
 }
