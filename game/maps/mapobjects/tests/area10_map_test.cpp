@@ -2,6 +2,8 @@
 // (area 10, map 0: the small map, one floor at 16, closed at +-1024),
 // through the field loop: the hazards turn round at the map's edge, a wall
 // (0x800), and the boat rides on the ground under it and is held there.
+// And map set 21's aiming trap on its map (area 10, map 2: the same small
+// map) with the party where a save would enter.
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "base/objects.h"
@@ -127,4 +129,35 @@ TEST_F(Area10OnTheMap, TheBoatRidesOnTheGroundAndStopsAtTheEdge)
     EXPECT_GT(xs.back(), 1024);
     EXPECT_LE(xs.back(), 1024 + 30);
     EXPECT_EQ(xs[70], xs.back()) << "held at the edge";
+}
+
+// The trap at the origin (range 1000, window 512, turn shift 2), the party
+// at (-100, 16, -600): acquired at once, 30 shots by o0 in a row from the
+// 9th frame, one map sound 40 with the first.
+TEST_F(Area10OnTheMap, TheAimingTrapFiresABurstAtTheParty)
+{
+    ASSERT_TRUE(KitLoadMap(21));
+    for (ObjectRecord &m : PartyRecords) {
+        if (m.flags & OBJ_ACTIVE) m.x = -100 << 12, m.z = -600 << 12;
+    }
+    entries[0] = {};
+    entries[0].kind = 0x81;
+    entries[0].y = 16;
+    entries[0].work = 1000 | 512u << 16;
+    entries[0].rotation[0] = 2;
+    entries[0].type = 31;
+    entries[1].kind = 0xFFFFFFFFu;
+    ObjectRecord *trap = KitPlaceMapObjects(entries);
+    ASSERT_TRUE(trap);
+    const int f0 = KitFrame();
+    KitRunFrames(38);
+    std::vector<int> shotFrames;
+    for (const std::string &line : KitTrace({"spawn"})) {
+        if (line.find("type 241 parent o0") != std::string::npos) shotFrames.push_back(std::stoi(line) - f0 + 1);
+    }
+    std::vector<int> expected;
+    for (int f = 9; f <= 38; f++) expected.push_back(f);
+    EXPECT_EQ(shotFrames, expected);
+    EXPECT_EQ(SoundFrames("map sound o0 40 pitch 2048 volume 4096"), std::vector<int>{f0 + 8});
+    EXPECT_EQ(trap->state, 1) << "the burst over, it searches";
 }
