@@ -165,3 +165,24 @@ TEST_F(Trap, AMemberHighAboveStopsTheBurst)
         EXPECT_EQ(r->gravity, above < 180 ? 28 : 0);
     }
 }
+
+// The sound flag: kept through the search frame between two bursts,
+// cleared by a frame without a target, so the burst after a member has
+// left and come back sounds again.
+TEST_F(Trap, TheBurstSoundsAgainAfterTheTrapLostItsTarget)
+{
+    PlaceTrap();
+    ObjectRecord *m = KitPlaceMember(0, 1, 100, 10, -100, 0, -600, 0);
+    KitRunFrames(40);
+    ASSERT_EQ(Lines({"map"}, "o0").size(), 1u);
+    m->z = -1100 << 12;   // out of range: released, then a search without a target
+    KitRunFrames(2);
+    m->z = -600 << 12;
+    const int back = KitFrame();
+    KitRunFrames(12);
+    std::vector<std::string> sounds = Lines({"map"}, "o0");
+    ASSERT_EQ(sounds.size(), 2u);
+    int frame = std::stoi(sounds[1]);
+    EXPECT_GT(frame, back);
+    EXPECT_EQ(ShotsIn(frame), 1);
+}
