@@ -12,14 +12,15 @@ enum : int32_t { LEAP_BASE = 57344, LEAP_LIFT = 0x1E000 };
 
 // --- The leap-striker ---------------------------------------------------------------------------
 
+// Its blows exist only in the air: on the ground the action is dropped.
 static void LeapBlow(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
+    if (!(e->flags & OBJ_AIRBORNE)) e->flags &= ~OBJ_ACTING;
     if ((e->flags & OBJ_ACTING) && e->frame == 11) {
         ObjectRecord *member = EnemyBlowHitStep(e, &f->family->shape);
         if (member && GameRandom() % 3 == 1) EnemyTryHit(STATUS_BIT00, e, member, 0);
     }
-    if (!(e->flags & OBJ_AIRBORNE)) e->flags &= ~OBJ_ACTING;
 }
 
 // Circle round toward a heading drawn at the start.

@@ -5,6 +5,7 @@
 #include "fighter_trace_fixture.h"
 #include "base/pads.h"
 #include "console/geometry.h"
+#include "objects/pool_types.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(HoveringFighter, AClingLastsItsTimerLessThePresses)
     PadEvents[0].pressed = 0;
 }
 
-// Clinging beside the quarry (α 3072: 80 units on its -x side, facing +x)
+// Clinging beside the quarry (α 2048: 80 units short of it, facing it)
 // A strikes only at frame 2 of its animation, with hit timer 4, at a
 // quarter of its power; a quarry that falls ends the cling.
 TEST_F(HoveringFighter, AClingStrikesAtAQuarterOnFrame2)
@@ -246,14 +247,15 @@ TEST_F(HoveringFighter, AClingStrikesAtAQuarterOnFrame2)
     Face(0, 100, 0);
     EnemyKindRecord *kind = EnemyKindOf(enemy);
     kind->derived[0] = 100;
-    enemy->x = -80 * U, enemy->y = 40 * U, enemy->z = 100 * U, enemy->rotY = 1024;
+    enemy->x = 0, enemy->y = 40 * U, enemy->z = 20 * U, enemy->rotY = 0;
     enemy->work22 = 1;
-    enemy->aiState = 13, enemy->aiTimer = 200, enemy->busy = 3072;
+    enemy->aiState = 13, enemy->aiTimer = 200, enemy->busy = 2048;
     enemy->flags |= OBJ_ACTING;
     PlayAnimation(enemy, 1, 0, true);
     std::vector<int> hitFrames;
     for (int frame = 0; frame < 30; frame++) {
-        member->hitTimer = 0;   // as the party's own countdown would leave it
+        member->hitTimer = 0;   // as the party's own update would leave it
+        member->flags &= ~OBJ_HIT;
         size_t before = Lines("damage").size();
         Run(FighterEnemyA);
         if (Lines("damage").size() > before) {
@@ -391,4 +393,44 @@ TEST_F(HoveringFighter, CLungesAtFrame12AndStrikesAtFrame14)
     EXPECT_EQ(frames, 12);
     EXPECT_FALSE(enemy->flags & OBJ_ACTING);
     EXPECT_EQ(Lines("damage").size(), 1u);
+}
+
+// Members in areas 6 and 10 run their family's routine: the same records,
+// quarry and draws give the same trace, damage and the map set's breath
+// (its emitter and particles, run by the pool updates) included.  A
+// through a dive that strikes, C through a breath that burns.
+TEST_F(HoveringFighter, MembersOfLaterMapSetsBehaveAsTheirFamily)
+{
+    struct Pair {
+        const char *what;
+        int set, type, laterSet, laterType;
+        int startHeight, frames;
+    } pairs[] = {
+        {"A: set 15 type 9 as set 1 type 3", 1, 3, 15, 9, 199, 40},
+        {"C: set 24 type 9 as set 2 type 12", 2, 12, 24, 9, 0, 60},
+    };
+    for (const Pair &p : pairs) {
+        SCOPED_TRACE(p.what);
+        std::vector<std::string> traces[2];
+        for (int run = 0; run < 2; run++) {
+            SetUp();
+            UseFrames(32);
+            int set = run ? p.laterSet : p.set, type = run ? p.laterType : p.type;
+            UseMapSet(set);
+            Routine routine = MapSets[set].enemies[type];
+            Face(32, 120, 0);
+            enemy->y = p.startHeight * U;
+            enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 0;
+            for (int frame = 0; frame < p.frames; frame++) {
+                routine(enemy);
+                ClearObjectGrids();
+                UpdatePool1();
+                UpdatePool2();
+                UpdatePool3();
+            }
+            traces[run] = KitTrace();
+            EXPECT_FALSE(Lines("damage").empty());
+        }
+        EXPECT_EQ(KitFirstDifference(traces[0], traces[1]), "");
+    }
 }
