@@ -330,6 +330,17 @@ TEST_F(HoveringFighter, CCastsFromItsVariantsList)
         EXPECT_NE(enemy->aiState, FIGHTER_CAST);
         EXPECT_EQ(Spawns("type 100"), 1u);
     }
+    // A variant without a list (5 after the first frame) casts 0x0020
+    // without a draw for it.
+    SetUp();
+    Face(32, 400, 0);
+    enemy->work22 = 5;
+    enemy->aiState = FIGHTER_CAST, enemy->aiTimer = 1, enemy->busy = 0;
+    Run(FighterEnemyC);
+    EXPECT_EQ(Draws(), 0u);
+    EXPECT_EQ(enemy->itemTable, 0);
+    EXPECT_EQ(enemy->itemEntry, 0x20);
+    EXPECT_EQ(enemy->busy, 1);
 }
 
 // C's breath: timer (C >> 2) + 50 counting from the entry frame, the map
