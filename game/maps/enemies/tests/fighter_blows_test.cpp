@@ -234,3 +234,37 @@ TEST_F(GroundBlows, BlowsAndTheStatusesTheyBring)
         EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, c.actingAfter);
     }
 }
+
+// In the air in the first three frames of an animation, without an
+// action, the combo-charge fighter pounces (animation 5 from frame 0) when
+// rand() % 60 is below its pressure.
+TEST_F(GroundBlows, ThePounceFromTheAir)
+{
+    struct Case {
+        const char *what;
+        int frame, roll;
+        bool pounces;
+        size_t draws;
+    } cases[] = {
+        {"r 10 < P 32", 0, 10, true, 1},
+        {"r 45", 0, 45, false, 1},
+        {"frame 2, r 10", 2, 10, true, 1},
+        {"frame 3: no roll", 3, 10, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 300, 0);
+        enemy->flags |= OBJ_AIRBORNE;
+        enemy->y = 200 << 12;
+        enemy->aiState = 6, enemy->aiTimer = 1, enemy->busy = 1;
+        PlayAnimation(enemy, 1, (int16_t)c.frame, true);
+        enemy->frame = (int16_t)(c.frame - 1);   // the animation step brings it to c.frame
+        GameRandomState = Next(c.roll);
+        Run(ComboChargeFighterEnemy);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, c.pounces);
+        EXPECT_EQ(enemy->animation, c.pounces ? 5 : 1);
+        EXPECT_EQ((enemy->flags & OBJ_ANIMATION_LOOPS) == 0, c.pounces);
+        EXPECT_EQ(Draws(), c.draws);
+    }
+}

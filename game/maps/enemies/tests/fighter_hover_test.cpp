@@ -445,3 +445,73 @@ TEST_F(HoveringFighter, MembersOfLaterMapSetsBehaveAsTheirFamily)
         EXPECT_EQ(KitFirstDifference(traces[0], traces[1]), "");
     }
 }
+
+// A's dive: it rises 3 units a frame until more than 200 over its floor,
+// swoops at 0x19000 toward 40 units over the quarry for 32 frames (the
+// action set, the bob running), then glides, losing an eighth a frame:
+// 89600, 78400, 68600, 60025, 52522, 45957, 40213, whose whole units are
+// below 0xA000.  A quarry more than 180 units above it ends the swoop.
+TEST_F(HoveringFighter, ADiveRisesSwoopsAndGlides)
+{
+    Face(32, 2000, 0);
+    enemy->y = 195 * U;
+    enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 0;
+    Run(FighterEnemyA);   // set up: speed 0, no bob
+    EXPECT_EQ(enemy->busy, 1);
+    EXPECT_EQ(enemy->y, 195 * U);
+    Run(FighterEnemyA);
+    EXPECT_EQ(enemy->y, 198 * U);
+    Run(FighterEnemyA);   // 201 units: the swoop
+    EXPECT_EQ(enemy->busy, 2);
+    EXPECT_EQ(enemy->state, 0);
+    EXPECT_TRUE(enemy->flags & OBJ_ACTING);
+    EXPECT_EQ(Draws(), 1u) << "the bob, from the frame the action is set";
+    for (int frame = 1; frame <= 32; frame++) {
+        Run(FighterEnemyA);
+        ASSERT_EQ(enemy->busy, 2) << frame;
+        EXPECT_EQ(enemy->state, frame);
+        EXPECT_EQ(enemy->work92, 0x19000);
+    }
+    Run(FighterEnemyA);   // W 33: the glide, the action over
+    EXPECT_EQ(enemy->busy, 3);
+    EXPECT_FALSE(enemy->flags & OBJ_ACTING);
+    for (int32_t speed : {89600, 78400, 68600, 60025, 52522, 45957}) {
+        Run(FighterEnemyA);
+        EXPECT_EQ(enemy->work92, speed);
+        EXPECT_EQ(enemy->aiState, 12);
+    }
+    GameRandomState = Back(Next(55));
+    Run(FighterEnemyA);
+    EXPECT_NE(enemy->aiState, 12);
+
+    SetUp();
+    Face(32, 2000, 0);
+    member->y = 400 * U;
+    enemy->y = 201 * U;
+    enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 1;
+    Run(FighterEnemyA);   // over 200: the swoop begins next frame
+    ASSERT_EQ(enemy->busy, 2);
+    GameRandomState = Next(55);
+    Run(FighterEnemyA);   // 204 + 180 < 400: ended
+    EXPECT_EQ(enemy->work92, 0);
+    EXPECT_FALSE(enemy->flags & OBJ_ACTING);
+    EXPECT_NE(enemy->aiState, 12);
+}
+
+// C close in front with a roll of 30 to 49 holds for one frame: the hold
+// is chosen with timer 0, so the next frame chooses again.
+TEST_F(HoveringFighter, CHoldsOneFrameThenChoosesAgain)
+{
+    Face(32, 100, 0);
+    enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
+    GameRandomState = Back(Next(35));   // the bob; r 35; 19389 % 65 = 19 engages
+    Run(FighterEnemyC);
+    EXPECT_EQ(enemy->aiState, FIGHTER_WAIT);
+    EXPECT_EQ(enemy->aiTimer, 0);
+    EXPECT_EQ(Draws(), 3u);
+    GameRandomState = Back(Next(55));   // the bob; r 55: a strafe
+    Run(FighterEnemyC);
+    EXPECT_EQ(enemy->aiState, FIGHTER_STRAFE);
+    EXPECT_EQ(enemy->aiTimer, 1 + 16 + 20);
+    EXPECT_EQ(enemy->state, 2070);
+}
