@@ -7,7 +7,8 @@
 // within a state, work22 the variant word, workByte the quarry-chosen latch,
 // work92 the forward speed, floorHeight the floor they stand on, parent the
 // quarry, stoodOn what a spawn inherits as its quarry; itemTable:itemEntry
-// the spell being cast (row, entry).
+// the spell being cast (row, entry); hovering fighters: work20 the bob's
+// phase, work72 a high flyer's base height.
 #ifndef GAME_MAPS_ENEMIES_FIGHTER_H
 #define GAME_MAPS_ENEMIES_FIGHTER_H
 
