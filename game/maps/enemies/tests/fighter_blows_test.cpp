@@ -268,3 +268,31 @@ TEST_F(GroundBlows, ThePounceFromTheAir)
         EXPECT_EQ(Draws(), c.draws);
     }
 }
+
+// The leap-striker's circle: W drawn at the start (1000, below 2048: the
+// heading grows), 144p + 20480 forward, then 2P + 80 = 144 a frame until
+// W - heading is below 600 (856, 712, 568).  Flag 0x10 is up exactly
+// while it circles.
+TEST_F(GroundBlows, TheLeapStrikerCirclesWithItsGuardUp)
+{
+    Face(32, 300, 0);
+    enemy->aiState = 5, enemy->aiTimer = 1, enemy->busy = 0;
+    GameRandomState = Next(1000);
+    Run(LeapStrikeFighterEnemy);
+    EXPECT_EQ(enemy->state, 1000);
+    EXPECT_EQ(enemy->work92, 144 * 32 + 20480);
+    EXPECT_EQ(enemy->animation, 1);
+    EXPECT_TRUE(enemy->flags & OBJ_ANIMATION_LOOPS);
+    EXPECT_EQ(enemy->rotY, 0) << "the turn starts next frame";
+    EXPECT_TRUE(enemy->flags & OBJ_GUARDING);
+    Run(LeapStrikeFighterEnemy, 2);
+    EXPECT_EQ(enemy->rotY, 288);
+    EXPECT_EQ(enemy->aiState, 5);
+    GameRandomState = Next(30);   // r 30: an approach
+    Run(LeapStrikeFighterEnemy);
+    EXPECT_EQ(enemy->rotY, 432);
+    EXPECT_EQ(enemy->aiState, FIGHTER_APPROACH);
+    EXPECT_TRUE(enemy->flags & OBJ_GUARDING) << "cleared on the next frame";
+    Run(LeapStrikeFighterEnemy);
+    EXPECT_FALSE(enemy->flags & OBJ_GUARDING);
+}

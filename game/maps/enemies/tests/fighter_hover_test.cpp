@@ -515,3 +515,42 @@ TEST_F(HoveringFighter, CHoldsOneFrameThenChoosesAgain)
     EXPECT_EQ(enemy->aiTimer, 1 + 16 + 20);
     EXPECT_EQ(enemy->state, 2070);
 }
+
+// Where the bob is held: A's high flyer in its dive, action or not; A's
+// low flyer in the dive only without the action; C's high flyer in a cast
+// without the action, never in the breath; C's low flyer in both without
+// the action.  A bob draws once.
+TEST_F(HoveringFighter, TheBobIsHeldInTheStatesEachFamilyNames)
+{
+    struct Case {
+        const char *what;
+        Routine routine;
+        bool high;
+        int aiState, busy;
+        bool acting, bobs;
+    } cases[] = {
+        {"A high, dive", FighterEnemyA, true, 12, 3, false, false},
+        {"A high, dive acting", FighterEnemyA, true, 12, 3, true, false},
+        {"A low, dive", FighterEnemyA, false, 12, 3, false, false},
+        {"A low, dive acting", FighterEnemyA, false, 12, 3, true, true},
+        {"A high, state 10", FighterEnemyA, true, 10, 3, false, true},
+        {"A low, state 10", FighterEnemyA, false, 10, 3, false, false},
+        {"C high, cast", FighterEnemyC, true, 10, 3, false, false},
+        {"C high, cast acting", FighterEnemyC, true, 10, 3, true, true},
+        {"C high, breath", FighterEnemyC, true, 12, 1, false, true},
+        {"C low, breath", FighterEnemyC, false, 12, 1, false, false},
+        {"C low, breath acting", FighterEnemyC, false, 12, 1, true, true},
+        {"C low, hold", FighterEnemyC, false, 0, 1, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 2000, 0);
+        enemy->flags |= (c.high ? HIGH_FLYER : 0) | (c.acting ? OBJ_ACTING : 0);
+        enemy->work72 = 0;
+        enemy->aiState = (uint8_t)c.aiState, enemy->aiTimer = 50, enemy->busy = (int16_t)c.busy;
+        enemy->work92 = 0x19000;
+        Run(c.routine);
+        EXPECT_EQ(Draws(), c.bobs ? 1u : 0u);
+    }
+}
