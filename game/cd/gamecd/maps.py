@@ -61,6 +61,9 @@ BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
 BLOW_ENEMY = (600, 16, -384)
 BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
 BLOW_ENEMY_HP = 200
+# The field map's enemies are of a type its map set leaves without a
+# routine (set 4 binds types 0 and 1): they stand where they are put.
+FIELD_ENEMY_TYPE = 2
 BLOW_ENEMY_KIND_BITS = 0x200000
 
 
@@ -171,7 +174,8 @@ def build_map_block(strict):
     objects += struct.pack('<i', -1) + bytes(28)
     b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b''), (b.put(empty_group()), b''),
                              (b.put(floor_group()), b'')])
-    groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
+    groups = [enemy_group(ENEMY_PLACE, enemy_type=FIELD_ENEMY_TYPE),
+              enemy_group(*BLOW_GROUP, enemy_type=FIELD_ENEMY_TYPE)]
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
@@ -358,9 +362,10 @@ def enemy_kind(hp=40, kind_bits=0):
     return bytes(kind)
 
 
-def enemy_group(*places):
-    """A group of enemies of kind 0 at `places`, heading 0."""
-    entries = b''.join(struct.pack('<I3h3hiiII', 0, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
+def enemy_group(*places, enemy_type=0):
+    """A group of enemies of kind 0 at `places`, heading 0; the first
+    entry's word gives every enemy its type in its byte 1."""
+    entries = b''.join(struct.pack('<I3h3hiiII', enemy_type << 8, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
     return entries + struct.pack('<i', -1) + bytes(28)
 
 
