@@ -377,9 +377,10 @@ def small_area_block(name, strict, own_maps=None):
     return area
 
 
-def small_map_block(name, strict, entry_points=(), object_group=255):
-    """The small map; with `entry_points` after its own and the map-object
-    group its descriptor places."""
+def small_map_block(name, strict, entry_points=(), object_group=255, variant_groups=()):
+    """The small map; with `entry_points` after its own, the map-object
+    group its descriptor places and, for map variants 1 on, the groups
+    theirs place."""
     b = Block(name, strict)
     mesh_entry = b.archive_entry('small-map-collision')
     if strict:
@@ -392,8 +393,8 @@ def small_map_block(name, strict, entry_points=(), object_group=255):
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    descriptor = bytes([255, 0, 255, 0, 0, 0, object_group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
-    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor), b'')])
+    descriptor = lambda group: bytes([255, 0, 255, 0, 0, 0, group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor(g)), b'') for g in (object_group,) + tuple(variant_groups)])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
