@@ -573,6 +573,67 @@ TEST_F(Edges, OfMapSets14And15)
                  EXPECT_EQ(s->rotY, 512 * step);
              }
          }},
+        {"the swinging trap: 40 to -40 in 40 calls (two steps a call), a sound at each end, damage each call",
+         [](Edges &t) {
+             t.UseMapSet(14);
+             ObjectRecord *m = KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
+             ObjectRecord *s = t.Place(0, 8, 0, 0, 0);
+             KitRunFrames(41);
+             EXPECT_EQ(s->busy, -40);
+             EXPECT_EQ(s->rotZ, -40) << "39 + 38 + ... + -40";
+             KitRunFrames(40);
+             EXPECT_EQ(s->busy, 40);
+             EXPECT_EQ(s->rotZ, 0);
+             EXPECT_EQ(t.Lines({"map"}, "sound"), (std::vector<std::string>{At(40, "map sound o0 26 pitch 1024 volume 4096"),
+                                                                            At(80, "map sound o0 26 pitch 1024 volume 4096")}));
+             t.Touch(s);
+             m->hitTimer = 0;
+             KitRunFrames(1);
+             EXPECT_EQ(m->hitTimer, 60);
+         }},
+        {"the stretching block grows 190 a call in calls 1-25 and shrinks back in 41-65",
+         [](Edges &t) {
+             t.UseMapSet(15);
+             ObjectRecord *b = t.Place(0, 27, 0, 0, 0);
+             KitRunFrames(26);
+             EXPECT_EQ(b->scaleZ, 4096 + 25 * 190);
+             KitRunFrames(15);
+             EXPECT_EQ(b->scaleZ, 4096 + 25 * 190) << "holds to call 40";
+             KitRunFrames(25);
+             EXPECT_EQ(b->scaleZ, 4096);
+             KitRunFrames(15);
+             EXPECT_EQ(b->state, 0) << "starts over after call 80";
+         }},
+        {"the sliding gate opens to -7700 with byte 35's 0x10 and 0x20, else closes to -7915",
+         [](Edges &t) {
+             t.UseMapSet(14);
+             ObjectRecord *g = t.Place(0, 43, 0, 0, -7915);
+             FlagBlock[35] = 0x10;
+             KitRunFrames(2);
+             EXPECT_EQ(g->z >> 12, -7915);
+             FlagBlock[35] = 0x30;
+             KitRunFrames(10);
+             EXPECT_EQ(g->z >> 12, -7715);
+             KitRunFrames(1);
+             EXPECT_EQ(g->z >> 12, -7700);
+             FlagBlock[35] = 0x20;
+             KitRunFrames(11);
+             EXPECT_EQ(g->z >> 12, -7915);
+         }},
+        {"the rising step rises 39 calls once stood on and waits for the next stand",
+         [](Edges &t) {
+             t.UseMapSet(15);
+             ObjectRecord *s = t.Place(0, 21, 0, 0, 0);
+             KitRunFrames(2);
+             EXPECT_EQ(s->y, 0);
+             s->flags &= ~OBJ_KNOCKED_OUT;
+             KitRunFrames(40);
+             EXPECT_TRUE(s->flags & OBJ_KNOCKED_OUT);
+             const int32_t top = s->y;
+             EXPECT_GT(top, 39 * 0x3000);
+             KitRunFrames(5);
+             EXPECT_EQ(s->y, top);
+         }},
         {"set 15's hidden sound every 16 calls from its first, its plain one every 20th counting its set-up, its gate marker",
          [](Edges &t) {
              t.UseMapSet(15);
