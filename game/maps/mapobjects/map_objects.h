@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's, map sets 1 to 12's and the vehicle sets' own), the helpers map objects and effects call,
+// town's, map sets 1 to 16's and the vehicle sets' own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
