@@ -9,6 +9,7 @@ from .area_10 import VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
                    ITEM_IDENTIFIED)
+from .object_maps import TILE_AREA, TILE_ENTRY_POINT, TILE_MAP
 from .tim import TRANSPARENT
 
 
@@ -392,3 +393,11 @@ def hunter_save():
 
 def party_saves():
     return [(save_name(image), image) for image in (fighter_save(), priest_save(), hunter_save())]
+
+
+# The tile save enters area 5's map 4 (map set 13) on its greeting tile.
+TILE_SAVE_FOLDER = 'tile'
+
+
+def tile_save():
+    return field_save_entering(TILE_AREA, TILE_MAP, TILE_ENTRY_POINT)

@@ -1695,6 +1695,44 @@ TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
     EXPECT_TRUE(t.back().f.flag & 0x04);
 }
 
+// The tile save enters area 5's map 4 (map set 13) at entry point 1, on
+// the greeting tile (map object 0, type 48): the tile shows map text 1
+// spoken by the leader and plays map sound 4 in the field's first frames,
+// which the map's sound table makes base sample 4, a 400 Hz tone in the
+// sound sink.
+class OrvelTile : public OrvelField {};
+
+TEST_F(OrvelTile, TheTileGreetsThePartyWithItsTextAndSound)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "tile\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no tile save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    bool heard = WaitFor([&] { return FindEvent(TracedEvents(), "map sound o0 4 ") >= 0 || !Running(); }, 180000, 500);
+    Wait(2000);   // the tone's 0.1 s into the sink
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(heard) << "the tile never sounded; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TraceFrame> t = Trace();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front().area, 5);
+    EXPECT_EQ(t.front().map, 4);
+    std::vector<TracedEvent> events = TracedEvents();
+    int text = FindEvent(events, "object text map 1 speaker m0");
+    ASSERT_GE(text, 0) << "no greeting";
+    EXPECT_LT(events[text].frame, 14) << "within the tile's first 14 calls";
+    int sound = FindEvent(events, "map sound o0 4 pitch 1024 volume 4096");
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(events[sound].frame, events[text].frame + 1) << "in the tile's next call";
+    EXPECT_GE(FindEvent(events, "sound o0 sample 4 ", sound), 0) << "base sample 4 played";
+    std::vector<double> band = BandLoudness(folder, 0, 390, 410);
+    std::vector<double> beside = BandLoudness(folder, 0, 465, 485);
+    EXPECT_EQ(ToneStandsOut(band, beside), "");
+}
+
 // The flash save enters area 3's map 6 (map set 6) at the entry point whose
 // script, the map's delay after, spawns pool-1 type 224, the map set's
 // flash starter, at map object 0: the screen brightens by 8 a frame for 30

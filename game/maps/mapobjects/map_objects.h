@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's, map sets 1 to 12's, area 10's and the vehicle sets' own), the helpers map objects and effects call,
+// town's, map sets 1 to 16's, area 10's and the vehicle sets' own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -387,6 +387,64 @@ void FixedPointEmitterType52(ObjectRecord *record);
 void StepTurnerType53(ObjectRecord *record);
 void LinkedFlipTileType54(ObjectRecord *record);
 void HiddenBlockType55(ObjectRecord *record);
+
+// --- Map set 13 (map_set_13.cpp) ------------------------------------------------------------------
+void EntryMessageTileType48(ObjectRecord *record);
+void ArcLeverType43(ObjectRecord *record);          // A: the records to the record it swings
+void FerryPlatformType33(ObjectRecord *record);
+void LeverType34(ObjectRecord *record);
+void TurningStatueType29(ObjectRecord *record);
+
+// --- Map sets 14 and 15 (map_set_14.cpp, their families in map_set_14_families.cpp) -------------
+// The routines both sets place alike, and set 14's own hidden block.
+void TrapType8(ObjectRecord *record);
+void MoverType9(ObjectRecord *record);
+void TrapType12(ObjectRecord *record);
+void MoverType13(ObjectRecord *record);
+void MoverType14(ObjectRecord *record);
+void SoundSourceType15(ObjectRecord *record);
+void MoverType16(ObjectRecord *record);
+void MoverType19(ObjectRecord *record);
+void RisingStepType21(ObjectRecord *record);
+void MoverType27(ObjectRecord *record);
+void SoundSourceType28(ObjectRecord *record);
+void SoundSourceType30(ObjectRecord *record);
+void LightningFlashType34(ObjectRecord *record);
+void HiddenLinkedFlagType39(ObjectRecord *record);
+void TallHiddenBlockType40(ObjectRecord *record);
+void SlidingGateType43(ObjectRecord *record);
+// The families: map set 14's member, then map set 15's.
+void HalfTurnTile(ObjectRecord *record);
+void HalfTurnTileSet15(ObjectRecord *record);
+void MoverType18(ObjectRecord *record);
+void MoverType18Set15(ObjectRecord *record);
+void MoverType22(ObjectRecord *record);              // types 22, 23 and 24 of both sets
+void MoverType22For23(ObjectRecord *record);
+void MoverType22For24(ObjectRecord *record);
+void PistonRam(ObjectRecord *record);                 // deals contact damage and throws back
+void PistonRamSet15(ObjectRecord *record);
+void SoundSourceType29(ObjectRecord *record);         // its bits change as a turn ends
+void SoundSourceType29Set15(ObjectRecord *record);    // its bits change while a turn runs
+void SoundSourceType35(ObjectRecord *record);
+void SoundSourceType35Set15(ObjectRecord *record);
+void PartyPlatformType41A(ObjectRecord *record);
+void PartyPlatformType41ASet15(ObjectRecord *record);
+void PressurePlate(ObjectRecord *record);
+void PressurePlateSet15(ObjectRecord *record);
+void CornerBeacons(ObjectRecord *record);
+void CornerBeaconsSet15(ObjectRecord *record);
+void BurstOnBit(ObjectRecord *record);
+void BurstOnBitSet15(ObjectRecord *record);
+
+// --- Map set 15 (map_set_15.cpp) ------------------------------------------------------------------
+void GatedHiddenBlockType40(ObjectRecord *record);
+void HiddenSoundSourceType47(ObjectRecord *record);
+void SoundSourceType48(ObjectRecord *record);
+void GateMarkerType50(ObjectRecord *record);
+
+// --- Map set 16 (map_set_16.cpp) ------------------------------------------------------------------
+void AmbientSoundType37(ObjectRecord *record);
+void PaletteLightningType44(ObjectRecord *record);   // follows the map's first colour cycle
 
 // --- The party vehicle (party_vehicle.cpp) and map set 25's course (vehicle_course.cpp) ----------
 // What a vehicle keeps between frames, one for each module that has

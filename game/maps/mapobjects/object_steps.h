@@ -16,6 +16,7 @@
 #include "base/party_records.h"
 #include "party/party_update.h"
 #include "base/globals.h"
+#include "base/objects.h"
 
 inline int32_t Units(int n) { return n * 4096; }
 inline int WholeUnits(int32_t v) { return v >> 12; }
@@ -164,5 +165,57 @@ struct VehicleSpeedRule {
     bool stage5;
 };
 void ApplyVehicleSpeedRules(VehicleState &v, const ObjectRecord *r, const VehicleSpeedRule *rules, int count);
+
+// A shake dying away: t turns sign and moves one step toward 0 (10 gives
+// -9, 8, -7 ... 0), the view is shaken by it; true once it is 0.
+inline bool DyingShake(ObjectRecord *r, int16_t &t)
+{
+    t = (int16_t)(t > 0 ? -t + 1 : t < 0 ? -t - 1 : 0);
+    CameraShakeBy(r, t);
+    return t == 0;
+}
+
+// The record k ahead, or a scratch record that takes the moves of one the
+// array does not have (RecordAhead reports it).
+inline ObjectRecord *RecordAheadOrScratch(ObjectRecord *r, int k)
+{
+    static ObjectRecord scratch;
+    ObjectRecord *p = RecordAhead(r, k);
+    return p == &NullObjectRecord ? &scratch : p;
+}
+
+// True on every `calls`-th call, the count kept in the word given.
+inline bool EveryCalls(int16_t &count, int calls)
+{
+    if (++count < calls) return false;
+    count = 0;
+    return true;
+}
+
+// The state as a call count that starts over: the count this call acts
+// on; the state then counts on, or returns to 0 after `last`.
+inline int CountCycleCall(ObjectRecord *r, int last = 80)
+{
+    int call = r->state;
+    r->state = (int16_t)(call >= last ? 0 : call + 1);
+    return call;
+}
+
+// The velocity cleared; false while the idle marker is set (until the
+// record is touched or stood on).
+inline bool ClearedAndTouched(ObjectRecord *r)
+{
+    ClearObjectVelocity(r);
+    return !(r->flags & OBJ_KNOCKED_OUT);
+}
+
+// The set-up of a record that turns from its rest angle: state 1, speed
+// (+18) 0, A the rest angle (rotation z).
+inline void StartFromRest(ObjectRecord *r)
+{
+    r->state = 1;
+    r->busy = 0;
+    r->work20 = r->rotZ;
+}
 
 #endif

@@ -33,7 +33,7 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
 // the shared families in the slots of the sets that carry them, the town's,
-// map sets 1 to 12's, area 10's (20-25) and the vehicle sets' (20, 25-27)
+// map sets 1 to 16's, area 10's (20-25) and the vehicle sets' (20, 25-27)
 // tables (set 4's doors again at 34-39);
 // RisingDoor everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
@@ -131,6 +131,30 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {12, 37, AmbientEffectEmitter}, {12, 40, ProximitySlideType40}, {12, 41, BouncePadType41},
         {12, 42, ChargingBlockType42}, {12, 47, MoverType47}, {12, 52, FixedPointEmitterType52},
         {12, 53, StepTurnerType53}, {12, 54, LinkedFlipTileType54}, {12, 55, HiddenBlockType55},
+        {13, 28, TreasureChest}, {13, 29, TurningStatueType29}, {13, 33, FerryPlatformType33},
+        {13, 34, LeverType34}, {13, 37, AmbientEffectEmitter}, {13, 43, ArcLeverType43}, {13, 47, MoverType47},
+        {13, 48, EntryMessageTileType48},
+        {14, 8, TrapType8}, {14, 9, MoverType9}, {14, 10, HalfTurnTile}, {14, 11, NullTableEntry},
+        {14, 12, TrapType12}, {14, 13, MoverType13}, {14, 14, MoverType14}, {14, 15, SoundSourceType15},
+        {14, 16, MoverType16}, {14, 17, NullTableEntry}, {14, 18, MoverType18}, {14, 19, MoverType19},
+        {14, 21, RisingStepType21}, {14, 22, MoverType22}, {14, 23, MoverType22For23}, {14, 24, MoverType22For24},
+        {14, 25, TreasureChest}, {14, 26, PistonRam}, {14, 27, MoverType27}, {14, 28, SoundSourceType28},
+        {14, 29, SoundSourceType29}, {14, 30, SoundSourceType30}, {14, 34, LightningFlashType34},
+        {14, 35, SoundSourceType35}, {14, 36, TwinklingMarker}, {14, 38, AmbientEffectEmitter},
+        {14, 39, HiddenLinkedFlagType39}, {14, 40, TallHiddenBlockType40}, {14, 41, PartyPlatformType41A},
+        {14, 42, PressurePlate}, {14, 43, SlidingGateType43}, {14, 45, CornerBeacons}, {14, 46, BurstOnBit},
+        {15, 8, TrapType8}, {15, 9, MoverType9}, {15, 10, HalfTurnTileSet15}, {15, 11, NullTableEntry},
+        {15, 12, TrapType12}, {15, 13, MoverType13}, {15, 14, MoverType14}, {15, 15, SoundSourceType15},
+        {15, 16, MoverType16}, {15, 17, NullTableEntry}, {15, 18, MoverType18Set15}, {15, 19, MoverType19},
+        {15, 21, RisingStepType21}, {15, 22, MoverType22}, {15, 23, MoverType22For23}, {15, 24, MoverType22For24},
+        {15, 25, TreasureChest}, {15, 26, PistonRamSet15}, {15, 27, MoverType27}, {15, 28, SoundSourceType28},
+        {15, 29, SoundSourceType29Set15}, {15, 30, SoundSourceType30}, {15, 34, LightningFlashType34},
+        {15, 35, SoundSourceType35Set15}, {15, 36, TwinklingMarker}, {15, 38, AmbientEffectEmitter},
+        {15, 39, HiddenLinkedFlagType39}, {15, 40, GatedHiddenBlockType40}, {15, 41, PartyPlatformType41ASet15},
+        {15, 42, PressurePlateSet15}, {15, 43, SlidingGateType43}, {15, 45, CornerBeaconsSet15},
+        {15, 46, BurstOnBitSet15}, {15, 47, HiddenSoundSourceType47}, {15, 48, SoundSourceType48},
+        {15, 50, GateMarkerType50},
+        {16, 25, TreasureChest}, {16, 37, AmbientSoundType37}, {16, 44, PaletteLightningType44},
         {20, 36, BoardingPlace}, {20, 37, LoweringRamp},
         {20, 38, PartyVehicle}, {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject},
         {25, 12, BoardingPlaceSet25}, {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20},
