@@ -1,7 +1,9 @@
 """Area 10: an area block of its own whose maps 0 and 1 (map sets 20 and 25)
 are the small map with its floor cut into eight bands and the demonstration
-contents, map 0 with map set 20's vehicle under map variant 1; its other
-maps stay the small map.
+contents, map 0 with map set 20's vehicle under map variant 1; map 2 (map
+set 21's first) the small map on its plain floor with the demonstration
+contents and the aiming trap under map variant 1; its other maps stay the
+small map.
 
 The floor of maps 0 and 1 is the small map's (2048 units square at y 16) cut
 into eight bands of 256 units along z, band i from z -1024 + 256i, a face
@@ -18,7 +20,17 @@ them moved with them) at the entry point, the vehicle heading 1024 (along
 +z, across the bands).  Event scripts 0 (the ride's start) and 1 (its end)
 are empty.  The vehicle save (saves.py) enters there: its one member stands
 on the boarding place, so the ramp lowers (map sound 57, base sample 57),
-the vehicle shows and the ride starts."""
+the vehicle shows and the ride starts.
+
+Map 2's map variant 1 places group 0: the aiming trap (type 31 of map set
+21) of model 0 (the solid box, kind 0x81) at the centre, resting heading
+0, word A 1000 (its range), word B 512 (its window either side of the rest
+heading) and rotation x 2 (its turn shift).  Entry point 1 stands 100 units
+west and 600 south of it, 608 units away at 108 from the rest heading:
+inside range and window.  The trap save (saves.py) enters there with one
+member: the trap turns toward it and fires a burst of 30 shots (effect 49,
+pool-3 type 241) at its place, the first with map sound 40 (base sample 40)
+at pitch 2048, an octave above the sample's own tone."""
 import struct
 
 from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SMALL_MAP_HALF, add_demonstration_contents,
@@ -35,6 +47,11 @@ RAMP_ROTATION_Z = 700
 RAMP_TYPE, VEHICLE_TYPE, BOARDING_TYPE = 37, 38, 36
 RAMP_KIND, PLATE_KIND = 0x01, 0xA1
 RAMP_SOUNDS = (57, 58)
+TRAP_MAP, TRAP_VARIANT, TRAP_ENTRY_POINT = 2, 1, 1
+TRAP_PLACE, TRAP_ENTRY = (0, FIELD_FLOOR, 0), (-100, FIELD_FLOOR, -600)
+TRAP_TYPE, TRAP_MODEL, TRAP_KIND = 31, 0, 0x81
+TRAP_RANGE, TRAP_WINDOW, TRAP_TURN_SHIFT = 1000, 512, 2
+TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH = 241, 40, 2048
 assert BANDS * BAND_DEPTH == 2 * SMALL_MAP_HALF
 
 
@@ -52,12 +69,23 @@ def area_10_items():
     return [('banded-map-collision', model_set([collision_model(banded_floor_faces())], 0))]
 
 
+def map_object(kind, place, rotation, model, type_, word_a=0, word_b=0):
+    """A group entry: kind, place, rotation (x, y, z), words A and B, model
+    and type."""
+    return struct.pack('<I3h3h8xhhBBBB', kind, *place, *rotation, word_a, word_b, model, type_, 0, 0)
+
+
 def vehicle_group():
     def plate(kind, place, rotation, type_):
-        return struct.pack('<I3h3h8xiBBBB', kind, *place, *rotation, 0, PLATE_MODEL, type_, 0, 0)
+        return map_object(kind, place, rotation, PLATE_MODEL, type_)
     return (plate(RAMP_KIND, RAMP_PLACE, (0, 0, RAMP_ROTATION_Z), RAMP_TYPE) +
             plate(PLATE_KIND, VEHICLE_PLACE, (0, VEHICLE_HEADING, 0), VEHICLE_TYPE) +
             plate(PLATE_KIND, VEHICLE_PLACE, (0, 0, 0), BOARDING_TYPE) + empty_group())
+
+
+def trap_group():
+    return map_object(TRAP_KIND, TRAP_PLACE, (TRAP_TURN_SHIFT, 0, 0), TRAP_MODEL, TRAP_TYPE, TRAP_RANGE,
+                      TRAP_WINDOW) + empty_group()
 
 
 def banded_map_block(name, strict, entry_points=(), variant_groups=()):
@@ -67,10 +95,17 @@ def banded_map_block(name, strict, entry_points=(), variant_groups=()):
     return b
 
 
+def trap_map_block(strict):
+    b = small_map_block('map-10-2', strict, [variant_entry_point(TRAP_ENTRY, TRAP_VARIANT)], variant_groups=(0,))
+    add_demonstration_contents(b)
+    b.add_list(SLOT_GROUPS, [(b.put(trap_group()), b'')])
+    return b
+
+
 def area_10_blocks(strict):
-    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1'})
+    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2'})
     vehicle = banded_map_block('map-10-0', strict, [variant_entry_point(VEHICLE_PLACE, VEHICLE_VARIANT)], (0,))
     assert band_of(VEHICLE_PLACE[2]) == 0    # the variant's entry point names face 0
     vehicle.add_list(SLOT_GROUPS, [(vehicle.put(vehicle_group()), b'')])
     vehicle.add_list(SLOT_EVENT_SCRIPTS, [(vehicle.put(bytes([255])), b'') for _ in range(2)])
-    return [area, vehicle, banded_map_block('map-10-1', strict)]
+    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict)]

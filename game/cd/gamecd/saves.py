@@ -1,11 +1,11 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash, cut-scene, vehicle and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene, vehicle, trap and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
-from .area_10 import VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
+from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
                    ITEM_IDENTIFIED)
@@ -211,6 +211,15 @@ VEHICLE_SAVE_FOLDER = 'vehicle'
 
 def vehicle_save():
     return field_save_entering(VEHICLE_AREA, VEHICLE_MAP, VEHICLE_ENTRY_POINT)
+
+
+# The trap save enters area 10's map 2 (map set 21) within the aiming trap's
+# range and window.
+TRAP_SAVE_FOLDER = 'trap'
+
+
+def trap_save():
+    return field_save_entering(VEHICLE_AREA, TRAP_MAP, TRAP_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

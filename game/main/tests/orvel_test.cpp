@@ -2206,6 +2206,71 @@ TEST_F(OrvelVehicle, TheRampLowersAndTheVehicleCarriesTheLeader)
     EXPECT_EQ(ToneStandsOut(band, beside), "") << hertz << " Hz";
 }
 
+// The trap save enters area 10's map 2 (map set 21) 608 units from the
+// aiming trap (map object 0), inside its range and window: it turns toward
+// the leader and fires a burst of 30 shots, a pool-3 spawn of the manifest's
+// type by o0 in each of 30 frames in a row, map sound 40 in the first one's
+// frame only; it searches for a frame and starts the next burst, silent,
+// the frame after.  The sound is base sample 40's tone at pitch 2048: sox
+// finds it an octave above the sample's own.
+class OrvelTrap : public OrvelField {};
+
+TEST_F(OrvelTrap, TheTrapFiresABurstOfThirtyShotsAtTheLeader)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int shotType = -1, sound = -1, pitch = -1, hertz = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "trap")) {
+        if (words.size() == 9 && words[1] == "shot-type") {
+            shotType = atoi(words[2].c_str()), sound = atoi(words[4].c_str());
+            pitch = atoi(words[6].c_str()), hertz = atoi(words[8].c_str());
+        }
+    }
+    ASSERT_EQ(shotType, 241) << "no trap in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "trap\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no trap save";
+    ClearSoundSink();
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    const std::string shot = " type " + std::to_string(shotType) + " parent o0 ";
+    auto shotFrames = [&] {
+        std::vector<long> frames;
+        for (const TracedEvent &e : TracedEvents()) {
+            if (e.line.compare(0, 8, "spawn p3") == 0 && e.line.find(shot) != std::string::npos) {
+                frames.push_back(e.frame);
+            }
+        }
+        return frames;
+    };
+    const size_t burst = 30;
+    bool done = WaitFor([&] { return shotFrames().size() > burst || !Running(); }, 180000, 500) &&
+                shotFrames().size() > burst;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(done) << "no second burst; the trace ends:\n" << TraceTail(3);
+
+    std::vector<long> frames = shotFrames(), inARow, expected;
+    for (size_t k = 0; k < burst; k++) {
+        inARow.push_back(frames[k] - frames[0]);
+        expected.push_back((long)k);
+    }
+    EXPECT_EQ(inARow, expected);
+    EXPECT_EQ(frames[burst] - frames[burst - 1], 2) << "a frame's search between the bursts";
+    std::vector<TracedEvent> events = TracedEvents();
+    const std::string played = "map sound o0 " + std::to_string(sound) + " pitch " + std::to_string(pitch);
+    int first = FindEvent(events, played);
+    ASSERT_GE(first, 0) << "the burst was silent";
+    EXPECT_EQ(events[first].frame, frames[0]);
+    EXPECT_LT(FindEvent(events, played, first + 1), 0) << "the second burst is silent";
+
+    // Base sample 40's tone an octave up, and nothing at the band beside it.
+    const int heard = hertz * pitch / 1024;
+    std::vector<double> band = BandLoudness(folder, 0, heard - 15, heard + 15);
+    std::vector<double> beside = BandLoudness(folder, 0, heard - 165, heard - 135);
+    ASSERT_FALSE(band.empty());
+    EXPECT_EQ(ToneStandsOut(band, beside), "") << heard << " Hz";
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

@@ -3,7 +3,8 @@
 // through the field loop: the hazards turn round at the map's edge, a wall
 // (0x800), and the boat rides on the ground under it and is held there.
 // And map set 21's aiming trap on its map (area 10, map 2: the same small
-// map) with the party where a save would enter.
+// map, plain) with the party where the trap save enters, placed by the test
+// and by the map's variant 1.
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "base/objects.h"
@@ -40,6 +41,23 @@ protected:
             if (line.find(sound) != std::string::npos) frames.push_back(std::stoi(line));
         }
         return frames;
+    }
+    // 38 frames from now: set up and aiming in frame 1, a shot (pool-3 type
+    // 241) in each of frames 9-38, map sound 40 with the first, searching
+    // after the last.
+    void ExpectTheFirstBurst(const ObjectRecord *trap)
+    {
+        const int f0 = KitFrame();
+        KitRunFrames(38);
+        std::vector<int> shotFrames;
+        for (const std::string &line : KitTrace({"spawn"})) {
+            if (line.find("type 241 parent o0") != std::string::npos) shotFrames.push_back(std::stoi(line) - f0 + 1);
+        }
+        std::vector<int> expected;
+        for (int f = 9; f <= 38; f++) expected.push_back(f);
+        EXPECT_EQ(shotFrames, expected);
+        EXPECT_EQ(SoundFrames("map sound o0 40 pitch 2048 volume 4096"), std::vector<int>{f0 + 8});
+        EXPECT_EQ(trap->state, 1) << "the burst over, it searches";
     }
     MapObjectEntry entries[4] = {};
 };
@@ -149,15 +167,23 @@ TEST_F(Area10OnTheMap, TheAimingTrapFiresABurstAtTheParty)
     entries[1].kind = 0xFFFFFFFFu;
     ObjectRecord *trap = KitPlaceMapObjects(entries);
     ASSERT_TRUE(trap);
-    const int f0 = KitFrame();
-    KitRunFrames(38);
-    std::vector<int> shotFrames;
-    for (const std::string &line : KitTrace({"spawn"})) {
-        if (line.find("type 241 parent o0") != std::string::npos) shotFrames.push_back(std::stoi(line) - f0 + 1);
-    }
-    std::vector<int> expected;
-    for (int f = 9; f <= 38; f++) expected.push_back(f);
-    EXPECT_EQ(shotFrames, expected);
-    EXPECT_EQ(SoundFrames("map sound o0 40 pitch 2048 volume 4096"), std::vector<int>{f0 + 8});
-    EXPECT_EQ(trap->state, 1) << "the burst over, it searches";
+    ExpectTheFirstBurst(trap);
+}
+
+// The map's own trap: map variant 1 places it at the centre (A 1000, B 512,
+// rotation x 2), and entry point 1, where the trap save enters, puts the
+// party at (-100, -600).
+TEST_F(Area10OnTheMap, TheMapsOwnTrapFiresAtItsEntryPoint)
+{
+    ASSERT_TRUE(KitLoadMap(21, 1));
+    ASSERT_EQ(MapObjectCount, 1);
+    ObjectRecord *trap = &MapObjectRecords[0];
+    ASSERT_EQ(trap->type, 31);
+    EXPECT_EQ(Units(trap->x), 0);
+    EXPECT_EQ(Units(trap->z), 0);
+    EXPECT_EQ(trap->work20, 1000);
+    EXPECT_EQ(trap->work22, 512);
+    EXPECT_EQ(Units(PartyRecords[0].x), -100);
+    EXPECT_EQ(Units(PartyRecords[0].z), -600);
+    ExpectTheFirstBurst(trap);
 }
