@@ -87,6 +87,18 @@ TEST_F(ChargeCast, EsChargeStrikesAndThrowsTheMember)
     EXPECT_EQ(Lines("damage").size(), 2u) << "struck again";
     EXPECT_EQ(Spawns("type 57"), 2u);
 
+    // Facing +x (heading 1024) with the member 60 units along +x: thrown
+    // along x.
+    SetUp();
+    Face(0, 60, 0);
+    member->x = 60 * U, member->z = 0;
+    enemy->rotY = 1024;
+    enemy->aiState = 8, enemy->aiTimer = 30, enemy->busy = 1, enemy->work92 = 81920;
+    Run(FighterEnemyE);
+    EXPECT_EQ(Lines("damage").size(), 1u);
+    EXPECT_EQ(member->vx, 40 * U);
+    EXPECT_EQ(member->vz, 0);
+
     // A member the blow kills is neither thrown nor marked by type 57.
     SetUp();
     Face(0, 60, 0);
