@@ -384,3 +384,34 @@ TEST_F(Swelling, MembersOfLaterMapSetsBehaveAsTheirFamily)
         EXPECT_EQ(KitFirstDifference(traces[0], traces[1]), "");
     }
 }
+
+// On the frame its ram ends P does not bob; a high flyer more than 140
+// units over its quarry's height sinks an eighth of the way to 40 units
+// over the quarry's floor.
+TEST_F(Swelling, AsItsRamEndsAHighFlyingPSinks)
+{
+    struct Case {
+        const char *what;
+        bool high;
+        int y, quarryY;
+        int32_t yAfter;
+    } cases[] = {
+        {"high, 100 over a quarry at 0", true, 100, 0, 100 * U + ((40 * U - 100 * U) >> 3)},
+        {"high, 10 under 140 over the quarry: stays", true, 10, 200, 10 * U},
+        {"low: stays", false, 100, 0, 100 * U},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 400, 0);
+        member->y = member->floor2Height = c.quarryY * U;
+        enemy->y = c.y * U;
+        enemy->work72 = 0;
+        if (c.high) enemy->flags |= HIGH_FLYER;
+        enemy->aiState = 8, enemy->aiTimer = 1, enemy->busy = 1, enemy->work92 = 0x7000;
+        enemy->flags |= OBJ_ACTING;
+        Run(FighterEnemyP);
+        EXPECT_FALSE(enemy->flags & OBJ_ACTING);
+        EXPECT_EQ(enemy->y, c.yAfter);
+    }
+}
