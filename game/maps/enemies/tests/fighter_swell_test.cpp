@@ -415,3 +415,18 @@ TEST_F(Swelling, AsItsRamEndsAHighFlyingPSinks)
         EXPECT_EQ(enemy->y, c.yAfter);
     }
 }
+
+// R hovers free: under its floor it is not put on it, and its vertical
+// speed, after carrying it this frame (less an eighth and a 256th), is 0.
+TEST_F(Swelling, RIsNotClampedToItsFloor)
+{
+    Face(32, 400, 0);
+    Hold();
+    enemy->y = -50 * U;
+    enemy->vy = 5000;
+    GameRandomState = Next(60);   // the bob's step: 60 % 50 + 100
+    Run(FighterEnemyR);
+    int32_t bobbed = -50 * U + ((rsin(110) * 60 + 140 * U + 50 * U) >> 3);
+    EXPECT_EQ(enemy->y, bobbed + 5000 - 625 - 19);
+    EXPECT_EQ(enemy->vy, 0);
+}
