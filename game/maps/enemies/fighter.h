@@ -116,6 +116,14 @@ struct FighterFamily {
     FighterAction firstFrame;
     FighterAction afterAction;    // after the AI state's action, before the bob
     FighterAction halted;         // when the speed multiplier is 0, before the return
+    FighterAction frameStart;     // every frame after the set-up, before the snapshot
+    bool wallRestoresHeight;      // a hovering fighter put back in y too
+    bool keepsTargetDistance;     // the states use the target vector's distance
+    bool hoversFree;              // a hovering fighter without the floor clamp: velY 0 each frame
+    FighterAction onWall;         // after the wall's reaction on the ground
+    int32_t (*backOffSpeed)(const Fighter *f);   // null: 144 × P + backOffBase
+    int16_t turnEnd;              // AI state 1 ends when bearing + turnWindow is within this (0: 400)
+    bool castsWhenCharged;        // the spell goes off as the charge runs out, no release
 };
 
 // One frame of a fighter.
@@ -138,6 +146,8 @@ void StrikeMember(Fighter *f, ObjectRecord *member, int scale);
 void ComboState(ObjectRecord *enemy);
 void ComboBlow(Fighter *f, bool sound);
 enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3 };
+// The cast (AI state 10 or castState): the glow, the charge, the release.
+void FighterCast(Fighter *f);
 // An active pool-1 record whose parent is this enemy.
 bool HasPool1Child(const ObjectRecord *enemy);
 // Another active enemy in the AI state.
@@ -172,6 +182,17 @@ void RandomTurn(Fighter *f);
 void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterAction other);
 // The choice table of family Q and the combo-charge fighter.
 void ChooseComboFighter(Fighter *f, int band);
+// Pieces of the hovering caster R and rammer P.  The swelling side-step
+// (AI state 3): the body swells by (rand() % 20 + P + swell) << 4, held in
+// the bob's phase word, and shrinks back an eighth a frame.
+void SwellingStrafe(Fighter *f, int32_t swell);
+void TurnToHeading(Fighter *f);     // AI state 9: an eighth of the way to W a frame
+// One bob step: the phase on by `step`, y an eighth of the way to the bob
+// at `height` units over the base.
+void HoverStep(Fighter *f, int32_t step, int32_t height);
+void ChooseAway(Fighter *f);        // a side-step away from the quarry
+void ChooseTurnAnywhere(Fighter *f);   // a turn, a heading drawn into W
+void ChooseShortHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
 

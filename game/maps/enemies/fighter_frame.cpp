@@ -153,7 +153,7 @@ static void Turn(Fighter *f)
         e->busy = 1;
     }
     int32_t window = f->family->turnWindow;
-    if (((f->angle + window) & 0xFFF) <= 400) {
+    if (((f->angle + window) & 0xFFF) <= (f->family->turnEnd ? f->family->turnEnd : 400)) {
         e->aiTimer = 0;
     } else {
         TurnToward(f, Rate(f, f->family->turn));
@@ -232,7 +232,7 @@ static void BackOff(Fighter *f)
     if (e->busy == 0) {
         PlayAnimation(e, f->family->animations.backOff, 0, true);
         e->busy = 1;
-        e->work92 = 144 * f->pressure + f->family->backOffBase;
+        e->work92 = f->family->backOffSpeed ? f->family->backOffSpeed(f) : 144 * f->pressure + f->family->backOffBase;
     }
 }
 
@@ -249,7 +249,7 @@ static void Attack(Fighter *f)
     }
 }
 
-static void Cast(Fighter *f)
+void FighterCast(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     const FighterFamily *family = f->family;
@@ -278,7 +278,13 @@ static void Cast(Fighter *f)
     }
     // fall through: the charge may count from the cast's first frame
     case 1:
-        if (--e->state < 1) {
+        if (--e->state < 1 && family->castsWhenCharged) {
+            e->flags &= ~OBJ_GUARD;
+            CastItemEffect(e, e->itemTable, e->itemEntry, -1, -1);
+            e->busy = 3;
+            e->flags &= ~FIGHTER_CASTING;
+            e->aiTimer = 0;
+        } else if (e->state < 1) {
             e->busy = 2;
             PlayAnimation(e, family->castRelease, 0, false);
             e->flags &= ~OBJ_GUARD;
@@ -339,7 +345,7 @@ static uint8_t CastState(const FighterFamily *family) { return family->castState
 static void CommonState(Fighter *f)
 {
     if (f->enemy->aiState == CastState(f->family)) {
-        if (f->family->spell) Cast(f);
+        if (f->family->spell) FighterCast(f);
         return;
     }
     switch (f->enemy->aiState) {
@@ -406,7 +412,8 @@ static void MeetWall(Fighter *f)
     }
     e->flags &= ~OBJ_ACTING;
     e->x = f->x, e->z = f->z;
-    if (!family->hovering) e->y = f->y;   // a hovering fighter keeps its new height
+    // A hovering fighter keeps its new height unless its family says.
+    if (!family->hovering || family->wallRestoresHeight) e->y = f->y;
     e->face = f->face;
     memcpy(e->faceSlots, f->faceSlots, sizeof e->faceSlots);
     e->collision = f->collision;
@@ -414,6 +421,7 @@ static void MeetWall(Fighter *f)
     int32_t r = EnemyProbeSides(e, Walls(family, family->probeWalls));
     if (r == 0) r = GameRandom() % 2 ? 1 : -1;
     e->rotY += r * (f->pressure + 64);
+    if (family->onWall) family->onWall(f);
 }
 
 // --- Hovering ----------------------------------------------------------------------------------
@@ -622,6 +630,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
         if (family->hovering) SetUpHover(enemy);
     }
+    if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
     f.heading = enemy->rotY;
     f.face = enemy->face;
@@ -639,7 +648,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     const ObjectRecord *t = enemy->parent;
     int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
     if (family->hovering) dy = 0;
-    f.distance = SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
+    f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
 
     if (f.multiplier != 0) {
         EnemyAnimate(enemy);
@@ -668,7 +677,12 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
     if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
     enemy->collision &= ~cleared;
-    if (!Land(&f)) MeetWall(&f);
+    if (family->hoversFree) {
+        enemy->vy = 0;
+        MeetWall(&f);
+    } else if (!Land(&f)) {
+        MeetWall(&f);
+    }
     EnemyResetOnHitTimer10(enemy);
     if (f.multiplier == 0) {
         enemy->rotY = f.heading;

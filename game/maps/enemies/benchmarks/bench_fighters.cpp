@@ -1,6 +1,7 @@
 // Speed of a frame in which 32 fighters all choose a new action, on a
 // 2000-face floor: 16 of family I and 16 of family Q walking, then 16 of
-// family A and 16 of family C hovering.  Target: under 0.5 ms of CPU a
+// family A and 16 of family C hovering, then 8 each of the charging and
+// casting families E, J, R and P.  Target: under 0.5 ms of CPU a
 // frame each; the ground collision's share is measured and shown apart.
 #include "bench_clock.h"
 #include "bench_enemy_map.h"
@@ -78,8 +79,13 @@ int main()
     typedef void (*Routine)(ObjectRecord *);
     struct Kind {
         const char *name;
-        Routine even, odd;
-    } kinds[] = {{"walking", FighterEnemyI, FighterEnemyQ}, {"hovering", FighterEnemyA, FighterEnemyC}};
+        Routine routines[4];   // by slot % 4
+        bool mayChooseNothing;   // a hovering far band
+    } kinds[] = {
+        {"walking", {FighterEnemyI, FighterEnemyQ, FighterEnemyI, FighterEnemyQ}, false},
+        {"hovering", {FighterEnemyA, FighterEnemyC, FighterEnemyA, FighterEnemyC}, true},
+        {"charging and casting", {FighterEnemyE, FighterEnemyJ, FighterEnemyR, FighterEnemyP}, true},
+    };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
         for (int f = 0; f < FRAMES * 10; f++) {
@@ -92,7 +98,7 @@ int main()
         double fighters = BestOfFive([&] {
             for (int f = 0; f < FRAMES; f++) {
                 Restart();
-                for (int i = 0; i < FIGHTERS; i++) (i % 2 ? kind.odd : kind.even)(&EnemyRecords[i]);
+                for (int i = 0; i < FIGHTERS; i++) kind.routines[i % 4](&EnemyRecords[i]);
             }
         }) / FRAMES;
         // Every fighter chose on the floor, no wall step in the way (a
@@ -101,8 +107,8 @@ int main()
         Restart();
         for (int i = 0; i < FIGHTERS; i++) {
             ObjectRecord &e = EnemyRecords[i];
-            (i % 2 ? kind.odd : kind.even)(&e);
-            bool chose = e.aiTimer != 0 || kind.even == FighterEnemyA;
+            kind.routines[i % 4](&e);
+            bool chose = e.aiTimer != 0 || kind.mayChooseNothing;
             chosen += chose && e.aiState != 7 && !(e.collision & 0x8000);
         }
         printf("%s fighters choosing: %.4f ms of CPU a frame (target 0.5 ms), of which ground collision %.4f ms; "
