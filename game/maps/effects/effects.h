@@ -128,6 +128,8 @@ template <int SET> void Pool2Type218AttackAt(ObjectRecord *record) { HomingShot(
 struct SwarmKind {
     int spriteType;
     bool throughWrapper;
+    bool numbersSprites;   // each sprite's index into work72 (0-10, 0 on arrival, 1 after)
+    bool endsAtZero;       // a sprite every third frame until the count reaches 0
 };
 void SwarmController(ObjectRecord *record, const SwarmKind &kind);
 void SwarmAttack(ObjectRecord *record, int mapSet);
@@ -196,6 +198,30 @@ void TwinWaves(ObjectRecord *record);
 void TwinWave(ObjectRecord *record);
 void BeamLauncher(ObjectRecord *record);
 void Beam(ObjectRecord *record);
+
+// --- Sweep arms and their emitters (sweep_arms.cpp) ------------------------------------------
+// Members by map set: the dual emitter (15 with its sounds and numbered
+// swarm, 24), the arm (15, 16, 23, 24, 26: pivot, colours, hit), the
+// arm's flash (16 and 23 follow the swing, 26 stays).
+void DualAttackEmitter(ObjectRecord *record, int mapSet);
+void SweepArm(ObjectRecord *record, int mapSet);
+void SweepArmFlash(ObjectRecord *record, int mapSet);
+template <int SET> void DualAttackEmitterAt(ObjectRecord *record) { DualAttackEmitter(record, SET); }
+template <int SET> void SweepArmAt(ObjectRecord *record) { SweepArm(record, SET); }
+template <int SET> void SweepArmFlashAt(ObjectRecord *record) { SweepArmFlash(record, SET); }
+
+// --- Unique effects of map sets 13 to 16 (set_13_16_effects.cpp) ----------------------------
+// Members by map set: the arcing spark (13, 26), the storm (14 with its
+// sounds and script, 15), the flag pillar (14, 15), the lightning chain
+// (16, 27).
+void ArcingSpark(ObjectRecord *record, int mapSet);
+void StreakStorm(ObjectRecord *record, int mapSet);
+void FlagPillar(ObjectRecord *record, int mapSet);
+void LightningSegment(ObjectRecord *record, int mapSet);
+template <int SET> void ArcingSparkAt(ObjectRecord *record) { ArcingSpark(record, SET); }
+template <int SET> void StreakStormAt(ObjectRecord *record) { StreakStorm(record, SET); }
+template <int SET> void FlagPillarAt(ObjectRecord *record) { FlagPillar(record, SET); }
+template <int SET> void LightningSegmentAt(ObjectRecord *record) { LightningSegment(record, SET); }
 
 // --- Effect objects (effect_objects.cpp) -------------------------------------------------------
 // Swarm sprites by map set: what stands in for a missing target or
@@ -267,9 +293,23 @@ struct SweepLaunch {
     int32_t side;
     int16_t variant;
     bool sounds;
+    bool sideInGravity;   // the side into gravity instead of work92
 };
 void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
+// The stroke every sweep shares (state 1 out, state 2 back): the pivot
+// it swings from (the position; rotations are the steps'), the hit on a
+// member in its window once per stroke, the pool-3 type of its first frame.
+struct SweepStroke {
+    void (*pivot)(ObjectRecord *record, const ObjectRecord *owner, const ObjectRecord *emitter);
+    void (*hit)(ObjectRecord *record, ObjectRecord *owner, ObjectRecord *member);
+    int flashType;
+};
+// The set-up (colour null: the inherited one kept) and the stroke's steps.
+void SweepStrokeSetUp(ObjectRecord *record, const uint8_t *colour);
+void SweepStrokeSteps(ObjectRecord *record, ObjectRecord *owner, ObjectRecord *emitter, const SweepStroke &stroke);
+// Variant 1's random choice of nine status effects (seven: the first seven).
+extern const int8_t SweepChoiceOfNine[9];
 
 // --- Flash starters (flash_starters.cpp) and the three-phase particle (three_phase_particle.cpp) ---
 // The flash sequence at the member's map object, with its particle type.
