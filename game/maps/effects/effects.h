@@ -107,6 +107,19 @@ template <int SET> void Pool2Type193EmitterAt(ObjectRecord *record) { DomeEmitte
 
 // --- Attack objects (attack_objects.cpp, waves_and_shots.cpp) --------------------------------
 void BreathPuffAttack(ObjectRecord *record, int mapSet);
+// A breath sprite's flight from the start point in the velocity words,
+// busy units along its heading (+20 a call), falling, growing and fading,
+// its picture stepping 1-3 every 5 calls: state 2 once black, at a wall
+// or on the floor.
+void BreathFlightStep(ObjectRecord *record, int32_t fall, int32_t growth);
+// A member area attacks may strike now: hittable, not busy, no hit timer.
+bool MemberOpen(const ObjectRecord *member);
+// ResolveAttack at three quarters of the enemy's attack power, hit timer 16.
+void StrikeAtThreeQuarters(ObjectRecord *enemy, ObjectRecord *member);
+// Each open member whose point 60 units up lies within reach of the
+// record: a guard that faces it ends the record (true, no further member
+// tried); any other is handed to hit.
+bool BreathHits(ObjectRecord *record, int32_t reach, void (*hit)(ObjectRecord *record, ObjectRecord *member));
 template <int SET> void Pool3Type223AttackAt(ObjectRecord *record) { BreathPuffAttack(record, SET); }
 void FireSparkAttack(ObjectRecord *record, int mapSet);
 template <int SET> void Pool3Type243AttackAt(ObjectRecord *record) { FireSparkAttack(record, SET); }
@@ -270,6 +283,7 @@ int32_t PlayScriptedAnimation(ObjectRecord *enemy, ObjectRecord *scriptObject, i
 int32_t PlayScriptedAnimationShort(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 int32_t PlayScriptedAnimationBackward(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 int32_t PlayScriptedAnimationRange(ObjectRecord *enemy, ObjectRecord *scriptObject, int first, int last, int hold);
+int32_t PlayScriptedAnimationForthAndBack(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 
 // --- Shock waves (shock_waves.cpp) -----------------------------------------------------------
 // Members by map set: the emitter's ring type and kind draw, the ring's
