@@ -88,7 +88,6 @@ void GroundSlam(ObjectRecord *record);
 void FadingDefeatB(ObjectRecord *record);
 void FlashDefeatSequence(ObjectRecord *record);
 void FlagBarrier(ObjectRecord *record);
-void BreathStream(ObjectRecord *record);
 void RisingSparkSprite(ObjectRecord *record);
 void RisingSmokePuff(ObjectRecord *record);
 void FootSplashEmitter(ObjectRecord *record);

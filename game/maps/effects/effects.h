@@ -73,6 +73,8 @@ void StrikeWith(ObjectRecord *attacker, ObjectRecord *member, int16_t hitTimer);
 ObjectRecord *ShapeHit(ObjectRecord *r, const AttackShape &shape, bool touch, bool *blocked = nullptr);
 // World-unit distance from the record to a point (20.12).
 int32_t DistanceTo(const ObjectRecord *r, int32_t x, int32_t y, int32_t z);
+// World-unit distance between two records' positions.
+inline int32_t PointDistance(const ObjectRecord *a, const ObjectRecord *b) { return DistanceTo(a, b->x, b->y, b->z); }
 
 // The model number from which the loaded map's own models start.
 extern int32_t FirstMapModel;
@@ -235,6 +237,12 @@ template <int SET> void ArcingSparkAt(ObjectRecord *record) { ArcingSpark(record
 template <int SET> void StreakStormAt(ObjectRecord *record) { StreakStorm(record, SET); }
 template <int SET> void FlagPillarAt(ObjectRecord *record) { FlagPillar(record, SET); }
 template <int SET> void LightningSegmentAt(ObjectRecord *record) { LightningSegment(record, SET); }
+
+// --- Unique effects of map sets 23 to 25 (set_23_25_effects.cpp) ----------------------------
+// The breath stream by map set: 23 lays its status once per member and
+// emitter, 24 every time.
+void BreathStream(ObjectRecord *record, int mapSet);
+template <int SET> void BreathStreamAt(ObjectRecord *record) { BreathStream(record, SET); }
 
 // --- Effect objects (effect_objects.cpp) -------------------------------------------------------
 // Swarm sprites by map set: what stands in for a missing target or
