@@ -9,6 +9,8 @@
 #include "base/random.h"
 #include "field/camera.h"
 #include "field/field.h"
+#include "base/behaviour_tables.h"
+#include "maps/effects/effect_routines.h"
 
 namespace {
 
@@ -226,4 +228,25 @@ TEST_F(Sets13To16, FlagPillarsFollowTheirFlagAndNeverEnd)
     KitRunFrames(100);
     EXPECT_EQ(Active(Pool2Records, POOL2_CAPACITY, 194).size(), 15u);
     EXPECT_FALSE(pillars[3]->flags & OBJ_HIDDEN);
+}
+
+TEST_F(Sets13To16, TheSetsOwnEffectsStandInTheirTables)
+{
+    struct Case {
+        int set, pool, type;
+        ObjectRoutine routine;
+    } cases[] = {
+        {13, 2, 197, SpinningColumn},        {13, 3, 249, FallingDebrisSprite},   {13, 3, 197, RisingRingSprite},
+        {13, 3, 198, ArcingSparkAt<13>},     {26, 3, 248, ArcingSparkAt<26>},     {13, 3, 250, SwirlingSmokeSprite},
+        {13, 2, 199, ExpandingDome},         {13, 2, 200, ExpandingDome},         {14, 1, 235, CameraQuakeThenScript},
+        {15, 1, 235, CameraQuakeThenScript}, {14, 1, 206, StreakStormAt<14>},     {15, 1, 206, StreakStormAt<15>},
+        {14, 2, 195, Streak},                {15, 2, 195, Streak},                {14, 1, 208, PillarRow},
+        {15, 1, 208, PillarRow},             {14, 2, 194, FlagPillarAt<14>},      {15, 2, 194, FlagPillarAt<15>},
+        {15, 1, 255, FountainEmitter},       {15, 3, 250, FountainDrop},          {16, 3, 197, SpiralSmokeSprite},
+        {16, 2, 193, LightningSegmentAt<16>}, {27, 2, 197, LightningSegmentAt<27>},
+    };
+    for (const Case &c : cases) {
+        ObjectRoutine *table = c.pool == 1 ? MapSets[c.set].pool1 : c.pool == 2 ? MapSets[c.set].pool2 : MapSets[c.set].pool3;
+        EXPECT_EQ(table[c.type - 192], c.routine) << c.set << " " << c.pool << " " << c.type;
+    }
 }
