@@ -6,7 +6,7 @@ fixture party."""
 import struct
 
 from .drawing import member_block
-from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
+from .maps import (QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP, CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
                    ITEM_IDENTIFIED)
 from .tim import TRANSPARENT
 
@@ -200,6 +200,15 @@ CUTSCENE_SAVE_FOLDER = 'cutscene'
 
 def cutscene_save():
     return field_save_entering(FLASH_AREA, FLASH_MAP, CUTSCENE_ENTRY_POINT)
+
+
+# The quake save enters area 6's map 0 at the entry point whose script
+# spawns map set 14's camera quake.
+QUAKE_SAVE_FOLDER = 'quake'
+
+
+def quake_save():
+    return field_save_entering(QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3
