@@ -42,3 +42,16 @@ PadEventRecord *LeadingPad()
     uint8_t pad = MemberControls[ControlledMember & 3].padNumber;
     return &PadEvents[pad < PAD_EVENT_RECORDS ? pad : PAD_NONE];
 }
+
+const PadEventRecord *StrugglePad(const ObjectRecord *member)
+{
+    if (member < PartyRecords || member >= PartyRecords + PartySize) {
+        return nullptr;
+    }
+    int steering = (member->flags & OBJ_NOT_CONTROLLED) ? ControlledMember : member->slot;
+    if (steering < 0 || steering >= 4) {
+        return nullptr;
+    }
+    int pad = MemberControls[steering].padNumber;
+    return pad < PAD_EVENT_RECORDS ? &PadEvents[pad] : nullptr;
+}

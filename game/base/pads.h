@@ -101,4 +101,10 @@ void AssignPadsToMembers();
 // The pad event record of the controlled member.
 PadEventRecord *LeadingPad();
 
+// The pad that steers a party member: the controlled member's when the
+// member is out of the party's control, else its own; null for a record
+// that is no party member.  What a member shakes things off with.
+struct ObjectRecord;
+const PadEventRecord *StrugglePad(const ObjectRecord *member);
+
 #endif

@@ -52,22 +52,6 @@ bool ShrinkAway(ObjectRecord *r)
     return false;
 }
 
-// The pad of the member the arrows are stuck in: the controlled member's
-// when the target is out of the party's control, else the target's own;
-// null for a target that is no party member.
-const PadEventRecord *StrugglePad(const ObjectRecord *target)
-{
-    if (target < PartyRecords || target >= PartyRecords + PartySize) {
-        return nullptr;
-    }
-    int member = (target->flags & OBJ_NOT_CONTROLLED) ? ControlledMember : target->slot;
-    if (member < 0 || member >= 4) {
-        return nullptr;
-    }
-    int pad = MemberControls[member].padNumber;
-    return pad < PAD_EVENT_RECORDS ? &PadEvents[pad] : nullptr;
-}
-
 // Twelve arrows in a ring of radius the owner's height round the caster,
 // each waiting two frames longer than the one before.
 void RaiseArrows(ObjectRecord *r)

@@ -33,6 +33,12 @@ static bool OnDesktop(const char *name)
     return _stricmp(current, name) == 0;
 }
 
+bool RunsOnOwnDesktopForAParent()
+{
+    const char *name = OwnDesktopName();
+    return name && OnDesktop(name);
+}
+
 int RunOnOwnDesktop()
 {
     const char *name = OwnDesktopName();

@@ -106,6 +106,8 @@ bool RequestOwnDesktop(const char *name);
 // The exit code of the program run again on its own desktop, or -1 when it
 // asked for none or already runs there.
 int RunOnOwnDesktop();
+// True in the copy RunOnOwnDesktop started: its parent reads its exit code.
+bool RunsOnOwnDesktopForAParent();
 // Makes `name` a 1024x768 virtual desktop for the programs that join it.
 void DeclareVirtualDesktop(const char *name);
 

@@ -15,15 +15,24 @@ bool RegisterChild(const char *name, ChildRoutine routine)
     return true;
 }
 
-// Ends the test program once its results are written.  Exiting normally would
-// run every library's detach code after the process's other threads (Wine's
-// sound, display and timer threads) were stopped wherever they stood; under an
-// emulator one is now and then stopped holding a lock that detach code waits
-// for, and the finished program hangs or dies after reporting.  Nothing of
-// ours is left to run then, so the process is ended at once.
+// Ends the test program once its results are written.  Exiting normally
+// runs every library's detach code, and Wine's TerminateProcess on itself
+// still runs process-end code (Wine's, and that of the Unix libraries under
+// it) after the process's other threads were stopped wherever they stood;
+// under an emulator one now and then held a lock that code waits for, and
+// the finished program hung or died after reporting.  So the
+// kernel ends the process at once (exit_group), as the Unix process CTest
+// waits for.  A copy whose Windows parent reads its exit code (the run on a
+// desktop of its own) has to tell Wine's server the code: it terminates.
 static int EndTestProcess(int code)
 {
     fflush(nullptr);
+#if defined(__i386__)
+    if (!RunsOnOwnDesktopForAParent()) {
+        const int exitGroup = 252;
+        __asm__ volatile("int $0x80" : : "a"(exitGroup), "b"(code) : "memory");
+    }
+#endif
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     return code;
 }

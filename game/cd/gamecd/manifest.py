@@ -2,7 +2,9 @@
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
-chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, the spells that start effects, and the saves."""
+chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, area 10's
+vehicle, the spells that start effects, and the saves."""
+from .area_10 import RAMP_SOUNDS, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
                    CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
@@ -14,11 +16,13 @@ from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BIT
                    SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
 from .field import SPELL_EFFECTS, spell_cost
 from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_CURRENT, ESCAPE_SAVE_FOLDER,
-                    FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, QUAKE_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
+                    FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
+                    QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
-                    SPELLS_SPECIAL_BUTTON, card_saves, field_save_name, item_saves, party_saves)
+                    SPELLS_SPECIAL_BUTTON, VEHICLE_SAVE_FOLDER, card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
+from .sounds import base_tone
 from .texts import ANSWER_VARIABLE, DRAWING_TEXTS, STATE_TEXTS, SYSTEM_TEXTS
 
 
@@ -60,7 +64,7 @@ def field_manifest():
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
     return (lines + question_manifest() + door_manifest() + flash_manifest() + quake_manifest() +
-            ['save field %s' % field_save_name()])
+            vehicle_manifest() + ['save field %s' % field_save_name()])
 
 
 def question_manifest():
@@ -95,6 +99,15 @@ def quake_manifest():
     return ['quake area %d map %d entry-point %d type %d sound %d flag %d %d' %
             ((QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT, QUAKE_TYPE, QUAKE_SOUND) + QUAKE_FLAG),
             'save quake %s\\%s' % (QUAKE_SAVE_FOLDER, field_save_name())]
+
+
+def vehicle_manifest():
+    """Area 10's map of map set 20: the vehicle's place and heading, the
+    ramp's sounds (map sound k is base sample k) and the first one's tone."""
+    return ['vehicle area %d map %d entry-point %d' % (VEHICLE_AREA, VEHICLE_MAP, VEHICLE_ENTRY_POINT),
+            'vehicle place %d %d %d heading %d' % (VEHICLE_PLACE + (VEHICLE_HEADING,)),
+            'vehicle ramp-sounds %d %d hertz %d' % (RAMP_SOUNDS + (base_tone(RAMP_SOUNDS[0]),)),
+            'save vehicle %s\\%s' % (VEHICLE_SAVE_FOLDER, field_save_name())]
 
 
 def card_manifest():

@@ -1,8 +1,9 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
 zones, enemies, the door, the chest and the collapsing floor of map set 4,
 the question and its item offer), the small map that every other area's maps share,
-and area 3's map 6 of map set 6, the small map with the screen flash, and area 6's map 0 of map
-set 14, the small map with the camera quake.
+the demonstration contents a map set's own small map carries, area 3's
+map 6 of map set 6, the small map with the screen flash, and area 6's map 0 of
+map set 14, the small map with the camera quake.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
@@ -20,9 +21,9 @@ import struct
 from .blocks import (Block, SLOT_CODE_MODULES, SLOT_ENTRIES, SLOT_MODEL_SET, SLOT_MOTION_SETS, SLOT_SPRITE_SHEETS,
                      SLOT_TEXTS, SLOT_TEXTURES, slot_index, text_list, word)
 from .drawing import sprite_descriptor
-from .meshes import (FACE_BLOCKING, MODEL_PAGE, box_collision_faces, box_faces, collision_model, mesh, model_set,
+from .meshes import (BOX, FACE_BLOCKING, MODEL_PAGE, box_collision_faces, box_faces, collision_model, mesh, model_set,
                      with_face_list)
-from .texts import ANSWER_VARIABLE, T_BUTTON_WAIT, T_CLEAR, T_COUNTS, T_FREEZE, T_NEW_LINE, T_SCRIPT
+from .texts import ANSWER_VARIABLE, T_BUTTON_WAIT, T_CLEAR, T_COUNTS, T_FREEZE, T_NEW_LINE, T_SCRIPT, notice_text
 from .tim import TRANSPARENT, WHITE, descriptor, tim4
 
 FIELD_AREA, FIELD_MAP = 2, 1
@@ -61,6 +62,9 @@ BLOW_ZONE = (1, 23, (400, 16, -384), (20, 40, 80))
 BLOW_ENEMY = (600, 16, -384)
 BLOW_GROUP = [(600, 0x4000 | 16, -384), BLOW_ENEMY]
 BLOW_ENEMY_HP = 200
+# The field map's enemies are of a type its map set leaves without a
+# routine (set 4 binds types 0 and 1): they stand where they are put.
+FIELD_ENEMY_TYPE = 2
 BLOW_ENEMY_KIND_BITS = 0x200000
 
 
@@ -171,7 +175,8 @@ def build_map_block(strict):
     objects += struct.pack('<i', -1) + bytes(28)
     b.add_list(SLOT_GROUPS, [(b.put(objects), b''), (b.put(door_group()), b''), (b.put(empty_group()), b''),
                              (b.put(floor_group()), b'')])
-    groups = [enemy_group(ENEMY_PLACE), enemy_group(*BLOW_GROUP)]
+    groups = [enemy_group(ENEMY_PLACE, enemy_type=FIELD_ENEMY_TYPE),
+              enemy_group(*BLOW_GROUP, enemy_type=FIELD_ENEMY_TYPE)]
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(group), b'') for group in groups])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*FIELD_START, (0, -1, -1, -1)) +
                                                    entry_point(*FIELD_START, (-1, -1, -1, -1)) +
@@ -358,9 +363,10 @@ def enemy_kind(hp=40, kind_bits=0):
     return bytes(kind)
 
 
-def enemy_group(*places):
-    """A group of enemies of kind 0 at `places`, heading 0."""
-    entries = b''.join(struct.pack('<I3h3hiiII', 0, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
+def enemy_group(*places, enemy_type=0):
+    """A group of enemies of kind 0 at `places`, heading 0; the first
+    entry's word gives every enemy its type in its byte 1."""
+    entries = b''.join(struct.pack('<I3h3hiiII', enemy_type << 8, *place, 0, 0, 0, -1, -1, 0, 0) for place in places)
     return entries + struct.pack('<i', -1) + bytes(28)
 
 
@@ -378,23 +384,26 @@ def small_area_block(name, strict, own_maps=None):
     return area
 
 
-def small_map_block(name, strict, entry_points=(), object_group=255):
-    """The small map; with `entry_points` after its own and the map-object
-    group its descriptor places."""
+def small_map_block(name, strict, entry_points=(), object_group=255, variant_groups=(),
+                    collision='small-map-collision', entry_face=0):
+    """The small map; with `entry_points` after its own, the map-object
+    group its descriptor places and one descriptor more for each group of
+    `variant_groups` (map variants 1 on).  `collision` names its floor's
+    archive item, `entry_face` the face under its entry point."""
     b = Block(name, strict)
-    mesh_entry = b.archive_entry('small-map-collision')
+    mesh_entry = b.archive_entry(collision)
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
     b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
-    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)) +
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (entry_face, -1, -1, -1)) +
                                                    b''.join(entry_points))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    descriptor = bytes([255, 0, 255, 0, 0, 0, object_group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
-    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor), b'')])
+    descriptor = lambda group: bytes([255, 0, 255, 0, 0, 0, group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor(group)), b'') for group in (object_group,) + tuple(variant_groups)])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])
     b.slots[slot_index(SLOT_VIEW_LIMITS)] = b.put(struct.pack('<2h', 200, 800))
@@ -405,6 +414,44 @@ def small_map_block(name, strict, entry_points=(), object_group=255):
 
 def small_map_blocks(strict):
     return [small_area_block('area-small', strict), small_map_block('map-small', strict)]
+
+
+# --- The demonstration contents of a map set's own small map ------------------------------
+#
+# A map set whose objects read map data gets a small map of its own that
+# carries them: a map sound table whose map sound k is base sample k (k <
+# 60; base sample k is a tone of 300 + 25k Hz), map texts 0-2, and the field
+# map's object models (0 the solid box, 1 door R) with a plate (model 2: 160
+# units square and 10 high, every face of its collision part solid).
+
+DEMO_MAP_SOUNDS = 60
+DEMO_TEXTS = [notice_text(b'Une plaque de pierre.'), notice_text(b'Un m\xe9canisme grince.'),
+              notice_text(b'Tout le monde doit monter.')]
+PLATE_MODEL, PLATE_HALF, PLATE_HEIGHT = 2, 80, 10
+
+
+def field_object_models():
+    """The field map's object models, drawn and collision: 0 the solid box,
+    1 door R."""
+    door_solid, door_drawn = door_models()
+    solid = with_face_list(collision_model(solid_box_faces()), list(range(6)))
+    return [with_face_list(mesh(BOX, 5), []), door_drawn], [solid, door_solid]
+
+
+def demo_object_items():
+    drawn, solid = field_object_models()
+    plate = with_face_list(collision_model(box_collision_faces(PLATE_HALF, PLATE_HALF, PLATE_HEIGHT)), list(range(6)))
+    plate_drawn = with_face_list(mesh(box_faces(-PLATE_HALF, -PLATE_HEIGHT, -PLATE_HALF, PLATE_HALF, 0, PLATE_HALF), 5),
+                                 [])
+    return [('demo-object-model', model_set(drawn + [plate_drawn], MODEL_PAGE << 16)),
+            ('demo-object-collision', model_set(solid + [plate], 0))]
+
+
+def add_demonstration_contents(b):
+    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(range(DEMO_MAP_SOUNDS))), b'')])
+    b.add_list(SLOT_TEXTS, text_list(b, DEMO_TEXTS))
+    b.add_list(SLOT_MODEL_LIST_3, [(b.archive_entry('demo-object-model'), word(MODEL_PAGE << 16))])
+    b.add_list(SLOT_MODEL_SET, [(b.archive_entry('demo-object-collision'), word(0))])
 
 
 # --- Area 3's map 6 (map set 6): the screen flash --------------------------------------------

@@ -1,13 +1,14 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash, cut-scene and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene, vehicle and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
+from .area_10 import VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .drawing import member_block
-from .maps import (QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP, CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
-                   ITEM_IDENTIFIED)
+from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
+                   ITEM_IDENTIFIED, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP)
 from .tim import TRANSPARENT
 
 
@@ -209,6 +210,15 @@ QUAKE_SAVE_FOLDER = 'quake'
 
 def quake_save():
     return field_save_entering(QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT)
+
+
+# The vehicle save enters area 10's map 0 (map set 20) on the boarding place,
+# where the vehicle waits.
+VEHICLE_SAVE_FOLDER = 'vehicle'
+
+
+def vehicle_save():
+    return field_save_entering(VEHICLE_AREA, VEHICLE_MAP, VEHICLE_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

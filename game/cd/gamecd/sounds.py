@@ -33,9 +33,14 @@ def map_bank():
     return sound_bank([1000 + 50 * k for k in range(17)], 260000)
 
 
+def base_tone(k):
+    """Base sample k's frequency in Hz."""
+    return 300 + 25 * k
+
+
 def base_bank():
     """60 samples (a 480-byte table), sample k a tone of 300 + 25k Hz."""
-    return sound_bank([300 + 25 * k for k in range(60)], 790000)
+    return sound_bank([base_tone(k) for k in range(60)], 790000)
 
 
 # --- Music ------------------------------------------------------------------------------

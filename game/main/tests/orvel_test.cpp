@@ -2129,6 +2129,116 @@ TEST_F(OrvelSpells, TheEscapeLeavesFieldPlayForTheAreaSelection)
     EXPECT_EQ(count(" type 99 parent p1:"), 2);
 }
 
+// The vehicle save enters area 10's map 0 (map set 20) on the boarding
+// place: the leader, alone, stands on it, so the ramp (map object 0) swings
+// down from 700 by 70 a frame between map sounds 57 and 58, and the vehicle
+// (map object 1, heading 1024) shows; solid though hidden since the party
+// was aboard, it has the leader on it already and starts the ride in that
+// frame ("script 0 by null").  The vehicle's frame
+// counter is 1 in the ride's first frame; its speed, 5, rises by one where
+// the counter is a multiple of 3, before it moves: the leader, carried,
+// goes 5, 5, 6, 6, 6, 7 ... units along z in the ride's first 20 frames
+// (within the floor's first band: no section change).  sox finds map sound
+// 57, base sample 57, in the sound sink.  Trace lines carry the frame count
+// after their frame, events the count during it.
+class OrvelVehicle : public OrvelField {
+protected:
+    struct VehicleFrame {
+        TraceFrame f;
+        int rampZ = 0, counter = 0;
+    };
+    std::vector<VehicleFrame> VehicleTrace() const
+    {
+        std::vector<VehicleFrame> frames;
+        std::istringstream in(ReadText("trace.log"));
+        for (std::string line; std::getline(in, line);) {
+            VehicleFrame v;
+            size_t ramp = line.find(" object0 "), vehicle = line.find(" object1 ");
+            int a = 0, b = 0, frozen = 0, state = 0, rotz = 0;
+            long y = 0;
+            unsigned long flags = 0;
+            if (ParseTraceLine(line, v.f) && ramp != std::string::npos && vehicle != std::string::npos &&
+                sscanf(line.c_str() + ramp, " object0 %d %d %ld %lx frozen %d state %d rotz %d", &a, &b, &y, &flags,
+                       &frozen, &state, &v.rampZ) == 7 &&
+                sscanf(line.c_str() + vehicle, " object1 %d %d %ld %lx state %d rotz %d", &a, &b, &y, &flags,
+                       &v.counter, &rotz) == 6) {
+                frames.push_back(v);
+            }
+        }
+        return frames;
+    }
+};
+
+TEST_F(OrvelVehicle, TheRampLowersAndTheVehicleCarriesTheLeader)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int lowering = -1, lowered = -1, hertz = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "vehicle")) {
+        if (words.size() == 6 && words[1] == "ramp-sounds") {
+            lowering = atoi(words[2].c_str()), lowered = atoi(words[3].c_str()), hertz = atoi(words[5].c_str());
+        }
+    }
+    ASSERT_EQ(lowering, 57) << "no vehicle in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "vehicle\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no vehicle save";
+    ClearSoundSink();
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    const int rideFrames = 20;
+    auto rode = [&] {
+        std::vector<TracedEvent> events = TracedEvents();
+        int start = FindEvent(events, "script 0 by null");
+        return start >= 0 && Trace().back().frame > events[start].frame + rideFrames;
+    };
+    bool done = WaitFor([&] { return rode() || !Running(); }, 180000, 500) && rode();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(done) << "no 20 riding frames; the trace ends:\n" << TraceTail(3);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    const std::string sound = "map sound o0 ";
+    int down = FindEvent(events, sound + std::to_string(lowering) + " pitch 1024 volume 6144");
+    int bottom = FindEvent(events, sound + std::to_string(lowered) + " pitch 1024 volume 6144");
+    int start = FindEvent(events, "script 0 by null");
+    ASSERT_GE(down, 0) << "the ramp never started";
+    ASSERT_GE(bottom, 0) << "the ramp never came down";
+    EXPECT_EQ(events[bottom].frame - events[down].frame, 10) << "eleven calls from 700";
+    EXPECT_EQ(events[start].frame, events[bottom].frame) << "the leader on the vehicle as it shows";
+    std::vector<VehicleFrame> t = VehicleTrace();
+    auto line = [&](long frame) {
+        auto at = std::find_if(t.begin(), t.end(), [&](const VehicleFrame &v) { return v.f.frame == frame; });
+        return at == t.end() ? nullptr : &*at;
+    };
+    std::vector<int> ramp, expectedRamp;
+    for (long k = 1; k <= 11; k++) {
+        const VehicleFrame *v = line(events[down].frame + k);
+        ASSERT_TRUE(v) << "no line of frame " << events[down].frame + k;
+        ramp.push_back(v->rampZ);
+        expectedRamp.push_back(std::max(0, 700 - 70 * (int)k));
+    }
+    EXPECT_EQ(ramp, expectedRamp);
+    std::vector<long> moves, expectedMoves;
+    std::vector<int> counters, expectedCounters;
+    for (int k = 1; k <= rideFrames; k++) {
+        const VehicleFrame *before = line(events[start].frame + k - 1), *after = line(events[start].frame + k);
+        ASSERT_TRUE(before && after) << "no lines of riding frame " << k;
+        moves.push_back(after->f.Z() - before->f.Z());
+        expectedMoves.push_back(5 + k / 3);
+        counters.push_back(after->counter);
+        expectedCounters.push_back(k);
+        EXPECT_EQ(after->f.X(), before->f.X());
+    }
+    EXPECT_EQ(counters, expectedCounters);
+    EXPECT_EQ(moves, expectedMoves);
+
+    // Map sound 57's tone, and nothing at the band beside it.
+    std::vector<double> band = BandLoudness(folder, 0, hertz - 15, hertz + 15);
+    std::vector<double> beside = BandLoudness(folder, 0, hertz - 165, hertz - 135);
+    ASSERT_FALSE(band.empty());
+    EXPECT_EQ(ToneStandsOut(band, beside), "") << hertz << " Hz";
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

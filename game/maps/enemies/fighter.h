@@ -7,7 +7,8 @@
 // within a state, work22 the variant word, workByte the quarry-chosen latch,
 // work92 the forward speed, floorHeight the floor they stand on, parent the
 // quarry, stoodOn what a spawn inherits as its quarry; itemTable:itemEntry
-// the spell being cast (row, entry).
+// the spell being cast (row, entry); hovering fighters: work20 the bob's
+// phase, work72 a high flyer's base height.
 #ifndef GAME_MAPS_ENEMIES_FIGHTER_H
 #define GAME_MAPS_ENEMIES_FIGHTER_H
 
@@ -17,14 +18,17 @@
 #include "base/party_records.h"
 
 enum : uint32_t {
-    FIGHTER_WALLS = 0x2000AD82u,   // collision bits that stop a fighter
+    FIGHTER_WALLS = 0x2000AD82u,   // collision bits that stop a walking fighter
+    HOVER_WALLS = 0x2000A882u,     // and a hovering one
     FIGHTER_CASTING = 0x800,       // set for a whole cast
+    HIGH_FLYER = 0x20,             // a hovering fighter bobbing over its base height
+    FIGHTER_KEEPS_NO_STATE = 0x80000000u,   // wallKeeps: every wall starts a back-off
 };
 
 // AI states the frame itself runs.
 enum {
     FIGHTER_WAIT = 0, FIGHTER_TURN = 1, FIGHTER_APPROACH = 2, FIGHTER_STRAFE = 3, FIGHTER_GUARD = 5,
-    FIGHTER_JUMP = 6, FIGHTER_BACK_OFF = 7, FIGHTER_CAST = 10, FIGHTER_ATTACK = 11,
+    FIGHTER_JUMP = 6, FIGHTER_BACK_OFF = 7, FIGHTER_WANDER = 9, FIGHTER_CAST = 10, FIGHTER_ATTACK = 11,
 };
 
 enum { FIGHTER_NEAR = 0, FIGHTER_MIDDLE = 1, FIGHTER_FAR = 2 };
@@ -53,6 +57,26 @@ struct PressureRate {
     int16_t perPressure, base;
 };
 
+// The animation each common state plays.
+struct FighterAnimations {
+    int16_t wait, turn, approach, strafe, backOff;
+};
+
+// Hovering fighters float over their floor with a bob: each frame the bob
+// phase (work20) grows by rand() % 50 + step and y closes an eighth of the
+// gap to amplitude × sine(phase) + height over the base: a high flyer's
+// base height (work72), else the floor under it.  Heights in units.
+struct FighterHover {
+    int16_t height, highFlyerHeight, step, amplitude;
+    // States without the bob.
+    bool (*held)(const struct Fighter *f);
+    // The quarry's floor word a high flyer's base height follows (null:
+    // floor2Height).
+    int32_t ObjectRecord::*quarryFloor;
+};
+
+typedef void (*FighterAction)(Fighter *f);
+
 struct FighterFamily {
     int8_t targeting;             // mode of the first frame's ChooseEnemyTarget
     AttackShape shape;            // the blow
@@ -62,7 +86,7 @@ struct FighterFamily {
     int32_t approachBase, strafeBase, backOffBase;
     int16_t jumpAnimation;
     int16_t castCharge, castRelease, castReleaseFrame;
-    int16_t nearLimit;            // the middle band starts here, the far band at 600
+    int16_t nearLimit;            // the middle band starts here
     bool guardsInState5;          // flag 0x10 exactly while in AI state 5
     // The blow check (null: the frame's basic one).
     void (*blow)(Fighter *f);
@@ -74,6 +98,24 @@ struct FighterFamily {
     void (*watch)(Fighter *f);
     // The cast's spell for the variant word (row × 256 + entry).
     uint16_t (*spell)(Fighter *f);
+
+    FighterAnimations animations;
+    bool hovering;                // no gravity: the hover entries below hold
+    FighterHover hover;
+    int16_t farLimit;             // the far band starts here (0: 600)
+    uint32_t collisionCleared;    // collision bits cleared after the collision (0: 0x300)
+    uint32_t walls, probeWalls;   // 0: the kind's own (FIGHTER_WALLS or HOVER_WALLS)
+    uint32_t wallKeeps;           // AI states (bit n) a wall leaves running (0: the back-off alone)
+    bool (*keepsOnWall)(const Fighter *f);   // instead of wallKeeps when given
+    bool keepsGuardFlags;         // no EnemyCancelGuardFlags
+    uint8_t castState;            // the AI state of the cast (0: 10)
+    bool castCountsOnEntry;       // the charge counts down from the cast's first frame
+    // First frame: the quarry's choice mode (null: targeting), and a step
+    // before the quarry is chosen.
+    int8_t (*targetMode)(const Fighter *f);
+    FighterAction firstFrame;
+    FighterAction afterAction;    // after the AI state's action, before the bob
+    FighterAction halted;         // when the speed multiplier is 0, before the return
 };
 
 // One frame of a fighter.
@@ -86,11 +128,24 @@ bool OffLine(const Fighter *f);                 // by more than 256
 void PlayAnimation(ObjectRecord *enemy, int16_t animation, int16_t frame, bool loops);
 void CountDown(ObjectRecord *enemy);
 void BasicBlowCheck(Fighter *f);
-// Kind power scaled (v - v/4, v/2) for one ResolveAttack, and the sound.
+// Kind power scaled (v - v/4, v/2, v/4) for one ResolveAttack; with the
+// blow's sound.
+void ResolveScaled(Fighter *f, ObjectRecord *member, int scale);
 void StrikeMember(Fighter *f, ObjectRecord *member, int scale);
-enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2 };
+// A two-swing combo: animation 3 from frame 0 (busy 1), then animation 5
+// from frame 7 (busy 2); its blows at their frames 8 and 10, at three
+// quarters of the power, the first leaving the member open to the second.
+void ComboState(ObjectRecord *enemy);
+void ComboBlow(Fighter *f, bool sound);
+enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3 };
 // An active pool-1 record whose parent is this enemy.
 bool HasPool1Child(const ObjectRecord *enemy);
+// Another active enemy in the AI state.
+bool OtherEnemyInState(const ObjectRecord *enemy, uint8_t state);
+// The member the shape finds with a landed hit, or null; nothing more.
+ObjectRecord *FighterSearch(Fighter *f, const AttackShape *shape);
+// To steer: turn by `amount` when off line by more than 256.
+void Steer(Fighter *f, int32_t amount);
 
 // Choice step actions and tests.
 bool Engaged(Fighter *f);          // draws only when the cone passes
@@ -106,10 +161,17 @@ void ChooseApproach(Fighter *f, int16_t limit);
 void ChooseFarWait(Fighter *f);
 void ChooseState(Fighter *f, uint8_t state);   // AI timer 1, busy 0
 void ChooseInFront(Fighter *f, uint8_t state);  // the state, or a turn when behind
-typedef void (*FighterAction)(Fighter *f);
+void ChooseHold(Fighter *f);       // a wait of rand() % 40, the limit kept
+// The far band of hovering fighters: under 50 an approach to 100 when the
+// roll is under 2P + 10, else a far wait; a strafe under 75; else nothing.
+void ChooseHoverFar(Fighter *f);
+// AI state 9: turn toward a heading drawn at its start, then back off.
+void RandomTurn(Fighter *f);
 // The near band: under 50 a turn unless engaged, a blow under 30, else
 // `close`; 60-69 with D > P + 100 `leap`; any other roll `other`.
 void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterAction other);
+// The choice table of family Q and the combo-charge fighter.
+void ChooseComboFighter(Fighter *f, int band);
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
 

@@ -15,6 +15,7 @@
 #include "base/pools.h"
 #include "objects/shared_helpers.h"
 #include "drawing/positional_sound.h"
+#include "party/attack_hits.h"
 
 enum { GLOW_TYPE = 189, CHARGE_BYTE = 19 };
 enum : uint32_t { LOOPS = OBJ_ANIMATION_LOOPS, DONE = OBJ_ANIMATION_DONE };
@@ -29,6 +30,11 @@ void TurnToward(Fighter *f, int32_t amount)
 }
 
 bool OffLine(const Fighter *f) { return ((f->angle + 256) & 0xFFF) > 512; }
+
+void Steer(Fighter *f, int32_t amount)
+{
+    if (OffLine(f)) TurnToward(f, amount);
+}
 
 void PlayAnimation(ObjectRecord *enemy, int16_t animation, int16_t frame, bool loops)
 {
@@ -54,15 +60,58 @@ bool HasPool1Child(const ObjectRecord *enemy)
     return false;
 }
 
-void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
+bool OtherEnemyInState(const ObjectRecord *enemy, uint8_t state)
+{
+    for (const ObjectRecord &r : EnemyRecords) {
+        if (&r != enemy && (r.flags & OBJ_ACTIVE) && r.aiState == state) return true;
+    }
+    return false;
+}
+
+ObjectRecord *FighterSearch(Fighter *f, const AttackShape *shape)
+{
+    ObjectRecord *e = f->enemy;
+    PositionRecord at = {e->x, e->y, e->z, e->rotY, 0};
+    ObjectRecord *member = FindHitPartyMember(e, &at, shape, 0);
+    return member && FoundFlag ? member : nullptr;
+}
+
+void ResolveScaled(Fighter *f, ObjectRecord *member, int scale)
 {
     int16_t *power = f->kind ? &f->kind->derived[0] : nullptr;   // attack power, +0x30
     int16_t kept = power ? *power : 0;
     if (power && scale == THREE_QUARTERS) *power = (int16_t)(kept - (kept >> 2));
     if (power && scale == HALF_POWER) *power = (int16_t)(kept >> 1);
+    if (power && scale == QUARTER_POWER) *power = (int16_t)(kept >> 2);
     ResolveAttack(f->enemy, member);
     if (power) *power = kept;
+}
+
+void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
+{
+    ResolveScaled(f, member, scale);
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
+}
+
+void ComboBlow(Fighter *f, bool sound)
+{
+    ObjectRecord *e = f->enemy;
+    if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
+        ObjectRecord *member = FighterSearch(f, &f->family->shape);
+        if (!member) return;
+        // The first swing leaves the member open to the second.
+        if (e->busy == 1) {
+            member->hitTimer = 0;
+        } else {
+            member->hitTimer = 16;
+            member->flags |= OBJ_HIT;
+        }
+        if (sound) {
+            StrikeMember(f, member, THREE_QUARTERS);
+        } else {
+            ResolveScaled(f, member, THREE_QUARTERS);
+        }
+    }
 }
 
 void BasicBlowCheck(Fighter *f)
@@ -84,7 +133,7 @@ static void Wait(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, 0, 0, true);
+        PlayAnimation(e, f->family->animations.wait, 0, true);
         e->busy = 1;
         e->work92 = 0;
     }
@@ -100,7 +149,7 @@ static void Turn(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, 1, 0, true);
+        PlayAnimation(e, f->family->animations.turn, 0, true);
         e->busy = 1;
     }
     int32_t window = f->family->turnWindow;
@@ -116,7 +165,7 @@ static void Approach(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, 1, 0, true);
+        PlayAnimation(e, f->family->animations.approach, 0, true);
         e->busy = 1;
         e->work92 = 144 * f->pressure + f->family->approachBase;
     }
@@ -126,7 +175,7 @@ static void Approach(Fighter *f)
             e->work92 = 0;
         } else {
             CountDown(e);
-            if (OffLine(f)) TurnToward(f, Rate(f, f->family->approachTurn));
+            Steer(f, Rate(f, f->family->approachTurn));
         }
     }
 }
@@ -140,10 +189,10 @@ static void Strafe(Fighter *f)
         e->x += s * rsin(e->state) >> 12;
         e->z += s * rcos(e->state) >> 12;
         e->work92 = 0;
-        if (OffLine(f)) TurnToward(f, Rate(f, f->family->strafeTurn));
+        Steer(f, Rate(f, f->family->strafeTurn));
     }
     if (e->busy == 0) {
-        PlayAnimation(e, 1, 0, true);
+        PlayAnimation(e, f->family->animations.strafe, 0, true);
         e->busy = 1;
     }
 }
@@ -156,8 +205,10 @@ static void Jump(Fighter *f)
             e->aiTimer = 0;
         } else {
             PlayAnimation(e, f->family->jumpAnimation, 0, false);
-            int32_t v = (f->pressure + 256) * 64;
-            int32_t step = f->multiplier * v >> 12;
+            // The forward speed stays: the motion carries the jump on
+            // along the heading too.
+            e->work92 = (f->pressure + 256) * 64;
+            int32_t step = f->multiplier * e->work92 >> 12;
             e->vx += step * rsin(e->state) >> 12;
             e->vz += step * rcos(e->state) >> 12;
             e->vy += 0x1E000;
@@ -179,7 +230,7 @@ static void BackOff(Fighter *f)
         }
     }
     if (e->busy == 0) {
-        PlayAnimation(e, 1, 0, true);
+        PlayAnimation(e, f->family->animations.backOff, 0, true);
         e->busy = 1;
         e->work92 = 144 * f->pressure + f->family->backOffBase;
     }
@@ -223,8 +274,9 @@ static void Cast(Fighter *f)
         e->work92 = 0;
         PlayAnimation(e, family->castCharge, 0, true);
         e->flags |= FIGHTER_CASTING | OBJ_GUARD;
-        break;
+        if (!family->castCountsOnEntry) break;
     }
+    // fall through: the charge may count from the cast's first frame
     case 1:
         if (--e->state < 1) {
             e->busy = 2;
@@ -247,8 +299,49 @@ static void Cast(Fighter *f)
     }
 }
 
+void ComboState(ObjectRecord *e)
+{
+    if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
+        e->aiTimer = 0;
+        e->flags &= ~OBJ_ACTING;
+    }
+    if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
+        e->busy = 2;
+        PlayAnimation(e, 5, 7, false);
+    }
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, 3, 0, false);
+        e->flags |= OBJ_ACTING;
+        e->work92 = 0;
+    }
+}
+
+void RandomTurn(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 0) {
+        e->rotY &= 0xFFF;
+        e->state = (int16_t)(GameRandom() % 4096);
+        PlayAnimation(e, f->family->animations.wait, 0, true);
+        e->busy = 1;
+    }
+    e->rotY += (e->state - e->rotY) >> 3;
+    if (e->state - e->rotY < 20) {
+        e->aiState = FIGHTER_BACK_OFF;
+        e->busy = 0;
+        e->aiTimer = (uint8_t)(GameRandom() % 20 + 30);
+    }
+}
+
+static uint8_t CastState(const FighterFamily *family) { return family->castState ? family->castState : FIGHTER_CAST; }
+
 static void CommonState(Fighter *f)
 {
+    if (f->enemy->aiState == CastState(f->family)) {
+        if (f->family->spell) Cast(f);
+        return;
+    }
     switch (f->enemy->aiState) {
     case FIGHTER_WAIT: Wait(f); break;
     case FIGHTER_TURN: Turn(f); break;
@@ -256,7 +349,6 @@ static void CommonState(Fighter *f)
     case FIGHTER_STRAFE: Strafe(f); break;
     case FIGHTER_JUMP: Jump(f); break;
     case FIGHTER_BACK_OFF: BackOff(f); break;
-    case FIGHTER_CAST: if (f->family->spell) Cast(f); break;
     case FIGHTER_ATTACK: Attack(f); break;
     }
 }
@@ -272,17 +364,31 @@ static bool Land(Fighter *f)
         e->y = e->floorHeight;
         e->vy = 0;
         e->flags &= ~OBJ_AIRBORNE;
-        return wasAirborne;
+        return wasAirborne && !f->family->hovering;
     }
-    if (!(e->flags & OBJ_AIRBORNE) && e->y > e->floorHeight) e->flags |= OBJ_AIRBORNE;
+    if (!(e->flags & OBJ_AIRBORNE) && e->y > e->floorHeight && !f->family->hovering) e->flags |= OBJ_AIRBORNE;
     return false;
+}
+
+static uint32_t Walls(const FighterFamily *family, uint32_t given)
+{
+    return given ? given : family->hovering ? HOVER_WALLS : FIGHTER_WALLS;
+}
+
+static bool KeepsOnWall(const Fighter *f)
+{
+    const FighterFamily *family = f->family;
+    if (family->keepsOnWall) return family->keepsOnWall(f);
+    uint32_t kept = family->wallKeeps ? family->wallKeeps : 1u << FIGHTER_BACK_OFF;
+    return f->enemy->aiState < 31 && (kept & 1u << f->enemy->aiState);
 }
 
 static void MeetWall(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    if (!(e->collision & FIGHTER_WALLS)) return;
-    if (e->flags & OBJ_AIRBORNE) {
+    const FighterFamily *family = f->family;
+    if (!(e->collision & Walls(family, family->walls))) return;
+    if (e->flags & OBJ_AIRBORNE) {   // only walkers are airborne here
         e->work92 = 0;
         e->vx = e->vz = 0;
         e->x = f->x, e->z = f->z;
@@ -292,21 +398,58 @@ static void MeetWall(Fighter *f)
         e->scaleZ = 4096;
         return;
     }
-    if (e->aiState != FIGHTER_BACK_OFF) {
+    if (!KeepsOnWall(f)) {
         e->aiState = FIGHTER_BACK_OFF;
         e->busy = 0;
         e->state = 80;
         e->aiTimer = (uint8_t)(GameRandom() % 40 + 20);
     }
     e->flags &= ~OBJ_ACTING;
-    e->x = f->x, e->y = f->y, e->z = f->z;
+    e->x = f->x, e->z = f->z;
+    if (!family->hovering) e->y = f->y;   // a hovering fighter keeps its new height
     e->face = f->face;
     memcpy(e->faceSlots, f->faceSlots, sizeof e->faceSlots);
     e->collision = f->collision;
     e->floorHeight = f->floorHeight, e->floor2Height = f->floor2Height;
-    int32_t r = EnemyProbeSides(e, FIGHTER_WALLS);
+    int32_t r = EnemyProbeSides(e, Walls(family, family->probeWalls));
     if (r == 0) r = GameRandom() % 2 ? 1 : -1;
     e->rotY += r * (f->pressure + 64);
+}
+
+// --- Hovering ----------------------------------------------------------------------------------
+
+enum { UNIT = 4096 };
+
+// First frame: the base height is where it was placed; a variant word of
+// 10 or more is a low flyer's (10 taken off).
+static void SetUpHover(ObjectRecord *e)
+{
+    e->work72 = e->y;
+    if (e->work22 < 10) {
+        e->flags |= HIGH_FLYER;
+    } else {
+        e->work22 -= 10;
+        e->flags &= ~HIGH_FLYER;
+    }
+}
+
+static void Bob(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    const FighterHover &hover = f->family->hover;
+    bool high = e->flags & HIGH_FLYER;
+    if (!hover.held || !hover.held(f)) {
+        e->work20 = (int16_t)((e->work20 + GameRandom() % 50 + hover.step) & 0xFFF);
+        int32_t base = high ? e->work72 : e->floorHeight;
+        int32_t height = (high ? hover.highFlyerHeight : hover.height) * UNIT;
+        e->y += (base + rsin(e->work20) * hover.amplitude + height - e->y) >> 3;
+    }
+    if (high) {
+        // Down or up with the quarry whenever it stands on its floor.
+        const ObjectRecord *q = e->parent;
+        int32_t floor = q->*(hover.quarryFloor ? hover.quarryFloor : &ObjectRecord::floor2Height);
+        if (q->y >> 12 == floor >> 12) e->work72 = floor;
+    }
 }
 
 // --- The choice ---------------------------------------------------------------------------------
@@ -388,6 +531,26 @@ void ChooseFarWait(Fighter *f)
     e->state = (int16_t)(2 * f->pressure + 80);
 }
 
+void ChooseHold(Fighter *f)
+{
+    f->enemy->aiState = FIGHTER_WAIT;
+    f->enemy->aiTimer = (uint8_t)(GameRandom() % 40);
+}
+
+void ChooseHoverFar(Fighter *f)
+{
+    int32_t r = f->roll;
+    if (r < 50) {
+        if (r < 2 * f->pressure + 10) {
+            ChooseApproach(f, 100);
+        } else {
+            ChooseFarWait(f);
+        }
+    } else if (r < 75) {
+        ChooseStrafe(f);
+    }
+}
+
 void ChooseInFront(Fighter *f, uint8_t state)
 {
     if (InFront(f)) {
@@ -439,7 +602,8 @@ static void Choose(Fighter *f)
     f->distance = SquareRoot0((uint32_t)(dx * dx + dz * dz));
     f->angle = (ratan2(dx, dz) - e->rotY) & 0xFFF;
     e->busy = 0;
-    int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR : f->distance < 600 ? FIGHTER_MIDDLE : FIGHTER_FAR;
+    int32_t farLimit = f->family->farLimit ? f->family->farLimit : 600;
+    int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR : f->distance < farLimit ? FIGHTER_MIDDLE : FIGHTER_FAR;
     f->roll = GameRandom() % 100;
     f->family->choose(f, band);
 }
@@ -454,7 +618,9 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     f.roll = -1;
     if (enemy->workByte == 0) {
         enemy->workByte = 1;
-        ChooseEnemyTarget(enemy, family->targeting);
+        if (family->firstFrame) family->firstFrame(&f);
+        ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
+        if (family->hovering) SetUpHover(enemy);
     }
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
     f.heading = enemy->rotY;
@@ -462,14 +628,17 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     memcpy(f.faceSlots, enemy->faceSlots, sizeof f.faceSlots);
     f.collision = (uint16_t)enemy->collision;
     f.floorHeight = enemy->floorHeight, f.floor2Height = enemy->floor2Height;
+    if (family->hovering) enemy->flags &= ~OBJ_AIRBORNE;
 
     GetActorRecords(enemy, &f.combat, &f.entry, &f.kind);
     int32_t distance;
     GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
     f.composure = 64 - f.pressure;
-    EnemyCancelGuardFlags(enemy, f.status);
+    if (!family->keepsGuardFlags) EnemyCancelGuardFlags(enemy, f.status);
+    // Hovering fighters measure in the plane, walkers with the height.
     const ObjectRecord *t = enemy->parent;
     int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
+    if (family->hovering) dy = 0;
     f.distance = SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
 
     if (f.multiplier != 0) {
@@ -487,14 +656,23 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
             BasicBlowCheck(&f);
         }
         if (!family->action || !family->action(&f)) CommonState(&f);
+        if (family->afterAction) family->afterAction(&f);
+        if (family->hovering) Bob(&f);
     }
-    EnemyMoveStepGravity(enemy, f.multiplier);
+    if (family->hovering) {
+        EnemyMoveStep(enemy, f.multiplier);
+    } else {
+        EnemyMoveStepGravity(enemy, f.multiplier);
+    }
     ResolveGroundCollision(enemy);
-    enemy->collision &= ~0x300u;
+    uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
+    if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
+    enemy->collision &= ~cleared;
     if (!Land(&f)) MeetWall(&f);
     EnemyResetOnHitTimer10(enemy);
     if (f.multiplier == 0) {
         enemy->rotY = f.heading;
+        if (family->halted) family->halted(&f);
         return;
     }
     if (enemy->aiTimer == 0) Choose(&f);

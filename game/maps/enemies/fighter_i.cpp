@@ -31,20 +31,11 @@ static uint16_t PickSpell(Fighter *f)
     return OTHER_SPELL;
 }
 
-// Another active enemy already summoning.
-static bool OtherSummoning(const ObjectRecord *enemy)
-{
-    for (const ObjectRecord &r : EnemyRecords) {
-        if (&r != enemy && (r.flags & OBJ_ACTIVE) && r.aiState == SUMMONING) return true;
-    }
-    return false;
-}
-
 static void Summon(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        if (HasPool1Child(e) || OtherSummoning(e)) {
+        if (HasPool1Child(e) || OtherEnemyInState(e, SUMMONING)) {
             e->aiTimer = 0;
             return;
         }
@@ -129,14 +120,17 @@ static void Choose(Fighter *f, int band)
     }
 }
 
+// Wait, turn, approach, strafe and back-off animations.
+static const FighterAnimations Animations = {0, 1, 1, 1, 1};
+
 static const FighterFamily FirstForm = {
     2, {0, 30, 50, 100, 0, 100}, 11, 200, {1, 128}, {2, 128}, {8, 50}, 0x5000, 0x5000, 0x5000, 1,
-    4, 5, 7, 250, false, nullptr, Action, Choose, nullptr, PickSpell,
+    4, 5, 7, 250, false, nullptr, Action, Choose, nullptr, PickSpell, Animations,
 };
 
 static const FighterFamily SecondFormFamily = {
     1, {0, 30, 50, 100, 0, 100}, 9, 128, {1, 128}, {1, 128}, {2, 50}, 0x5000, 0x5000, 0x5000, 1,
-    0, 3, 9, 250, false, nullptr, Action, Choose, nullptr, PickSpell,
+    0, 3, 9, 250, false, nullptr, Action, Choose, nullptr, PickSpell, Animations,
 };
 
 static bool SecondForm(const Fighter *f) { return f->family == &SecondFormFamily; }

@@ -17,14 +17,6 @@ enum {
 
 static const AttackShape LungeShape = {0, 0, 80, 100, 0, 100};
 
-static ObjectRecord *Search(Fighter *f, const AttackShape *shape)
-{
-    ObjectRecord *e = f->enemy;
-    PositionRecord at = {e->x, e->y, e->z, e->rotY, 0};
-    ObjectRecord *member = FindHitPartyMember(e, &at, shape, 0);
-    return member && FoundFlag ? member : nullptr;
-}
-
 static void Blow(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -37,22 +29,11 @@ static void Blow(Fighter *f)
         return;
     }
     if (e->aiState == COMBO) {
-        if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
-            ObjectRecord *member = Search(f, &f->family->shape);
-            if (!member) return;
-            // The first blow leaves the member open to the second.
-            if (e->busy == 1) {
-                member->hitTimer = 0;
-            } else {
-                member->hitTimer = 16;
-                member->flags |= OBJ_HIT;
-            }
-            StrikeMember(f, member, THREE_QUARTERS);
-        }
+        ComboBlow(f, true);
         return;
     }
     if (e->aiState == LUNGE) {
-        ObjectRecord *member = Search(f, &LungeShape);
+        ObjectRecord *member = FighterSearch(f, &LungeShape);
         if (!member) return;
         member->hitTimer = 16;
         member->flags |= OBJ_HIT;
@@ -98,24 +79,6 @@ static void EffectAttack(Fighter *f)
     }
 }
 
-static void Combo(ObjectRecord *e)
-{
-    if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
-        e->aiTimer = 0;
-        e->flags &= ~OBJ_ACTING;
-    }
-    if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
-        e->busy = 2;
-        PlayAnimation(e, 5, 7, false);
-    }
-    if (e->busy == 0) {
-        e->busy = 1;
-        PlayAnimation(e, 3, 0, false);
-        e->flags |= OBJ_ACTING;
-        e->work92 = 0;
-    }
-}
-
 static void Lunge(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -128,7 +91,7 @@ static void Lunge(Fighter *f)
         }
     }
     if (e->busy == 1) {
-        if (OffLine(f)) TurnToward(f, 2 * f->pressure + 50);
+        Steer(f, 2 * f->pressure + 50);
         if (e->frame >= 4) {
             e->flags |= OBJ_ACTING;
             e->busy = 2;
@@ -158,13 +121,16 @@ static bool Action(Fighter *f)
             e->flags &= ~OBJ_ANIMATION_LOOPS;
         }
         return true;
-    case COMBO: Combo(e); return true;
+    case COMBO: ComboState(e); return true;
     case LUNGE: Lunge(f); return true;
     }
     return false;
 }
 
 static void ChooseCombo(Fighter *f) { ChooseState(f, COMBO); }
+
+// The choice table family Q shares with the combo-charge fighter: the
+// combo (12), the lunge or charge (13) and the effect attack (10).
 static void NearApproach(Fighter *f) { ChooseApproach(f, 80); }
 static void FarApproach(Fighter *f) { ChooseApproach(f, 100); }
 
@@ -188,7 +154,7 @@ static void FarHigh(Fighter *f)
     }
 }
 
-static void Choose(Fighter *f, int band)
+void ChooseComboFighter(Fighter *f, int band)
 {
     int32_t r = f->roll;
     switch (band) {
@@ -229,7 +195,7 @@ static void Watch(Fighter *f)
 
 static const FighterFamily FamilyQ = {
     3, {0, 30, 50, 100, 0, 100}, 8, 200, {1, 128}, {2, 128}, {2, 50}, 0x5000, 0x5000, 0x5000, 1,
-    0, 0, 0, 250, true, Blow, Action, Choose, Watch, nullptr,
+    0, 0, 0, 250, true, Blow, Action, ChooseComboFighter, Watch, nullptr, {0, 1, 1, 1, 1},
 };
 
 void FighterEnemyQ(ObjectRecord *enemy) { RunFighter(enemy, &FamilyQ); }

@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's, map sets 1 to 12's and the vehicle sets' own), the helpers map objects and effects call,
+// town's, map sets 1 to 12's, area 10's and the vehicle sets' own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -438,6 +438,54 @@ void RouteSwingGateType19(ObjectRecord *record);
 void RouteLeverType21(ObjectRecord *record);
 void RouteFlapType22(ObjectRecord *record);
 void RouteTurnGateType35(ObjectRecord *record);
+
+// --- The aiming trap (aiming_trap.cpp) and area 10's families (area10_families.cpp,
+// area10_hazards.cpp) ---------------------------------------------------------------------------
+void AimingTrap(ObjectRecord *record);                // type 31 of map sets 20, 21, 22, 24 and 25
+void PartyPlatformType41B(ObjectRecord *record);      // map sets 20, 21 and 22
+void TogglePlateType60(ObjectRecord *record);         // map set 22
+void SpringPadType39(ObjectRecord *record);           // map set 20: rest y in +154, launch B
+void SpringPadType39Set21(ObjectRecord *record);      // waits for every member down in the pit
+void SpringPadType39Set24(ObjectRecord *record);      // rest y in +22, launch 20
+void SoundSourceType40(ObjectRecord *record);         // the spring pad's puff (map sets 20, 21, 24)
+void EffectSourceType55B(ObjectRecord *record);       // jets of map sets 21 and 22
+void EffectSourceType58(ObjectRecord *record);        // map set 21: no lift for its spawns
+void EffectSourceType55Set24(ObjectRecord *record);   // no spawns on map 7 while the link is low
+void TrapType11(ObjectRecord *record);                // map sets 21 and 24
+void RollingHazardType28(ObjectRecord *record);       // map set 20
+void ShuttleHazardType29(ObjectRecord *record);       // map set 20
+void TrapType18(ObjectRecord *record);                // map sets 21 and 22
+void SoundSourceType42B(ObjectRecord *record);        // map set 22's flap
+void SoundSourceType42BSet24(ObjectRecord *record);
+void FloatingPushObjectType30(ObjectRecord *record);  // map set 21: no bob
+void FloatingPushObjectType30Set22(ObjectRecord *record);
+void FloatingPushObjectType30Set24(ObjectRecord *record);
+void PersistentFloatingObjectType56(ObjectRecord *record);   // map set 21
+void BobbingBeaconType61(ObjectRecord *record);       // map set 23 types 61 and 62, map set 24 type 61
+void BobbingBeaconType62(ObjectRecord *record);
+void BobbingBeaconType61Set24(ObjectRecord *record);
+void EffectSourceType50(ObjectRecord *record);        // map set 20: effect 51
+void EffectSourceType50Set24(ObjectRecord *record);   // effect 58
+
+// --- Map set 20 (map_set_20.cpp) ---------------------------------------------------------------
+// Bit n: the rolling boulder has passed z -800 + 200n; 0 after the module
+// reset and the boulder's set-up.
+extern uint32_t Set20BoulderCheckpoints;
+void RollingBoulderType27(ObjectRecord *record);
+void FallingRockType26(ObjectRecord *record);
+void InvisibleLiftType49(ObjectRecord *record);       // map sets 20 and 21
+void SelfDrivingBoatType59(ObjectRecord *record);
+void ClassBarrierType61(ObjectRecord *record);
+
+// --- Map set 21 (map_set_21.cpp) ---------------------------------------------------------------
+void TumblingBlockType15(ObjectRecord *record);
+void OrbitingObjectType16(ObjectRecord *record);
+void CirclingObjectType17(ObjectRecord *record);
+void RotatingGateType33(ObjectRecord *record);
+void SwayingObjectType23(ObjectRecord *record);
+void DroppingPlatformType44(ObjectRecord *record);
+void CollapsingColumnType25(ObjectRecord *record);
+void PuffSourceType60(ObjectRecord *record);
 
 // --- Map set 25 (map_set_25.cpp) ---------------------------------------------------------------
 void LaunchPointType36(ObjectRecord *record);

@@ -28,7 +28,8 @@ struct Slot {
 };
 
 // The shared families in the slots of every set that carries them, and the
-// town's, map sets 1 to 12's and the vehicle sets' (20, 25 to 27) tables.
+// town's, map sets 1 to 12's, area 10's families and map sets 20, 21 and
+// 25 to 27's tables.
 const Slot Slots[] = {
     // Flickers, carriers and floor plates.
     {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
@@ -142,6 +143,31 @@ const Slot Slots[] = {
     {12, 53, StepTurnerType53}, {12, 54, LinkedFlipTileType54}, {12, 55, HiddenBlockType55},
     // Map set 20's vehicle ensemble.
     {20, 36, BoardingPlace}, {20, 37, LoweringRamp}, {20, 38, PartyVehicle},
+    // Area 10's families: the aiming trap, plates, spring pads and puffs,
+    // jets, hazards, the arm, flaps, floats, beacons, effect sources.
+    {20, 31, AimingTrap}, {21, 31, AimingTrap}, {22, 31, AimingTrap}, {24, 31, AimingTrap}, {25, 31, AimingTrap},
+    {20, 41, PartyPlatformType41B}, {21, 41, PartyPlatformType41B}, {22, 41, PartyPlatformType41B},
+    {22, 60, TogglePlateType60},
+    {20, 39, SpringPadType39}, {21, 39, SpringPadType39Set21}, {24, 39, SpringPadType39Set24},
+    {20, 40, SoundSourceType40}, {21, 40, SoundSourceType40}, {24, 40, SoundSourceType40},
+    {21, 55, EffectSourceType55B}, {22, 55, EffectSourceType55B}, {21, 58, EffectSourceType58},
+    {24, 55, EffectSourceType55Set24},
+    {21, 11, TrapType11}, {24, 11, TrapType11}, {20, 28, RollingHazardType28}, {20, 29, ShuttleHazardType29},
+    {21, 18, TrapType18}, {22, 18, TrapType18},
+    {22, 42, SoundSourceType42B}, {24, 42, SoundSourceType42BSet24},
+    {21, 30, FloatingPushObjectType30}, {22, 30, FloatingPushObjectType30Set22},
+    {24, 30, FloatingPushObjectType30Set24}, {21, 56, PersistentFloatingObjectType56},
+    {23, 61, BobbingBeaconType61}, {23, 62, BobbingBeaconType62}, {24, 61, BobbingBeaconType61Set24},
+    {20, 50, EffectSourceType50}, {24, 50, EffectSourceType50Set24},
+    // Map set 20.
+    {20, 10, MusicChangeObject}, {20, 26, FallingRockType26}, {20, 27, RollingBoulderType27},
+    {20, 34, TreasureChest}, {20, 49, InvisibleLiftType49}, {20, 57, AmbientEffectEmitter},
+    {20, 59, SelfDrivingBoatType59}, {20, 61, ClassBarrierType61},
+    // Map set 21.
+    {21, 10, MusicChangeObject}, {21, 15, TumblingBlockType15}, {21, 16, OrbitingObjectType16},
+    {21, 17, CirclingObjectType17}, {21, 23, SwayingObjectType23}, {21, 25, CollapsingColumnType25},
+    {21, 33, RotatingGateType33}, {21, 34, TreasureChest}, {21, 44, DroppingPlatformType44},
+    {21, 49, InvisibleLiftType49}, {21, 57, AmbientEffectEmitter}, {21, 60, PuffSourceType60},
     // Map set 25: the vehicles, their boarding place, ramp and course switches.
     {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject}, {25, 12, BoardingPlaceSet25},
     {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20}, {25, 21, RouteLeverType21},
@@ -159,7 +185,11 @@ const Slot Slots[] = {
 // objects in map_set_0.cpp, 8's, 9's and 12's likewise); empty until a map set's objects keep state.
 void ResetMapSet10Objects() { Set10SwitchWord = 0; }
 void ResetMapSet19Objects() {}
-void ResetMapSet20Objects() { Set20VehicleFlags = 0; }
+void ResetMapSet20Objects()
+{
+    Set20VehicleFlags = 0;
+    Set20BoulderCheckpoints = 0;
+}
 void ResetMapSet21Objects() {}
 void ResetMapSet22Objects() {}
 void ResetMapSet24Objects() {}

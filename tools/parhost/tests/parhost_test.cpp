@@ -66,13 +66,15 @@ TEST(Parhost, ClosingTheWindowEndsWithTheQuitCode)
     std::string command = stage.Command();
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                stage.folder.Path().c_str(), &startup, &process));
+    // A loaded machine that emulates 32-bit code takes its time to start
+    // a program: the window is waited for, not timed.
     HWND window = nullptr;
     WaitFor([&] { return (window = FindProcessWindow(process.dwProcessId, nullptr, "xTesselWindow")) != nullptr; },
-            10000, 20);
-    ASSERT_NE(window, nullptr);
-    PostMessageA(window, WM_CLOSE, 0, 0);
+            120000, 50);
+    EXPECT_NE(window, nullptr);
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     DWORD code = 255;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+    if (window && WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process.hProcess, &code);
     } else {
         TerminateProcess(process.hProcess, 255);

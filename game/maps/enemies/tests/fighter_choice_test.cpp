@@ -85,3 +85,104 @@ TEST_F(FighterChoice, RowsOfTheChoiceTables)
         EXPECT_EQ(KitTrace({"draw"}).size() - before, row.draws);
     }
 }
+
+// The hovering families A and C (near below 150) and the four fighters of
+// area 1 (near below 250).  A hovering fighter's bob draws once before its
+// choice, so its rows start one draw earlier (Back) and count that draw.
+TEST_F(FighterChoice, RowsOfTheHoveringAndAreaOneTables)
+{
+    enum Routine { A, C, COMBO_CHARGE, LEAP, TWIN, STATUS };
+    struct AreaRow {
+        const char *what;
+        Routine routine;
+        int pressure, distance, bearing, variant, roll;
+        int aiState, aiTimer, param, animation;
+        bool acting;
+        size_t draws;
+    };
+    // After v: 1: 17443; 10: 10248, 11905; 20: 20458; 30: 30668; 35: 19389,
+    // 22370; 45: 29599; 55: 7041, 30742; 60: 28530, 67; 65: 17251;
+    // 72: 8014; 85: 4903.  Seed 1: 41, 18467.
+    const int SEED = -1;
+    const AreaRow rows[] = {
+        // A: 10248 % 65 = 43 and 19389 % 65 = 19 engage at 100 (P 32).
+        {"A near r 10 engaged: strike", A, 32, 100, 0, 0, 10, 11, 1, 0, 1, true, 3},
+        {"A near r 35 engaged, variant 1: cling 22370 % 40 + 40", A, 32, 100, 0, 1, 35, 13, 50, 0, 0, false, 4},
+        {"A near r 35 engaged, variant 0: hold 22370 % 40", A, 32, 100, 0, 0, 35, 0, 10, 0, 0, false, 4},
+        {"A near r 10 behind, variant 1: cling 10248 % 40 + 40", A, 32, 100, 2048, 1, 10, 13, 48, 0, 0, false, 3},
+        {"A near r 10 behind, variant 0: random turn", A, 32, 100, 2048, 0, 10, 9, 1, 0, 0, false, 2},
+        {"A near r 55: strafe toward 30742 % 4096", A, 32, 100, 0, 0, 55, 3, 1 + 16 + 20, 2070, 0, false, 4},
+        {"A near r 95, 5 < 26: dive", A, 32, 100, 0, 0, 95, 12, 1, 0, 0, false, 2},
+        {"A near r 72, 28 >= 26: random turn", A, 32, 100, 0, 0, 72, 9, 1, 0, 0, false, 2},
+        {"A at 149: near, not engaged at 143", A, 32, 149, 0, 0, 10, 9, 1, 0, 0, false, 3},
+        {"A at 150: middle, in front: dive", A, 32, 150, 0, 0, 10, 12, 1, 0, 0, false, 2},
+        {"A middle r 10 behind: turn", A, 32, 300, 2048, 0, 10, 1, 1, 0, 0, false, 2},
+        {"A middle r 30: approach to 80", A, 32, 300, 0, 0, 30, 2, 8 + 16 + 20, 80, 0, false, 3},
+        {"A middle r 85, P 32: random turn", A, 32, 300, 0, 0, 85, 9, 1, 0, 0, false, 2},
+        {"A middle r 85, P 0: hold 4903 % 40", A, 0, 300, 0, 0, 85, 0, 23, 0, 0, false, 3},
+        {"A at 600: far r 10 < 74: approach to 100", A, 32, 600, 0, 0, 10, 2, 8 + 16 + 20, 100, 0, false, 3},
+        {"A far r 45, P 10: far wait", A, 10, 700, 0, 0, 45, 0, 9 + 13, 100, 0, false, 3},
+        {"A far r 60: strafe toward 67", A, 32, 700, 0, 0, 60, 3, 0 + 16 + 20, 67, 0, false, 4},
+        {"A far r 80: nothing", A, 32, 700, 0, 0, 80, 0, 0, 0, 0, false, 2},
+        // C.
+        {"C near r 10 engaged: lunge", C, 32, 100, 0, 0, 10, 11, 1, 0, 3, false, 3},
+        {"C near r 35 engaged: a frame of hold", C, 32, 100, 0, 0, 35, 0, 0, 0, 0, false, 3},
+        {"C near r 10 behind: turn", C, 32, 100, 2048, 0, 10, 1, 1, 0, 0, false, 2},
+        {"C near r 95, 5 < 26: cast", C, 32, 100, 0, 0, 95, 10, 1, 0, 0, false, 2},
+        {"C near r 72, 28 >= 26: hold 8014 % 40", C, 32, 100, 0, 0, 72, 0, 14, 0, 0, false, 3},
+        {"C middle r 10, a + 500 wraps to 4: breath", C, 32, 300, 3600, 0, 10, 12, 1, 0, 0, false, 2},
+        {"C middle r 10, a + 500 = 2048: turn", C, 32, 300, 1548, 0, 10, 1, 1, 0, 0, false, 2},
+        {"C middle r 95, variant 2: cast", C, 32, 300, 0, 2, 95, 10, 1, 0, 0, false, 2},
+        {"C middle r 95, variant 1: breath", C, 32, 300, 0, 1, 95, 12, 1, 0, 0, false, 2},
+        {"C middle r 85, P 0, variant 2: breath", C, 0, 300, 0, 2, 85, 12, 1, 0, 0, false, 2},
+        {"C far r 80: nothing", C, 32, 700, 0, 0, 80, 0, 0, 0, 0, false, 2},
+        // The combo-charge fighter chooses as family Q.
+        {"combo-charge near r 41: combo", COMBO_CHARGE, 32, 100, 0, 0, SEED, 12, 1, 0, 0, false, 2},
+        {"combo-charge middle r 10 in front: charge", COMBO_CHARGE, 32, 300, 0, 0, 10, 13, 1, 0, 0, false, 1},
+        {"combo-charge middle r 95: wave", COMBO_CHARGE, 32, 300, 0, 0, 95, 10, 1, 0, 0, false, 1},
+        // The leap-striker.
+        {"leap near r 10 engaged: leap strike", LEAP, 32, 100, 0, 0, 10, 11, 1, 0, 0, false, 2},
+        {"leap near r 10 behind: turn", LEAP, 32, 100, 2048, 0, 10, 1, 1, 0, 0, false, 1},
+        {"leap near r 55: approach to 80", LEAP, 32, 100, 0, 0, 55, 2, 1 + 16 + 20, 80, 0, false, 2},
+        {"leap near r 85: jump", LEAP, 32, 100, 0, 0, 85, 6, 1, 4903, 0, false, 2},
+        {"leap middle r 10, quarry ahead: nothing", LEAP, 32, 300, 0, 0, 10, 0, 0, 0, 0, false, 1},
+        {"leap middle r 10 behind: turn", LEAP, 32, 300, 2048, 0, 10, 1, 1, 0, 0, false, 1},
+        {"leap middle r 72: back off 8014 % 20 + 30", LEAP, 32, 300, 0, 0, 72, 7, 44, 0, 0, false, 2},
+        {"leap middle r 85: circle", LEAP, 32, 300, 0, 0, 85, 5, 1, 0, 0, false, 1},
+        {"leap far r 55: back off 7041 % 20 + 30", LEAP, 32, 700, 0, 0, 55, 7, 31, 0, 0, false, 2},
+        {"leap far r 65: circle", LEAP, 32, 700, 0, 0, 65, 5, 1, 0, 0, false, 1},
+        // The twin-blow fighter: C / 2 + 10 = 26 parts the blows.
+        {"twin near r 10 engaged: first blow", TWIN, 32, 100, 0, 0, 10, 11, 1, 0, 3, true, 2},
+        {"twin near r 35 engaged: second blow", TWIN, 32, 100, 0, 0, 35, 12, 1, 0, 4, true, 2},
+        {"twin near r 10 behind: turn", TWIN, 32, 100, 2048, 0, 10, 1, 1, 0, 0, false, 1},
+        {"twin near r 55: strafe", TWIN, 32, 100, 0, 0, 55, 3, 1 + 16 + 20, 2070, 0, false, 3},
+        {"twin near r 65, 200 > P + 100: jump", TWIN, 32, 200, 0, 0, 65, 6, 1, 17251, 0, false, 2},
+        {"twin near r 65, 120 < P + 100: approach", TWIN, 32, 120, 0, 0, 65, 2, 1 + 16 + 20, 80, 0, false, 2},
+        {"twin middle r 10, quarry ahead: nothing", TWIN, 32, 300, 0, 0, 10, 0, 0, 0, 0, false, 1},
+        {"twin far r 20, P 0: far wait", TWIN, 0, 700, 0, 0, 20, 0, 8 + 16, 80, 0, false, 2},
+        // The status-blow fighter.
+        {"status near r 35 engaged: blow", STATUS, 32, 100, 0, 0, 35, 11, 1, 0, 3, true, 2},
+        {"status near r 10 behind: turn", STATUS, 32, 100, 2048, 0, 10, 1, 1, 0, 0, false, 1},
+        {"status middle r 10, quarry ahead: nothing", STATUS, 32, 300, 0, 0, 10, 0, 0, 0, 0, false, 1},
+    };
+    void (*const routines[])(ObjectRecord *) = {FighterEnemyA,          FighterEnemyC,        ComboChargeFighterEnemy,
+                                                LeapStrikeFighterEnemy, TwinBlowFighterEnemy, StatusBlowFighterEnemy};
+    for (const AreaRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        Face(row.pressure, row.distance, row.bearing);
+        enemy->work22 = (int16_t)row.variant;
+        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
+        uint32_t state = row.roll == SEED ? 1 : Next(row.roll);
+        GameRandomState = row.routine <= C ? Back(state) : state;
+        size_t before = Draws();
+        routines[row.routine](enemy);
+        EXPECT_EQ(enemy->aiState, row.aiState);
+        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)row.param);
+        EXPECT_EQ(enemy->busy, 0);
+        EXPECT_EQ(enemy->animation, row.animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
+        EXPECT_EQ(Draws() - before, row.draws);
+    }
+}

@@ -1,5 +1,6 @@
 // A fighter facing member 0 on open ground (no collision mesh: the floor
-// is the fighter's floor height), every animation 12 frames long, the
+// is the fighter's floor height), every animation 12 frames long (or as
+// a test sets), the
 // pressure set through the member's level, and the generator set so that
 // its next draw is a chosen value.
 #ifndef GAME_MAPS_ENEMIES_TESTS_FIGHTER_FIXTURE_H
@@ -71,6 +72,11 @@ protected:
         enemy->x = enemy->y = enemy->z = 0;
         enemy->rotY = (int16_t)(-bearing & 0xFFF);
     }
+    // Every animation n frames long.
+    void UseFrames(int n) { *(uint16_t *)(motion + 0x16) = (uint16_t)n; }
+    // The generator state one draw before `state`: Back(Next(v)) makes v
+    // the second draw (a hovering fighter's bob takes the first).
+    static uint32_t Back(uint32_t state) { return (state - 2531011u) * 0xB9B33155u; }
     size_t Draws() { return KitTrace({"draw"}).size(); }
     size_t Spawns(const std::string &containing) { return Lines("spawn", containing).size(); }
     void Run(void (*routine)(ObjectRecord *), int frames = 1)

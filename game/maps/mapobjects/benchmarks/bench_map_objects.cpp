@@ -4,7 +4,9 @@
 // effects a call, which end in the pool update, pushed blocks, carriers
 // and flickers).  Target: under 1 ms of CPU a frame for each.  Then one
 // raft frame of map set 6 (paddled, its outline probed by six face
-// trackings on the 2000-face floor): under 50 us.
+// trackings on the 2000-face floor): under 50 us.  Last, area 10's frame:
+// 64 roaming hazards (map set 21's type 11) on the 2000-face floor and 64
+// aiming traps tracking four members and firing: under 1 ms.
 #include "bench_clock.h"
 #include "collision_mesh.h"
 #include "field/field.h"
@@ -86,6 +88,7 @@ static void PushedBlock(ObjectRecord *r)
 }
 
 enum { CARRIER = 44, PUSHED = 42, EMITTER = 50, FLICKER = 43 };
+enum { HAZARD = 11, AIMING_TRAP = 31 };
 
 // The raft with member 0 aboard, a stroke every other frame, put back to
 // the floor's middle when it strays.
@@ -158,5 +161,37 @@ int main()
     double raft = FrameSeconds(RaftFrame, 50 * Frames);
     printf("the raft: %.2f us of CPU a frame (target 50 us), heading %d after %d frames\n", raft * 1e6,
            BenchRaft->rotY, RaftFrames);
-    return doors < 0.001 && setOne < 0.001 && raft < 50e-6 ? 0 : 1;
+
+    // Area 10: hazards roaming the floor, traps aiming at the party.
+    memcpy(MapHandlerTables.mapObjects, MapSets[21].mapObjects, sizeof MapHandlerTables.mapObjects);
+    for (ObjectRoutine &r : MapHandlerTables.pool3) r = EndPoolObject;
+    ResetPools();
+    ResetViewPointers();
+    ViewCentre[0] = ViewCentre[1] = ViewCentre[2] = 0;
+    for (int m = 0; m < 4; m++) {
+        ObjectRecord &member = PartyRecords[m];
+        memset(&member, 0, sizeof member);
+        member.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
+        member.x = (m * 300 - 450) << 12;
+        member.z = -600 << 12;
+    }
+    for (int i = 0; i < MAP_OBJECT_CAPACITY; i++) {
+        Place(i, i < 64 ? HAZARD : AIMING_TRAP);
+        ObjectRecord &r = MapObjectRecords[i];
+        if (i < 64) {
+            FindModelFacesUnder(CollisionMesh, &r, 0x8000);
+        } else {
+            r.x = ((i % 8) * 100 - 400) << 12;
+            r.z = ((i / 8 % 8) * 100) << 12;
+            r.work20 = 3000;    // range
+            r.work22 = 2047;    // the whole half turn in front
+            r.rotX = 2;
+        }
+    }
+    double area10 = FrameSeconds(SetOneFrame);
+    int aiming = 0;
+    for (int i = 64; i < MAP_OBJECT_CAPACITY; i++) aiming += MapObjectRecords[i].state == 2;
+    printf("area 10's hazards and traps: %.4f ms of CPU a frame (target 1 ms), %d traps aiming\n", area10 * 1000.0,
+           aiming);
+    return doors < 0.001 && setOne < 0.001 && raft < 50e-6 && area10 < 0.001 ? 0 : 1;
 }

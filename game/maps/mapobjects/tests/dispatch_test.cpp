@@ -33,8 +33,8 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
 // the shared families in the slots of the sets that carry them, the town's,
-// map sets 1 to 12's and the vehicle sets' (20, 25-27; set 25's type 31
-// still waits for its routine) tables (set 4's doors again at 34-39);
+// map sets 1 to 12's, area 10's (20-25) and the vehicle sets' (20, 25-27)
+// tables (set 4's doors again at 34-39);
 // RisingDoor everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
@@ -139,6 +139,27 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {25, 37, AfterRideObjectType37}, {25, 57, AmbientEffectEmitter}, {26, 10, MusicChangeObject},
         {26, 34, TreasureChest}, {26, 57, AmbientEffectEmitter}, {27, 10, MusicChangeObject},
         {27, 34, TreasureChest}, {27, 57, AmbientEffectEmitter},
+        // Area 10: map set 20, 21, the families in 22 to 24, the trap in 25.
+        {20, 10, MusicChangeObject}, {20, 26, FallingRockType26}, {20, 27, RollingBoulderType27},
+        {20, 28, RollingHazardType28}, {20, 29, ShuttleHazardType29}, {20, 31, AimingTrap},
+        {20, 34, TreasureChest}, {20, 39, SpringPadType39}, {20, 40, SoundSourceType40},
+        {20, 41, PartyPlatformType41B}, {20, 49, InvisibleLiftType49}, {20, 50, EffectSourceType50},
+        {20, 57, AmbientEffectEmitter}, {20, 59, SelfDrivingBoatType59}, {20, 61, ClassBarrierType61},
+        {21, 10, MusicChangeObject}, {21, 11, TrapType11}, {21, 15, TumblingBlockType15},
+        {21, 16, OrbitingObjectType16}, {21, 17, CirclingObjectType17}, {21, 18, TrapType18},
+        {21, 23, SwayingObjectType23}, {21, 25, CollapsingColumnType25}, {21, 30, FloatingPushObjectType30},
+        {21, 31, AimingTrap}, {21, 33, RotatingGateType33}, {21, 34, TreasureChest},
+        {21, 39, SpringPadType39Set21}, {21, 40, SoundSourceType40}, {21, 41, PartyPlatformType41B},
+        {21, 44, DroppingPlatformType44}, {21, 49, InvisibleLiftType49}, {21, 55, EffectSourceType55B},
+        {21, 56, PersistentFloatingObjectType56}, {21, 57, AmbientEffectEmitter}, {21, 58, EffectSourceType58},
+        {21, 60, PuffSourceType60},
+        {22, 18, TrapType18}, {22, 30, FloatingPushObjectType30Set22}, {22, 31, AimingTrap},
+        {22, 41, PartyPlatformType41B}, {22, 42, SoundSourceType42B}, {22, 55, EffectSourceType55B},
+        {22, 60, TogglePlateType60}, {23, 61, BobbingBeaconType61}, {23, 62, BobbingBeaconType62},
+        {24, 11, TrapType11}, {24, 30, FloatingPushObjectType30Set24}, {24, 31, AimingTrap},
+        {24, 39, SpringPadType39Set24}, {24, 40, SoundSourceType40}, {24, 42, SoundSourceType42BSet24},
+        {24, 50, EffectSourceType50Set24}, {24, 55, EffectSourceType55Set24}, {24, 61, BobbingBeaconType61Set24},
+        {25, 31, AimingTrap},
     };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);

@@ -1,0 +1,76 @@
+"""Area 10: an area block of its own whose maps 0 and 1 (map sets 20 and 25)
+are the small map with its floor cut into eight bands and the demonstration
+contents, map 0 with map set 20's vehicle under map variant 1; its other
+maps stay the small map.
+
+The floor of maps 0 and 1 is the small map's (2048 units square at y 16) cut
+into eight bands of 256 units along z, band i from z -1024 + 256i, a face
+each: a record driving along z changes its ground face at every band, one
+driving along x stays on one.  Entry point 0 stays at the centre (the first
+row of band 4).
+
+Map 0's map variant 1 places group 0 around entry point 1 (in band 0):
+the lowering ramp (type 37, record 0), a plate of model 2 that the
+collision does not stop (kind 0x01), rotation z 700, 200 units east of the
+entry point; the party vehicle (type 38, record 1) and the boarding place
+(type 36, record 2), plates of kind 0xA1 (drawn, solid, members standing on
+them moved with them) at the entry point, the vehicle heading 1024 (along
++z, across the bands).  Event scripts 0 (the ride's start) and 1 (its end)
+are empty.  The vehicle save (saves.py) enters there: its one member stands
+on the boarding place, so the ramp lowers (map sound 57, base sample 57),
+the vehicle shows and the ride starts."""
+import struct
+
+from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SMALL_MAP_HALF, add_demonstration_contents,
+                   empty_group, small_area_block, small_map_block, variant_entry_point)
+from .meshes import collision_model, model_set
+
+VEHICLE_AREA = 10
+BANDS, BAND_DEPTH = 8, 256
+VEHICLE_MAP, VEHICLE_VARIANT, VEHICLE_ENTRY_POINT = 0, 1, 1
+VEHICLE_PLACE = (0, FIELD_FLOOR, -960)
+VEHICLE_HEADING = 1024
+RAMP_PLACE = (200, FIELD_FLOOR, -960)
+RAMP_ROTATION_Z = 700
+RAMP_TYPE, VEHICLE_TYPE, BOARDING_TYPE = 37, 38, 36
+RAMP_KIND, PLATE_KIND = 0x01, 0xA1
+RAMP_SOUNDS = (57, 58)
+assert BANDS * BAND_DEPTH == 2 * SMALL_MAP_HALF
+
+
+def banded_floor_faces():
+    h = SMALL_MAP_HALF
+    return [([(-h, FIELD_FLOOR, z), (h, FIELD_FLOOR, z), (h, FIELD_FLOOR, z + BAND_DEPTH), (-h, FIELD_FLOOR, z + BAND_DEPTH)],
+             0) for z in range(-h, h, BAND_DEPTH)]
+
+
+def band_of(z):
+    return (z + SMALL_MAP_HALF) // BAND_DEPTH
+
+
+def area_10_items():
+    return [('banded-map-collision', model_set([collision_model(banded_floor_faces())], 0))]
+
+
+def vehicle_group():
+    def plate(kind, place, rotation, type_):
+        return struct.pack('<I3h3h8xiBBBB', kind, *place, *rotation, 0, PLATE_MODEL, type_, 0, 0)
+    return (plate(RAMP_KIND, RAMP_PLACE, (0, 0, RAMP_ROTATION_Z), RAMP_TYPE) +
+            plate(PLATE_KIND, VEHICLE_PLACE, (0, VEHICLE_HEADING, 0), VEHICLE_TYPE) +
+            plate(PLATE_KIND, VEHICLE_PLACE, (0, 0, 0), BOARDING_TYPE) + empty_group())
+
+
+def banded_map_block(name, strict, entry_points=(), variant_groups=()):
+    b = small_map_block(name, strict, entry_points, variant_groups=variant_groups, collision='banded-map-collision',
+                        entry_face=band_of(0))
+    add_demonstration_contents(b)
+    return b
+
+
+def area_10_blocks(strict):
+    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1'})
+    vehicle = banded_map_block('map-10-0', strict, [variant_entry_point(VEHICLE_PLACE, VEHICLE_VARIANT)], (0,))
+    assert band_of(VEHICLE_PLACE[2]) == 0    # the variant's entry point names face 0
+    vehicle.add_list(SLOT_GROUPS, [(vehicle.put(vehicle_group()), b'')])
+    vehicle.add_list(SLOT_EVENT_SCRIPTS, [(vehicle.put(bytes([255])), b'') for _ in range(2)])
+    return [area, vehicle, banded_map_block('map-10-1', strict)]
