@@ -39,8 +39,8 @@
 // message window's flags, choice and place ("none" while the field has no
 // such window); where the leader and map object 0 show on screen; map object
 // 0's placement words A and B, y and flags, and whether the leader is
-// frozen; then the pause menu's state (TraceMenuState); last the leader's
-// HP and MP.  Tests read it; players never set it.
+// frozen; then the pause menu's state (TraceMenuState); the leader's HP
+// and MP; last the view's vertical shake.  Tests read it; players never set it.
 // The object trace's events join it as "event" lines.
 static FILE *TraceFile;
 
@@ -110,7 +110,7 @@ static void TraceFieldFrame()
     fprintf(TraceFile, " object1 %d %d %ld %08lx state %d rotz %d", object->work20, object->work22, (long)object->y,
             (unsigned long)object->flags, object->state, object->rotZ);
     TraceMenuState();
-    fprintf(TraceFile, " hp %d mp %d", (int)block->combat.hp, (int)block->combat.mp);
+    fprintf(TraceFile, " hp %d mp %d shake %ld", (int)block->combat.hp, (int)block->combat.mp, (long)CameraShake[1]);
     fputc('\n', TraceFile);
     fflush(TraceFile);
 }

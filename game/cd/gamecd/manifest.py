@@ -2,8 +2,8 @@
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
-chest and collapsing floor, area 3's flash and cut-scene, area 10's vehicle and trap,
-the spells that start effects, and the saves."""
+chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, area 10's
+vehicle and trap, the spells that start effects, and the saves."""
 from .area_10 import (RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP, TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND,
                       TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
 from .drawing import MEMBER_NAME
@@ -12,11 +12,13 @@ from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BIT
                    CHEST_PLACE, CUTSCENE_ENTRY_POINT, CUTSCENE_FLAG, CUTSCENE_TEXT, CUTSCENE_TYPE, DOOR_PLACE,
                    DOOR_SOUNDS, FIELD_AREA, FIELD_MAP, FIELD_START, FIELD_ZONES,
                    FLASH_AREA, FLASH_DELAY, FLASH_ENTRY_POINT, FLASH_MAP, FLASH_OBJECT, FLASH_PARTICLE, FLASH_STARTER,
-                   FLOOR_PLACE, MAP_SOUNDS, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
+                   FLOOR_PLACE, MAP_SOUNDS, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_FLAG, QUAKE_MAP, QUAKE_SOUND,
+                   QUAKE_TYPE, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
                    SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
 from .field import SPELL_EFFECTS, spell_cost
 from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_CURRENT, ESCAPE_SAVE_FOLDER,
                     FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
+                    QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
                     SPELLS_SPECIAL_BUTTON, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
@@ -62,8 +64,8 @@ def field_manifest():
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
-    return lines + question_manifest() + door_manifest() + flash_manifest() + vehicle_manifest() + trap_manifest() + \
-        ['save field %s' % field_save_name()]
+    return (lines + question_manifest() + door_manifest() + flash_manifest() + quake_manifest() +
+            vehicle_manifest() + trap_manifest() + ['save field %s' % field_save_name()])
 
 
 def question_manifest():
@@ -92,6 +94,12 @@ def flash_manifest():
             'cutscene entry-point %d type %d text %d flag %d %d' %
             ((CUTSCENE_ENTRY_POINT, CUTSCENE_TYPE, CUTSCENE_TEXT) + CUTSCENE_FLAG),
             'save cutscene %s\\%s' % (CUTSCENE_SAVE_FOLDER, field_save_name())]
+
+
+def quake_manifest():
+    return ['quake area %d map %d entry-point %d type %d sound %d flag %d %d' %
+            ((QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT, QUAKE_TYPE, QUAKE_SOUND) + QUAKE_FLAG),
+            'save quake %s\\%s' % (QUAKE_SAVE_FOLDER, field_save_name())]
 
 
 def vehicle_manifest():

@@ -1,8 +1,9 @@
 """Areas and maps: area 2 and its map 1 (the field map: floors, map objects,
 zones, enemies, the door, the chest and the collapsing floor of map set 4,
 the question and its item offer), the small map that every other area's maps share,
-the demonstration contents a map set's own small map carries, and area 3's
-map 6 of map set 6, the small map with the screen flash.
+the demonstration contents a map set's own small map carries, area 3's
+map 6 of map set 6, the small map with the screen flash, and area 6's map 0 of
+map set 14, the small map with the camera quake.
 
 Map 1 of area 2 lies in no map set.  Its collision mesh (whole units, mesh
 y = minus object y) is a row of floors along z:
@@ -510,6 +511,36 @@ def flash_map_blocks(strict):
     b.add_list(SLOT_GROUPS, [(b.put(flash_group()), b'')])
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in flash_scripts()])
     return [area, b]
+
+
+# --- Area 6's map 0 (map set 14): the camera quake -----------------------------------------
+#
+# Area 6 has a block of its own whose maps are the small map but map 0,
+# which lies in map set 14: the small map plus entry point 1, whose arrival
+# script (1) spawns pool-1 type 235, map set 14's camera quake: after
+# fifteen calls map sound 39 (QUAKE_SAMPLE) and fifteen frames of vertical
+# shake, one smaller each with its sign changed, then event script 0 for
+# the member the player controls, which sets bit 2 of FLAG byte 0.  The
+# quake save (saves.py) enters there.
+
+QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT = 6, 0, 1
+QUAKE_TYPE, QUAKE_SOUND, QUAKE_SAMPLE = 235, 39, 30
+QUAKE_FLAG = (0, 0x04)             # FLAG byte, bit
+
+
+def quake_scripts():
+    """Event scripts 0 and 1 (op bytes, 255 ends)."""
+    set_flag = [4, QUAKE_FLAG[0], 3, QUAKE_FLAG[1], 255]
+    quake = [16, QUAKE_TYPE, 0, 0, 255]
+    return [bytes(set_flag), bytes(quake)]
+
+
+def quake_map_blocks(strict):
+    """Area 6's map 0 (area 6's block is object_maps.py's)."""
+    b = small_map_block('map-6-0', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=1)])
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in quake_scripts()])
+    b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(QUAKE_SOUND) + bytes([QUAKE_SAMPLE])), b'')])
+    return [b]
 
 
 SOLID_HALF, SOLID_HEIGHT = 40, 80

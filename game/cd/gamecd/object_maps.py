@@ -22,7 +22,7 @@ colour table goes there), one cycle word of a run of 4 colours from colour
 import struct
 
 from .blocks import SLOT_COLOUR_CYCLES, word
-from .maps import (PLATE_HEIGHT, PLATE_MODEL, SLOT_GROUPS, SMALL_MAP_ENTRY, add_demonstration_contents, empty_group,
+from .maps import (PLATE_HEIGHT, PLATE_MODEL, QUAKE_AREA, QUAKE_MAP, SLOT_GROUPS, quake_map_blocks, SMALL_MAP_ENTRY, add_demonstration_contents, empty_group,
                    small_area_block, small_map_block, variant_entry_point)
 
 TILE_AREA, TILE_MAP, TILE_ENTRY_POINT, TILE_VARIANT = 5, 4, 1, 1
@@ -49,14 +49,21 @@ def tile_map_blocks(strict):
     return [area, b]
 
 
+def area_6_blocks(strict):
+    """Area 6's block, its map 0 the camera quake's (maps.py), its map 5 the
+    colour cycle's."""
+    assert QUAKE_AREA == CYCLE_AREA
+    area = small_area_block('area-6', strict, {QUAKE_MAP: 'map-6-0', CYCLE_MAP: 'map-6-5'})
+    return [area] + quake_map_blocks(strict) + cycle_map_blocks(strict)
+
+
 def cycle_map_blocks(strict):
-    area = small_area_block('area-6', strict, {CYCLE_MAP: 'map-6-5'})
     b = small_map_block('map-6-5', strict)
     cycle_words = b.put(struct.pack('<II', CYCLE_START | CYCLE_LENGTH << 8 | CYCLE_PERIOD << 16, 0))
     b.add_list(SLOT_COLOUR_CYCLES, [(cycle_words, word(CYCLE_ROW))])
     add_demonstration_contents(b)
-    return [area, b]
+    return [b]
 
 
 def object_map_blocks(strict):
-    return tile_map_blocks(strict) + cycle_map_blocks(strict)
+    return tile_map_blocks(strict) + area_6_blocks(strict)

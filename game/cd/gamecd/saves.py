@@ -8,7 +8,7 @@ import struct
 from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
-                   ITEM_IDENTIFIED)
+                   ITEM_IDENTIFIED, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP)
 from .object_maps import TILE_AREA, TILE_ENTRY_POINT, TILE_MAP
 from .tim import TRANSPARENT
 
@@ -202,6 +202,15 @@ CUTSCENE_SAVE_FOLDER = 'cutscene'
 
 def cutscene_save():
     return field_save_entering(FLASH_AREA, FLASH_MAP, CUTSCENE_ENTRY_POINT)
+
+
+# The quake save enters area 6's map 0 at the entry point whose script
+# spawns map set 14's camera quake.
+QUAKE_SAVE_FOLDER = 'quake'
+
+
+def quake_save():
+    return field_save_entering(QUAKE_AREA, QUAKE_MAP, QUAKE_ENTRY_POINT)
 
 
 # The vehicle save enters area 10's map 0 (map set 20) on the boarding place,

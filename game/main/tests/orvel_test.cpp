@@ -115,6 +115,7 @@ struct TraceFrame {
     std::vector<std::string> items;
     long eye[3] = {}, look[3] = {};
     int screen[2] = {}, sprite[2] = {};
+    int shake = 0;   // the view's vertical shake, the line's last word
     long X() const { return x >> 12; }
     long Y() const { return y >> 12; }
     long Z() const { return z >> 12; }
@@ -145,6 +146,8 @@ bool ParseTraceLine(const std::string &line, TraceFrame &f)
             return false;
         }
     }
+    size_t shake = line.rfind(" shake ");
+    if (shake != std::string::npos) f.shake = atoi(line.c_str() + shake + 7);
     return (bool)(in >> w >> f.screen[0] >> f.screen[1] >> w >> f.sprite[0] >> f.sprite[1]);
 }
 
@@ -1956,6 +1959,74 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     EXPECT_GT(bright.r + bright.g + bright.b, dark.r + dark.g + dark.b + 150)
         << "frames " << scene->firstFrame << "-" << scene->lastFrame << " " << Show(dark) << ", frames "
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+}
+
+// The quake save enters area 6's map 0 (map set 14) at the entry point
+// whose script spawns the camera quake: fifteen calls' wait, the map's
+// sound 39 in the sixteenth, then the view shaken 15 frames, one smaller
+// each with its sign changed (-14, 13, ... 0), and in the last script 0,
+// which sets FLAG byte 0's bit 2.  Each frame line shows the shake its
+// frame left.
+TEST_F(OrvelFlash, TheCameraQuakeShakesFifteenFramesThenSetsTheFlag)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int type = -1, sound = -1, flagByte = -1, flagBit = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "quake")) {
+        if (words.size() == 14 && words[1] == "area") {
+            type = atoi(words[8].c_str()), sound = atoi(words[10].c_str());
+            flagByte = atoi(words[12].c_str()), flagBit = atoi(words[13].c_str());
+        }
+    }
+    ASSERT_EQ(type, 235) << "no quake in the manifest";
+    ASSERT_EQ(flagByte, 0);
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "quake\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no quake save";
+    ASSERT_TRUE(StartWithSave(save));
+    ASSERT_TRUE(KeysToTheRosterQuestion());
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(AnswerAndTakePictures(window, 40, 1)) << "not in the field; the game's log:\n" << Events();
+    bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 0 by ") >= 0 || !Running(); }, 180000, 500);
+    WaitFor([&] { return !Trace().empty() && (Trace().back().flag & flagBit) != 0; }, 20000, 500);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(ended) << "the quake never ended; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    int spawned = FindEvent(events, "spawn p1:");
+    ASSERT_GE(spawned, 0) << "no quake";
+    EXPECT_NE(events[spawned].line.find(" type 235 "), std::string::npos) << events[spawned].line;
+    long start = events[spawned].frame;
+    int played = FindEvent(events, "map sound plain " + std::to_string(sound) + " ");
+    ASSERT_GE(played, 0) << "no map sound " << sound;
+    EXPECT_EQ(events[played].frame - start, 15);
+    std::vector<long> shakeFrames;
+    std::vector<int> shakes;
+    for (const TracedEvent &e : events) {
+        int x = 0, y = 0, z = 0;
+        if (sscanf(e.line.c_str(), "shake %d %d %d", &x, &y, &z) == 3) shakeFrames.push_back(e.frame - start), shakes.push_back(y);
+    }
+    std::vector<int> expected;
+    std::vector<long> expectedFrames;
+    for (int k = 0; k < 15; k++) {
+        expected.push_back(k % 2 == 0 ? -(14 - k) : 14 - k);
+        expectedFrames.push_back(16 + k);
+    }
+    EXPECT_EQ(shakes, expected);
+    EXPECT_EQ(shakeFrames, expectedFrames);
+    EXPECT_EQ(events[FindEvent(events, "script 0 by ")].frame - start, 30);
+    // The frame lines: the shakes as the frames left them, the bit from the
+    // line after the last.
+    std::vector<int> lineShakes;
+    long firstWithBit = -1;
+    for (const TraceFrame &f : Trace()) {
+        if (f.shake != 0) lineShakes.push_back(f.shake);
+        if (firstWithBit < 0 && (f.flag & flagBit)) firstWithBit = f.frame;
+    }
+    expected.pop_back();
+    EXPECT_EQ(lineShakes, expected);
+    EXPECT_EQ(firstWithBit - start, 31) << "the frame line written after frame 30 carries the bit";
 }
 
 // The spells save: the leader, a caster of school 0, knows spell 1, its

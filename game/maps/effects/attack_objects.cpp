@@ -39,7 +39,7 @@ static SpriteDescriptor ImpactSprites[] = {
 
 // A member that area attacks may strike now: hittable, not busy, not
 // under a hit timer.
-static bool Open(const ObjectRecord *member)
+bool MemberOpen(const ObjectRecord *member)
 {
     return EffectCanHitMember(member) && member->busy == 0 && member->hitTimer == 0;
 }
@@ -57,7 +57,7 @@ enum { PUFF_REACH = 80, PUFF_MEMBER_RAISE = 60, PUFF_FRAME_TIME = 5 };
 
 // ResolveAttack with the enemy's attack power (its kind's first derived
 // value) lowered by a quarter for this one blow.
-static void StrikeAtThreeQuarters(ObjectRecord *enemy, ObjectRecord *member)
+void StrikeAtThreeQuarters(ObjectRecord *enemy, ObjectRecord *member)
 {
     CombatRecord *combat = nullptr;
     uint8_t *entry = nullptr;
@@ -68,6 +68,8 @@ static void StrikeAtThreeQuarters(ObjectRecord *enemy, ObjectRecord *member)
     StrikeWith(enemy, member, 16);
     if (kind) kind->derived[0] = kept;
 }
+
+static void StrikeForOwner(ObjectRecord *r, ObjectRecord *member) { StrikeAtThreeQuarters(OrSpare(r->owner), member); }
 
 void BreathPuffAttack(ObjectRecord *r, int mapSet)
 {
@@ -87,34 +89,43 @@ void BreathPuffAttack(ObjectRecord *r, int mapSet)
         r->spriteFrame = (uint8_t)(1 + GameRandom() % 3);
         r->spawnParam1 = PuffMembers[m].column < 0 ? (uint8_t)r->gravity : (uint8_t)PuffMembers[m].column;
     }
-    if (r->state == 1) {
-        r->x = r->vx + rsin(r->rotY) * r->busy;
-        r->z = r->vz + rcos(r->rotY) * r->busy;
-        r->y -= PuffMembers[m].fall << 12;
-        r->scaleX = (int16_t)(r->scaleX + PuffMembers[m].growth);
-        r->scaleY = (int16_t)(r->scaleY + PuffMembers[m].growth);
-        AddObjectColour(r, -7, -7, -7);
-        if (r->red == 0) r->state = 2;
-        ResolveGroundCollision(r);
-        if ((r->collision & WALL_OR_EDGE) || r->floorHeight >= r->y) r->state = 2;
-        if (--r->work20 == 0) {
-            r->work20 = PUFF_FRAME_TIME;
-            r->spriteFrame = (uint8_t)(r->spriteFrame % 3 + 1);
-        }
-        r->busy += 20;
+    if (r->state == 1) BreathFlightStep(r, PuffMembers[m].fall, PuffMembers[m].growth);
+    if (BreathHits(r, PUFF_REACH, StrikeForOwner)) return;
+    if (r->state == 2) EndEffect(r);
+}
+
+void BreathFlightStep(ObjectRecord *r, int32_t fall, int32_t growth)
+{
+    r->x = r->vx + rsin(r->rotY) * r->busy;
+    r->z = r->vz + rcos(r->rotY) * r->busy;
+    r->y -= fall << 12;
+    r->scaleX = (int16_t)(r->scaleX + growth);
+    r->scaleY = (int16_t)(r->scaleY + growth);
+    AddObjectColour(r, -7, -7, -7);
+    if (r->red == 0) r->state = 2;
+    ResolveGroundCollision(r);
+    if ((r->collision & WALL_OR_EDGE) || r->floorHeight >= r->y) r->state = 2;
+    if (--r->work20 == 0) {
+        r->work20 = PUFF_FRAME_TIME;
+        r->spriteFrame = (uint8_t)(r->spriteFrame % 3 + 1);
     }
+    r->busy += 20;
+}
+
+bool BreathHits(ObjectRecord *r, int32_t reach, void (*hit)(ObjectRecord *r, ObjectRecord *member))
+{
     for (int n = 0; n < 4; n++) {
         ObjectRecord *member = &PartyRecords[n];
-        if (!Open(member) || DistanceTo(r, member->x, member->y + (PUFF_MEMBER_RAISE << 12), member->z) >= PUFF_REACH) {
+        if (!MemberOpen(member) || DistanceTo(r, member->x, member->y + (PUFF_MEMBER_RAISE << 12), member->z) >= reach) {
             continue;
         }
         if (IsFrontalBlock(member, r->x, r->y, r->z)) {
             EndEffect(r);
-            return;
+            return true;
         }
-        StrikeAtThreeQuarters(OrSpare(r->owner), member);
+        hit(r, member);
     }
-    if (r->state == 2) EndEffect(r);
+    return false;
 }
 
 // --- Fire spark --------------------------------------------------------------------------------
@@ -272,7 +283,7 @@ static void Boulder(ObjectRecord *r)
     }
     for (int n = 0; n < 4; n++) {
         ObjectRecord *member = &PartyRecords[n];
-        if (Open(member) && DistanceTo(r, member->x, member->y, member->z) < 30) {
+        if (MemberOpen(member) && DistanceTo(r, member->x, member->y, member->z) < 30) {
             StrikeWith(OrSpare(r->parent), member, 16);
         }
     }

@@ -73,6 +73,8 @@ void StrikeWith(ObjectRecord *attacker, ObjectRecord *member, int16_t hitTimer);
 ObjectRecord *ShapeHit(ObjectRecord *r, const AttackShape &shape, bool touch, bool *blocked = nullptr);
 // World-unit distance from the record to a point (20.12).
 int32_t DistanceTo(const ObjectRecord *r, int32_t x, int32_t y, int32_t z);
+// World-unit distance between two records' positions.
+inline int32_t PointDistance(const ObjectRecord *a, const ObjectRecord *b) { return DistanceTo(a, b->x, b->y, b->z); }
 
 // The model number from which the loaded map's own models start.
 extern int32_t FirstMapModel;
@@ -107,6 +109,19 @@ template <int SET> void Pool2Type193EmitterAt(ObjectRecord *record) { DomeEmitte
 
 // --- Attack objects (attack_objects.cpp, waves_and_shots.cpp) --------------------------------
 void BreathPuffAttack(ObjectRecord *record, int mapSet);
+// A breath sprite's flight from the start point in the velocity words,
+// busy units along its heading (+20 a call), falling, growing and fading,
+// its picture stepping 1-3 every 5 calls: state 2 once black, at a wall
+// or on the floor.
+void BreathFlightStep(ObjectRecord *record, int32_t fall, int32_t growth);
+// A member area attacks may strike now: hittable, not busy, no hit timer.
+bool MemberOpen(const ObjectRecord *member);
+// ResolveAttack at three quarters of the enemy's attack power, hit timer 16.
+void StrikeAtThreeQuarters(ObjectRecord *enemy, ObjectRecord *member);
+// Each open member whose point 60 units up lies within reach of the
+// record: a guard that faces it ends the record (true, no further member
+// tried); any other is handed to hit.
+bool BreathHits(ObjectRecord *record, int32_t reach, void (*hit)(ObjectRecord *record, ObjectRecord *member));
 template <int SET> void Pool3Type223AttackAt(ObjectRecord *record) { BreathPuffAttack(record, SET); }
 void FireSparkAttack(ObjectRecord *record, int mapSet);
 template <int SET> void Pool3Type243AttackAt(ObjectRecord *record) { FireSparkAttack(record, SET); }
@@ -128,6 +143,8 @@ template <int SET> void Pool2Type218AttackAt(ObjectRecord *record) { HomingShot(
 struct SwarmKind {
     int spriteType;
     bool throughWrapper;
+    bool numbersSprites;   // each sprite's index into work72 (0-10, 0 on arrival, 1 after)
+    bool endsAtZero;       // a sprite every third frame until the count reaches 0
 };
 void SwarmController(ObjectRecord *record, const SwarmKind &kind);
 void SwarmAttack(ObjectRecord *record, int mapSet);
@@ -197,6 +214,36 @@ void TwinWave(ObjectRecord *record);
 void BeamLauncher(ObjectRecord *record);
 void Beam(ObjectRecord *record);
 
+// --- Sweep arms and their emitters (sweep_arms.cpp) ------------------------------------------
+// Members by map set: the dual emitter (15 with its sounds and numbered
+// swarm, 24), the arm (15, 16, 23, 24, 26: pivot, colours, hit), the
+// arm's flash (16 and 23 follow the swing, 26 stays).
+void DualAttackEmitter(ObjectRecord *record, int mapSet);
+void SweepArm(ObjectRecord *record, int mapSet);
+void SweepArmFlash(ObjectRecord *record, int mapSet);
+template <int SET> void DualAttackEmitterAt(ObjectRecord *record) { DualAttackEmitter(record, SET); }
+template <int SET> void SweepArmAt(ObjectRecord *record) { SweepArm(record, SET); }
+template <int SET> void SweepArmFlashAt(ObjectRecord *record) { SweepArmFlash(record, SET); }
+
+// --- Unique effects of map sets 13 to 16 (set_13_16_effects.cpp) ----------------------------
+// Members by map set: the arcing spark (13, 26), the storm (14 with its
+// sounds and script, 15), the flag pillar (14, 15), the lightning chain
+// (16, 27).
+void ArcingSpark(ObjectRecord *record, int mapSet);
+void StreakStorm(ObjectRecord *record, int mapSet);
+void FlagPillar(ObjectRecord *record, int mapSet);
+void LightningSegment(ObjectRecord *record, int mapSet);
+template <int SET> void ArcingSparkAt(ObjectRecord *record) { ArcingSpark(record, SET); }
+template <int SET> void StreakStormAt(ObjectRecord *record) { StreakStorm(record, SET); }
+template <int SET> void FlagPillarAt(ObjectRecord *record) { FlagPillar(record, SET); }
+template <int SET> void LightningSegmentAt(ObjectRecord *record) { LightningSegment(record, SET); }
+
+// --- Unique effects of map sets 23 to 25 (set_23_25_effects.cpp) ----------------------------
+// The breath stream by map set: 23 lays its status once per member and
+// emitter, 24 every time.
+void BreathStream(ObjectRecord *record, int mapSet);
+template <int SET> void BreathStreamAt(ObjectRecord *record) { BreathStream(record, SET); }
+
 // --- Effect objects (effect_objects.cpp) -------------------------------------------------------
 // Swarm sprites by map set: what stands in for a missing target or
 // controller, and the hum of map sets 14 and 15.
@@ -244,6 +291,7 @@ int32_t PlayScriptedAnimation(ObjectRecord *enemy, ObjectRecord *scriptObject, i
 int32_t PlayScriptedAnimationShort(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 int32_t PlayScriptedAnimationBackward(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 int32_t PlayScriptedAnimationRange(ObjectRecord *enemy, ObjectRecord *scriptObject, int first, int last, int hold);
+int32_t PlayScriptedAnimationForthAndBack(ObjectRecord *enemy, ObjectRecord *scriptObject, int animation);
 
 // --- Shock waves (shock_waves.cpp) -----------------------------------------------------------
 // Members by map set: the emitter's ring type and kind draw, the ring's
@@ -267,9 +315,23 @@ struct SweepLaunch {
     int32_t side;
     int16_t variant;
     bool sounds;
+    bool sideInGravity;   // the side into gravity instead of work92
 };
 void SweepLauncherSteps(ObjectRecord *record, ObjectRecord *enemy, const SweepLaunch &launch);
 template <int SET> void SweepAttackObjectAt(ObjectRecord *record) { SweepAttackObject(record, SET); }
+// The stroke every sweep shares (state 1 out, state 2 back): the pivot
+// it swings from (the position; rotations are the steps'), the hit on a
+// member in its window once per stroke, the pool-3 type of its first frame.
+struct SweepStroke {
+    void (*pivot)(ObjectRecord *record, const ObjectRecord *owner, const ObjectRecord *emitter);
+    void (*hit)(ObjectRecord *record, ObjectRecord *owner, ObjectRecord *member);
+    int flashType;
+};
+// The set-up (colour null: the inherited one kept) and the stroke's steps.
+void SweepStrokeSetUp(ObjectRecord *record, const uint8_t *colour);
+void SweepStrokeSteps(ObjectRecord *record, ObjectRecord *owner, ObjectRecord *emitter, const SweepStroke &stroke);
+// Variant 1's random choice of nine status effects (seven: the first seven).
+extern const int8_t SweepChoiceOfNine[9];
 
 // --- Flash starters (flash_starters.cpp) and the three-phase particle (three_phase_particle.cpp) ---
 // The flash sequence at the member's map object, with its particle type.

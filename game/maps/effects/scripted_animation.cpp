@@ -129,6 +129,48 @@ int32_t PlayScriptedAnimationRange(ObjectRecord *e, ObjectRecord *scriptObject, 
     return 0;
 }
 
+// Up to frame 10, a hold of 10 calls, back down to frame 0 (where it stays,
+// finished, until a new command is taken).
+int32_t PlayScriptedAnimationForthAndBack(ObjectRecord *e, ObjectRecord *scriptObject, int animation)
+{
+    enum { FORTH = 1, HOLD, BACK, TURN_FRAME = 9, HOLD_CALLS = 10 };
+    if (PhaseStep(e)) {
+        e->work72 = FORTH;
+        e->frame = -1;
+        e->animation = (int16_t)animation;
+    }
+    if (e->work72 == FORTH) {
+        if (++e->frame > TURN_FRAME) {
+            e->gravity = HOLD_CALLS;
+            e->work72 = HOLD;
+        }
+    } else if (e->work72 == HOLD) {
+        if (--e->gravity < 0) e->work72 = BACK;
+    } else if (e->work72 == BACK) {
+        if (--e->frame <= 0) {
+            e->frame = 0;
+            return Completed(e, scriptObject);
+        }
+    }
+    return 0;
+}
+
+// Map set 17's puppets: each enemy of kind 2 held from its own routine
+// plays command 1 (animation 0) or 2 (animation 3 forth and back), end
+// scripts for its link; one step per spawn.
+void PuppetDriver(ObjectRecord *r)
+{
+    enum { PUPPET_KIND = 2 };
+    for (ObjectRecord &e : EnemyRecords) {
+        if (!(e.flags & OBJ_ACTIVE) || !(e.flags & OBJ_SKIP) || (e.kind & 0xFF) != PUPPET_KIND) continue;
+        LatchEnemyScriptCommand(&e);
+        uint32_t command = Word(&e) & COMMAND_BITS;
+        if (command == 1) PlayScriptedAnimation(&e, e.link, 0);
+        else if (command == 2) PlayScriptedAnimationForthAndBack(&e, e.link, 3);
+    }
+    EndEffect(r);
+}
+
 // --- The controllers of map set 0 --------------------------------------------------------------
 
 namespace {

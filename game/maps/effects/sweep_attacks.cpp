@@ -64,10 +64,11 @@ void SweepLauncherSteps(ObjectRecord *r, ObjectRecord *enemy, const SweepLaunch 
         r->work22 = WAIT_FRAMES;
         int16_t variant = r->gravity;
         if (launch.variant >= 0) r->gravity = launch.variant;
-        r->work92 = launch.side;
-        SpawnPool2Object(r, launch.sweepType, 0, -1);
-        r->work92 = -launch.side;
-        SpawnPool2Object(r, launch.sweepType, 0, -1);
+        for (int sign = 1; sign >= -1; sign -= 2) {
+            if (launch.sideInGravity) r->gravity = (int16_t)(sign * launch.side);
+            else r->work92 = sign * launch.side;
+            SpawnPool2Object(r, launch.sweepType, 0, -1);
+        }
         r->gravity = variant;
         if (launch.sounds) PlaySoundNearListener(r, 21, 2048, 4864);
     } else if (r->state == 3) {
@@ -89,7 +90,7 @@ void SweepAttackEmitter(ObjectRecord *r, int mapSet)
     SweepLauncherSteps(r, enemy, launch);
 }
 
-static const int8_t VariantOneEffects[9] = {
+const int8_t SweepChoiceOfNine[9] = {
     STATUS_BIT00, STATUS_BIT02, STATUS_BIT17, STATUS_BIT03, STATUS_BIT05,
     STATUS_BIT04, STATUS_BIT08, STATUS_BIT01, STATUS_BIT09,
 };
@@ -98,7 +99,7 @@ static int32_t VariantEffect(int variant)
 {
     switch (variant) {
     case 0: return STATUS_BIT02;
-    case 1: return VariantOneEffects[GameRandom() % 9];
+    case 1: return SweepChoiceOfNine[GameRandom() % 9];
     case 2: return STATUS_BIT03;
     }
     return -1;
@@ -107,8 +108,6 @@ static int32_t VariantEffect(int variant)
 // The point 15 units to the sweep's side of the enemy's own point.
 static void CentrePoint(ObjectRecord *r, const ObjectRecord *enemy, const ObjectRecord *emitter)
 {
-    r->rotZ = 1024;
-    r->rotY = (int16_t)(enemy->rotY + 3072);
     r->y = enemy->y + emitter->vy;
     r->x = enemy->x + 15 * rsin(enemy->rotY + r->work92) + emitter->vx;
     r->z = enemy->z + 15 * rcos(enemy->rotY + r->work92) + emitter->vz;
@@ -120,22 +119,21 @@ static void ToTip(ObjectRecord *r, const ObjectRecord *enemy)
     r->z += rcos(enemy->rotY) * r->work22;
 }
 
-static void StrokeHits(ObjectRecord *r, ObjectRecord *enemy)
+// Each member within 200 units of the tip and within 800 angle units of
+// the owner's heading, once per stroke.
+static void StrokeHits(ObjectRecord *r, ObjectRecord *owner, const SweepStroke &stroke)
 {
-    if (r->gravity < 0 || r->gravity > 2) {
-        return;
-    }
     for (int n = 0; n < 4; n++) {
         ObjectRecord *member = &PartyRecords[n];
         if (!EffectCanHitMember(member)) {
             continue;
         }
         int32_t dx = (member->x - r->x) >> 12, dy = (member->y - r->y) >> 12, dz = (member->z - r->z) >> 12;
-        int32_t a = (ratan2(dx, dz) - enemy->rotY) & 4095;
+        int32_t a = (ratan2(dx, dz) - owner->rotY) & 4095;
         bool ahead = a < HIT_ANGLE || a > 4096 - HIT_ANGLE;
         if (SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz)) < HIT_RANGE && ahead && !(r->work68 & (1 << n))) {
             r->work68 |= 1 << n;
-            HitWrapper(VariantEffect(r->gravity), enemy, member, 0);
+            stroke.hit(r, owner, member);
         }
     }
 }
@@ -143,34 +141,33 @@ static void StrokeHits(ObjectRecord *r, ObjectRecord *enemy)
 // A withdrawing sweep's colour byte loses an eighth, rounded up.
 static uint8_t Withdraw(uint8_t c) { return (uint8_t)(c - (c + 7) / 8); }
 
-void SweepAttackObject(ObjectRecord *r, int mapSet)
+void SweepStrokeSetUp(ObjectRecord *r, const uint8_t *colour)
 {
-    ObjectRecord *enemy = r->owner ? r->owner : &NullObjectRecord;
-    ObjectRecord *emitter = r->parent ? r->parent : &NullObjectRecord;
-    if (r->state == 0) {
-        static const uint8_t colours[3][3] = {{0, 130, 150}, {150, 0, 0}, {150, 0, 150}};
-        r->animationSet = 0;
-        r->scaleX = r->scaleZ = 250;
-        r->scaleY = 0;
-        r->spawnParam1 = 3;
-        r->spawnParam2 = 1;
-        r->state = 1;
-        r->busy = STROKE_FRAMES;
-        if (r->gravity >= 0 && r->gravity <= 2) {
-            r->red = colours[r->gravity][0], r->green = colours[r->gravity][1], r->blue = colours[r->gravity][2];
-        }
-        r->renderBits &= ~RENDER_CULL;
-        r->work22 = 0;
-        r->work68 = 0;
-    }
+    r->animationSet = 0;
+    r->scaleX = r->scaleZ = 250;
+    r->scaleY = 0;
+    r->spawnParam1 = 3;
+    r->spawnParam2 = 1;
+    r->state = 1;
+    r->busy = STROKE_FRAMES;
+    if (colour) r->red = colour[0], r->green = colour[1], r->blue = colour[2];
+    r->renderBits &= ~RENDER_CULL;
+    r->work22 = 0;
+    r->work68 = 0;
+}
+
+void SweepStrokeSteps(ObjectRecord *r, ObjectRecord *owner, ObjectRecord *emitter, const SweepStroke &stroke)
+{
     if (r->state == 1) {
-        CentrePoint(r, enemy, emitter);
+        r->rotZ = 1024;
+        r->rotY = (int16_t)(owner->rotY + 3072);
+        stroke.pivot(r, owner, emitter);
         if (r->busy == STROKE_FRAMES) {
-            SpawnPool3Object(r, &r->x, nullptr, Members[MemberIndex(mapSet)].flashType, 0, -1);
+            SpawnPool3Object(r, &r->x, nullptr, stroke.flashType, 0, -1);
         }
         int32_t centre[3] = {r->x, r->y, r->z};
-        ToTip(r, enemy);
-        StrokeHits(r, enemy);
+        ToTip(r, owner);
+        StrokeHits(r, owner, stroke);
         ResolveGroundCollision(r);
         r->x = centre[0], r->y = centre[1], r->z = centre[2];
         r->scaleY = (int16_t)(r->scaleY + ((FULL_LENGTH - r->scaleY) >> 2));
@@ -185,8 +182,10 @@ void SweepAttackObject(ObjectRecord *r, int mapSet)
         }
     }
     if (r->state == 2) {
-        CentrePoint(r, enemy, emitter);
-        ToTip(r, enemy);
+        r->rotZ = 1024;
+        r->rotY = (int16_t)(owner->rotY + 3072);
+        stroke.pivot(r, owner, emitter);
+        ToTip(r, owner);
         r->rotZ = 3072;
         r->scaleY = (int16_t)(r->scaleY - (r->scaleY + 3) / 4);
         r->red = Withdraw(r->red), r->green = Withdraw(r->green), r->blue = Withdraw(r->blue);
@@ -194,4 +193,21 @@ void SweepAttackObject(ObjectRecord *r, int mapSet)
             r->flags &= ~OBJ_ACTIVE;
         }
     }
+}
+
+static void VariantHit(ObjectRecord *r, ObjectRecord *enemy, ObjectRecord *member)
+{
+    if (r->gravity >= 0 && r->gravity <= 2) HitWrapper(VariantEffect(r->gravity), enemy, member, 0);
+}
+
+void SweepAttackObject(ObjectRecord *r, int mapSet)
+{
+    ObjectRecord *enemy = r->owner ? r->owner : &NullObjectRecord;
+    ObjectRecord *emitter = r->parent ? r->parent : &NullObjectRecord;
+    if (r->state == 0) {
+        static const uint8_t colours[3][3] = {{0, 130, 150}, {150, 0, 0}, {150, 0, 150}};
+        SweepStrokeSetUp(r, r->gravity >= 0 && r->gravity <= 2 ? colours[r->gravity] : nullptr);
+    }
+    const SweepStroke stroke = {CentrePoint, VariantHit, Members[MemberIndex(mapSet)].flashType};
+    SweepStrokeSteps(r, enemy, emitter, stroke);
 }

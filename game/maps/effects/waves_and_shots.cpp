@@ -174,7 +174,10 @@ void SwarmController(ObjectRecord *r, const SwarmKind &kind)
     }
     if (r->state == 0) {
         r->work68 = 0;
-        for (int i = 0; i < SWARM_SPRITES; i++) SpawnPool3Object(r, &r->x, nullptr, kind.spriteType, 0, -1);
+        for (int i = 0; i < SWARM_SPRITES; i++) {
+            if (kind.numbersSprites) r->work72 = i;
+            SpawnPool3Object(r, &r->x, nullptr, kind.spriteType, 0, -1);
+        }
         r->busy = 0;
         r->state = 1;
     }
@@ -187,6 +190,7 @@ void SwarmController(ObjectRecord *r, const SwarmKind &kind)
             r->state = 2;
             r->work20 = 0;
             r->busy = (int16_t)(15 + GameRandom() % 10);
+            if (kind.numbersSprites) r->work72 = 0;
             ObjectRecord *target = OrSpare(r->stoodOn);
             int32_t refused = kind.throughWrapper ? HitWrapper(STATUS_STACK_COUNTER, enemy, target, 0)
                                                   : StatusEffectTable[STATUS_STACK_COUNTER](enemy, target, 0) != 0;
@@ -195,8 +199,16 @@ void SwarmController(ObjectRecord *r, const SwarmKind &kind)
     } else if (r->state == 2) {
         if (++r->work20 == 3) {
             r->work20 = 0;
-            if (r->busy > 0) SpawnPool3Object(r, &r->x, nullptr, kind.spriteType, 0, -1);
-            if (--r->busy <= SWARM_LAST) EndEffect(r);
+            if (kind.endsAtZero) {
+                SpawnPool3Object(r, &r->x, nullptr, kind.spriteType, 0, -1);
+                if (--r->busy == 0) EndEffect(r);
+            } else {
+                if (r->busy > 0) {
+                    SpawnPool3Object(r, &r->x, nullptr, kind.spriteType, 0, -1);
+                    if (kind.numbersSprites) r->work72 = 1;
+                }
+                if (--r->busy <= SWARM_LAST) EndEffect(r);
+            }
         }
     }
 }

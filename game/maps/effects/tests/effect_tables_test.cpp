@@ -92,7 +92,7 @@ TEST_F(EffectTables, ShockWaveAndSweepMembersStandInTheirSetsTables)
         {16, 224, 224, SweepAttackEmitterAt<16>, SweepAttackObjectAt<16>},
         {27, 224, 224, SweepAttackEmitterAt<27>, SweepAttackObjectAt<27>},
         {11, 222, 222, SweepAttackEmitterAt<11>, ElementBeam},
-        {23, 223, 223, SweepAttackEmitterAt<23>, SweepArm},
+        {23, 223, 223, SweepAttackEmitterAt<23>, SweepArmAt<23>},
     };
     for (const Member &m : members) {
         EXPECT_EQ(Entry(m.set, 1, m.emitterType), m.emitter) << m.set;
