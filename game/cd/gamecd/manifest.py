@@ -5,6 +5,7 @@ content: the drawing data, the screens, the field map, its question, door,
 chest and collapsing floor, area 3's flash and cut-scene, area 10's vehicle,
 the spells that start effects, and the saves."""
 from .area_10 import RAMP_SOUNDS, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE
+from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP, PILLAR_PLACE
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
                    CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
@@ -17,7 +18,7 @@ from .field import SPELL_EFFECTS, spell_cost
 from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_CURRENT, ESCAPE_SAVE_FOLDER,
                     FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
-                    SPELLS_SPECIAL_BUTTON, VEHICLE_SAVE_FOLDER, card_saves, field_save_name, item_saves, party_saves)
+                    SPELLS_SPECIAL_BUTTON, VEHICLE_SAVE_FOLDER, PILLAR_SAVE_FOLDER, card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .sounds import base_tone
@@ -61,7 +62,7 @@ def field_manifest():
     lines += ['field zone %d %d %d %d %d %d %d %d' % ((k, s) + c + h)
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
-    return lines + question_manifest() + door_manifest() + flash_manifest() + vehicle_manifest() + \
+    return lines + question_manifest() + door_manifest() + flash_manifest() + vehicle_manifest() + pillar_manifest() + \
         ['save field %s' % field_save_name()]
 
 
@@ -100,6 +101,14 @@ def vehicle_manifest():
             'vehicle place %d %d %d heading %d' % (VEHICLE_PLACE + (VEHICLE_HEADING,)),
             'vehicle ramp-sounds %d %d hertz %d' % (RAMP_SOUNDS + (base_tone(RAMP_SOUNDS[0]),)),
             'save vehicle %s\\%s' % (VEHICLE_SAVE_FOLDER, field_save_name())]
+
+
+def pillar_manifest():
+    """Area 9's map of map set 19: pillar 1's place and the tone of its
+    first sound (map sound 20, base sample 20)."""
+    return ['pillar area %d map %d entry-point %d' % (PILLAR_AREA, PILLAR_MAP, PILLAR_ENTRY_POINT),
+            'pillar place %d %d %d sound %d hertz %d' % (PILLAR_PLACE + (20, base_tone(20))),
+            'save pillar %s\\%s' % (PILLAR_SAVE_FOLDER, field_save_name())]
 
 
 def card_manifest():
