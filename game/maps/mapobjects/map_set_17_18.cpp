@@ -14,7 +14,7 @@ enum { SAILING = 1, SINKING = 2, CAPSIZING = 3, SUNK = 99 };
 enum { RAFT_SPLASH = 49, RAFT_SINK_SOUND = 20, SHORE_X = 2600, FALLEN_IN_Y = -200, DROWNED_Y = -500 };
 enum { RAFT_SPIN = 600, RAFT_DRIFT = 30, PIECE_END = 10 };
 
-// Every qualifying member's, and every active party record's, tests.
+// A living member below the height (20.12).
 bool AnyQualifyingMemberBelow(int32_t y)
 {
     for (const ObjectRecord &m : PartyRecords) {
@@ -22,6 +22,8 @@ bool AnyQualifyingMemberBelow(int32_t y)
     }
     return false;
 }
+
+// Event script 0 for every active party record below the height (units).
 void ScriptForPartyBelow(int units)
 {
     for (ObjectRecord &m : PartyRecords) {
