@@ -30,12 +30,12 @@ struct CollisionMeshBuilder {
         return Add({{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}, flags, layer, variant);
     }
     // A level floor of square tiles, `columns` by `rows` of side `tile`, its
-    // corner at (x0, z0), height y.
-    void TiledFloor(int x0, int z0, int columns, int rows, int tile, int y)
+    // corner at (x0, z0), height y, every face with the flags given.
+    void TiledFloor(int x0, int z0, int columns, int rows, int tile, int y, uint16_t flags = 0)
     {
         for (int x = 0; x < columns; x++) {
             for (int z = 0; z < rows; z++) {
-                Floor(x0 + x * tile, z0 + z * tile, x0 + (x + 1) * tile, z0 + (z + 1) * tile, y);
+                Floor(x0 + x * tile, z0 + z * tile, x0 + (x + 1) * tile, z0 + (z + 1) * tile, y, flags);
             }
         }
     }

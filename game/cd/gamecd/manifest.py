@@ -2,10 +2,11 @@
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
-chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, area 10's
-vehicle and trap, the spells that start effects, and the saves."""
+chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, area 9's
+pillar, area 10's vehicle and trap, the spells that start effects, and the saves."""
 from .area_10 import (RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP, TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND,
                       TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
+from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP, PILLAR_PLACE
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
                    CAMERA_MOVE_FRAMES, CAMERA_RETURN_FRAMES, CAMERA_WAIT_FRAMES, CHEST_NUMBER, CHEST_OPEN_SOUND,
@@ -20,7 +21,8 @@ from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_C
                     FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
                     QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
-                    SPELLS_SPECIAL_BUTTON, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves, field_save_name, item_saves, party_saves)
+                    SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves,
+                    field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .sounds import base_tone
@@ -65,7 +67,7 @@ def field_manifest():
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
     return (lines + question_manifest() + door_manifest() + flash_manifest() + quake_manifest() +
-            vehicle_manifest() + trap_manifest() + ['save field %s' % field_save_name()])
+            vehicle_manifest() + trap_manifest() + pillar_manifest() + ['save field %s' % field_save_name()])
 
 
 def question_manifest():
@@ -120,6 +122,14 @@ def trap_manifest():
             'trap shot-type %d sound %d pitch %d hertz %d' %
             (TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH, base_tone(TRAP_SOUND)),
             'save trap %s\\%s' % (TRAP_SAVE_FOLDER, field_save_name())]
+
+
+def pillar_manifest():
+    """Area 9's map of map set 19: pillar 1's place and the tone of its
+    first sound (map sound 20, base sample 20)."""
+    return ['pillar area %d map %d entry-point %d' % (PILLAR_AREA, PILLAR_MAP, PILLAR_ENTRY_POINT),
+            'pillar place %d %d %d sound %d hertz %d' % (PILLAR_PLACE + (20, base_tone(20))),
+            'save pillar %s\\%s' % (PILLAR_SAVE_FOLDER, field_save_name())]
 
 
 def card_manifest():

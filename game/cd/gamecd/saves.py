@@ -1,11 +1,12 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash, cut-scene, vehicle, trap and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene, vehicle, trap, pillar and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
 from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
+from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
                    ITEM_IDENTIFIED, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP)
@@ -229,6 +230,15 @@ TRAP_SAVE_FOLDER = 'trap'
 
 def trap_save():
     return field_save_entering(VEHICLE_AREA, TRAP_MAP, TRAP_ENTRY_POINT)
+
+
+# The pillar save enters area 9's map 0 (map set 19) on touch switch 1, so
+# pillar 1 topples.
+PILLAR_SAVE_FOLDER = 'pillar'
+
+
+def pillar_save():
+    return field_save_entering(PILLAR_AREA, PILLAR_MAP, PILLAR_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

@@ -2342,6 +2342,65 @@ TEST_F(OrvelTrap, TheTrapFiresABurstOfThirtyShotsAtTheLeader)
     EXPECT_EQ(ToneStandsOut(band, beside), "") << heard << " Hz";
 }
 
+// The pillar save enters area 9's map 0 (map set 19) on touch switch 1
+// (map object 0, a plate): once the leader is seen on it, pillar 1 (map
+// object 1, 200 units east) tips for 12 frames from its first (map sound
+// 20, once), falls and lands in its 38th frame: map sound 18 and 31
+// effects 48 (pool-3 type 240) in that frame, then the view shakes -7, 6,
+// -5, 4, -3, 2, -1, 0.  sox finds map sound 20, base sample 20, in the
+// sound sink.
+class OrvelPillar : public OrvelField {};
+
+TEST_F(OrvelPillar, TheSwitchUnderTheLeaderTopplesThePillar)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int sound = -1, hertz = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "pillar")) {
+        if (words.size() == 9 && words[1] == "place") sound = atoi(words[6].c_str()), hertz = atoi(words[8].c_str());
+    }
+    ASSERT_EQ(sound, 20) << "no pillar in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "pillar\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no pillar save";
+    ClearSoundSink();
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    auto shaken = [&] {
+        std::vector<TracedEvent> events = TracedEvents();
+        int land = FindEvent(events, "map sound o1 18 ");
+        return land >= 0 && Trace().back().frame > events[land].frame + 10;
+    };
+    bool done = WaitFor([&] { return shaken() || !Running(); }, 180000, 500) && shaken();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(done) << "the pillar never landed; the trace ends:\n" << TraceTail(3);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    int tip = FindEvent(events, "map sound o1 20 pitch 1024 volume 6144");
+    int land = FindEvent(events, "map sound o1 18 pitch 1024 volume 4096");
+    ASSERT_GE(tip, 0) << "no tipping sound";
+    ASSERT_GE(land, 0);
+    EXPECT_LT(FindEvent(events, "map sound o1 20 ", tip + 1), 0) << "the tipping sound plays once";
+    EXPECT_EQ(events[land].frame - events[tip].frame, 37);
+    int dust = 0;
+    std::vector<int> shakes;
+    for (const TracedEvent &e : events) {
+        dust += e.frame == events[land].frame && e.line.find(" type 240 parent o1") != std::string::npos;
+        int x, y, z;
+        if (e.frame > events[land].frame && sscanf(e.line.c_str(), "shake %d %d %d", &x, &y, &z) == 3) {
+            shakes.push_back(y);
+        }
+    }
+    EXPECT_EQ(dust, 31);
+    shakes.resize(std::min<size_t>(shakes.size(), 8));
+    EXPECT_EQ(shakes, (std::vector<int>{-7, 6, -5, 4, -3, 2, -1, 0}));
+
+    std::vector<double> band = BandLoudness(folder, 0, hertz - 15, hertz + 15);
+    std::vector<double> beside = BandLoudness(folder, 0, hertz - 165, hertz - 135);
+    ASSERT_FALSE(band.empty());
+    EXPECT_EQ(ToneStandsOut(band, beside), "") << hertz << " Hz";
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

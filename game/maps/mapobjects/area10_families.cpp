@@ -12,10 +12,6 @@
 
 namespace {
 
-int StandingCount(const ObjectRecord *r) { return CountPartyOnObject(r, OBJ_GUARDING, OBJ_KNOCKED_OUT); }
-
-bool Qualifies(const ObjectRecord &m) { return (m.flags & OBJ_ACTIVE) && !(m.flags & (OBJ_KNOCKED_OUT | OBJ_PINNED)); }
-
 // --- Effect source ---------------------------------------------------------------------------
 
 void EffectSource(ObjectRecord *r, int effect)
@@ -85,7 +81,7 @@ void SpringPad(ObjectRecord *r, const SpringForm &form)
     if (!(r->flags & OBJ_GUARDING) && r->state == SPRING_RESTING) return;
     if (form.waitsForPit && r->state == SPRING_RESTING) {
         int inPit = 0;
-        for (const ObjectRecord &m : PartyRecords) inPit += Qualifies(m) && WholeUnits(m.y) < PIT_BELOW;
+        for (const ObjectRecord &m : PartyRecords) inPit += IsLivingMember(&m) && WholeUnits(m.y) < PIT_BELOW;
         if (StandingCount(r) != inPit) return;
     }
     if (r->state == SPRING_RESTING) {

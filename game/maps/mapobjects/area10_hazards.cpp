@@ -13,8 +13,6 @@ namespace {
 
 int RandomSign() { return (GameRandom() & 1) ? 1 : -1; }
 
-bool Qualifies(const ObjectRecord &m) { return (m.flags & OBJ_ACTIVE) && !(m.flags & (OBJ_KNOCKED_OUT | OBJ_PINNED)); }
-
 // --- Roaming hazards ---------------------------------------------------------------------------
 
 enum : uint32_t { WALL_BITS = 0x880 };
@@ -85,7 +83,7 @@ void ContactByDistance(ObjectRecord *r)
     r->contactBits = 0;
     for (int i = 0; i < PARTY_CAPACITY; i++) {
         const ObjectRecord &m = PartyRecords[i];
-        if (!Qualifies(m)) continue;
+        if (!IsLivingMember(&m)) continue;
         int32_t dx = WholeUnits(m.x) - WholeUnits(r->x), dz = WholeUnits(m.z) - WholeUnits(r->z);
         int32_t dy = WholeUnits(m.y) - WholeUnits(r->y);
         if (SquareRoot0((uint32_t)(dx * dx + dz * dz)) < 60 && dy > -150 && dy < 10) r->contactBits |= (uint8_t)(1 << i);

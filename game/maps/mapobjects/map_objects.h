@@ -1,6 +1,6 @@
 // Map objects: the routines of table B (the doors, chests, music changers,
 // emitters, flickers, carriers and floor plates the map sets share, and the
-// town's, map sets 1 to 16's, area 10's and the vehicle sets' own), the helpers map objects and effects call,
+// town's, map sets 1 to 19's, area 10's and the vehicle sets' own), the helpers map objects and effects call,
 // the module resets run at every map-set switch, and bounds-checked access
 // to what map data indexes.
 #ifndef GAME_MAPS_MAPOBJECTS_MAP_OBJECTS_H
@@ -544,6 +544,54 @@ void SwayingObjectType23(ObjectRecord *record);
 void DroppingPlatformType44(ObjectRecord *record);
 void CollapsingColumnType25(ObjectRecord *record);
 void PuffSourceType60(ObjectRecord *record);
+
+// --- Map sets 17 and 18 (map_set_17_18.cpp, course_ride.cpp) ----------------------------------
+// The floor the course ride last stood on (20.12), set when a ride starts
+// and after every frame of it.
+extern int32_t Set18FloorMemory;
+void PeriodicSoundType9(ObjectRecord *record);       // map set 17
+void RockingObjectType8(ObjectRecord *record);
+void CourseRideType9(ObjectRecord *record);
+void GatheringPlateType10(ObjectRecord *record);
+void SinkingRaftType11(ObjectRecord *record);
+void EffectSourceType12(ObjectRecord *record);
+void RaftPieceType13(ObjectRecord *record);           // A: the records to its raft
+void HiddenSoundSourceType14(ObjectRecord *record);
+void HiddenPlainSoundType15(ObjectRecord *record);
+void SparkSourceType16(ObjectRecord *record);
+
+// --- Map set 19 (map_set_19.cpp) -----------------------------------------------------------------
+// Bits 0x1-0x10: switch 1-5 stepped on; 0x20-0x200: pillar 1-5 fallen.  0
+// after the module reset.
+extern uint32_t Set19PillarWord;
+void TouchSwitchType8(ObjectRecord *record);
+void TopplingPillarType9(ObjectRecord *record);
+void FallingStoneType10(ObjectRecord *record);
+void ChimeSequencerType11(ObjectRecord *record);
+void RandomChimeType12(ObjectRecord *record);
+
+// --- Map sets 22 and 23 (map_set_22_23.cpp) ------------------------------------------------------
+void BouncingRamType8(ObjectRecord *record);
+void ShuttleSlabType13(ObjectRecord *record);
+void SlidingLiftType47(ObjectRecord *record);
+void EllipseMoverType48(ObjectRecord *record);
+void SprayEmitterType52(ObjectRecord *record);
+void SluiceValveType61(ObjectRecord *record);
+void CalledLiftType62(ObjectRecord *record);
+void CompanionSpawnerType63(ObjectRecord *record);
+void ScriptedFloorType63(ObjectRecord *record);       // map set 23
+
+// --- Map set 24 (map_set_24.cpp) -----------------------------------------------------------------
+void BobbingObjectType24(ObjectRecord *record);
+void RisingLiftType45(ObjectRecord *record);
+void HiddenSplashSourceType51(ObjectRecord *record);
+void DriftingFloatType53(ObjectRecord *record);
+void CollapsingLedgeType54(ObjectRecord *record);
+void HiddenMarkerType58(ObjectRecord *record);
+void VentType59(ObjectRecord *record);
+void SpiralLiftType60(ObjectRecord *record);
+void AmbientSoundObject(ObjectRecord *record);
+void BobbingEmitterType63(ObjectRecord *record);
 
 // --- Map set 25 (map_set_25.cpp) ---------------------------------------------------------------
 void LaunchPointType36(ObjectRecord *record);

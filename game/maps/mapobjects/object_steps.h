@@ -17,6 +17,7 @@
 #include "party/party_update.h"
 #include "base/globals.h"
 #include "base/objects.h"
+#include "base/object_helpers.h"
 
 inline int32_t Units(int n) { return n * 4096; }
 inline int WholeUnits(int32_t v) { return v >> 12; }
@@ -26,6 +27,16 @@ inline void Effect(ObjectRecord *r, int n, int times = 1)
     for (int i = 0; i < times; i++) {
         SpawnEffectNearListener(r, n, 0, -1);
     }
+}
+
+// Effect n `count` times with the timer word (+18) at `timer` for the
+// spawns (children copy it), then back.
+inline void EffectsWithTimer(ObjectRecord *r, int n, int count, int16_t timer)
+{
+    int16_t kept = r->busy;
+    r->busy = timer;
+    Effect(r, n, count);
+    r->busy = kept;
 }
 
 inline void CameraShakeBy(ObjectRecord *r, int v) { SetViewOffsetNearListener(r, 999, v, 999); }
@@ -94,6 +105,35 @@ enum : uint8_t { KIND_GIVES_VELOCITY = 0x10 };
 inline void GiveVelocity(ObjectRecord *r, bool on)
 {
     r->itemTable = (uint8_t)(on ? r->itemTable | KIND_GIVES_VELOCITY : r->itemTable & ~KIND_GIVES_VELOCITY);
+}
+
+// The members standing on the record, and those over it within reach.
+inline int StandingCount(const ObjectRecord *r) { return CountPartyOnObject(r, OBJ_GUARDING, OBJ_KNOCKED_OUT); }
+inline int OverCount(const ObjectRecord *r) { return CountPartyOnObject(r, OBJ_MEMBER_OVER, OBJ_KNOCKED_OUT); }
+
+// Where a record stood on the mesh before a move, put back when the move
+// met a wall: place, floors, ground face, face words and the collision
+// word's low half (its high bits are lost).
+struct GroundSnapshot {
+    int32_t x, y, z, floor, floor2;
+    void *face;
+    uint16_t collision;
+    uint32_t faceSlots[4];
+};
+inline GroundSnapshot SnapshotGround(const ObjectRecord *r)
+{
+    GroundSnapshot s = {r->x, r->y, r->z, r->floorHeight, r->floor2Height, r->face, (uint16_t)r->collision, {}};
+    for (int i = 0; i < 4; i++) s.faceSlots[i] = r->faceSlots[i];
+    return s;
+}
+inline void PutGroundBack(ObjectRecord *r, const GroundSnapshot &s, bool withY)
+{
+    r->x = s.x, r->z = s.z;
+    if (withY) r->y = s.y;
+    r->floorHeight = s.floor, r->floor2Height = s.floor2;
+    r->face = s.face;
+    r->collision = s.collision;
+    for (int i = 0; i < 4; i++) r->faceSlots[i] = s.faceSlots[i];
 }
 
 // Byte 2 of the four members' control records: lifts, springs and ferries

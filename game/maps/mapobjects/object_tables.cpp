@@ -28,8 +28,8 @@ struct Slot {
 };
 
 // The shared families in the slots of every set that carries them, and the
-// town's, map sets 1 to 12's, area 10's families and map sets 20, 21 and
-// 25 to 27's tables.
+// town's, map sets 1 to 12's, area 10's families and map sets 17 to 27's
+// tables.
 const Slot Slots[] = {
     // Flickers, carriers and floor plates.
     {0, 11, FlickerObject}, {8, 20, FlickerObject}, {9, 20, FlickerObject}, {10, 20, FlickerObject},
@@ -195,6 +195,35 @@ const Slot Slots[] = {
     {21, 17, CirclingObjectType17}, {21, 23, SwayingObjectType23}, {21, 25, CollapsingColumnType25},
     {21, 33, RotatingGateType33}, {21, 34, TreasureChest}, {21, 44, DroppingPlatformType44},
     {21, 49, InvisibleLiftType49}, {21, 57, AmbientEffectEmitter}, {21, 60, PuffSourceType60},
+    // Map sets 17 to 19, their doors again at 34-39.
+    {17, 34, SwingDoor}, {17, 35, SwingDoor}, {17, 36, SlidingDoor}, {17, 37, SlidingDoor},
+    {17, 38, DoorNotice}, {17, 39, DoorNotice},
+    {17, 8, TreasureChest}, {17, 9, PeriodicSoundType9}, {17, 10, AmbientEffectEmitter},
+    {18, 34, SwingDoor}, {18, 35, SwingDoor}, {18, 36, SlidingDoor}, {18, 37, SlidingDoor},
+    {18, 38, DoorNotice}, {18, 39, DoorNotice},
+    {18, 8, RockingObjectType8}, {18, 9, CourseRideType9}, {18, 10, GatheringPlateType10},
+    {18, 11, SinkingRaftType11}, {18, 12, EffectSourceType12}, {18, 13, RaftPieceType13},
+    {18, 14, HiddenSoundSourceType14}, {18, 15, HiddenPlainSoundType15}, {18, 16, SparkSourceType16},
+    {18, 17, AmbientEffectEmitter}, {18, 18, TreasureChest},
+    {19, 34, SwingDoor}, {19, 35, SwingDoor}, {19, 36, SlidingDoor}, {19, 37, SlidingDoor},
+    {19, 38, DoorNotice}, {19, 39, DoorNotice},
+    {19, 8, TouchSwitchType8}, {19, 9, TopplingPillarType9}, {19, 10, FallingStoneType10},
+    {19, 11, ChimeSequencerType11}, {19, 12, RandomChimeType12}, {19, 13, AmbientEffectEmitter},
+    {19, 14, TreasureChest},
+    // Map set 22.
+    {22, 8, BouncingRamType8}, {22, 10, MusicChangeObject}, {22, 13, ShuttleSlabType13},
+    {22, 34, TreasureChest}, {22, 47, SlidingLiftType47}, {22, 48, EllipseMoverType48},
+    {22, 52, SprayEmitterType52}, {22, 57, AmbientEffectEmitter}, {22, 61, SluiceValveType61},
+    {22, 62, CalledLiftType62}, {22, 63, CompanionSpawnerType63},
+    // Map set 23.
+    {23, 10, MusicChangeObject}, {23, 34, TreasureChest}, {23, 46, BobbingObjectType8},
+    {23, 57, AmbientEffectEmitter}, {23, 63, ScriptedFloorType63},
+    // Map set 24.
+    {24, 10, MusicChangeObject}, {24, 24, BobbingObjectType24}, {24, 34, TreasureChest},
+    {24, 45, RisingLiftType45}, {24, 46, BobbingObjectType8}, {24, 51, HiddenSplashSourceType51},
+    {24, 53, DriftingFloatType53}, {24, 54, CollapsingLedgeType54}, {24, 57, AmbientEffectEmitter},
+    {24, 58, HiddenMarkerType58}, {24, 59, VentType59}, {24, 60, SpiralLiftType60},
+    {24, 62, AmbientSoundObject}, {24, 63, BobbingEmitterType63},
     // Map set 25: the vehicles, their boarding place, ramp and course switches.
     {25, 9, LoweringRampSet25}, {25, 10, MusicChangeObject}, {25, 12, BoardingPlaceSet25},
     {25, 19, RouteSwingGateType19}, {25, 20, CourseVehicleType20}, {25, 21, RouteLeverType21},
@@ -209,9 +238,8 @@ const Slot Slots[] = {
 }  // namespace
 
 // The modules' own state returns to its start values (map set 0's with its
-// objects in map_set_0.cpp, 8's, 9's and 12's likewise); empty until a map set's objects keep state.
+// objects in map_set_0.cpp, 8's, 9's, 12's and 19's likewise); empty until a map set's objects keep state.
 void ResetMapSet10Objects() { Set10SwitchWord = 0; }
-void ResetMapSet19Objects() {}
 void ResetMapSet20Objects()
 {
     Set20VehicleFlags = 0;

@@ -6,7 +6,9 @@
 // raft frame of map set 6 (paddled, its outline probed by six face
 // trackings on the 2000-face floor): under 50 us.  Last, area 10's frame:
 // 64 roaming hazards (map set 21's type 11) on the 2000-face floor and 64
-// aiming traps tracking four members and firing: under 1 ms.
+// aiming traps tracking four members and firing: under 1 ms.  And map sets
+// 22 and 24's: 64 drifting floats on a 2000-face channel floor and 64
+// spray emitters over a full pool 3: under 1 ms.
 #include "bench_clock.h"
 #include "collision_mesh.h"
 #include "field/field.h"
@@ -89,6 +91,18 @@ static void PushedBlock(ObjectRecord *r)
 
 enum { CARRIER = 44, PUSHED = 42, EMITTER = 50, FLICKER = 43 };
 enum { HAZARD = 11, AIMING_TRAP = 31 };
+enum { DRIFTING_FLOAT = 53, SPRAY_EMITTER = 52, CHANNEL_FLAG = 0x100 };
+
+// A float of map set 24 that starts again at the floor's near end when it
+// reaches the far one.
+static void DriftingFloat(ObjectRecord *r)
+{
+    DriftingFloatType53(r);
+    if (r->z > (TILES_Z * TILE - 2200) << 12) {
+        r->z = -1800 << 12;
+        FindModelFacesUnder(CollisionMesh, r, 0x8000);
+    }
+}
 
 // The raft with member 0 aboard, a stroke every other frame, put back to
 // the floor's middle when it strays.
@@ -193,5 +207,32 @@ int main()
     for (int i = 64; i < MAP_OBJECT_CAPACITY; i++) aiming += MapObjectRecords[i].state == 2;
     printf("area 10's hazards and traps: %.4f ms of CPU a frame (target 1 ms), %d traps aiming\n", area10 * 1000.0,
            aiming);
-    return doors < 0.001 && setOne < 0.001 && raft < 50e-6 && area10 < 0.001 ? 0 : 1;
+
+    // Map sets 22 and 24: floats drifting down a channel floor, spray
+    // emitters counting a full pool 3.
+    CollisionMeshBuilder channel;
+    channel.TiledFloor(-2500, -2000, TILES_X, TILES_Z, TILE, 0, CHANNEL_FLAG);
+    CollisionMesh = channel.Build();
+    memcpy(MapHandlerTables.mapObjects, MapSets[24].mapObjects, sizeof MapHandlerTables.mapObjects);
+    MapHandlerTables.mapObjects[DRIFTING_FLOAT] = DriftingFloat;
+    MapHandlerTables.mapObjects[SPRAY_EMITTER] = SprayEmitterType52;
+    ResetPools();
+    for (ObjectRecord &p : Pool3Records) p.flags = OBJ_ACTIVE;
+    for (int i = 0; i < MAP_OBJECT_CAPACITY; i++) {
+        Place(i, i < 64 ? DRIFTING_FLOAT : SPRAY_EMITTER);
+        ObjectRecord &r = MapObjectRecords[i];
+        if (i < 64) {
+            r.state = 1;   // a run started
+            FindModelFacesUnder(CollisionMesh, &r, 0x8000);
+        } else {
+            r.x = ((i % 8) * 100 - 400) << 12;
+            r.z = ((i / 8 % 8) * 100 - 500) << 12;
+        }
+    }
+    double floats = FrameSeconds(MapObjectsFrame);
+    int drifting = 0;
+    for (int i = 0; i < 64; i++) drifting += MapObjectRecords[i].work20 > 5;
+    printf("map sets 22 and 24's floats and sprays: %.4f ms of CPU a frame (target 1 ms), %d floats sped up\n",
+           floats * 1000.0, drifting);
+    return doors < 0.001 && setOne < 0.001 && raft < 50e-6 && area10 < 0.001 && floats < 0.001 ? 0 : 1;
 }

@@ -33,8 +33,8 @@ void Probe(ObjectRecord *r) { Called.push_back(r->slot); }
 
 // Every set's doors in slots 2-7 (and sets 5 and 6's message door in 17),
 // the shared families in the slots of the sets that carry them, the town's,
-// map sets 1 to 16's, area 10's (20-25) and the vehicle sets' (20, 25-27)
-// tables (set 4's doors again at 34-39);
+// map sets 1 to 19's, area 10's (20-25) and the vehicle sets' (20, 25-27)
+// tables (set 4's and 17 to 19's doors again at 34-39);
 // RisingDoor everywhere else.
 TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
 {
@@ -184,6 +184,30 @@ TEST_F(Dispatch, EveryMapSetHoldsItsRoutinesAndRisingDoorElsewhere)
         {24, 39, SpringPadType39Set24}, {24, 40, SoundSourceType40}, {24, 42, SoundSourceType42BSet24},
         {24, 50, EffectSourceType50Set24}, {24, 55, EffectSourceType55Set24}, {24, 61, BobbingBeaconType61Set24},
         {25, 31, AimingTrap},
+        // Map sets 17 to 19 (doors again at 34-39), 22 to 24.
+        {17, 34, SwingDoor}, {17, 35, SwingDoor}, {17, 36, SlidingDoor}, {17, 37, SlidingDoor},
+        {17, 38, DoorNotice}, {17, 39, DoorNotice}, {17, 8, TreasureChest}, {17, 9, PeriodicSoundType9},
+        {17, 10, AmbientEffectEmitter},
+        {18, 34, SwingDoor}, {18, 35, SwingDoor}, {18, 36, SlidingDoor}, {18, 37, SlidingDoor},
+        {18, 38, DoorNotice}, {18, 39, DoorNotice}, {18, 8, RockingObjectType8}, {18, 9, CourseRideType9},
+        {18, 10, GatheringPlateType10}, {18, 11, SinkingRaftType11}, {18, 12, EffectSourceType12},
+        {18, 13, RaftPieceType13}, {18, 14, HiddenSoundSourceType14}, {18, 15, HiddenPlainSoundType15},
+        {18, 16, SparkSourceType16}, {18, 17, AmbientEffectEmitter}, {18, 18, TreasureChest},
+        {19, 34, SwingDoor}, {19, 35, SwingDoor}, {19, 36, SlidingDoor}, {19, 37, SlidingDoor},
+        {19, 38, DoorNotice}, {19, 39, DoorNotice}, {19, 8, TouchSwitchType8}, {19, 9, TopplingPillarType9},
+        {19, 10, FallingStoneType10}, {19, 11, ChimeSequencerType11}, {19, 12, RandomChimeType12},
+        {19, 13, AmbientEffectEmitter}, {19, 14, TreasureChest},
+        {22, 8, BouncingRamType8}, {22, 10, MusicChangeObject}, {22, 13, ShuttleSlabType13},
+        {22, 34, TreasureChest}, {22, 47, SlidingLiftType47}, {22, 48, EllipseMoverType48},
+        {22, 52, SprayEmitterType52}, {22, 57, AmbientEffectEmitter}, {22, 61, SluiceValveType61},
+        {22, 62, CalledLiftType62}, {22, 63, CompanionSpawnerType63},
+        {23, 10, MusicChangeObject}, {23, 34, TreasureChest}, {23, 46, BobbingObjectType8},
+        {23, 57, AmbientEffectEmitter}, {23, 63, ScriptedFloorType63},
+        {24, 10, MusicChangeObject}, {24, 24, BobbingObjectType24}, {24, 34, TreasureChest},
+        {24, 45, RisingLiftType45}, {24, 46, BobbingObjectType8}, {24, 51, HiddenSplashSourceType51},
+        {24, 53, DriftingFloatType53}, {24, 54, CollapsingLedgeType54}, {24, 57, AmbientEffectEmitter},
+        {24, 58, HiddenMarkerType58}, {24, 59, VentType59}, {24, 60, SpiralLiftType60},
+        {24, 62, AmbientSoundObject}, {24, 63, BobbingEmitterType63},
     };
     for (int set = 0; set < MAP_SETS; set++) {
         SCOPED_TRACE(set);
