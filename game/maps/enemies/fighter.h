@@ -43,6 +43,7 @@ struct Fighter {
     uint8_t *entry;
     EnemyKindRecord *kind;
     int32_t roll;   // this frame's choice roll, -1 on a frame without a choice
+    bool chooseAgain;   // set by a choice table: the whole choice runs again
     // The frame snapshot the wall step puts back.
     int32_t x, y, z;
     int16_t heading;
@@ -116,10 +117,16 @@ struct FighterFamily {
     FighterAction firstFrame;
     FighterAction afterAction;    // after the AI state's action, before the bob
     FighterAction halted;         // when the speed multiplier is 0, before the return
+    int32_t turnSpeed;            // forward speed while turning (AI state 1)
+    bool keepsPlacedQuarry;       // no first-frame quarry choice: the placed one stays
+    bool wallLeavesFloors;        // the wall step puts no floor heights back
+    bool airWallEndsAttack;       // a wall met in the air clears the attack flag
 };
 
 // One frame of a fighter.
 void RunFighter(ObjectRecord *enemy, const FighterFamily *family);
+// Rounds of the last choice step (more than 1 when a table chose again).
+extern int32_t FighterChoiceRounds;
 
 // Pieces the families use.
 int32_t Rate(const Fighter *f, PressureRate rate);
@@ -174,5 +181,9 @@ void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterActi
 void ChooseComboFighter(Fighter *f, int band);
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
+// Under 2P + 10 an approach to 100, else a far wait.
+void ChooseFarLow(Fighter *f);
+// A landed blow at full power: hit timer 16, the hit flag, the blow's sound.
+void LandBlow(Fighter *f, ObjectRecord *member);
 
 #endif

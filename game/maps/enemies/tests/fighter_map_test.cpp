@@ -64,3 +64,33 @@ TEST_F(FightersOnAMap, AFighterWalksUpToItsQuarryFrameByFrame)
         EXPECT_EQ(member->z, 0);
     }
 }
+
+// Map set 18 (area 8, map 0: one layer) runs family U as type 0.  Placed
+// 300 units from the leader and sent approaching, it runs up over the one
+// floor without a wall step (no back-off, state 7, ever) and, left to its
+// own choices, lands a blow.
+TEST_F(FightersOnAMap, AFamilyUFighterRunsUpAndStrikes)
+{
+    KitReset();
+    ASSERT_TRUE(KitLoadMap(18));
+    ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
+    MemberCombatRecord(0)->experienceLevel = 0;
+    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+    ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 0, 300);
+    ASSERT_EQ(fighter->floor2Height, member->y) << "both on the one floor";
+    fighter->type = 0;
+    fighter->rotY = 2048;
+    fighter->parent = member;
+    fighter->workByte = 1;
+    fighter->aiState = FIGHTER_APPROACH, fighter->busy = 0, fighter->aiTimer = 255;
+    fighter->state = 80;
+    KitWatch("state", &fighter->aiState, 1);
+    int frames = 0;
+    while (KitTrace({"damage"}).empty() && frames < 1200) {
+        KitRunFrames(1);
+        frames++;
+    }
+    EXPECT_FALSE(KitTrace({"damage"}).empty()) << "no blow in " << frames << " frames";
+    for (const std::string &line : KitTrace({"watch"})) EXPECT_EQ(line.find("watch state 7"), std::string::npos) << line;
+    EXPECT_EQ(fighter->y, fighter->floor2Height);
+}
