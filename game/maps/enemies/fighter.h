@@ -121,6 +121,7 @@ struct FighterFamily {
     bool keepsPlacedQuarry;       // no first-frame quarry choice: the placed one stays
     bool wallLeavesFloors;        // the wall step puts no floor heights back
     bool airWallEndsAttack;       // a wall met in the air clears the attack flag
+    bool approachKeepsSpeed;      // the approach keeps its speed on arrival and measures from its second frame
 };
 
 // One frame of a fighter.
@@ -161,6 +162,11 @@ bool SpecialChance(const Fighter *f);
 bool WithinCone(const Fighter *f, int32_t half);   // bearing within ± half
 void ChooseTurn(Fighter *f);
 void ChooseAttack(Fighter *f);
+// The state with animation 3 from frame 0, standing: an attack's start
+// without the attack flag.
+void ChooseBlowStance(Fighter *f, uint8_t state);
+// A hook for a stop: the state given ends in a one-frame wait.
+void EndStateWhenHalted(Fighter *f, uint8_t state);
 void ChooseNearWait(Fighter *f);
 void ChooseStrafe(Fighter *f);
 void ChooseJump(Fighter *f);

@@ -168,23 +168,29 @@ static void Turn(Fighter *f)
     e->work92 = f->family->turnSpeed;
 }
 
+static void StartApproach(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    PlayAnimation(e, f->family->animations.approach, 0, true);
+    e->busy = 1;
+    e->work92 = 144 * f->pressure + f->family->approachBase;
+}
+
 static void Approach(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.approach, 0, true);
-        e->busy = 1;
-        e->work92 = 144 * f->pressure + f->family->approachBase;
-    }
+    bool keepsSpeed = f->family->approachKeepsSpeed;
+    if (e->busy == 0 && !keepsSpeed) StartApproach(f);
     if (e->busy == 1) {
         if (f->distance < e->state) {
             e->aiTimer = 0;
-            e->work92 = 0;
+            if (!keepsSpeed) e->work92 = 0;
         } else {
             CountDown(e);
             Steer(f, Rate(f, f->family->approachTurn));
         }
     }
+    if (e->busy == 0 && keepsSpeed) StartApproach(f);   // measured from the next frame
 }
 
 static void Strafe(Fighter *f)
@@ -486,14 +492,26 @@ void ChooseTurn(Fighter *f)
     f->enemy->aiTimer = 1;
 }
 
-void ChooseAttack(Fighter *f)
+void ChooseBlowStance(Fighter *f, uint8_t state)
 {
     ObjectRecord *e = f->enemy;
-    e->aiState = FIGHTER_ATTACK;
+    e->aiState = state;
     e->aiTimer = 1;
     e->work92 = 0;
     PlayAnimation(e, 3, 0, false);
-    e->flags |= OBJ_ACTING;
+}
+
+void ChooseAttack(Fighter *f)
+{
+    ChooseBlowStance(f, FIGHTER_ATTACK);
+    f->enemy->flags |= OBJ_ACTING;
+}
+
+void EndStateWhenHalted(Fighter *f, uint8_t state)
+{
+    if (f->enemy->aiState != state) return;
+    f->enemy->aiState = FIGHTER_WAIT;
+    f->enemy->aiTimer = 1;
 }
 
 void ChooseNearWait(Fighter *f)

@@ -16,26 +16,6 @@ static void Blow(Fighter *f)
     if (member && e->frame == LUNGE_FRAME) LandBlow(f, member);
 }
 
-// Unlike the frame's approach it keeps its speed when it arrives, and
-// measures only from the frame after it started.
-static void Approach(Fighter *f)
-{
-    ObjectRecord *e = f->enemy;
-    if (e->busy == 1) {
-        if (f->distance < e->state) {
-            e->aiTimer = 0;
-        } else {
-            CountDown(e);
-            Steer(f, Rate(f, f->family->approachTurn));
-        }
-    }
-    if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.approach, 0, true);
-        e->busy = 1;
-        e->work92 = 144 * f->pressure + f->family->approachBase;
-    }
-}
-
 // Animation 3 (from frame 10 when the pressure is over 50); at frame 10 a
 // burst of speed, steering on; the animation's end ends it.
 static void Lunge(Fighter *f)
@@ -60,7 +40,6 @@ static void Lunge(Fighter *f)
 static bool Action(Fighter *f)
 {
     switch (f->enemy->aiState) {
-    case FIGHTER_APPROACH: Approach(f); return true;
     case FIGHTER_JUMP: RunnerLeap(f, 3); return true;
     case FIGHTER_ATTACK: Lunge(f); return true;
     }
@@ -95,7 +74,7 @@ static const FighterFamily FamilyU = {
     3, {0, 30, 50, 100, 0, 100}, LUNGE_FRAME, 200, {1, 50}, {2, 50}, {1, 50}, 0xC000, 0x6000, 0xC000, 3,
     0, 0, 0, 230, true, Blow, Action, Choose, nullptr, nullptr, {0, 1, 1, 1, 1},
     false, {}, 0, 0, 0, 0, 0, KeepsOnWall, false, 0, false, nullptr, nullptr, nullptr, nullptr,
-    0x5000, false, true, true,
+    0x5000, false, true, true, true,
 };
 
 void FighterEnemyU(ObjectRecord *enemy) { RunFighter(enemy, &FamilyU); }

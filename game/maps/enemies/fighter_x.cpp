@@ -92,21 +92,10 @@ static bool Action(Fighter *f)
 }
 
 // A status that stops the fighter ends its special.
-static void Halted(Fighter *f)
-{
-    if (f->enemy->aiState != SPECIAL) return;
-    f->enemy->aiState = FIGHTER_WAIT;
-    f->enemy->aiTimer = 1;
-}
+static void Halted(Fighter *f) { EndStateWhenHalted(f, SPECIAL); }
 
-static void ChooseCharge(Fighter *f)
-{
-    ObjectRecord *e = f->enemy;
-    e->aiState = FIGHTER_ATTACK;
-    e->aiTimer = 1;
-    e->work92 = 0;
-    PlayAnimation(e, 3, 0, false);
-}
+// Entered without the attack flag: the charge raises it when it rushes.
+static void ChooseCharge(Fighter *f) { ChooseBlowStance(f, FIGHTER_ATTACK); }
 
 // A turn under 60; above, nothing: the choice comes back next frame.
 static void TurnUnder60(Fighter *f)

@@ -19,7 +19,21 @@ struct Row {
     size_t draws;
 };
 
-class FighterChoice : public WithFighter {};
+class FighterChoice : public WithFighter {
+protected:
+    // The record after a choice frame: the state chosen, busy 0, and the
+    // draws made since `before`.
+    void ExpectChosen(int aiState, int aiTimer, int param, int animation, bool acting, size_t draws, size_t before)
+    {
+        EXPECT_EQ(enemy->aiState, aiState);
+        EXPECT_EQ(enemy->aiTimer, aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)param);
+        EXPECT_EQ(enemy->busy, 0);
+        EXPECT_EQ(enemy->animation, animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, acting);
+        EXPECT_EQ(Draws() - before, draws);
+    }
+};
 
 }  // namespace
 
@@ -178,13 +192,7 @@ TEST_F(FighterChoice, RowsOfTheHoveringAndAreaOneTables)
         GameRandomState = row.routine <= C ? Back(state) : state;
         size_t before = Draws();
         routines[row.routine](enemy);
-        EXPECT_EQ(enemy->aiState, row.aiState);
-        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
-        EXPECT_EQ(enemy->state, (int16_t)row.param);
-        EXPECT_EQ(enemy->busy, 0);
-        EXPECT_EQ(enemy->animation, row.animation);
-        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
-        EXPECT_EQ(Draws() - before, row.draws);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws, before);
     }
 }
 
@@ -239,13 +247,7 @@ TEST_F(FighterChoice, RowsOfTheRunnersAndTheKeeper)
         GameRandomState = row.roll == SEED ? 1 : Next(row.roll);
         size_t before = Draws();
         routines[row.routine](enemy);
-        EXPECT_EQ(enemy->aiState, row.aiState);
-        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
-        EXPECT_EQ(enemy->state, (int16_t)row.param);
-        EXPECT_EQ(enemy->busy, 0);
-        EXPECT_EQ(enemy->animation, row.animation);
-        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
-        EXPECT_EQ(Draws() - before, row.draws);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws, before);
     }
     // Each draw of the choice made again is the fighter's own (as the
     // enemy pass names it).

@@ -7,19 +7,13 @@ namespace {
 
 const int32_t UNIT = 4096;
 
-class Keeper : public FighterTrace {
+class Keeper : public FighterBlows {
 protected:
-    void SetUp() override
-    {
-        FighterTrace::SetUp();
-        EnemyKindOf(enemy)->derived[0] = 100;
-        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-    }
     void Enter(int state, int timer)
     {
-        enemy->aiState = (uint8_t)state, enemy->aiTimer = (uint8_t)timer, enemy->busy = 0;
+        FighterBlows::Enter(state, 0, false);
+        enemy->aiTimer = (uint8_t)timer;
     }
-    size_t Damage() { return Lines("damage").size(); }
 };
 
 }  // namespace
@@ -40,9 +34,7 @@ TEST_F(Keeper, TheChargeSlowsAndStrikesOnceAtFrame23)
         SetUp();
         UseFrames(30);
         Face(32, c.ahead, 0);
-        Enter(FIGHTER_ATTACK, 1);
-        PlayAnimation(enemy, 5, 0, false);
-        enemy->flags |= OBJ_ACTING;
+        FighterBlows::Enter(FIGHTER_ATTACK, 5, true);
         Run(FighterEnemyV);
         EXPECT_EQ(enemy->animation, 3);
         EXPECT_EQ(enemy->z, 15 * UNIT);

@@ -7,26 +7,14 @@ namespace {
 
 const int32_t UNIT = 4096;
 
-class Runners : public FighterTrace {
+class Runners : public FighterBlows {
 protected:
-    EnemyKindRecord *kind = nullptr;
-    void SetUp() override
-    {
-        FighterTrace::SetUp();
-        kind = EnemyKindOf(enemy);
-        kind->derived[0] = 100;
-        // The member outlives the blows.
-        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-    }
     // AI state 11 as the choice leaves it: standing, animation 3 at frame 0.
     void ChosenAttack(bool acting)
     {
-        enemy->aiState = FIGHTER_ATTACK, enemy->aiTimer = 1, enemy->busy = 0;
+        Enter(FIGHTER_ATTACK, 3, acting);
         enemy->work92 = 0;
-        PlayAnimation(enemy, 3, 0, false);
-        if (acting) enemy->flags |= OBJ_ACTING;
     }
-    size_t Damage() { return Lines("damage").size(); }
 };
 
 }  // namespace
