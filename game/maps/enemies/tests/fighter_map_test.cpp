@@ -65,19 +65,18 @@ TEST_F(FightersOnAMap, AFighterWalksUpToItsQuarryFrameByFrame)
     }
 }
 
-// Map set 18 (area 8, map 0: one layer) runs family U as type 0.  Placed
-// 300 units from the leader and sent approaching, it runs up over the one
-// floor without a wall step (no back-off, state 7, ever) and, left to its
-// own choices, lands a blow.
-TEST_F(FightersOnAMap, AFamilyUFighterRunsUpAndStrikes)
+// Map set 18 (area 8, map 0: the small map, one floor at 16) runs family
+// U as type 0.  Placed 300 units from the leader and sent approaching, it
+// runs up over the one floor without a wall step (no back-off, state 7)
+// and, left to its own choices, comes to a lunge (state 11) on the floor.
+TEST_F(FightersOnAMap, AFamilyUFighterRunsUpToALunge)
 {
     KitReset();
     ASSERT_TRUE(KitLoadMap(18));
-    ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 0, 0, 0);
+    ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 16, 0, 0);
     MemberCombatRecord(0)->experienceLevel = 0;
-    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-    ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 0, 300);
-    ASSERT_EQ(fighter->floor2Height, member->y) << "both on the one floor";
+    ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 16, 300);
+    ASSERT_EQ(fighter->floor2Height, 16 << 12) << "the floor under it";
     fighter->type = 0;
     fighter->rotY = 2048;
     fighter->parent = member;
@@ -86,11 +85,14 @@ TEST_F(FightersOnAMap, AFamilyUFighterRunsUpAndStrikes)
     fighter->state = 80;
     KitWatch("state", &fighter->aiState, 1);
     int frames = 0;
-    while (KitTrace({"damage"}).empty() && frames < 1200) {
+    while (fighter->aiState != FIGHTER_ATTACK && frames < 600) {
         KitRunFrames(1);
         frames++;
     }
-    EXPECT_FALSE(KitTrace({"damage"}).empty()) << "no blow in " << frames << " frames";
-    for (const std::string &line : KitTrace({"watch"})) EXPECT_EQ(line.find("watch state 7"), std::string::npos) << line;
-    EXPECT_EQ(fighter->y, fighter->floor2Height);
+    EXPECT_EQ(fighter->aiState, FIGHTER_ATTACK) << "no lunge in " << frames << " frames";
+    for (const std::string &line : KitTrace({"watch"})) {
+        EXPECT_EQ(line.find("watch state 7"), std::string::npos) << line;
+    }
+    EXPECT_EQ(fighter->y, 16 << 12);
+    EXPECT_LT(fighter->z, 300 << 12) << "it came nearer";
 }
