@@ -43,6 +43,7 @@ struct Fighter {
     uint8_t *entry;
     EnemyKindRecord *kind;
     int32_t roll;   // this frame's choice roll, -1 on a frame without a choice
+    bool chooseAgain;   // set by a choice table: the whole choice runs again
     // The frame snapshot the wall step puts back.
     int32_t x, y, z;
     int16_t heading;
@@ -124,10 +125,17 @@ struct FighterFamily {
     int32_t (*backOffSpeed)(const Fighter *f);   // null: 144 × P + backOffBase
     int16_t turnEnd;              // AI state 1 ends when bearing + turnWindow is within this (0: 400)
     bool castsWhenCharged;        // the spell goes off as the charge runs out, no release
+    int32_t turnSpeed;            // forward speed while turning (AI state 1)
+    bool keepsPlacedQuarry;       // no first-frame quarry choice: the placed one stays
+    bool wallLeavesFloors;        // the wall step puts no floor heights back
+    bool airWallEndsAttack;       // a wall met in the air clears the attack flag
+    bool approachKeepsSpeed;      // the approach keeps its speed on arrival and measures from its second frame
 };
 
 // One frame of a fighter.
 void RunFighter(ObjectRecord *enemy, const FighterFamily *family);
+// Rounds of the last choice step (more than 1 when a table chose again).
+extern int32_t FighterChoiceRounds;
 
 // Pieces the families use.
 int32_t Rate(const Fighter *f, PressureRate rate);
@@ -164,6 +172,11 @@ bool SpecialChance(const Fighter *f);
 bool WithinCone(const Fighter *f, int32_t half);   // bearing within ± half
 void ChooseTurn(Fighter *f);
 void ChooseAttack(Fighter *f);
+// The state with animation 3 from frame 0, standing: an attack's start
+// without the attack flag.
+void ChooseBlowStance(Fighter *f, uint8_t state);
+// A hook for a stop: the state given ends in a one-frame wait.
+void EndStateWhenHalted(Fighter *f, uint8_t state);
 void ChooseNearWait(Fighter *f);
 void ChooseStrafe(Fighter *f);
 void ChooseJump(Fighter *f);
@@ -195,5 +208,9 @@ void ChooseTurnAnywhere(Fighter *f);   // a turn, a heading drawn into W
 void ChooseShortHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
+// Under 2P + 10 an approach to 100, else a far wait.
+void ChooseFarLow(Fighter *f);
+// A landed blow at full power: hit timer 16, the hit flag, the blow's sound.
+void LandBlow(Fighter *f, ObjectRecord *member);
 
 #endif

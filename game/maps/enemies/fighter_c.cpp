@@ -97,22 +97,9 @@ static bool BobHeld(const Fighter *f)
 }
 
 // Stopped by its status, it gives up a breath.
-static void Halted(Fighter *f)
-{
-    if (f->enemy->aiState == BREATH) {
-        f->enemy->aiState = FIGHTER_WAIT;
-        f->enemy->aiTimer = 1;
-    }
-}
+static void Halted(Fighter *f) { EndStateWhenHalted(f, BREATH); }
 
-static void ChooseLunge(Fighter *f)
-{
-    ObjectRecord *e = f->enemy;
-    e->aiState = LUNGE;
-    e->aiTimer = 1;
-    e->work92 = 0;
-    PlayAnimation(e, 3, 0, false);
-}
+static void ChooseLunge(Fighter *f) { ChooseBlowStance(f, LUNGE); }
 
 static void Choose(Fighter *f, int band)
 {

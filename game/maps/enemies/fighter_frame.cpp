@@ -114,6 +114,13 @@ void ComboBlow(Fighter *f, bool sound)
     }
 }
 
+void LandBlow(Fighter *f, ObjectRecord *member)
+{
+    member->hitTimer = 16;
+    member->flags |= OBJ_HIT;
+    StrikeMember(f, member, FULL_POWER);
+}
+
 void BasicBlowCheck(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -158,26 +165,32 @@ static void Turn(Fighter *f)
     } else {
         TurnToward(f, Rate(f, f->family->turn));
     }
-    e->work92 = 0;
+    e->work92 = f->family->turnSpeed;
+}
+
+static void StartApproach(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    PlayAnimation(e, f->family->animations.approach, 0, true);
+    e->busy = 1;
+    e->work92 = 144 * f->pressure + f->family->approachBase;
 }
 
 static void Approach(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.approach, 0, true);
-        e->busy = 1;
-        e->work92 = 144 * f->pressure + f->family->approachBase;
-    }
+    bool keepsSpeed = f->family->approachKeepsSpeed;
+    if (e->busy == 0 && !keepsSpeed) StartApproach(f);
     if (e->busy == 1) {
         if (f->distance < e->state) {
             e->aiTimer = 0;
-            e->work92 = 0;
+            if (!keepsSpeed) e->work92 = 0;
         } else {
             CountDown(e);
             Steer(f, Rate(f, f->family->approachTurn));
         }
     }
+    if (e->busy == 0 && keepsSpeed) StartApproach(f);   // measured from the next frame
 }
 
 static void Strafe(Fighter *f)
@@ -402,6 +415,7 @@ static void MeetWall(Fighter *f)
         e->aiTimer = 40;
         e->busy = 0;
         e->scaleZ = 4096;
+        if (family->airWallEndsAttack) e->flags &= ~OBJ_ACTING;
         return;
     }
     if (!KeepsOnWall(f)) {
@@ -417,7 +431,7 @@ static void MeetWall(Fighter *f)
     e->face = f->face;
     memcpy(e->faceSlots, f->faceSlots, sizeof e->faceSlots);
     e->collision = f->collision;
-    e->floorHeight = f->floorHeight, e->floor2Height = f->floor2Height;
+    if (!family->wallLeavesFloors) e->floorHeight = f->floorHeight, e->floor2Height = f->floor2Height;
     int32_t r = EnemyProbeSides(e, Walls(family, family->probeWalls));
     if (r == 0) r = GameRandom() % 2 ? 1 : -1;
     e->rotY += r * (f->pressure + 64);
@@ -486,14 +500,26 @@ void ChooseTurn(Fighter *f)
     f->enemy->aiTimer = 1;
 }
 
-void ChooseAttack(Fighter *f)
+void ChooseBlowStance(Fighter *f, uint8_t state)
 {
     ObjectRecord *e = f->enemy;
-    e->aiState = FIGHTER_ATTACK;
+    e->aiState = state;
     e->aiTimer = 1;
     e->work92 = 0;
     PlayAnimation(e, 3, 0, false);
-    e->flags |= OBJ_ACTING;
+}
+
+void ChooseAttack(Fighter *f)
+{
+    ChooseBlowStance(f, FIGHTER_ATTACK);
+    f->enemy->flags |= OBJ_ACTING;
+}
+
+void EndStateWhenHalted(Fighter *f, uint8_t state)
+{
+    if (f->enemy->aiState != state) return;
+    f->enemy->aiState = FIGHTER_WAIT;
+    f->enemy->aiTimer = 1;
 }
 
 void ChooseNearWait(Fighter *f)
@@ -586,6 +612,15 @@ void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterActi
     }
 }
 
+void ChooseFarLow(Fighter *f)
+{
+    if (f->roll < 2 * f->pressure + 10) {
+        ChooseApproach(f, 100);
+    } else {
+        ChooseFarWait(f);
+    }
+}
+
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high)
 {
     int32_t r = f->roll;
@@ -602,18 +637,29 @@ void ChooseFar(Fighter *f, FighterAction low, FighterAction high)
     }
 }
 
+int32_t FighterChoiceRounds;
+
+// A table may ask to choose again: the whole step repeats, measurement and
+// roll, until it settles.
 static void Choose(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     const ObjectRecord *t = e->parent;
-    int32_t dx = (t->x - e->x) >> 12, dz = (t->z - e->z) >> 12;
-    f->distance = SquareRoot0((uint32_t)(dx * dx + dz * dz));
-    f->angle = (ratan2(dx, dz) - e->rotY) & 0xFFF;
-    e->busy = 0;
-    int32_t farLimit = f->family->farLimit ? f->family->farLimit : 600;
-    int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR : f->distance < farLimit ? FIGHTER_MIDDLE : FIGHTER_FAR;
-    f->roll = GameRandom() % 100;
-    f->family->choose(f, band);
+    FighterChoiceRounds = 0;
+    do {
+        FighterChoiceRounds++;
+        f->chooseAgain = false;
+        int32_t dx = (t->x - e->x) >> 12, dz = (t->z - e->z) >> 12;
+        f->distance = SquareRoot0((uint32_t)(dx * dx + dz * dz));
+        f->angle = (ratan2(dx, dz) - e->rotY) & 0xFFF;
+        e->busy = 0;
+        int32_t farLimit = f->family->farLimit ? f->family->farLimit : 600;
+        int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR
+                   : f->distance < farLimit          ? FIGHTER_MIDDLE
+                                                     : FIGHTER_FAR;
+        f->roll = GameRandom() % 100;
+        f->family->choose(f, band);
+    } while (f->chooseAgain);
 }
 
 // --- The frame ---------------------------------------------------------------------------------
@@ -624,7 +670,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     f.enemy = enemy;
     f.family = family;
     f.roll = -1;
-    if (enemy->workByte == 0) {
+    if (enemy->workByte == 0 && !family->keepsPlacedQuarry) {
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);

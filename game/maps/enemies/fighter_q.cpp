@@ -134,16 +134,6 @@ static void ChooseCombo(Fighter *f) { ChooseState(f, COMBO); }
 static void NearApproach(Fighter *f) { ChooseApproach(f, 80); }
 static void FarApproach(Fighter *f) { ChooseApproach(f, 100); }
 
-// Under 2P + 10 an approach, else a wait.
-static void FarLow(Fighter *f)
-{
-    if (f->roll < 2 * f->pressure + 10) {
-        FarApproach(f);
-    } else {
-        ChooseFarWait(f);
-    }
-}
-
 // The effect attack when the quarry is within the engaged cone.
 static void FarHigh(Fighter *f)
 {
@@ -172,7 +162,7 @@ void ChooseComboFighter(Fighter *f, int band)
             ChooseState(f, EFFECT_ATTACK);
         }
         break;
-    default: ChooseFar(f, FarLow, FarHigh); break;
+    default: ChooseFar(f, ChooseFarLow, FarHigh); break;
     }
 }
 

@@ -1,8 +1,11 @@
 // Speed of a frame in which 32 fighters all choose a new action, on a
 // 2000-face floor: 16 of family I and 16 of family Q walking, then 16 of
-// family A and 16 of family C hovering, then 8 each of the charging and
-// casting families E, J, R and P.  Target: under 0.5 ms of CPU a
-// frame each; the ground collision's share is measured and shown apart.
+// family A and 16 of family C hovering, 8 each of the charging and
+// casting families E, J, R and P, then families I, Q, U, X and V side by
+// side, V's coming out of a backstep (where it may choose again).
+// Target: under 0.5 ms of CPU a frame each; the ground collision's share
+// is measured and shown apart, and the most rounds one of V's choices
+// took.
 #include "bench_clock.h"
 #include "bench_enemy_map.h"
 #include "collision_mesh.h"
@@ -14,6 +17,7 @@
 #include "base/objects.h"
 #include "console/geometry.h"
 #include "maps/enemies/enemy_routines.h"
+#include "maps/enemies/fighter.h"
 #include "base/pools.h"
 #include <stdio.h>
 #include <string.h>
@@ -26,13 +30,26 @@ static uint32_t Motions[1];
 
 static ObjectRecord Placed[FIGHTERS];
 
-// Every fighter back where it started, waiting out its last frame.
-static void Restart()
+typedef void (*Routine)(ObjectRecord *);
+enum { BACKSTEP = 14 };
+
+struct Kind {
+    const char *name;
+    Routine routines[5];
+    int count;
+    bool mayChooseNothing;   // some rolls leave the AI timer at 0
+    Routine Of(int i) const { return routines[i % count]; }
+};
+
+// Every fighter back where it started, waiting out its last frame (V's
+// last frame of a backstep).
+static void Restart(const Kind &kind)
 {
     for (int i = 0; i < FIGHTERS; i++) {
         ObjectRecord &e = EnemyRecords[i];
         e = Placed[i];
-        e.aiState = 0, e.aiTimer = 1, e.busy = 1, e.state = 0;
+        e.aiState = kind.Of(i) == FighterEnemyV ? BACKSTEP : 0;
+        e.aiTimer = 1, e.busy = 1, e.state = 0;
     }
 }
 
@@ -74,22 +91,16 @@ int main()
         e.y = e.floorHeight;
         EnemyCombatRecords[i].maxHp = EnemyCombatRecords[i].hp = 100;
     }
-    Restart();
-
-    typedef void (*Routine)(ObjectRecord *);
-    struct Kind {
-        const char *name;
-        Routine routines[4];   // by slot % 4
-        bool mayChooseNothing;   // a hovering far band
-    } kinds[] = {
-        {"walking", {FighterEnemyI, FighterEnemyQ, FighterEnemyI, FighterEnemyQ}, false},
-        {"hovering", {FighterEnemyA, FighterEnemyC, FighterEnemyA, FighterEnemyC}, true},
-        {"charging and casting", {FighterEnemyE, FighterEnemyJ, FighterEnemyR, FighterEnemyP}, true},
+    const Kind kinds[] = {
+        {"walking", {FighterEnemyI, FighterEnemyQ}, 2, false},
+        {"hovering", {FighterEnemyA, FighterEnemyC}, 2, true},
+        {"charging and casting", {FighterEnemyE, FighterEnemyJ, FighterEnemyR, FighterEnemyP}, 4, true},
+        {"five families", {FighterEnemyI, FighterEnemyQ, FighterEnemyU, FighterEnemyX, FighterEnemyV}, 5, true},
     };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
         for (int f = 0; f < FRAMES * 10; f++) {
-            Restart();
+            Restart(kinds[0]);
             for (int i = 0; i < FIGHTERS; i++) ResolveGroundCollision(&EnemyRecords[i]);
         }
     }) / (FRAMES * 10);
@@ -97,23 +108,34 @@ int main()
     for (const Kind &kind : kinds) {
         double fighters = BestOfFive([&] {
             for (int f = 0; f < FRAMES; f++) {
-                Restart();
-                for (int i = 0; i < FIGHTERS; i++) kind.routines[i % 4](&EnemyRecords[i]);
+                Restart(kind);
+                for (int i = 0; i < FIGHTERS; i++) kind.Of(i)(&EnemyRecords[i]);
             }
         }) / FRAMES;
+        // The most rounds a choice of V took over as many frames.
+        int rounds = 0;
+        for (int f = 0; f < FRAMES; f++) {
+            Restart(kind);
+            for (int i = 0; i < FIGHTERS; i++) {
+                kind.Of(i)(&EnemyRecords[i]);
+                if (kind.Of(i) == FighterEnemyV && FighterChoiceRounds > rounds) rounds = FighterChoiceRounds;
+            }
+        }
         // Every fighter chose on the floor, no wall step in the way (a
         // hovering fighter's far band may choose nothing).
         int chosen = 0;
-        Restart();
+        Restart(kind);
         for (int i = 0; i < FIGHTERS; i++) {
             ObjectRecord &e = EnemyRecords[i];
-            kind.routines[i % 4](&e);
+            kind.Of(i)(&e);
             bool chose = e.aiTimer != 0 || kind.mayChooseNothing;
             chosen += chose && e.aiState != 7 && !(e.collision & 0x8000);
         }
         printf("%s fighters choosing: %.4f ms of CPU a frame (target 0.5 ms), of which ground collision %.4f ms; "
-               "%d of %d chose\n",
+               "%d of %d chose",
                kind.name, fighters * 1000.0, collision * 1000.0, chosen, FIGHTERS);
+        if (rounds) printf("; V chose again up to %d times in one choice", rounds - 1);
+        printf("\n");
         met = met && fighters < 0.0005 && chosen == FIGHTERS;
     }
     return met ? 0 : 1;

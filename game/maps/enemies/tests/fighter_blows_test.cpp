@@ -9,25 +9,7 @@ namespace {
 
 typedef void (*Routine)(ObjectRecord *);
 
-class GroundBlows : public FighterTrace {
-protected:
-    EnemyKindRecord *kind = nullptr;
-    void SetUp() override
-    {
-        FighterTrace::SetUp();
-        kind = EnemyKindOf(enemy);
-        kind->derived[0] = 100;
-        // The member outlives the blows: a status reaches only the living.
-        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-    }
-    // The state as the choice leaves it, with its animation.
-    void Enter(int state, int animation, bool acting)
-    {
-        enemy->aiState = (uint8_t)state, enemy->aiTimer = 1, enemy->busy = 0;
-        PlayAnimation(enemy, (int16_t)animation, 0, false);
-        if (acting) enemy->flags |= OBJ_ACTING;
-    }
-};
+class GroundBlows : public FighterBlows {};
 
 }  // namespace
 

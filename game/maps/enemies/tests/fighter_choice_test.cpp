@@ -2,6 +2,7 @@
 // distance, bearing, variant word and the generator's next draws, each
 // worked out by hand from the choice tables, with the number of draws.
 #include "fighter_fixture.h"
+#include "maps/enemies/fighter.h"
 
 namespace {
 
@@ -18,7 +19,21 @@ struct Row {
     size_t draws;
 };
 
-class FighterChoice : public WithFighter {};
+class FighterChoice : public WithFighter {
+protected:
+    // The record after a choice frame: the state chosen, busy 0, and the
+    // draws made since `before`.
+    void ExpectChosen(int aiState, int aiTimer, int param, int animation, bool acting, size_t draws, size_t before)
+    {
+        EXPECT_EQ(enemy->aiState, aiState);
+        EXPECT_EQ(enemy->aiTimer, aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)param);
+        EXPECT_EQ(enemy->busy, 0);
+        EXPECT_EQ(enemy->animation, animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, acting);
+        EXPECT_EQ(Draws() - before, draws);
+    }
+};
 
 }  // namespace
 
@@ -177,12 +192,84 @@ TEST_F(FighterChoice, RowsOfTheHoveringAndAreaOneTables)
         GameRandomState = row.routine <= C ? Back(state) : state;
         size_t before = Draws();
         routines[row.routine](enemy);
-        EXPECT_EQ(enemy->aiState, row.aiState);
-        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
-        EXPECT_EQ(enemy->state, (int16_t)row.param);
-        EXPECT_EQ(enemy->busy, 0);
-        EXPECT_EQ(enemy->animation, row.animation);
-        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
-        EXPECT_EQ(Draws() - before, row.draws);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws, before);
     }
+}
+
+// The runners U and X (near below 230, closer than 100 always a strafe)
+// and family V (near below 250, middle to 799, choosing again straight out
+// of a backstep), from the AI state and timer each row starts in.
+TEST_F(FighterChoice, RowsOfTheRunnersAndTheKeeper)
+{
+    enum Routine { U, X, V };
+    struct KeeperRow {
+        const char *what;
+        Routine routine;
+        int distance, bearing, roll;   // roll SEED: seed 1
+        int stateBefore, timerBefore;
+        int aiState, aiTimer, param, animation;
+        bool acting;
+        size_t draws;
+    };
+    // After v: 10: 10248; 55: 7041, 30742; 95: 15113.  Seed 1: 41, 18467,
+    // 6334, 26500, 19169.  P 32: C 32, C >> 2 = 8, C >> 1 = 16.
+    const int SEED = -1, WAIT = 0, TURN = 1, BACKSTEP = 14;
+    const KeeperRow rows[] = {
+        {"U at 100: engaged (18467 % 65 = 7), short wait 6334 % 10 + 8", U, 100, 0, SEED, WAIT, 1, 0, 12, 80, 0, false, 3},
+        {"U at 99: the wait, then aside for 26500 % 5 + 10 toward 19169 % 4096", U, 99, 0, SEED, WAIT, 1, 3, 10, 2785, 0,
+         false, 5},
+        {"U turning, quarry behind, r 10: nothing changes", U, 100, 2048, 10, TURN, 0, 1, 0, 0, 0, false, 1},
+        {"U at 229, r 10: near, 229 >= 143 not engaged: turn", U, 229, 0, 10, WAIT, 1, 1, 1, 0, 0, false, 2},
+        {"U at 230, r 10: middle turn", U, 230, 0, 10, WAIT, 1, 1, 1, 0, 0, false, 1},
+        {"U at 300, r 95: a one-frame pause", U, 300, 0, 95, WAIT, 1, 0, 1, 80, 0, false, 1},
+        {"U at 100, r 10: lunge (10248 % 65 = 43)", U, 100, 0, 10, WAIT, 1, 11, 1, 0, 3, true, 2},
+        {"X at 300, r 95: a one-frame pause", X, 300, 0, 95, WAIT, 1, 0, 1, 80, 0, false, 1},
+        {"X at 100, r 10: charge without the attack flag", X, 100, 0, 10, WAIT, 1, 11, 1, 0, 3, false, 2},
+        {"X at 150, r 75: no move", X, 150, 0, 75, WAIT, 1, 0, 0, 0, 0, false, 1},
+        {"X at 150, r 55: turn", X, 150, 0, 55, WAIT, 1, 1, 1, 0, 0, false, 1},
+        {"X at 300, r 10: special 10248 % 30 + 16 + 30", X, 300, 0, 10, WAIT, 1, 12, 64, 0, 0, false, 2},
+        {"V at 70, r 55: backstep 7041 % 20 + 20", V, 70, 0, 55, WAIT, 1, 14, 21, 0, 0, false, 2},
+        {"V at 150, r 55: approach 7041 % 10 + 36", V, 150, 0, 55, WAIT, 1, 2, 37, 80, 0, false, 2},
+        {"V backstepping at 150 (158 after the step), r 55: again, r 41, engaged (30742 % 65 = 62): fixed cast", V,
+         150, 0, 55, BACKSTEP, 1, 12, 1, 0, 0, false, 3},
+        {"V at 100, r 10: charge in animation 5", V, 100, 0, 10, WAIT, 1, 11, 1, 0, 5, true, 2},
+        {"V at 700, r 95: cast", V, 700, 0, 95, WAIT, 1, 10, 1, 0, 0, false, 1},
+        {"V at 799, r 10 behind: turn", V, 799, 2048, 10, WAIT, 1, 1, 1, 0, 0, false, 1},
+        {"V at 800, r 95: far wait 15113 % 10 + 8", V, 800, 0, 95, WAIT, 1, 0, 11, 144, 0, false, 2},
+    };
+    void (*const routines[])(ObjectRecord *) = {FighterEnemyU, FighterEnemyX, FighterEnemyV};
+    for (const KeeperRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        Face(32, row.distance, row.bearing);
+        enemy->aiState = (uint8_t)row.stateBefore, enemy->aiTimer = (uint8_t)row.timerBefore;
+        enemy->busy = 1, enemy->state = 0;
+        GameRandomState = row.roll == SEED ? 1 : Next(row.roll);
+        size_t before = Draws();
+        routines[row.routine](enemy);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws, before);
+    }
+    // Each draw of the choice made again is the fighter's own (as the
+    // enemy pass names it).
+    SetUp();
+    Face(32, 150, 0);
+    enemy->aiState = BACKSTEP, enemy->aiTimer = 1, enemy->busy = 1;
+    GameRandomState = Next(55);
+    size_t drawsBefore = KitDrawsBy("e1").size();
+    DrawingRecord = enemy;
+    FighterEnemyV(enemy);
+    DrawingRecord = nullptr;
+    EXPECT_EQ(KitDrawsBy("e1").size() - drawsBefore, 3u);
+    EXPECT_EQ(FighterChoiceRounds, 2);
+
+    // V keeps the quarry it was placed with: no choice on its first frame.
+    SetUp();
+    Face(32, 300, 0);
+    enemy->workByte = 0;
+    enemy->aiState = WAIT, enemy->aiTimer = 5, enemy->busy = 1;
+    size_t before = Draws();
+    FighterEnemyV(enemy);
+    EXPECT_EQ(enemy->parent, member);
+    EXPECT_EQ(enemy->workByte, 0);
+    EXPECT_EQ(Draws(), before);
 }

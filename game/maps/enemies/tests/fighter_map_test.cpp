@@ -64,3 +64,46 @@ TEST_F(FightersOnAMap, AFighterWalksUpToItsQuarryFrameByFrame)
         EXPECT_EQ(member->z, 0);
     }
 }
+
+// Map set 18 (area 8, map 0: the small map, one floor at 16) runs family
+// U as type 0.  Placed 300 units from the leader and sent approaching, it
+// runs up over the one floor without a wall step (no back-off, state 7)
+// and, left to its own choices, lands a blow.  The generated animations
+// are a frame long and the lunge waits for frame 10 of its own, so every
+// set here plays 12 frames.
+TEST_F(FightersOnAMap, AFamilyUFighterRunsUpAndStrikes)
+{
+    KitReset();
+    ASSERT_TRUE(KitLoadMap(18));
+    ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 16, 0, 0);
+    MemberCombatRecord(0)->experienceLevel = 0;
+    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+    ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 16, 300);
+    ASSERT_EQ(fighter->floor2Height, 16 << 12) << "the floor under it";
+    fighter->type = 0;
+    fighter->rotY = 2048;
+    fighter->parent = member;
+    fighter->workByte = 1;
+    fighter->gravity = 0x3000;
+    fighter->aiState = FIGHTER_APPROACH, fighter->busy = 0, fighter->aiTimer = 255;
+    fighter->state = 80;
+    alignas(4) static uint8_t motion[32];
+    *(uint16_t *)(motion + 0x16) = 12;
+    static uint32_t motions[256];
+    for (uint32_t &m : motions) m = (uint32_t)(uintptr_t)motion;
+    uint32_t *kept = AnimationSetTable;
+    AnimationSetTable = motions;
+    KitWatch("state", &fighter->aiState, 1);
+    int frames = 0;
+    while (KitTrace({"damage"}).empty() && frames < 1200) {
+        KitRunFrames(1);
+        frames++;
+    }
+    AnimationSetTable = kept;
+    EXPECT_FALSE(KitTrace({"damage"}).empty()) << "no blow in " << frames << " frames";
+    for (const std::string &line : KitTrace({"watch"})) {
+        EXPECT_EQ(line.find("watch state 7"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(fighter->flags & OBJ_AIRBORNE);
+    EXPECT_EQ(fighter->y, 16 << 12);
+}

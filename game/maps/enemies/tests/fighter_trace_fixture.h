@@ -1,5 +1,5 @@
 // A fighter with three rows of spell records to cast from, and the attack
-// a blow at a given kind power leaves on its record.
+// a blow at a given kind power leaves on its record; blows at a set power.
 #ifndef GAME_MAPS_ENEMIES_TESTS_FIGHTER_TRACE_FIXTURE_H
 #define GAME_MAPS_ENEMIES_TESTS_FIGHTER_TRACE_FIXTURE_H
 
@@ -59,6 +59,28 @@ protected:
         kind->derived[0] = kept;
         return attack;
     }
+};
+
+// Blows at a kind power of 100 on a member that outlives them.
+class FighterBlows : public FighterTrace {
+protected:
+    EnemyKindRecord *kind = nullptr;
+    void SetUp() override
+    {
+        FighterTrace::SetUp();
+        kind = EnemyKindOf(enemy);
+        kind->derived[0] = 100;
+        // The member outlives the blows: a status reaches only the living.
+        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+    }
+    // The state as the choice leaves it, with its animation.
+    void Enter(int state, int animation, bool acting)
+    {
+        enemy->aiState = (uint8_t)state, enemy->aiTimer = 1, enemy->busy = 0;
+        PlayAnimation(enemy, (int16_t)animation, 0, false);
+        if (acting) enemy->flags |= OBJ_ACTING;
+    }
+    size_t Damage() { return Lines("damage").size(); }
 };
 
 }  // namespace
