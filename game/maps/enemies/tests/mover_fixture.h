@@ -55,6 +55,23 @@ protected:
         OnFloor(enemy);
     }
     size_t Sounds(const std::string &containing = "") { return Lines("sound", containing).size(); }
+    // A generator state whose next draws give value % modulus for each
+    // (value, modulus) in turn (searched from 0).
+    static uint32_t StateFor(const std::vector<std::pair<int, int>> &draws)
+    {
+        for (uint32_t start = 0;; start++) {
+            uint32_t s = start;
+            bool fits = true;
+            for (const auto &d : draws) {
+                s = s * 214013u + 2531011u;
+                if ((int)((s >> 16) & 0x7FFF) % d.second != d.first) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits) return start;
+        }
+    }
 };
 
 #endif
