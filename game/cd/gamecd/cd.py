@@ -15,13 +15,13 @@ from .item_menu import build_item_menu_block
 from .manifest import profile_manifest
 from .maps import (FIELD_AREA, FIELD_MAP, build_area_block, build_map_block, collision_faces, door_models,
                    flash_map_blocks, map_item_icons, map_picture, small_map_blocks, small_map_items, solid_box_faces,
-                   sprite_image)
+                   sprite_image, town_map_blocks)
 from .meshes import BODY, BOX, HEAD, MODEL_PAGE, collision_model, mesh, model_set, motion_set, with_face_list
 from .naming import build_naming_block, naming_images, naming_items
 from .saves import (CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_SAVE_FOLDER, FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER,
-                    ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, SPELLS_SAVE_FOLDER, card_saves, cutscene_save, door_save,
+                    ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, SPELLS_SAVE_FOLDER, TOWN_SAVE_FOLDER, card_saves, cutscene_save, door_save,
                     escape_save, field_save, field_save_name, flash_save, floor_save, item_saves, party_saves,
-                    spells_save)
+                    spells_save, town_save)
 from .screens import (area_sheet_image, build_area_select_block, build_ending_block, build_game_over_block,
                       build_new_game_block, build_title_block, build_viewer_block, character_picture_items,
                       ending_items, figure_texture, game_over_picture, title_images, viewer_items)
@@ -46,7 +46,7 @@ def screen_images():
 
 def field_blocks(strict):
     return [build_field_block(strict), build_area_block(strict), build_map_block(strict),
-            build_new_game_block(strict)] + small_map_blocks(strict) + flash_map_blocks(strict)
+            build_new_game_block(strict)] + small_map_blocks(strict) + flash_map_blocks(strict) + town_map_blocks(strict)
 
 
 def field_items(strict):
@@ -145,6 +145,7 @@ def main(output):
     write(os.path.join(output, 'saves', ESCAPE_SAVE_FOLDER, field_save_name()), escape_save())
     write(os.path.join(output, 'saves', FLASH_SAVE_FOLDER, field_save_name()), flash_save())
     write(os.path.join(output, 'saves', CUTSCENE_SAVE_FOLDER, field_save_name()), cutscene_save())
+    write(os.path.join(output, 'saves', TOWN_SAVE_FOLDER, field_save_name()), town_save())
     for name, image in card_saves():
         write(os.path.join(output, 'saves', name), image)
     for name, image in item_saves():

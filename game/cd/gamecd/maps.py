@@ -377,15 +377,15 @@ def small_area_block(name, strict, own_maps=None):
     return area
 
 
-def small_map_block(name, strict, entry_points=(), object_group=255):
-    """The small map; with `entry_points` after its own and the map-object
-    group its descriptor places."""
+def small_map_block(name, strict, entry_points=(), object_group=255, enemy_group_0=None):
+    """The small map; with `entry_points` after its own, the map-object
+    group its descriptor places and, when given, its own enemy group 0."""
     b = Block(name, strict)
     mesh_entry = b.archive_entry('small-map-collision')
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
-    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group_0 or enemy_group(SMALL_MAP_ENEMY)), b'')])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1)) +
                                                    b''.join(entry_points))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
@@ -462,6 +462,42 @@ def flash_map_blocks(strict):
                                             entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=2)], object_group=0)
     b.add_list(SLOT_GROUPS, [(b.put(flash_group()), b'')])
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in flash_scripts()])
+    return [area, b]
+
+
+# --- Area 0's map 0 (map set 0): a town character -----------------------------------------
+#
+# Area 0 has a block of its own whose maps are the small map but map 0,
+# which lies in map set 0: the small map plus entry point 1 at the centre,
+# whose arrival runs event script 0: it brings enemy group 0, shown at
+# once: one enemy of type 0 (map set 0's town character) 90 units ahead of
+# the entry point and turned to face it, standing only (placement word A
+# 0), its talk event script 1 (placement word B), which is empty.  The
+# party arrives facing it from its talking place: the character talks once.
+# The town save (saves.py) enters there.
+
+TOWN_AREA, TOWN_MAP, TOWN_ENTRY_POINT = 0, 0, 1
+TOWN_CHARACTER = (0, FIELD_FLOOR, 90)
+TOWN_CHARACTER_TYPE, TOWN_TALK_SCRIPT = 0, 1
+
+
+def town_scripts():
+    """Event scripts 0 and 1 (op bytes, 255 ends)."""
+    arrive = [13, 0, 37, 1, 1, 255]   # group 0; its count tested against 1; shown at once
+    return [bytes(arrive), bytes([255])]
+
+
+def town_group():
+    character = struct.pack('<I3h3hiiII', TOWN_CHARACTER_TYPE << 8, *TOWN_CHARACTER, 0, 2048, 0, -1, -1,
+                            TOWN_TALK_SCRIPT << 16, 0)
+    return character + empty_group()
+
+
+def town_map_blocks(strict):
+    area = small_area_block('area-0', strict, {TOWN_MAP: 'map-0-0'})
+    b = small_map_block('map-0-0', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=0)],
+                        enemy_group_0=town_group())
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in town_scripts()])
     return [area, b]
 
 

@@ -24,7 +24,7 @@ void MeasureQuarry(Mover *m, ObjectRecord *enemy, const void *family)
     GetActorRecords(enemy, &m->combat, &entry, &m->kind);
     GetTargetVector(enemy, &m->pressure, &m->distance, &m->angle, &m->multiplier, &m->status);
     m->boldness = 64 - m->pressure;
-    m->planar = m->bearing = 0;
+    m->planar = m->bearing = m->roll = 0;
 }
 
 void MeasureForDecision(Mover *m)

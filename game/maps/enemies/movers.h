@@ -32,8 +32,9 @@ struct Mover {
     uint32_t status;
     CombatRecord *combat;
     EnemyKindRecord *kind;
-    // Measured again at a decision: planar distance and angle.
-    int32_t planar, bearing;
+    // Measured again at a decision: planar distance and angle, and the
+    // decision's draw (rand % 100).
+    int32_t planar, bearing, roll;
 };
 
 // GetActorRecords and GetTargetVector into the frame's values.
@@ -87,6 +88,22 @@ struct MoverRate {
     int16_t perPressure, base;
 };
 
+// A walker's decision table: from the band of the planar distance (the
+// first whose `from` it reaches, far bands first), the first row whose
+// limit the draw is under (the limit grows by P / 2 where `halfPressure`)
+// chooses.
+typedef void (*WalkerChoice)(Mover *m);
+struct WalkerRow {
+    uint8_t below;
+    bool halfPressure;
+    WalkerChoice choose;
+};
+struct WalkerBand {
+    int16_t from;
+    WalkerRow rows[4];
+};
+enum { WALKER_BANDS = 3 };
+
 struct WalkerFamily {
     MoverRate turn, advanceTurn;     // t1, t2
     int16_t advanceSpeedBase;        // s2 = (P + base) x 128
@@ -105,21 +122,21 @@ struct WalkerFamily {
     bool (*state)(Mover *m);
     // While MOVER_STAND_OFF is set.
     void (*standOff)(Mover *m);
-    // The decision; `c` is its draw (rand % 100).
-    void (*decide)(Mover *m, int32_t c);
+    const WalkerBand *decisions;     // WALKER_BANDS bands
     // A latching family's ground contact.
     void (*contact)(Mover *m);
 };
 
 void RunWalker(ObjectRecord *enemy, const WalkerFamily *family);
 
-// Decisions: T = rand % 10 + B / 2 + 20; the headings drawn.
-int32_t WalkerDuration(const Mover *m);
-int32_t HeadingToward(const Mover *m);
+// Decisions: T = rand % 10 + B / 2 + 20 frames, the duration drawn before
+// the heading; toward = heading + A' + rand % W - W / 2 (W = 16 (P + 128)),
+// away = toward + 2048, random = rand().
 void ChooseWalkerState(Mover *m, uint8_t state, int32_t timer, int32_t param);
 void ChooseIdle(Mover *m);
 void ChooseTurnState(Mover *m);
 void ChooseAdvance(Mover *m, int16_t stop);
+void ChooseAdvance100(Mover *m);
 void ChooseWanderToward(Mover *m);
 void ChooseWanderAway(Mover *m);
 void ChooseWanderRandom(Mover *m);

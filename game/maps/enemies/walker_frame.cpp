@@ -170,9 +170,9 @@ void PounceChance(Mover *m)
     if (GameRandom() % 100 < (m->pressure >> 2)) StartBlow(m, 0, 3);
 }
 
-int32_t WalkerDuration(const Mover *m) { return GameRandom() % 10 + (m->boldness >> 1) + 20; }
+static int32_t WalkerDuration(const Mover *m) { return GameRandom() % 10 + (m->boldness >> 1) + 20; }
 
-int32_t HeadingToward(const Mover *m)
+static int32_t HeadingToward(const Mover *m)
 {
     int32_t w = 16 * (m->pressure + 128);
     return m->enemy->rotY + m->bearing + GameRandom() % w - w / 2;
@@ -188,6 +188,7 @@ void ChooseWalkerState(Mover *m, uint8_t state, int32_t timer, int32_t param)
 void ChooseIdle(Mover *m) { ChooseWalkerState(m, 0, WalkerDuration(m), m->enemy->state); }
 void ChooseTurnState(Mover *m) { ChooseWalkerState(m, 1, 1, m->enemy->state); }
 void ChooseAdvance(Mover *m, int16_t stop) { ChooseWalkerState(m, 2, WalkerDuration(m), stop); }
+void ChooseAdvance100(Mover *m) { ChooseAdvance(m, 100); }
 
 // The duration is drawn before the heading.
 void ChooseWanderToward(Mover *m)
@@ -206,6 +207,20 @@ void ChooseWanderRandom(Mover *m)
 {
     int32_t timer = WalkerDuration(m);
     ChooseWalkerState(m, 3, timer, (int16_t)GameRandom());
+}
+
+static void Decide(Mover *m)
+{
+    MeasureForDecision(m);
+    m->roll = GameRandom() % 100;
+    const WalkerBand *band = FamilyOf(m)->decisions;
+    while (m->planar < band->from) band++;
+    for (const WalkerRow &row : band->rows) {
+        if (m->roll < row.below + (row.halfPressure ? m->pressure >> 1 : 0)) {
+            row.choose(m);
+            return;
+        }
+    }
 }
 
 // --- The frame -------------------------------------------------------------------------------------
@@ -244,7 +259,6 @@ void RunWalker(ObjectRecord *enemy, const WalkerFamily *family)
     }
     if (m.multiplier != 0 && !(enemy->flags & ENEMY_BUSY_OR_AIRBORNE) && enemy->aiTimer == 0 &&
         !(family->latches && Latched(enemy))) {
-        MeasureForDecision(&m);
-        family->decide(&m, GameRandom() % 100);
+        Decide(&m);
     }
 }

@@ -14,7 +14,7 @@
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/movers.h"
 
-enum { SQUEEZE_FRAMES = 30, BITE_FRAME = 9, STOP = 90, STATUS_CHANCE = 30, RUN_UP_STOP = 300, STATUS_ROW = 7 };
+enum { SQUEEZE_FRAMES = 30, BITE_FRAME = 9, STATUS_CHANCE = 30, RUN_UP_STOP = 300, STATUS_ROW = 7 };
 enum : uint32_t {
     QUARRY_GONE = 0x50002000u,   // dead, pinned or protected
     DIRECTIONS = 0xF0,           // the pad's four direction bits
@@ -148,45 +148,47 @@ static void BlowC(Mover *m)
     HoldOrEnd(e);
 }
 
+// Lands on floorHeight when it reaches it (true), else is airborne.
+static bool Land(ObjectRecord *e, bool reaches)
+{
+    if (!reaches) {
+        e->flags |= OBJ_AIRBORNE;
+        return false;
+    }
+    e->y = e->floorHeight;
+    e->vy = 0;
+    e->flags &= ~OBJ_AIRBORNE;
+    return true;
+}
+
 static void ContactC(Mover *m)
 {
     ObjectRecord *e = m->enemy;
     bool airborne = e->flags & OBJ_AIRBORNE;
     int32_t reach = airborne ? e->y : e->y - STEP_DOWN;   // follows slopes down 12 units a frame
-    if (reach <= e->floorHeight && !(e->collision & STEEP)) {
-        e->y = e->floorHeight;
-        e->vy = 0;
-        e->flags &= ~OBJ_AIRBORNE;
-        if (airborne) e->aiTimer = 0;
-    } else {
-        e->flags |= OBJ_AIRBORNE;
-    }
+    if (Land(e, reach <= e->floorHeight && !(e->collision & STEEP)) && airborne) e->aiTimer = 0;
 }
 
-static void DecideC(Mover *m, int32_t c)
+static void ChooseAdvance90(Mover *m) { ChooseAdvance(m, 90); }
+
+static void BiteOrWanderToward(Mover *m)
 {
-    int32_t d = m->planar;
-    if (d >= 500) {
-        if (c < 30) ChooseIdle(m);
-        else if (c >= 60) ChooseWanderRandom(m);
-        else ChooseTurnState(m);
-    } else if (d >= 250) {
-        if (c < 50) ChooseAdvance(m, STOP);
-        else if (c >= 80) ChooseIdle(m);
-        else ChooseWanderToward(m);
-    } else if (c < 60) {
-        if (InReach(m, 100)) StartBlow(m, 0, 3);
-        else ChooseWanderToward(m);
-    } else if (c < 80) {
-        ChooseAdvance(m, STOP);
+    if (InReach(m, 100)) {
+        StartBlow(m, 0, 3);
     } else {
         ChooseWanderToward(m);
     }
 }
 
+static const WalkerBand DecisionsC[WALKER_BANDS] = {
+    {500, {{30, false, ChooseIdle}, {60, false, ChooseTurnState}, {100, false, ChooseWanderRandom}}},
+    {250, {{50, false, ChooseAdvance90}, {80, false, ChooseWanderToward}, {100, false, ChooseIdle}}},
+    {0, {{60, false, BiteOrWanderToward}, {80, false, ChooseAdvance90}, {100, false, ChooseWanderToward}}},
+};
+
 static const WalkerFamily FamilyC = {
     {1, 32}, {1, 64}, 224, WANDER_STEER, 224, {0, 0}, 0, true, false, 0x2000AD82u, 0, nullptr,
-    BlowC, nullptr, nullptr, DecideC, ContactC};
+    BlowC, nullptr, nullptr, DecisionsC, ContactC};
 
 void WalkerEnemyC(ObjectRecord *enemy) { RunWalker(enemy, &FamilyC); }
 
@@ -247,38 +249,24 @@ static void ContactD(Mover *m)
 {
     ObjectRecord *e = m->enemy;
     e->collision &= ~(0x20000000u | 0x2000 | 0x400);
-    if (e->y <= e->floorHeight) {
-        e->y = e->floorHeight;
-        e->vy = 0;
-        if (e->flags & (OBJ_ACTING | OBJ_AIRBORNE)) {   // a landing ends the leap and the hold
-            LetGo(e);
-            e->aiTimer = 0;
-        }
-        e->flags &= ~OBJ_AIRBORNE;
-    } else {
-        e->flags |= OBJ_AIRBORNE;
+    bool reaches = e->y <= e->floorHeight;
+    if (reaches && (e->flags & (OBJ_ACTING | OBJ_AIRBORNE))) {   // a landing ends the leap and the hold
+        LetGo(e);
+        e->aiTimer = 0;
     }
+    Land(e, reaches);
 }
 
-static void DecideD(Mover *m, int32_t c)
-{
-    int32_t d = m->planar;
-    if (d >= 500) {
-        if (c < 50) ChooseTurnState(m);
-        else ChooseIdle(m);
-    } else if (d >= 250) {
-        if (c < 45) ChooseTurnState(m);
-        else if (c < 90) ChooseWalkerState(m, 2, 2, RUN_UP_STOP);
-        else ChooseIdle(m);
-    } else if (c < 50) {
-        ChooseWalkerState(m, 2, 2, RUN_UP_STOP);
-    } else {
-        ChooseTurnState(m);
-    }
-}
+static void ChooseRunUp(Mover *m) { ChooseWalkerState(m, 2, 2, RUN_UP_STOP); }
+
+static const WalkerBand DecisionsD[WALKER_BANDS] = {
+    {500, {{50, false, ChooseTurnState}, {100, false, ChooseIdle}}},
+    {250, {{45, false, ChooseTurnState}, {90, false, ChooseRunUp}, {100, false, ChooseIdle}}},
+    {0, {{50, false, ChooseRunUp}, {100, false, ChooseTurnState}}},
+};
 
 static const WalkerFamily FamilyD = {
     {2, 128}, {2, 128}, 192, WANDER_NONE, 0, {0, 0}, 0, true, false, ENEMY_BLOCKED, THROWN_OFF_RISE, nullptr,
-    BlowD, RunUpD, nullptr, DecideD, ContactD};
+    BlowD, RunUpD, nullptr, DecisionsD, ContactD};
 
 void WalkerEnemyD(ObjectRecord *enemy) { RunWalker(enemy, &FamilyD); }

@@ -11,7 +11,7 @@
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/movers.h"
 
-enum { MELEE = 0, SECOND = 1, STOP = 100, MISSILE_TYPE = 73, THROW = 30, CHARGE_ANIMATION = 4 };
+enum { MELEE = 0, SECOND = 1, MISSILE_TYPE = 73, THROW = 30, CHARGE_ANIMATION = 4 };
 enum { WIND_UP = 2, DASH = 1, RAM = 0 };
 
 // A held frame: while airborne the animation stands at `limit` at most.
@@ -47,31 +47,28 @@ static void BlowA(Mover *m)
     e->work92 = 0;
 }
 
-static void DecideA(Mover *m, int32_t c)
+static void MeleeOrTurn(Mover *m, int32_t reach)
 {
-    int32_t d = m->planar;
-    if (d >= 500) {
-        if (c < 30) Approach(m);
-        else if (c >= 60) ChooseWanderRandom(m);
-        else ChooseIdle(m);
-    } else if (d >= 250) {
-        if (c < 45) Approach(m);
-        else if (c < 70) ChooseWanderToward(m);
-        else if (c < 90) ChooseAdvance(m, STOP);
-        else ChooseIdle(m);
-    } else if (c < 30) {
-        if (InReach(m, 80)) StartBlow(m, MELEE, 3);
-        else ChooseTurnState(m);
-    } else if (c < 60) {
-        ChooseAdvance(m, STOP);
+    if (InReach(m, reach)) {
+        StartBlow(m, MELEE, 3);
     } else {
-        ChooseWanderAway(m);
+        ChooseTurnState(m);
     }
 }
 
+static void MeleeOrTurn80(Mover *m) { MeleeOrTurn(m, 80); }
+static void MeleeOrTurn100(Mover *m) { MeleeOrTurn(m, 100); }
+
+static const WalkerBand DecisionsA[WALKER_BANDS] = {
+    {500, {{30, false, Approach}, {60, false, ChooseIdle}, {100, false, ChooseWanderRandom}}},
+    {250, {{45, false, Approach}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{30, false, MeleeOrTurn80}, {60, false, ChooseAdvance100}, {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyA = {
     {2, 128}, {2, 128}, 192, WANDER_DIRECT, 128, {4, 50}, 0, false, false, 0, 0, SpellSetsA,
-    BlowA, nullptr, nullptr, DecideA, nullptr};
+    BlowA, nullptr, nullptr, DecisionsA, nullptr};
 
 void WalkerEnemyA(ObjectRecord *enemy) { RunWalker(enemy, &FamilyA); }
 
@@ -116,36 +113,28 @@ static bool LeapB(Mover *m)
     return true;
 }
 
-static void DecideB(Mover *m, int32_t c)
+static void MissileFar(Mover *m)
 {
-    int32_t d = m->planar, p = m->pressure;
-    bool missile = c < (p >> 1) + 8;
-    if (d >= 500) {
-        if (missile) {
-            if (d < 700 && FacingWithin(m->bearing, 4 * m->boldness + 256)) StartBlow(m, SECOND, 3);
-            else ChooseTurnState(m);
-        } else if (c >= 60) {
-            ChooseWanderRandom(m);
-        } else {
-            ChooseIdle(m);
-        }
-    } else if (d >= 250) {
-        if (missile) {
-            if (FacingWithin(m->bearing, 1024)) StartBlow(m, SECOND, 3);
-            else ChooseTurnState(m);
-        } else if (c < 70) {
-            ChooseWanderToward(m);
-        } else if (c < 90) {
-            ChooseAdvance(m, STOP);
-        } else {
-            ChooseIdle(m);
-        }
-    } else if (c <= 44) {
-        if (InReach(m, 100)) StartBlow(m, MELEE, 3);
-        else ChooseTurnState(m);
-    } else if (c < 60) {
-        ChooseAdvance(m, STOP);
-    } else if (c < 75 && d > p + 100) {
+    if (m->planar < 700 && FacingWithin(m->bearing, 4 * m->boldness + 256)) {
+        StartBlow(m, SECOND, 3);
+    } else {
+        ChooseTurnState(m);
+    }
+}
+
+static void MissileMiddle(Mover *m)
+{
+    if (FacingWithin(m->bearing, 1024)) {
+        StartBlow(m, SECOND, 3);
+    } else {
+        ChooseTurnState(m);
+    }
+}
+
+// The leap: AI state 4 along a random heading, aiTimer left as it is.
+static void LeapOrWanderAway(Mover *m)
+{
+    if (m->planar > m->pressure + 100) {
         m->enemy->aiState = 4;
         m->enemy->state = (int16_t)GameRandom();
     } else {
@@ -153,9 +142,17 @@ static void DecideB(Mover *m, int32_t c)
     }
 }
 
+static const WalkerBand DecisionsB[WALKER_BANDS] = {
+    {500, {{8, true, MissileFar}, {60, false, ChooseIdle}, {100, false, ChooseWanderRandom}}},
+    {250, {{8, true, MissileMiddle}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{45, false, MeleeOrTurn100}, {60, false, ChooseAdvance100}, {75, false, LeapOrWanderAway},
+         {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyB = {
     {2, 128}, {2, 128}, 192, WANDER_SCALED, 128, {4, 50}, 0, false, true, 0, 0, nullptr,
-    BlowB, LeapB, nullptr, DecideB, nullptr};
+    BlowB, LeapB, nullptr, DecisionsB, nullptr};
 
 void WalkerEnemyB(ObjectRecord *enemy) { RunWalker(enemy, &FamilyB); }
 
@@ -207,41 +204,26 @@ static void BlowE(Mover *m)
     }
 }
 
-static void DecideE(Mover *m, int32_t c)
+static void ChargeEOrTurn(Mover *m)
 {
-    int32_t d = m->planar;
-    if (d >= 500) {
-        if (c < 30) ChooseIdle(m);
-        else if (c >= 60) ChooseWanderRandom(m);
-        else ChooseTurnState(m);
-    } else if (d >= 250) {
-        if (c < 45) {
-            if (FacingWithin(m->bearing, 1024)) {
-                StartCharge(m);
-                m->enemy->aiTimer = 8;
-            } else {
-                ChooseTurnState(m);
-            }
-        } else if (c < 70) {
-            ChooseWanderToward(m);
-        } else if (c >= 90) {
-            ChooseIdle(m);
-        } else {
-            ChooseAdvance(m, STOP);
-        }
-    } else if (c < 30) {
-        if (InReach(m, 100)) StartBlow(m, MELEE, 3);
-        else ChooseTurnState(m);
-    } else if (c >= 60) {
-        ChooseWanderAway(m);
+    if (FacingWithin(m->bearing, 1024)) {
+        StartCharge(m);
+        m->enemy->aiTimer = 8;
     } else {
-        ChooseAdvance(m, STOP);
+        ChooseTurnState(m);
     }
 }
 
+static const WalkerBand DecisionsE[WALKER_BANDS] = {
+    {500, {{30, false, ChooseIdle}, {60, false, ChooseTurnState}, {100, false, ChooseWanderRandom}}},
+    {250, {{45, false, ChargeEOrTurn}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{30, false, MeleeOrTurn100}, {60, false, ChooseAdvance100}, {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyE = {
     {2, 128}, {2, 128}, 192, WANDER_DIRECT, 128, {4, 50}, 0, false, false, 0, 0, nullptr,
-    BlowE, nullptr, nullptr, DecideE, nullptr};
+    BlowE, nullptr, nullptr, DecisionsE, nullptr};
 
 void WalkerEnemyE(ObjectRecord *enemy) { RunWalker(enemy, &FamilyE); }
 
@@ -271,37 +253,35 @@ static void BlowF(Mover *m)
     }
 }
 
-static void DecideF(Mover *m, int32_t c)
+static void ChargeFOrTurn(Mover *m)
 {
-    int32_t d = m->planar;
-    if (d >= 500) {
-        if (c >= 50) ChooseWanderRandom(m);
-        else ChooseIdle(m);
-    } else if (d >= 250) {
-        if (c < 45) {
-            if (FacingWithin(m->bearing, 1024)) StartCharge(m);
-            else ChooseTurnState(m);
-        } else if (c < 70) {
-            ChooseWanderToward(m);
-        } else if (c >= 90) {
-            ChooseIdle(m);
-        } else {
-            ChooseAdvance(m, STOP);
-        }
-    } else if (c < 50) {
-        if (InReach(m, 100)) StartBlow(m, MELEE, 3);
-        else ChooseTurnState(m);
-    } else if (c >= 75) {
-        if (c <= 89 && FacingWithin(m->bearing, 4 * m->boldness + 256)) StartCharge(m);
-        else ChooseWanderAway(m);
+    if (FacingWithin(m->bearing, 1024)) {
+        StartCharge(m);
     } else {
-        ChooseAdvance(m, STOP);
+        ChooseTurnState(m);
     }
 }
 
+static void ChargeFOrWanderAway(Mover *m)
+{
+    if (FacingWithin(m->bearing, 4 * m->boldness + 256)) {
+        StartCharge(m);
+    } else {
+        ChooseWanderAway(m);
+    }
+}
+
+static const WalkerBand DecisionsF[WALKER_BANDS] = {
+    {500, {{50, false, ChooseIdle}, {100, false, ChooseWanderRandom}}},
+    {250, {{45, false, ChargeFOrTurn}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{50, false, MeleeOrTurn100}, {75, false, ChooseAdvance100}, {90, false, ChargeFOrWanderAway},
+         {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyF = {
     {2, 128}, {2, 128}, 192, WANDER_DIRECT, 128, {4, 50}, 0x6000, false, false, 0, 0, nullptr,
-    BlowF, nullptr, nullptr, DecideF, nullptr};
+    BlowF, nullptr, nullptr, DecisionsF, nullptr};
 
 void WalkerEnemyF(ObjectRecord *enemy) { RunWalker(enemy, &FamilyF); }
 
@@ -351,41 +331,38 @@ static void StartBlowG(Mover *m, uint8_t kind)
     if (kind != MELEE) m->enemy->state = 1;
 }
 
-static void DecideG(Mover *m, int32_t c)
+static void SpinOrTurn(Mover *m)
 {
-    int32_t d = m->planar, b = m->boldness;
-    if (d >= 600) {
-        if (c >= 50) ChooseWanderRandom(m);
-        else ChooseIdle(m);
-    } else if (d >= 300) {
-        if (c < 45) {
-            if (FacingWithin(m->bearing, 1024)) StartBlowG(m, SECOND);
-            else ChooseTurnState(m);
-        } else if (c < 70) {
-            ChooseWanderToward(m);
-        } else if (c >= 90) {
-            ChooseIdle(m);
-        } else {
-            ChooseAdvance(m, STOP);
-        }
-    } else if (c < 50) {
-        if (InReach(m, 300)) {
-            StartBlowG(m, MELEE);
-        } else if (FacingWithin(m->bearing, 4 * b + 768) && d < GameRandom() % (2 * b + 1) + 300) {
-            StartBlowG(m, SECOND);
-        } else {
-            ChooseTurnState(m);
-        }
-    } else if (c >= 75) {
-        ChooseWanderAway(m);
+    if (FacingWithin(m->bearing, 1024)) {
+        StartBlowG(m, SECOND);
     } else {
-        ChooseAdvance(m, STOP);
+        ChooseTurnState(m);
     }
 }
 
+// Near: the melee in reach; else the spin, wider, on a draw of its own.
+static void MeleeSpinOrTurn(Mover *m)
+{
+    int32_t b = m->boldness;
+    if (InReach(m, 300)) {
+        StartBlowG(m, MELEE);
+    } else if (FacingWithin(m->bearing, 4 * b + 768) && m->planar < GameRandom() % (2 * b + 1) + 300) {
+        StartBlowG(m, SECOND);
+    } else {
+        ChooseTurnState(m);
+    }
+}
+
+static const WalkerBand DecisionsG[WALKER_BANDS] = {
+    {600, {{50, false, ChooseIdle}, {100, false, ChooseWanderRandom}}},
+    {300, {{45, false, SpinOrTurn}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{50, false, MeleeSpinOrTurn}, {75, false, ChooseAdvance100}, {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyG = {
     {2, 128}, {2, 128}, 256, WANDER_DIRECT, 224, {1, 128}, 0x6000, false, false, 0, 0, nullptr,
-    BlowG, nullptr, nullptr, DecideG, nullptr};
+    BlowG, nullptr, nullptr, DecisionsG, nullptr};
 
 void WalkerEnemyG(ObjectRecord *enemy) { RunWalker(enemy, &FamilyG); }
 
@@ -440,41 +417,52 @@ static void StandOffH(Mover *m)
     if ((e->flags & OBJ_ANIMATION_DONE) && e->aiTimer && --e->aiTimer == 0) e->flags &= ~MOVER_STAND_OFF;
 }
 
-static void DecideH(Mover *m, int32_t c)
+// Near, the draw under 50: the melee in reach, else the stand-off on a
+// draw of its own, else a turn.
+static void MeleeStandOffOrTurn(Mover *m)
 {
     ObjectRecord *e = m->enemy;
-    int32_t d = m->planar, b = m->boldness;
-    if (d >= 500) {
-        if (c < 30) ChooseIdle(m);
-        else if (c >= 60) ChooseWanderRandom(m);
-        else ChooseTurnState(m);
-    } else if (d >= 250) {
-        if (c < 45) ChooseTurnState(m);
-        else if (c < 70) ChooseWanderToward(m);
-        else if (c < 90) ChooseAdvance(m, STOP);
-        else ChooseIdle(m);
-    } else if (c < 50) {
-        if (InReach(m, 200)) {
-            StartBlow(m, MELEE, 3);
-        } else if (FacingWithin(m->bearing, 4 * b + 512) && GameRandom() % 100 < (b >> 1) + 32) {
-            PlayAnimationOnce(e, 4);
-            e->flags |= MOVER_STAND_OFF;
-            e->work92 = 0;
-            e->aiTimer = (uint8_t)(GameRandom() % 5 + 10);
-        } else {
-            ChooseTurnState(m);
-        }
-    } else if (c < 70 && d > m->pressure + 100) {
-        ChooseWalkerState(m, 4, 1, (int16_t)GameRandom());
-    } else if (c < 90 && FacingWithin(m->bearing, 4 * b + 256)) {
+    int32_t b = m->boldness;
+    if (InReach(m, 200)) {
+        StartBlow(m, MELEE, 3);
+    } else if (FacingWithin(m->bearing, 4 * b + 512) && GameRandom() % 100 < (b >> 1) + 32) {
+        PlayAnimationOnce(e, 4);
+        e->flags |= MOVER_STAND_OFF;
+        e->work92 = 0;
+        e->aiTimer = (uint8_t)(GameRandom() % 5 + 10);
+    } else {
+        ChooseTurnState(m);
+    }
+}
+
+static void DashOrWanderAway(Mover *m)
+{
+    if (FacingWithin(m->bearing, 4 * m->boldness + 256)) {
         StartBlow(m, SECOND, 4);
     } else {
         ChooseWanderAway(m);
     }
 }
 
+static void LeapOrDash(Mover *m)
+{
+    if (m->planar > m->pressure + 100) {
+        ChooseWalkerState(m, 4, 1, (int16_t)GameRandom());
+    } else {
+        DashOrWanderAway(m);
+    }
+}
+
+static const WalkerBand DecisionsH[WALKER_BANDS] = {
+    {500, {{30, false, ChooseIdle}, {60, false, ChooseTurnState}, {100, false, ChooseWanderRandom}}},
+    {250, {{45, false, ChooseTurnState}, {70, false, ChooseWanderToward}, {90, false, ChooseAdvance100},
+           {100, false, ChooseIdle}}},
+    {0, {{50, false, MeleeStandOffOrTurn}, {70, false, LeapOrDash}, {90, false, DashOrWanderAway},
+         {100, false, ChooseWanderAway}}},
+};
+
 static const WalkerFamily FamilyH = {
     {2, 128}, {2, 128}, 256, WANDER_HOP, 192, {4, 50}, 0, false, true, 0, 0, nullptr,
-    BlowH, LeapH, StandOffH, DecideH, nullptr};
+    BlowH, LeapH, StandOffH, DecisionsH, nullptr};
 
 void WalkerEnemyH(ObjectRecord *enemy) { RunWalker(enemy, &FamilyH); }

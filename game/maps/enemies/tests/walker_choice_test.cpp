@@ -4,7 +4,7 @@
 
 namespace {
 
-class WalkerChoice : public WithMover {};
+class WalkerDecisions : public WithMover {};
 
 typedef std::vector<std::pair<int, int>> DrawList;   // (value, modulus) in order
 
@@ -12,7 +12,7 @@ typedef std::vector<std::pair<int, int>> DrawList;   // (value, modulus) in orde
 
 // P 0 throughout: boldness 64, T = r % 10 + 52, W = 2048, facing within
 // 4B + 256 = 512, reach draws modulo 2B + 1 = 129.
-TEST_F(WalkerChoice, EachFamilyDecidesByItsTable)
+TEST_F(WalkerDecisions, EachFamilyDecidesByItsTable)
 {
     struct Case {
         const char *name;
