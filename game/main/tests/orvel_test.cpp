@@ -1956,7 +1956,11 @@ TEST_F(OrvelTown, TheCharacterAheadTalksOnceToTheLeaderStandingThere)
     EXPECT_EQ(t.front().map, map);
     std::vector<TracedEvent> events = TracedEvents();
     int arrival = FindEvent(events, "script 0 by m0");
-    ASSERT_GE(arrival, 0) << "the entry script never ran";
+    std::string seen;
+    for (size_t i = 0; i < events.size() && seen.size() < 3000; i++) {
+        if (events[i].line.compare(0, 5, "draw ") != 0) seen += std::to_string(events[i].frame) + " " + events[i].line + "\n";
+    }
+    ASSERT_GE(arrival, 0) << "the entry script never ran; the events:\n" << seen;
     EXPECT_EQ(events[arrival].frame, 0);
     const std::string talks = "script " + std::to_string(talk) + " by m";
     std::vector<long> frames;

@@ -60,11 +60,12 @@ void Impulse(ObjectRecord *enemy, int32_t heading, int32_t size);
 int32_t PlanarSpeed(const ObjectRecord *enemy);
 
 // --- Hits --------------------------------------------------------------------------------------
-// The ram of a charge: the member the shape finds, blocked or not (null
-// when none), marks the charge with MOVER_CHARGE_HIT; a landed hit gives it
-// hit timer 16 and 0x40, damage at half the kind's attack (when `damage`),
-// sound 3, and, unless it died, throws it along `heading` at k units a
-// frame (up at 0x18000 when it stood) and bursts type 57 where it stands.
+// The ram of a charge: the member the shape finds, or null.  A damaging
+// ram marks the charge with MOVER_CHARGE_HIT on any member found, blocked
+// or not; a landed hit gives the member hit timer 16 and 0x40, damage at
+// half the kind's attack (a damaging ram only), sound 3, and, unless it
+// died, throws it along `heading` at k units a frame (up at 0x18000 when
+// it stood) and bursts type 57 where it stands.
 ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t heading, int32_t k, bool damage);
 // ResolveAttack with the kind's attack value halved for the call.
 void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);

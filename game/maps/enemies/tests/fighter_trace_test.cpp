@@ -1,6 +1,7 @@
 // Fighters frame by frame: a cast and a cast cut short, the combo, the
 // lunge and the guard, each worked out by hand.
 #include "fighter_fixture.h"
+#include "spell_rows.h"
 #include "base/data_block.h"
 #include "base/party_records.h"
 #include "maps/enemies/fighter.h"
@@ -8,54 +9,26 @@
 
 namespace {
 
-enum { STATE_BYTES = 0x2000, AREA_BYTES = 0x100, ROWS = 0x100, ROW_0 = 0x200, ROW_1 = 0x1000, ROW_2 = 0x1400 };
-enum { SPELL_POOL_TYPE = 100, CHARGE = 3 };
+enum { SPELL_POOL_TYPE = SpellRows::SPELL_POOL_TYPE, CHARGE = SpellRows::CAST_TIME };
 // A blow that lands: sample 3 at pitch 0x300, volume 0x1800, at the member.
 const char *const STRIKE = "0 sound m0 sample 3 pitch 768 volume 6144";
 typedef std::vector<std::string> Sounds;
 
 class FighterTrace : public WithFighter {
 protected:
-    // A state block with three rows of spell records, an empty area block
-    // behind it.
-    alignas(4) uint8_t stateBlock[STATE_BYTES + AREA_BYTES];
-    uint8_t *savedState[2];
+    SpellRows spells;
 
     void SetUp() override
     {
         WithFighter::SetUp();
-        memset(stateBlock, 0, sizeof stateBlock);
-        uint32_t *rows = (uint32_t *)(stateBlock + ROWS);
-        rows[0] = Address(ROW_0), rows[1] = Address(ROW_1), rows[2] = Address(ROW_2), rows[3] = 0;
-        ((DataBlock *)stateBlock)->slots[(0x9C - 0x10) / 4] = Address(ROWS);
-        // Row 0 to entry 39, rows 1 and 2 to entry 15.
-        for (int row : {ROW_0, ROW_1, ROW_2}) {
-            for (int entry = 0; entry < (row == ROW_0 ? 40 : 16); entry++) {
-                ItemSpellRecord *s = (ItemSpellRecord *)(stateBlock + row) + entry;
-                s->poolType = SPELL_POOL_TYPE;
-                ((uint8_t *)s)[19] = CHARGE;
-            }
-        }
-        savedState[0] = BlockChain[LEVEL_STATE], savedState[1] = BlockChain[LEVEL_AREA];
-        BlockChain[LEVEL_STATE] = stateBlock;
-        BlockChain[LEVEL_AREA] = stateBlock + STATE_BYTES;
+        spells.Install();
     }
     void TearDown() override
     {
-        BlockChain[LEVEL_STATE] = savedState[0], BlockChain[LEVEL_AREA] = savedState[1];
+        spells.Remove();
         WithFighter::TearDown();
     }
-    uint32_t Address(int offset) { return (uint32_t)(uintptr_t)(stateBlock + offset); }
-    // The attack the fighter's record takes from a kind power word (the
-    // blow refreshes the record from the kind); the kind word put back.
-    int16_t AttackFrom(EnemyKindRecord *kind, int16_t power)
-    {
-        int16_t kept = kind->derived[0];
-        kind->derived[0] = power;
-        int16_t attack = RefreshEnemyRecord(enemy, EnemyCombatRecords[1].statusKind)->derived[0];
-        kind->derived[0] = kept;
-        return attack;
-    }
+    int16_t AttackFrom(EnemyKindRecord *, int16_t power) { return AttackFromKind(enemy, power); }
 };
 
 }  // namespace

@@ -2,47 +2,29 @@
 // the rams that throw a member, H's harmless dash, D's hop, the pounce
 // chance and A's spell sequence, each worked out by hand.
 #include "mover_fixture.h"
+#include "spell_rows.h"
 #include "base/data_block.h"
 #include "base/pools.h"
 #include "console/geometry.h"
 
 namespace {
 
-enum { STATE_BYTES = 0x2000, ROWS = 0x100, ROW_0 = 0x200, ROW_1 = 0x1000, ROW_2 = 0x1400 };
-enum { SPELL_POOL_TYPE = 100, CAST_TIME = 3 };
+enum { SPELL_POOL_TYPE = SpellRows::SPELL_POOL_TYPE, CAST_TIME = SpellRows::CAST_TIME };
 
 class WalkerBlow : public WithMover {
 protected:
-    // A state block with three rows of spell records that spawn pool-1
-    // type 100 and take 3 frames to cast.
-    alignas(4) uint8_t stateBlock[STATE_BYTES + 0x100];
-    uint8_t *savedLevels[2];
+    SpellRows spells;
 
     void SetUp() override
     {
         WithMover::SetUp();
-        memset(stateBlock, 0, sizeof stateBlock);
-        uint32_t *rows = (uint32_t *)(stateBlock + ROWS);
-        rows[0] = Address(ROW_0), rows[1] = Address(ROW_1), rows[2] = Address(ROW_2);
-        ((DataBlock *)stateBlock)->slots[(0x9C - 0x10) / 4] = Address(ROWS);
-        for (int row : {ROW_0, ROW_1, ROW_2}) {
-            for (int entry = 0; entry < 16; entry++) {
-                ItemSpellRecord *s = Spell(row, entry);
-                s->poolType = SPELL_POOL_TYPE;
-                ((uint8_t *)s)[19] = CAST_TIME;
-            }
-        }
-        savedLevels[0] = BlockChain[LEVEL_STATE], savedLevels[1] = BlockChain[LEVEL_AREA];
-        BlockChain[LEVEL_STATE] = stateBlock;
-        BlockChain[LEVEL_AREA] = stateBlock + STATE_BYTES;
+        spells.Install();
     }
     void TearDown() override
     {
-        BlockChain[LEVEL_STATE] = savedLevels[0], BlockChain[LEVEL_AREA] = savedLevels[1];
+        spells.Remove();
         WithMover::TearDown();
     }
-    uint32_t Address(int offset) { return (uint32_t)(uintptr_t)(stateBlock + offset); }
-    ItemSpellRecord *Spell(int row, int entry) { return (ItemSpellRecord *)(stateBlock + row) + entry; }
     size_t Damages() { return Lines("damage").size(); }
     const ObjectRecord *Burst()
     {
@@ -51,16 +33,7 @@ protected:
         }
         return nullptr;
     }
-    // The attack the enemy's record takes from a kind attack value.
-    int16_t AttackFrom(int16_t power)
-    {
-        EnemyKindRecord *kind = EnemyKindOf(enemy);
-        int16_t kept = kind->derived[0];
-        kind->derived[0] = power;
-        int16_t attack = RefreshEnemyRecord(enemy, EnemyCombatRecords[1].statusKind)->derived[0];
-        kind->derived[0] = kept;
-        return attack;
-    }
+    int16_t AttackFrom(int16_t power) { return AttackFromKind(enemy, power); }
 };
 
 }  // namespace
@@ -311,7 +284,7 @@ TEST_F(WalkerBlow, AWindUpOfZeroLastsTwoHundredFiftySixFramesAndAStatusCancels)
 {
     Face(0, 400, 0);
     Settle();
-    ((uint8_t *)Spell(ROW_0, 10))[19] = 0;
+    ((uint8_t *)spells.Spell(0, 10))[19] = 0;
     enemy->work20 = 1;
     enemy->flags |= 0x1000804;
     enemy->animation = 4, enemy->state = 3;
