@@ -11,7 +11,7 @@ from .drawing import (DIGIT_CELL, DRAWING_WORD, SHEET_PALETTE, WINDOW_PIECE, dig
                       drawing_sprite_tables, sprite_descriptor)
 from .area_10 import VEHICLE_AREA
 from .areas_8_9 import PILLAR_AREA, RIDE_AREA
-from .maps import FIELD_AREA, FLASH_AREA
+from .maps import FIELD_AREA, FLASH_AREA, TOWN_AREA
 from .meshes import box_faces, mesh
 from .object_maps import CYCLE_AREA, TILE_AREA
 from .texts import field_texts
@@ -57,8 +57,8 @@ def build_field_block(strict):
     add_field_hud_sheets(b)
     b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
-    areas = {FIELD_AREA: 'area-2', FLASH_AREA: 'area-3', TILE_AREA: 'area-5', CYCLE_AREA: 'area-6',
-             RIDE_AREA: 'area-8', PILLAR_AREA: 'area-9', VEHICLE_AREA: 'area-10'}
+    areas = {TOWN_AREA: 'area-0', FIELD_AREA: 'area-2', FLASH_AREA: 'area-3', TILE_AREA: 'area-5',
+             CYCLE_AREA: 'area-6', RIDE_AREA: 'area-8', PILLAR_AREA: 'area-9', VEHICLE_AREA: 'area-10'}
     b.add_list(SLOT_ENTRIES, [(b.archive_entry(areas.get(a, 'area-small')), b'') for a in range(11)])
     b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
     add_panel_lists(b)

@@ -2,7 +2,7 @@
 sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
-chest and collapsing floor, area 3's flash and cut-scene, area 6's camera quake, area 9's
+chest and collapsing floor, area 3's flash and cut-scene, area 0's town character, area 6's camera quake, area 9's
 pillar, area 10's vehicle and trap, the spells that start effects, and the saves."""
 from .area_10 import (RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP, TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND,
                       TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
@@ -15,14 +15,15 @@ from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BIT
                    FLASH_AREA, FLASH_DELAY, FLASH_ENTRY_POINT, FLASH_MAP, FLASH_OBJECT, FLASH_PARTICLE, FLASH_STARTER,
                    FLOOR_PLACE, MAP_SOUNDS, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_FLAG, QUAKE_MAP, QUAKE_SOUND,
                    QUAKE_TYPE, OFFER_ITEM_NAME, QUESTION_FLAG, QUESTION_TEXT, QUESTION_ZONE,
-                   SOLID_OBJECT, SPRITE_OBJECT, YES_SCRIPT)
+                   SOLID_OBJECT, SPRITE_OBJECT, TOWN_AREA, TOWN_CHARACTER_TYPE, TOWN_ENTRY_POINT, TOWN_MAP,
+                   TOWN_TALK_SCRIPT, YES_SCRIPT)
 from .field import SPELL_EFFECTS, spell_cost
 from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_CURRENT, ESCAPE_SAVE_FOLDER,
                     FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
                     QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
-                    SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves,
-                    field_save_name, item_saves, party_saves)
+                    SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER,
+                    card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
 from .sounds import base_tone
@@ -95,7 +96,10 @@ def flash_manifest():
             'save flash %s\\%s' % (FLASH_SAVE_FOLDER, field_save_name()),
             'cutscene entry-point %d type %d text %d flag %d %d' %
             ((CUTSCENE_ENTRY_POINT, CUTSCENE_TYPE, CUTSCENE_TEXT) + CUTSCENE_FLAG),
-            'save cutscene %s\\%s' % (CUTSCENE_SAVE_FOLDER, field_save_name())]
+            'save cutscene %s\\%s' % (CUTSCENE_SAVE_FOLDER, field_save_name()),
+            'town area %d map %d entry-point %d type %d script %d' %
+            (TOWN_AREA, TOWN_MAP, TOWN_ENTRY_POINT, TOWN_CHARACTER_TYPE, TOWN_TALK_SCRIPT),
+            'save town %s\\%s' % (TOWN_SAVE_FOLDER, field_save_name())]
 
 
 def quake_manifest():

@@ -385,18 +385,19 @@ def small_area_block(name, strict, own_maps=None):
 
 
 def small_map_block(name, strict, entry_points=(), object_group=255, variant_groups=(),
-                    collision='small-map-collision', entry_face=0):
+                    collision='small-map-collision', entry_face=0, enemy_group_0=None, entry_script=0xFFFF):
     """The small map; with `entry_points` after its own, the map-object
     group its descriptor places and one descriptor more for each group of
     `variant_groups` (map variants 1 on).  `collision` names its floor's
-    archive item, `entry_face` the face under its entry point."""
+    archive item, `entry_face` the face under its entry point; when given,
+    its own enemy group 0 and the event script its own entry point runs."""
     b = Block(name, strict)
     mesh_entry = b.archive_entry(collision)
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
-    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group(SMALL_MAP_ENEMY)), b'')])
-    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (entry_face, -1, -1, -1)) +
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group_0 or enemy_group(SMALL_MAP_ENEMY)), b'')])
+    b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (entry_face, -1, -1, -1), entry_script) +
                                                    b''.join(entry_points))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
@@ -541,6 +542,41 @@ def quake_map_blocks(strict):
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in quake_scripts()])
     b.add_list(SLOT_MAP_SOUNDS, [(b.put(bytes(QUAKE_SOUND) + bytes([QUAKE_SAMPLE])), b'')])
     return [b]
+
+
+# --- Area 0's map 0 (map set 0): a town character -----------------------------------------
+#
+# Area 0 has a block of its own whose maps are the small map but map 0,
+# which lies in map set 0: the small map whose own entry point (area 0's
+# entry hook starts every journey there) runs event script 0 on arrival: it
+# brings enemy group 0, shown at once: one enemy of type 0 (map set 0's
+# town character) 90 units ahead of the entry point and turned to face it,
+# standing only (placement word A 0), its talk event script 1 (placement
+# word B), which is empty.  The party arrives facing it from its talking
+# place: the character talks once.  The town save (saves.py) enters there.
+
+TOWN_AREA, TOWN_MAP, TOWN_ENTRY_POINT = 0, 0, 0
+TOWN_CHARACTER = (0, FIELD_FLOOR, 90)
+TOWN_CHARACTER_TYPE, TOWN_TALK_SCRIPT = 0, 1
+
+
+def town_scripts():
+    """Event scripts 0 and 1 (op bytes, 255 ends)."""
+    arrive = [13, 0, 37, 1, 1, 255]   # group 0; its count tested against 1; shown at once
+    return [bytes(arrive), bytes([255])]
+
+
+def town_group():
+    character = struct.pack('<I3h3hiiII', TOWN_CHARACTER_TYPE << 8, *TOWN_CHARACTER, 0, 2048, 0, -1, -1,
+                            TOWN_TALK_SCRIPT << 16, 0)
+    return character + empty_group()
+
+
+def town_map_blocks(strict):
+    area = small_area_block('area-0', strict, {TOWN_MAP: 'map-0-0'})
+    b = small_map_block('map-0-0', strict, enemy_group_0=town_group(), entry_script=0)
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in town_scripts()])
+    return [area, b]
 
 
 SOLID_HALF, SOLID_HEIGHT = 40, 80

@@ -1,7 +1,7 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash, cut-scene, vehicle, trap, pillar and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene, vehicle, trap, pillar, town and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
@@ -9,7 +9,7 @@ from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POI
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
-                   ITEM_IDENTIFIED, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP)
+                   ITEM_IDENTIFIED, QUAKE_AREA, QUAKE_ENTRY_POINT, QUAKE_MAP, TOWN_AREA, TOWN_ENTRY_POINT, TOWN_MAP)
 from .object_maps import TILE_AREA, TILE_ENTRY_POINT, TILE_MAP
 from .tim import TRANSPARENT
 
@@ -194,6 +194,15 @@ FLASH_SAVE_FOLDER = 'flash'
 
 def flash_save():
     return field_save_entering(FLASH_AREA, FLASH_MAP, FLASH_ENTRY_POINT)
+
+
+# The town save enters area 0's map 0 (map set 0) at the entry point whose
+# script brings the town character ahead of the party.
+TOWN_SAVE_FOLDER = 'town'
+
+
+def town_save():
+    return field_save_entering(TOWN_AREA, TOWN_MAP, TOWN_ENTRY_POINT)
 
 
 # The cut-scene save enters the same map at the entry point whose script

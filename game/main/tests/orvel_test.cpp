@@ -2029,6 +2029,57 @@ TEST_F(OrvelFlash, TheCameraQuakeShakesFifteenFramesThenSetsTheFlag)
     EXPECT_EQ(firstWithBit - start, 31) << "the frame line written after frame 30 carries the bit";
 }
 
+// The town save enters area 0's map 0 (map set 0) at the entry point whose
+// script brings group 0 at once: map set 0's town character, 90 units
+// ahead of the party and facing it, standing only, its talk script the
+// map's empty script 1.  The leader stands where it arrived, facing the
+// character: within 100 frames the character talks once, and not again
+// while the leader stays.
+class OrvelTown : public OrvelField {};
+
+TEST_F(OrvelTown, TheCharacterAheadTalksOnceToTheLeaderStandingThere)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int area = -1, map = -1, talk = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "town")) {
+        if (words.size() == 11 && words[1] == "area") {
+            area = atoi(words[2].c_str()), map = atoi(words[4].c_str()), talk = atoi(words[10].c_str());
+        }
+    }
+    ASSERT_EQ(area, 0) << "no town in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "town\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no town save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    bool stood = WaitFor([&] {
+        std::vector<TraceFrame> t = Trace();
+        return (!t.empty() && t.back().frame >= 100) || !Running();
+    }, 180000, 500);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(stood) << "not 100 frames in the field; the trace ends:\n" << TraceTail(5);
+
+    std::vector<TraceFrame> t = Trace();
+    EXPECT_EQ(t.front().area, area);
+    EXPECT_EQ(t.front().map, map);
+    std::vector<TracedEvent> events = TracedEvents();
+    int arrival = FindEvent(events, "script 0 by m0");
+    std::string seen;
+    for (size_t i = 0; i < events.size() && seen.size() < 3000; i++) {
+        if (events[i].line.compare(0, 5, "draw ") != 0) seen += std::to_string(events[i].frame) + " " + events[i].line + "\n";
+    }
+    ASSERT_GE(arrival, 0) << "the entry script never ran; the events:\n" << seen;
+    EXPECT_EQ(events[arrival].frame, 0);
+    const std::string talks = "script " + std::to_string(talk) + " by m";
+    std::vector<long> frames;
+    for (const TracedEvent &e : events) {
+        if (e.frame <= 100 && e.line.compare(0, talks.size(), talks) == 0) frames.push_back(e.frame);
+    }
+    ASSERT_EQ(frames.size(), 1u) << "the character talks once";
+    EXPECT_LE(frames[0], 100);
+}
+
 // The spells save: the leader, a caster of school 0, knows spell 1, its
 // current spell (in the manifest: pool-1 type 31, the heal on one ally, and
 // its cost), and has a special button of its own key (space).  Holding the

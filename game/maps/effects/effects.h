@@ -23,12 +23,7 @@
 void PlaceEffectRoutines();
 
 // --- The frame (effect_frame.cpp) ------------------------------------------------------------
-// The map block's three effect-type lists (pools 1, 2, 3) and its sound
-// list.
-enum : uint32_t { SLOT_EFFECT_TYPES_1 = 0xCC, SLOT_EFFECT_TYPES_2 = 0xD0, SLOT_EFFECT_TYPES_3 = 0xD4 };
-// Entry n of list 1-3 as a pool type, (byte + 192) AND 255; -1 when the
-// map has no such entry (reported once).
-int32_t MapEffectType(int list, int n);
+// (The map's effect-type lists: MapEffectType, maps/mapobjects/map_objects.h.)
 // (The sample of the map's sound slot n: MapSoundSample, maps/mapobjects/map_objects.h.)
 // Plays the map's sound slot n near the listener; 0 when nothing played.
 int32_t PlayMapSlotNearListener(ObjectRecord *record, int n, int pitch, int volume);

@@ -86,6 +86,11 @@ int32_t UpdatePushableObject(ObjectRecord *record, uint32_t stopMask);
 // The base sample entry n of the map's sound table names; -1 when the map
 // has no such entry.
 int32_t MapSoundSample(int n);
+// The map block's three effect-type lists (pools 1, 2, 3): entry n of list
+// 1-3 as a pool type, (byte + 192) AND 255; -1 when the map has no such
+// entry (reported once).  Map effects and enemies spawn from them.
+enum : uint32_t { SLOT_EFFECT_TYPES_1 = 0xCC, SLOT_EFFECT_TYPES_2 = 0xD0, SLOT_EFFECT_TYPES_3 = 0xD4 };
+int32_t MapEffectType(int list, int n);
 // Map sound n: near the listener (twice the volume, at the record), plain
 // (PlaySoundEffect, heard alike anywhere), or with its volume falling to 0
 // at the range from the record.  Each writes a "map sound" trace line;

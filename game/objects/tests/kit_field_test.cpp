@@ -146,7 +146,8 @@ TEST_F(KitOnMaps, TheFlashRunsOnAMapAsItsTraceSays)
 {
     ASSERT_TRUE(KitLoadMap(1));
     for (int i = 0; i < 4; i++) KitPlaceMember(i, i, 50, 10, i * 40, 16, 0, 0);
-    for (int i = 0; i < 3; i++) KitPlaceEnemy(i, 0, 30, 300, 16, i * 40);
+    // Type 4: set 1 leaves it empty (its type 0 walks and strikes).
+    for (int i = 0; i < 3; i++) KitPlaceEnemy(i, 0, 30, 300, 16, i * 40)->type = 4;
     KitSetLiveRoutine(1, 200, FlashHost);
     KitSetLiveRoutine(3, 208, NullObjectHandler);   // the effects stay
     ObjectRecord host = PartyRecords[0];
@@ -255,7 +256,9 @@ TEST_F(KitOnMaps, ABlowThatDoesNotKillSpawnsADamageMark)
         KitReset();
         ASSERT_TRUE(KitLoadMap(1));
         KitPlaceMember(0, 1, 50, 10, 0, 16, 0, 0);
-        KitPlaceEnemy(0, 0, hp, 0, 16, 60);   // in front (heading 0: +z), no death effect in its kind bits
+        // In front (heading 0: +z), no death effect in its kind bits; a type
+        // set 1 leaves empty.
+        KitPlaceEnemy(0, 0, hp, 0, 16, 60)->type = 4;
         KitSetLiveRoutine(1, 200, StrikeOnce);
         ObjectRecord host = PartyRecords[0];
         KitSpawn(1, &host, 200);
@@ -296,6 +299,7 @@ TEST_F(KitOnMaps, AKillingBlowHoldsTheEnemyUntilItsDeathEffectEnds)
     ASSERT_TRUE(KitLoadMap(1));
     KitPlaceMember(0, 1, 50, 10, 0, 16, 0, 0);
     ObjectRecord *enemy = KitPlaceEnemy(0, 0x200000, 1, 0, 16, 60);
+    enemy->type = 4;   // set 1 leaves it empty
     KitSetLiveRoutine(1, 200, StrikeOnce);
     ObjectRecord host = PartyRecords[0];
     KitSpawn(1, &host, 200);

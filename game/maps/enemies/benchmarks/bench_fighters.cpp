@@ -7,26 +7,14 @@
 // is measured and shown apart, and the most rounds one of V's choices
 // took.
 #include "bench_clock.h"
-#include "bench_enemy_map.h"
-#include "collision_mesh.h"
-#include "field/collision.h"
-#include "base/combat_record.h"
-#include "base/globals.h"
-#include "base/data_block.h"
-#include "field/field.h"
-#include "base/objects.h"
-#include "console/geometry.h"
+#include "bench_enemy_floor.h"
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
 #include "base/pools.h"
 #include <stdio.h>
 #include <string.h>
 
-enum { TILES_X = 50, TILES_Z = 40, TILE = 50, FIGHTERS = 32, FRAMES = 500 };
-
-// One animation record of 12 frames for every fighter.
-alignas(4) static uint8_t Motion[32];
-static uint32_t Motions[1];
+enum { FIGHTERS = 32, FRAMES = 500 };
 
 static ObjectRecord Placed[FIGHTERS];
 
@@ -55,40 +43,11 @@ static void Restart(const Kind &kind)
 
 int main()
 {
-    InitGeom();
-    // One layer of 2000 tiles, as every generated map has.
-    CollisionMeshBuilder builder;
-    builder.TiledFloor(-1250, -1000, TILES_X, TILES_Z, TILE, 0);
-    CollisionMesh = builder.Build();
-    UseBenchEnemyMap();
-    *(uint16_t *)(Motion + 0x16) = 12;
-    Motions[0] = (uint32_t)(uintptr_t)Motion;
-    AnimationSetTable = Motions;
+    ObjectRecord *member = UseBenchEnemyFloor();
     CurrentArea = 10, CurrentMap = 0;
-
-    ResetNullObjectRecord();
-    ResetPools();
-    PartySize = 1;
-    ObjectRecord &member = PartyRecords[0];
-    member.flags = OBJ_ACTIVE | OBJ_PARTY_SIDE;
-    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 100;
-    MemberCombatRecord(0)->experienceLevel = 32;
     for (int i = 0; i < FIGHTERS; i++) {
-        ObjectRecord &e = Placed[i];
-        e.flags = OBJ_ACTIVE | OBJ_HITTABLE;
-        e.slot = (uint8_t)i;
-        // Rings of distances: near, middle and far bands all taken.
-        e.x = ((i % 8) * 220 - 800) << 12;
-        e.z = ((i / 8) * 260 - 500) << 12;
-        e.rotY = (int16_t)(i * 300);
-        e.gravity = 0x3000;
-        e.workByte = 1;
-        e.parent = &member;
-        e.scaleX = e.scaleY = e.scaleZ = 4096;
-        for (uint32_t &slot : e.faceSlots) slot = FACE_SLOT_EMPTY;
-        FindModelFacesUnder(CollisionMesh, &e, 0xA800);
-        ResolveGroundCollision(&e);
-        e.y = e.floorHeight;
+        PlaceOnBenchRing(Placed[i], i, member);
+        Placed[i].workByte = 1;
         EnemyCombatRecords[i].maxHp = EnemyCombatRecords[i].hp = 100;
     }
     const Kind kinds[] = {
