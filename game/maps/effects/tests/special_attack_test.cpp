@@ -64,8 +64,15 @@ TEST_F(GroundStrike, ALumpFallingOffTheMapEndsTheStrikeWithoutPieces)
     Start();
     KitRunFrames(300);
     EXPECT_EQ(Lines("spawn", "type 223").size(), 0u);
-    std::vector<std::string> ends = Lines("free");
-    ASSERT_EQ(ends.size(), 2u);
+    // The strike's own records: the lump (pool 3) and the controller (pool
+    // 1); the host enemy goes on with its own life (a cast glow in pool 2).
+    std::vector<std::string> ends;
+    std::string all;
+    for (const std::string &line : Lines("free")) {
+        if (line.find(" p2:") == std::string::npos) ends.push_back(line);
+        all += line + "\n";
+    }
+    ASSERT_EQ(ends.size(), 2u) << all;
     EXPECT_NE(ends[0].find("p3:0"), std::string::npos);
     EXPECT_EQ(ends[1], std::to_string(FrameOf(ends[0]) + 1) + " free p1:0");
 }
