@@ -201,3 +201,63 @@ TEST_F(Leaping, SmallDropsAreSteppedDown)
         EXPECT_EQ((enemy->flags & OBJ_AIRBORNE) != 0, c.airborne);
     }
 }
+
+// M's blow lands at frame 14 on the ground, on any frame in the air; a
+// landed one turns the variant word 99 into 0.
+TEST_F(Leaping, MBlowSpendsVariant99)
+{
+    struct Case {
+        const char *what;
+        int height, frames;   // units above the floor; calls to the blow
+    } cases[] = {{"on the ground at frame 14", 0, 14}, {"in the air at frame 1", 30, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AnimationFrames(20);
+        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+        Face(32, 60, 0);
+        enemy->work22 = 99;
+        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1;
+        PlayAnimation(enemy, 3, 0, false);
+        enemy->flags |= OBJ_ACTING;
+        if (c.height) {
+            enemy->y = enemy->floorHeight + (c.height << 12);
+            enemy->flags |= OBJ_AIRBORNE;
+        }
+        Run(FighterEnemyM, c.frames - 1);
+        EXPECT_EQ(Lines("damage").size(), 0u);
+        EXPECT_EQ(enemy->work22, 99);
+        Run(FighterEnemyM);
+        EXPECT_EQ(enemy->frame, c.frames);
+        EXPECT_EQ(Lines("damage").size(), 1u);
+        EXPECT_EQ(enemy->work22, 0);
+    }
+}
+
+// In its strafe M draws each frame: under P / 8 (4 at P 32) a hop of
+// (32 + 512) << 6 along the heading, else a step of
+// 4096 × ((32 + 1024) << 4) >> 12 = 16896 sideways.
+TEST_F(Leaping, MHopsOrStepsEachStrafeFrame)
+{
+    for (int roll : {3, 4}) {
+        SCOPED_TRACE(roll);
+        SetUp();
+        Face(32, 1000, 1024);   // the heading (state parameter) 0 is sideways
+        enemy->aiState = 3, enemy->aiTimer = 50, enemy->busy = 1, enemy->state = 0;
+        GameRandomState = Next(roll);
+        size_t draws = Draws();
+        Run(FighterEnemyM);
+        EXPECT_EQ(Draws() - draws, 1u);
+        EXPECT_EQ(enemy->aiTimer, 49);
+        if (roll == 3) {
+            EXPECT_TRUE(enemy->flags & OBJ_AIRBORNE);
+            EXPECT_EQ(enemy->work92, 34816);
+            EXPECT_GT(enemy->y, 0) << "lifted by 0xA000";
+        } else {
+            EXPECT_FALSE(enemy->flags & OBJ_AIRBORNE);
+            EXPECT_EQ(enemy->work92, 0);
+            EXPECT_EQ(enemy->z, 16896);
+            EXPECT_EQ(enemy->x, 0);
+        }
+    }
+}
