@@ -79,7 +79,10 @@ int main()
     struct Kind {
         const char *name;
         Routine even, odd;
-    } kinds[] = {{"walking", FighterEnemyI, FighterEnemyQ}, {"hovering", FighterEnemyA, FighterEnemyC}};
+        uint8_t backOff;   // the state a wall puts them in
+    } kinds[] = {{"walking", FighterEnemyI, FighterEnemyQ, 7},   {"hovering", FighterEnemyA, FighterEnemyC, 7},
+                 {"guarding", FighterEnemyK, FighterEnemyL, 7}, {"area 5", FighterEnemyO, FighterEnemyM, 7},
+                 {"leaping", FighterEnemyN, FighterEnemyS, 8}};
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
         for (int f = 0; f < FRAMES * 10; f++) {
@@ -103,7 +106,7 @@ int main()
             ObjectRecord &e = EnemyRecords[i];
             (i % 2 ? kind.odd : kind.even)(&e);
             bool chose = e.aiTimer != 0 || kind.even == FighterEnemyA;
-            chosen += chose && e.aiState != 7 && !(e.collision & 0x8000);
+            chosen += chose && e.aiState != kind.backOff && !(e.collision & 0x8000);
         }
         printf("%s fighters choosing: %.4f ms of CPU a frame (target 0.5 ms), of which ground collision %.4f ms; "
                "%d of %d chose\n",
