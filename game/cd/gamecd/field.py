@@ -9,6 +9,7 @@ from .blocks import (Block, SLOT_ENTRIES, SLOT_MODEL_SET, SLOT_SHARED_MODEL_SET,
                      SLOT_TEXTURES, text_list, texture_list, word)
 from .drawing import (DIGIT_CELL, DRAWING_WORD, SHEET_PALETTE, WINDOW_PIECE, digit_cell_ink, drawing_images,
                       drawing_sprite_tables, sprite_descriptor)
+from .area_5 import FIGHTER_AREA
 from .area_10 import VEHICLE_AREA
 from .maps import FIELD_AREA, FLASH_AREA
 from .meshes import box_faces, mesh
@@ -55,7 +56,7 @@ def build_field_block(strict):
     add_field_hud_sheets(b)
     b.add_list(SLOT_MODEL_SET, [(characters, word(0))])
     b.add_list(SLOT_SHARED_MODEL_SET, [(shared, word(0))])
-    areas = {FIELD_AREA: 'area-2', FLASH_AREA: 'area-3', VEHICLE_AREA: 'area-10'}
+    areas = {FIELD_AREA: 'area-2', FLASH_AREA: 'area-3', FIGHTER_AREA: 'area-5', VEHICLE_AREA: 'area-10'}
     b.add_list(SLOT_ENTRIES, [(b.archive_entry(areas.get(a, 'area-small')), b'') for a in range(11)])
     b.add_list(SLOT_TEXTS, text_list(b, field_texts()))
     add_panel_lists(b)

@@ -5,6 +5,7 @@ the door, floor, flash, cut-scene, vehicle and spells saves, the card screen's o
 fixture party."""
 import struct
 
+from .area_5 import FIGHTER_AREA, FIGHTER_ENTRY_POINT, FIGHTER_MAP
 from .area_10 import VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
@@ -210,6 +211,15 @@ VEHICLE_SAVE_FOLDER = 'vehicle'
 
 def vehicle_save():
     return field_save_entering(VEHICLE_AREA, VEHICLE_MAP, VEHICLE_ENTRY_POINT)
+
+
+# The fighter save enters area 5's map 0 (map set 11) at the entry point
+# whose script brings the guarding fighter.
+FIGHTER_SAVE_FOLDER = 'fighter'
+
+
+def fighter_map_save():
+    return field_save_entering(FIGHTER_AREA, FIGHTER_MAP, FIGHTER_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3
