@@ -261,3 +261,41 @@ TEST_F(Leaping, MHopsOrStepsEachStrafeFrame)
         }
     }
 }
+
+// Approaching into a wall (collision 0x2): N turns to face again where it
+// got to (AI state 1, timer 1, speed 0, no draw); S backs off into its
+// state 8 (timer 7 % 40 + 20), put back and turned by the probe's tie
+// (23569 % 2 = 1: + (P + 64)).
+TEST_F(Leaping, NAndSMeetAWall)
+{
+    struct Case {
+        const char *what;
+        Routine routine;
+        int aiState, aiTimer, busy;
+        bool putBack;
+        int16_t heading;
+        size_t draws;
+    } cases[] = {
+        {"N", FighterEnemyN, 1, 1, 1, false, 0, 0},
+        {"S", FighterEnemyS, 8, 27, 0, true, 32 + 64, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 300, 0);
+        enemy->aiState = 2, enemy->aiTimer = 9, enemy->busy = 1, enemy->state = 0;
+        enemy->collision = 0x2;   // the wall the collision reports
+        GameRandomState = Next(7);
+        size_t draws = Draws();
+        Run(c.routine);
+        EXPECT_EQ(enemy->aiState, c.aiState);
+        EXPECT_EQ(enemy->aiTimer, c.aiTimer);
+        EXPECT_EQ(enemy->busy, c.busy);
+        EXPECT_EQ(enemy->z == 0, c.putBack);
+        EXPECT_EQ(enemy->rotY, c.heading);
+        EXPECT_EQ(Draws() - draws, c.draws);
+        if (!c.putBack) {
+            EXPECT_EQ(enemy->work92, 0);
+        }
+    }
+}
