@@ -13,6 +13,7 @@ from .drawing import drawing_images, member_block, strip_palette_image, window_s
 from .field import FIELD_DIGITS, build_field_block, field_digits, party_model
 from .item_menu import build_item_menu_block
 from .manifest import profile_manifest
+from .area_5 import area_5_items
 from .area_10 import area_10_blocks, area_10_items
 from .areas_8_9 import areas_8_9_blocks
 from .maps import (FIELD_AREA, FIELD_MAP, build_area_block, build_map_block, collision_faces, demo_object_items,
@@ -21,11 +22,12 @@ from .maps import (FIELD_AREA, FIELD_MAP, build_area_block, build_map_block, col
 from .meshes import BODY, BOX, HEAD, MODEL_PAGE, collision_model, mesh, model_set, motion_set
 from .naming import build_naming_block, naming_images, naming_items
 from .object_maps import object_map_blocks
-from .saves import (CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_SAVE_FOLDER, FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER,
-                    ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER, QUAKE_SAVE_FOLDER, SPELLS_SAVE_FOLDER,
-                    TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves, cutscene_save,
-                    door_save, escape_save, field_save, field_save_name, flash_save, floor_save, item_saves,
-                    party_saves, pillar_save, quake_save, spells_save, tile_save, town_save, trap_save, vehicle_save)
+from .saves import (CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_SAVE_FOLDER, FIGHTER_SAVE_FOLDER, FLASH_SAVE_FOLDER,
+                    FLOOR_SAVE_FOLDER, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER, QUAKE_SAVE_FOLDER,
+                    SPELLS_SAVE_FOLDER, TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER,
+                    card_saves, cutscene_save, door_save, escape_save, field_save, field_save_name, fighter_map_save,
+                    flash_save, floor_save, item_saves, party_saves, pillar_save, quake_save, spells_save, tile_save,
+                    town_save, trap_save, vehicle_save)
 from .screens import (area_sheet_image, build_area_select_block, build_ending_block, build_game_over_block,
                       build_new_game_block, build_title_block, build_viewer_block, character_picture_items,
                       ending_items, figure_texture, game_over_picture, title_images, viewer_items)
@@ -65,7 +67,7 @@ def field_items(strict):
         ('map-object-collision', model_set(solid, 0)),
         ('field-sprite', sprite_image()),
         ('field-motions', motion_set()),
-    ] + character_picture_items() + small_map_items() + demo_object_items() + area_10_items()
+    ] + character_picture_items() + small_map_items() + demo_object_items() + area_5_items() + area_10_items()
 
 
 def party_items():
@@ -154,6 +156,7 @@ def main(output):
     write(os.path.join(output, 'saves', TRAP_SAVE_FOLDER, field_save_name()), trap_save())
     write(os.path.join(output, 'saves', PILLAR_SAVE_FOLDER, field_save_name()), pillar_save())
     write(os.path.join(output, 'saves', TOWN_SAVE_FOLDER, field_save_name()), town_save())
+    write(os.path.join(output, 'saves', FIGHTER_SAVE_FOLDER, field_save_name()), fighter_map_save())
     for name, image in card_saves():
         write(os.path.join(output, 'saves', name), image)
     for name, image in item_saves():

@@ -385,18 +385,19 @@ def small_area_block(name, strict, own_maps=None):
 
 
 def small_map_block(name, strict, entry_points=(), object_group=255, variant_groups=(),
-                    collision='small-map-collision', entry_face=0, enemy_group_0=None, entry_script=0xFFFF):
+                    collision='small-map-collision', entry_face=0, enemies=None, entry_script=0xFFFF):
     """The small map; with `entry_points` after its own, the map-object
     group its descriptor places and one descriptor more for each group of
     `variant_groups` (map variants 1 on).  `collision` names its floor's
-    archive item, `entry_face` the face under its entry point; when given,
-    its own enemy group 0 and the event script its own entry point runs."""
+    archive item, `entry_face` the face under its entry point, `enemies`
+    its enemy group 0 (by default the one enemy at SMALL_MAP_ENEMY),
+    `entry_script` the event script its own entry point runs."""
     b = Block(name, strict)
     mesh_entry = b.archive_entry(collision)
     if strict:
         b.pad_to(b.list_offset + 4)
     b.add_list(SLOT_MODEL_LIST_1, [(mesh_entry, word(0))])
-    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemy_group_0 or enemy_group(SMALL_MAP_ENEMY)), b'')])
+    b.add_list(SLOT_ENEMY_GROUPS, [(b.put(enemies or enemy_group(SMALL_MAP_ENEMY)), b'')])
     b.slots[slot_index(SLOT_ENTRY_POINTS)] = b.put(entry_point(*SMALL_MAP_ENTRY, (entry_face, -1, -1, -1), entry_script) +
                                                    b''.join(entry_points))
     b.slots[slot_index(SLOT_MAP_FLAGS)] = b.put(bytes([0x20, 0, 0, 0]))
@@ -574,7 +575,7 @@ def town_group():
 
 def town_map_blocks(strict):
     area = small_area_block('area-0', strict, {TOWN_MAP: 'map-0-0'})
-    b = small_map_block('map-0-0', strict, enemy_group_0=town_group(), entry_script=0)
+    b = small_map_block('map-0-0', strict, enemies=town_group(), entry_script=0)
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(script), b'') for script in town_scripts()])
     return [area, b]
 

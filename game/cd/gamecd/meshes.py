@@ -89,23 +89,24 @@ HEAD = box_faces(-12, -24, -12, 12, 0, 12)    # part 1 at joint 1, on top of the
 MOTION_FRAMES = 8
 
 
-def motion_set(count=1):
-    """`count` copies of one motion: two joints, two parts, eight frames.
+def motion_set(count=1, frame_count=MOTION_FRAMES):
+    """`count` copies of one motion: two joints, two parts, `frame_count`
+    frames (eight unless given).
     Joint 0 swings the body about y, joint 1 carries the head 60 units up
     and nods it."""
     records = []
-    for f in range(MOTION_FRAMES):
+    for f in range(frame_count):
         records.append(struct.pack('<8h', 0, (f * 64) - 224, 0, 0, 0, 0, 0, 4096))
-    for f in range(MOTION_FRAMES):
+    for f in range(frame_count):
         records.append(struct.pack('<8h', (f % 4) * 48 - 72, 0, 0, 0, 0, -60, 0, 4096))
     joints = b''.join(records)
     parts = struct.pack('<2H', 0, 1)
-    frames = b''.join(struct.pack('<2H', f, MOTION_FRAMES + f) for f in range(MOTION_FRAMES))
+    frames = b''.join(struct.pack('<2H', f, frame_count + f) for f in range(frame_count))
     header_size = 0x40
     joints_at = header_size
     parts_at = joints_at + len(joints)
     frames_at = parts_at + len(parts)
-    header = struct.pack('<I14xHHH8x', 0, 2, 2, MOTION_FRAMES)
+    header = struct.pack('<I14xHHH8x', 0, 2, 2, frame_count)
     header += struct.pack('<8I', joints_at, parts_at, frames_at, 0, 0, 0, 0, 0)
     assert len(header) == header_size
     record = header + joints + parts + frames

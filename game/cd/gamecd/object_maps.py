@@ -21,6 +21,7 @@ colour table goes there), one cycle word of a run of 4 colours from colour
 16 (start 1), stepped every 5 frames."""
 import struct
 
+from .area_5 import FIGHTER_AREA, FIGHTER_MAP, fighter_map_blocks
 from .blocks import SLOT_COLOUR_CYCLES, word
 from .maps import (PLATE_HEIGHT, PLATE_MODEL, QUAKE_AREA, QUAKE_MAP, SLOT_GROUPS, quake_map_blocks, SMALL_MAP_ENTRY, add_demonstration_contents, empty_group,
                    small_area_block, small_map_block, variant_entry_point)
@@ -42,11 +43,18 @@ def tile_group():
 
 
 def tile_map_blocks(strict):
-    area = small_area_block('area-5', strict, {TILE_MAP: 'map-5-4'})
     b = small_map_block('map-5-4', strict, [variant_entry_point(TILE_ENTRY, TILE_VARIANT)], variant_groups=[0])
     b.add_list(SLOT_GROUPS, [(b.put(tile_group()), b'')])
     add_demonstration_contents(b)
-    return [area, b]
+    return [b]
+
+
+def area_5_blocks(strict):
+    """Area 5's block, its map 0 the guarding fighter's (area_5.py), its
+    map 4 the greeting tile's."""
+    assert FIGHTER_AREA == TILE_AREA
+    area = small_area_block('area-5', strict, {FIGHTER_MAP: 'map-5-0', TILE_MAP: 'map-5-4'})
+    return [area] + fighter_map_blocks(strict) + tile_map_blocks(strict)
 
 
 def area_6_blocks(strict):
@@ -66,4 +74,4 @@ def cycle_map_blocks(strict):
 
 
 def object_map_blocks(strict):
-    return tile_map_blocks(strict) + area_6_blocks(strict)
+    return area_5_blocks(strict) + area_6_blocks(strict)

@@ -5,6 +5,7 @@ the door, floor, flash, cut-scene, vehicle, trap, pillar, town and spells saves,
 fixture party."""
 import struct
 
+from .area_5 import FIGHTER_AREA, FIGHTER_ENTRY_POINT, FIGHTER_MAP
 from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP
 from .drawing import member_block
@@ -248,6 +249,15 @@ PILLAR_SAVE_FOLDER = 'pillar'
 
 def pillar_save():
     return field_save_entering(PILLAR_AREA, PILLAR_MAP, PILLAR_ENTRY_POINT)
+
+
+# The fighter save enters area 5's map 0 (map set 11) at the entry point
+# whose script brings the guarding fighter.
+FIGHTER_SAVE_FOLDER = 'fighter'
+
+
+def fighter_map_save():
+    return field_save_entering(FIGHTER_AREA, FIGHTER_MAP, FIGHTER_ENTRY_POINT)
 
 
 # Three saves of the card screen's own besides the field's: classes 2, 3

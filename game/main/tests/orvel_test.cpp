@@ -2452,6 +2452,42 @@ TEST_F(OrvelPillar, TheSwitchUnderTheLeaderTopplesThePillar)
     EXPECT_EQ(ToneStandsOut(band, beside), "") << hertz << " Hz";
 }
 
+// The fighter save enters area 5's map 0 (map set 11) at entry point 1,
+// whose script brings the map's enemy: e0, type 0, the guarding fighter
+// with variant word 0, hittable (so its blows are not refused), dropped
+// from high above 300 units ahead of the leader, who stands still.  It
+// lands, closes in and strikes: its blow lands on m0 (damage and sample 3
+// at pitch 768, volume 6144, at the member), seen by frames 191 to 231 but
+// once not by 932, so within 1800 frames of the first traced one; with
+// variant word 0 it never throws the ground wave.
+TEST_F(OrvelField, TheGuardingFighterOfArea5Strikes)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "fighter\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no fighter save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    const long first = Trace().empty() ? 0 : Trace().front().frame;
+    auto struck = [&] { return FindEvent(TracedEvents(), "damage m0 ") >= 0; };
+    auto late = [&] { return !Trace().empty() && Trace().back().frame > first + 1800; };
+    bool landed = WaitFor([&] { return struck() || late() || !Running(); }, 300000, 500) && struck();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    std::vector<TracedEvent> events = TracedEvents();
+    std::string seen;   // the events but the draws, for a failure's message
+    for (size_t i = 0; i < events.size() && seen.size() < 3000; i++) {
+        if (events[i].line.compare(0, 5, "draw ")) seen += "\n" + std::to_string(events[i].frame) + " " + events[i].line;
+    }
+    ASSERT_TRUE(landed) << "no blow on m0; the trace ends:\n" << TraceTail(3) << "\nevents:" << seen;
+    int damage = FindEvent(events, "damage m0 ");
+    EXPECT_LE(events[damage].frame, first + 1800);
+    int sound = FindEvent(events, "sound m0 sample 3 pitch 768 volume 6144", damage);
+    ASSERT_GE(sound, 0) << "no blow sound";
+    EXPECT_EQ(events[sound].frame, events[damage].frame);
+    for (const TracedEvent &e : events) EXPECT_EQ(e.line.find(" type 54 parent e0"), std::string::npos) << e.line;
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

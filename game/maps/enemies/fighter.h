@@ -130,6 +130,18 @@ struct FighterFamily {
     bool wallLeavesFloors;        // the wall step puts no floor heights back
     bool airWallEndsAttack;       // a wall met in the air clears the attack flag
     bool approachKeepsSpeed;      // the approach keeps its speed on arrival and measures from its second frame
+    int16_t backOffDivisor;       // back-off speed P / divisor + base (0: 144 × P + base)
+    bool wallDropsBlow;           // an airborne fighter stopped by a wall drops its blow
+    // Step-down landing: a grounded fighter within stepDown units above
+    // its floor stands on it (0: the plain landing); the wall step runs on
+    // a landing frame too.  Not standing, a grounded fighter is marked
+    // falling only with stepDownMarksFall.
+    int16_t stepDown;
+    bool stepDownMarksFall;
+    bool sectionWalls;            // faces of another map section are walls (0x800)
+    uint8_t backOffState;         // the AI state a wall backs off into (0: 7)
+    FighterAction wallReaction;   // instead of the back-off when a wall stops it
+    bool choiceKeepsBusy;         // the choice leaves the step within the state
 };
 
 // One frame of a fighter.
@@ -144,16 +156,23 @@ bool OffLine(const Fighter *f);                 // by more than 256
 void PlayAnimation(ObjectRecord *enemy, int16_t animation, int16_t frame, bool loops);
 void CountDown(ObjectRecord *enemy);
 void BasicBlowCheck(Fighter *f);
+enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3 };
 // Kind power scaled (v - v/4, v/2, v/4) for one ResolveAttack; with the
 // blow's sound.
 void ResolveScaled(Fighter *f, ObjectRecord *member, int scale);
 void StrikeMember(Fighter *f, ObjectRecord *member, int scale);
 // A two-swing combo: animation 3 from frame 0 (busy 1), then animation 5
-// from frame 7 (busy 2); its blows at their frames 8 and 10, at three
-// quarters of the power, the first leaving the member open to the second.
-void ComboState(ObjectRecord *enemy);
-void ComboBlow(Fighter *f, bool sound);
-enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3 };
+// from frame 7 or another (busy 2); its blows at their frames 8 and 10, at
+// three quarters of the power or another scale, the first leaving the
+// member open to the second.
+void ComboState(ObjectRecord *enemy, int16_t secondSwingFrame = 7);
+void ComboBlow(Fighter *f, bool sound, int scale = THREE_QUARTERS);
+// Without a blow under way: a blow from the air (animation 3) when
+// airborne below frame 3 and rand() % chance < P.
+bool AirStrike(Fighter *f, int chance);
+// The special attack: `animation` once (the fighter stands when P < 30),
+// the pool-1 `type` (0: none) at `frame`, the AI timer 0 at its end.
+void SpecialAttack(Fighter *f, int16_t animation, int16_t frame, int16_t type);
 // The cast (AI state 10 or castState): the glow, the charge, the release.
 void FighterCast(Fighter *f);
 // An active pool-1 record whose parent is this enemy.
@@ -185,6 +204,15 @@ void ChooseFarWait(Fighter *f);
 void ChooseState(Fighter *f, uint8_t state);   // AI timer 1, busy 0
 void ChooseInFront(Fighter *f, uint8_t state);  // the state, or a turn when behind
 void ChooseHold(Fighter *f);       // a wait of rand() % 40, the limit kept
+void ChooseShortHold(Fighter *f);  // a wait of rand() % 10 + C / 4, the limit kept
+// A heading `offset` off the bearing, spread over ±(P + 128) × 8.
+int16_t HeadingAround(Fighter *f, int32_t offset);
+// A strafe toward (offset 0) or away from (2048) the quarry: its timer
+// drawn first, then the heading.
+void ChooseStrafeAround(Fighter *f, int32_t offset);
+// The far band's high roll of family Q: the effect attack (AI state 10)
+// within the engaged cone, else an approach (the low roll is ChooseFarLow).
+void FarSpecialOrApproach(Fighter *f);
 // The far band of hovering fighters: under 50 an approach to 100 when the
 // roll is under 2P + 10, else a far wait; a strafe under 75; else nothing.
 void ChooseHoverFar(Fighter *f);
@@ -205,7 +233,7 @@ void TurnToHeading(Fighter *f);     // AI state 9: an eighth of the way to W a f
 void HoverStep(Fighter *f, int32_t step, int32_t height);
 void ChooseAway(Fighter *f);        // a side-step away from the quarry
 void ChooseTurnAnywhere(Fighter *f);   // a turn, a heading drawn into W
-void ChooseShortHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
+void ChooseHoverHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
 // Under 2P + 10 an approach to 100, else a far wait.

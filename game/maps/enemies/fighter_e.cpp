@@ -151,15 +151,6 @@ static void ChooseBackOff(Fighter *f)
     e->aiTimer = (uint8_t)(GameRandom() % 20 + 20);
 }
 
-static void FarApproachOrWait(Fighter *f)
-{
-    if (f->roll < 2 * f->pressure + 10) {
-        ChooseApproach(f, 100);
-    } else {
-        ChooseFarWait(f);
-    }
-}
-
 static void ChooseMiddle(Fighter *f)
 {
     int32_t r = f->roll;
@@ -207,7 +198,7 @@ static void Choose(Fighter *f, int band)
             ChooseMiddle(f);
             f->roll = GameRandom() % 100;
         }
-        ChooseFar(f, FarApproachOrWait, ChooseCharge);
+        ChooseFar(f, ChooseFarLow, ChooseCharge);
         break;
     }
 }

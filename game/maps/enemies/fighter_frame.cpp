@@ -7,6 +7,7 @@
 #include "field/field_services.h"
 #include "field/grid_queries.h"
 #include "base/object_helpers.h"
+#include "base/globals.h"
 #include "base/objects.h"
 #include "base/random.h"
 #include "maps/enemies/enemies.h"
@@ -93,7 +94,7 @@ void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
 }
 
-void ComboBlow(Fighter *f, bool sound)
+void ComboBlow(Fighter *f, bool sound, int scale)
 {
     ObjectRecord *e = f->enemy;
     if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
@@ -107,9 +108,9 @@ void ComboBlow(Fighter *f, bool sound)
             member->flags |= OBJ_HIT;
         }
         if (sound) {
-            StrikeMember(f, member, THREE_QUARTERS);
+            StrikeMember(f, member, scale);
         } else {
-            ResolveScaled(f, member, THREE_QUARTERS);
+            ResolveScaled(f, member, scale);
         }
     }
 }
@@ -132,6 +133,28 @@ void BasicBlowCheck(Fighter *f)
         if (!(e->flags & OBJ_AIRBORNE)) e->aiTimer = 0;
         e->flags &= ~OBJ_ACTING;
     }
+}
+
+bool AirStrike(Fighter *f, int chance)
+{
+    ObjectRecord *e = f->enemy;
+    if (!(e->flags & OBJ_AIRBORNE) || e->frame >= 3 || GameRandom() % chance >= f->pressure) return false;
+    PlayAnimation(e, 3, 0, false);
+    e->flags |= OBJ_ACTING;
+    return true;
+}
+
+void SpecialAttack(Fighter *f, int16_t animation, int16_t frame, int16_t type)
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 0) {
+        e->busy = 1;
+        PlayAnimation(e, animation, 0, false);
+        if (f->pressure < 30) e->work92 = 0;   // a bolder one walks on as it throws
+        return;
+    }
+    if (e->frame == frame && type) SpawnPool1Object(e, type, 0, -1);
+    if (e->flags & DONE) e->aiTimer = 0;
 }
 
 // --- States ------------------------------------------------------------------------------------
@@ -245,7 +268,9 @@ static void BackOff(Fighter *f)
     if (e->busy == 0) {
         PlayAnimation(e, f->family->animations.backOff, 0, true);
         e->busy = 1;
-        e->work92 = f->family->backOffSpeed ? f->family->backOffSpeed(f) : 144 * f->pressure + f->family->backOffBase;
+        int32_t divisor = f->family->backOffDivisor;
+        e->work92 = f->family->backOffSpeed ? f->family->backOffSpeed(f)
+                    : (divisor ? f->pressure / divisor : 144 * f->pressure) + f->family->backOffBase;
     }
 }
 
@@ -318,7 +343,7 @@ void FighterCast(Fighter *f)
     }
 }
 
-void ComboState(ObjectRecord *e)
+void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
 {
     if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->aiTimer = 0;
@@ -326,7 +351,7 @@ void ComboState(ObjectRecord *e)
     }
     if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->busy = 2;
-        PlayAnimation(e, 5, 7, false);
+        PlayAnimation(e, 5, secondSwingFrame, false);
     }
     if (e->busy == 0) {
         e->busy = 1;
@@ -374,10 +399,30 @@ static void CommonState(Fighter *f)
 
 // --- Motion, landing and walls -------------------------------------------------------------------
 
+// A fighter that steps down small drops; a landing ends a running move.
+static void StepDown(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    bool airborne = e->flags & OBJ_AIRBORNE;
+    int32_t reach = airborne ? 0 : f->family->stepDown << 12;
+    if (e->y - reach <= e->floorHeight && !(e->collision & 0xA000)) {
+        e->y = e->floorHeight;
+        e->vy = 0;
+        e->flags &= ~OBJ_AIRBORNE;
+        if (airborne && !(e->flags & OBJ_ACTING) && e->aiTimer) e->aiTimer = 0;
+    } else if (!airborne && f->family->stepDownMarksFall) {
+        e->flags |= OBJ_AIRBORNE;
+    }
+}
+
 // True when the fighter came down this frame (the wall step waits).
 static bool Land(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
+    if (f->family->stepDown) {
+        StepDown(f);
+        return false;
+    }
     if (e->y <= e->floorHeight && !(e->collision & 0x8000)) {
         bool wasAirborne = e->flags & OBJ_AIRBORNE;
         e->y = e->floorHeight;
@@ -408,6 +453,7 @@ static void MeetWall(Fighter *f)
     const FighterFamily *family = f->family;
     if (!(e->collision & Walls(family, family->walls))) return;
     if (e->flags & OBJ_AIRBORNE) {   // only walkers are airborne here
+        if (family->wallDropsBlow) e->flags &= ~OBJ_ACTING;
         e->work92 = 0;
         e->vx = e->vz = 0;
         e->x = f->x, e->z = f->z;
@@ -418,8 +464,12 @@ static void MeetWall(Fighter *f)
         if (family->airWallEndsAttack) e->flags &= ~OBJ_ACTING;
         return;
     }
+    if (family->wallReaction) {
+        family->wallReaction(f);
+        return;
+    }
     if (!KeepsOnWall(f)) {
-        e->aiState = FIGHTER_BACK_OFF;
+        e->aiState = family->backOffState ? family->backOffState : FIGHTER_BACK_OFF;
         e->busy = 0;
         e->state = 80;
         e->aiTimer = (uint8_t)(GameRandom() % 40 + 20);
@@ -436,6 +486,14 @@ static void MeetWall(Fighter *f)
     if (r == 0) r = GameRandom() % 2 ? 1 : -1;
     e->rotY += r * (f->pressure + 64);
     if (family->onWall) family->onWall(f);
+}
+
+// The face stood on belongs to another section of the map (its section
+// byte, entry point + 1, when not 0): it stops the fighter like a wall.
+static void MarkOtherSection(ObjectRecord *e)
+{
+    const CollisionFace *face = (const CollisionFace *)e->face;
+    if (face && face->variant != 0 && face->variant != CurrentEntryPoint + 1) e->collision |= 0x800;
 }
 
 // --- Hovering ----------------------------------------------------------------------------------
@@ -571,6 +629,26 @@ void ChooseHold(Fighter *f)
     f->enemy->aiTimer = (uint8_t)(GameRandom() % 40);
 }
 
+void ChooseShortHold(Fighter *f)
+{
+    f->enemy->aiState = FIGHTER_WAIT;
+    f->enemy->aiTimer = (uint8_t)(GameRandom() % 10 + f->composure / 4);
+}
+
+int16_t HeadingAround(Fighter *f, int32_t offset)
+{
+    int32_t spread = (f->pressure + 128) * 16;
+    return (int16_t)(f->enemy->rotY + f->angle + offset + GameRandom() % spread - spread / 2);
+}
+
+void ChooseStrafeAround(Fighter *f, int32_t offset)
+{
+    ObjectRecord *e = f->enemy;
+    e->aiState = FIGHTER_STRAFE;
+    e->aiTimer = (uint8_t)(GameRandom() % 10 + (f->composure >> 1) + 20);
+    e->state = HeadingAround(f, offset);
+}
+
 void ChooseHoverFar(Fighter *f)
 {
     int32_t r = f->roll;
@@ -652,7 +730,7 @@ static void Choose(Fighter *f)
         int32_t dx = (t->x - e->x) >> 12, dz = (t->z - e->z) >> 12;
         f->distance = SquareRoot0((uint32_t)(dx * dx + dz * dz));
         f->angle = (ratan2(dx, dz) - e->rotY) & 0xFFF;
-        e->busy = 0;
+        if (!f->family->choiceKeepsBusy) e->busy = 0;
         int32_t farLimit = f->family->farLimit ? f->family->farLimit : 600;
         int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR
                    : f->distance < farLimit          ? FIGHTER_MIDDLE
@@ -723,6 +801,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
     if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
     enemy->collision &= ~cleared;
+    if (family->sectionWalls) MarkOtherSection(enemy);
     if (family->hoversFree) {
         enemy->vy = 0;
         MeetWall(&f);

@@ -107,7 +107,7 @@ static void Choose(Fighter *f, int band)
         if (r < 50) {
             ChooseAway(f);
         } else if (r < 70) {
-            ChooseShortHold(f);
+            ChooseHoverHold(f);
         } else if (r < 90 && f->distance > f->pressure + 100) {
             ChooseState(f, RAM);
         } else {

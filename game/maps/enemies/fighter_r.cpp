@@ -74,7 +74,7 @@ void ChooseTurnAnywhere(Fighter *f)
     f->enemy->state = (int16_t)(GameRandom() & 4095);
 }
 
-void ChooseShortHold(Fighter *f)
+void ChooseHoverHold(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     e->aiState = FIGHTER_WAIT;
@@ -168,7 +168,7 @@ static void Choose(Fighter *f, int band)
         if (r < 50) {
             ChooseAway(f);
         } else if (r < 70) {
-            ChooseShortHold(f);
+            ChooseHoverHold(f);
         } else if (r < 90 && f->distance > f->pressure + 100) {
             ChooseAway(f);
         } else {

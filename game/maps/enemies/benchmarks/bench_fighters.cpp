@@ -26,6 +26,7 @@ struct Kind {
     Routine routines[5];
     int count;
     bool mayChooseNothing;   // some rolls leave the AI timer at 0
+    uint8_t backOff;         // the AI state a wall puts them in
     Routine Of(int i) const { return routines[i % count]; }
 };
 
@@ -51,10 +52,13 @@ int main()
         EnemyCombatRecords[i].maxHp = EnemyCombatRecords[i].hp = 100;
     }
     const Kind kinds[] = {
-        {"walking", {FighterEnemyI, FighterEnemyQ}, 2, false},
-        {"hovering", {FighterEnemyA, FighterEnemyC}, 2, true},
-        {"charging and casting", {FighterEnemyE, FighterEnemyJ, FighterEnemyR, FighterEnemyP}, 4, true},
-        {"five families", {FighterEnemyI, FighterEnemyQ, FighterEnemyU, FighterEnemyX, FighterEnemyV}, 5, true},
+        {"walking", {FighterEnemyI, FighterEnemyQ}, 2, false, 7},
+        {"hovering", {FighterEnemyA, FighterEnemyC}, 2, true, 7},
+        {"charging and casting", {FighterEnemyE, FighterEnemyJ, FighterEnemyR, FighterEnemyP}, 4, true, 7},
+        {"five families", {FighterEnemyI, FighterEnemyQ, FighterEnemyU, FighterEnemyX, FighterEnemyV}, 5, true, 7},
+        {"guarding", {FighterEnemyK, FighterEnemyL}, 2, false, 7},
+        {"area 5", {FighterEnemyO, FighterEnemyM}, 2, false, 7},
+        {"leaping", {FighterEnemyN, FighterEnemyS}, 2, false, 8},
     };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
@@ -88,7 +92,7 @@ int main()
             ObjectRecord &e = EnemyRecords[i];
             kind.Of(i)(&e);
             bool chose = e.aiTimer != 0 || kind.mayChooseNothing;
-            chosen += chose && e.aiState != 7 && !(e.collision & 0x8000);
+            chosen += chose && e.aiState != kind.backOff && !(e.collision & 0x8000);
         }
         printf("%s fighters choosing: %.4f ms of CPU a frame (target 0.5 ms), of which ground collision %.4f ms; "
                "%d of %d chose",

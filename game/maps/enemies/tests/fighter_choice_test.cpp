@@ -6,7 +6,9 @@
 
 namespace {
 
-enum Family { I1, I2, Q };
+enum Family { I1, I2, Q, L, O, M, N, S };
+void (*const Routines[])(ObjectRecord *) = {FighterEnemyI, FighterEnemyI, FighterEnemyQ, FighterEnemyL,
+                                              FighterEnemyO, FighterEnemyM, FighterEnemyN, FighterEnemyS};
 
 struct Row {
     const char *what;
@@ -79,6 +81,46 @@ TEST_F(FighterChoice, RowsOfTheChoiceTables)
         {"I far r 65, P 64: cast", I1, 64, 700, 0, 0, Next(65), 10, 1, NONE, 0, 0, false, 1},
         {"I second form far r 65, P 64: approach", I2, 64, 700, 0, 0, Next(65), 2, 1 + 0 + 20, 100, 0, 0, false, 2},
         {"I far r 20: far wait", I1, 32, 700, 0, 0, Next(20), 0, 8 + 8, 144, 0, 0, false, 2},
+        // Family L: the cone of the front test ±384, the wide cone ±640.
+        {"L near r 10 engaged: blow", L, 32, 100, 0, 0, Next(10), 11, 1, NONE, 0, 3, true, 2},
+        {"L near r 10 at 150 (143): 11905 % 100 = 5 < C / 2 + 32: guard 2536 % 5 + 10", L, 32, 150, 0, 0, Next(10), 5,
+         11, NONE, 0, 0, false, 4},
+        {"L near r 10 at bearing 500: 10248 % 100 = 48, not under 48: turn", L, 32, 150, 500, 0, Next(10), 1, 1, NONE,
+         0, 0, false, 2},
+        {"L near r 10 at bearing 700, outside the wide cone: turn", L, 32, 150, 700, 0, Next(10), 1, 1, NONE, 0, 0, false,
+         1},
+        {"L near r 55: approach to 100", L, 32, 100, 0, 0, Next(55), 2, 1 + 16 + 20, 100, 0, 0, false, 2},
+        {"L near r 72, 200 > P + 100: jump", L, 32, 200, 0, 0, Next(72), 6, 1, 8014, 0, 0, false, 2},
+        {"L near r 72 at 120: strafe away, 2048 + 24751 % 2560 - 1280", L, 32, 120, 0, 0, Next(72), 3, 4 + 16 + 20,
+         2479, 0, 0, false, 3},
+        {"L middle r 10 in front: special attack", L, 32, 300, 0, 0, Next(10), 10, 1, NONE, 0, 0, false, 1},
+        {"L middle r 10 behind: turn", L, 32, 300, 2048, 0, Next(10), 1, 1, NONE, 0, 0, false, 1},
+        {"L middle r 41: strafe toward, 6334 % 2560 - 1280", L, 32, 300, 0, 0, 1, 3, 7 + 16 + 20, -66, 0, 0, false, 3},
+        {"L middle r 95: hold, the limit kept", L, 32, 300, 0, 0, Next(95), 0, 3 + 8, NONE, 0, 0, false, 2},
+        {"L far r 10: hold, the limit kept", L, 32, 700, 0, 0, Next(10), 0, 8 + 8, NONE, 0, 0, false, 2},
+        {"L far r 95: strafe along a full draw", L, 32, 700, 0, 0, Next(95), 3, 3 + 16 + 20, 14718, 0, 0, false, 3},
+        // Family O.
+        {"O near r 41 engaged: a blow where Q combos", O, 32, 100, 0, 0, 1, 11, 1, NONE, 0, 3, true, 2},
+        {"O middle r 10 in front: wait to 2P + 80", O, 32, 300, 0, 0, Next(10), 0, 8 + 8, 144, 0, 0, false, 2},
+        {"O middle r 10 behind: turn", O, 32, 300, 2048, 0, Next(10), 1, 1, NONE, 0, 0, false, 1},
+        {"O middle r 95: special attack", O, 32, 300, 0, 0, Next(95), 10, 1, NONE, 0, 0, false, 1},
+        {"O far r 65 outside the cone: approach", O, 32, 700, 2048, 0, Next(65), 2, 1 + 16 + 20, 100, 0, 0, false, 2},
+        // Family M: a blow keeps the AI state.
+        {"M near r 10 engaged: a blow in AI state 0", M, 32, 100, 0, 0, Next(10), 0, 1, NONE, 0, 3, true, 2},
+        {"M near r 10 at 150 (143): approach to 80", M, 32, 150, 0, 0, Next(10), 2, 5 + 16 + 20, 80, 0, 0, false, 3},
+        {"M near r 55, 200 > P + 100: jump attack", M, 32, 200, 0, 0, Next(55), 6, 1, 7041, 0, 0, false, 2},
+        {"M near r 95: strafe away, 2048 + 14718 % 2560 - 1280", M, 32, 150, 0, 0, Next(95), 3, 3 + 16 + 20, 2686, 0, 0,
+         false, 3},
+        {"M middle r 95: standing hold", M, 32, 300, 0, 0, Next(95), 0, 3 + 8, NONE, 0, 0, false, 2},
+        {"M far r 95: jump attack", M, 32, 700, 0, 0, Next(95), 6, 1, 15113, 0, 0, false, 2},
+        // Families N and S: the step within the state is kept.
+        {"N near r 10 engaged: a blow in AI state 0", N, 32, 100, 0, 0, Next(10), 0, 1, NONE, 1, 3, true, 2},
+        {"N near r 10 at 150 (143), in the wide cone: leaping strike", N, 32, 150, 0, 0, Next(10), 7, 1, NONE, 0, 3,
+         false, 2},
+        {"N near r 10 at bearing 700: turn", N, 32, 150, 700, 0, Next(10), 1, 1, NONE, 1, 0, false, 1},
+        {"N near r 72: strafe away", N, 32, 150, 0, 0, Next(72), 3, 4 + 16 + 20, 2479, 1, 0, false, 3},
+        {"S middle r 95: jump", S, 32, 300, 0, 0, Next(95), 6, 1, 15113, 0, 0, false, 2},
+        {"S far r 55: strafe along a full draw", S, 32, 700, 0, 0, Next(55), 3, 1 + 16 + 20, 30742, 1, 0, false, 3},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -90,7 +132,7 @@ TEST_F(FighterChoice, RowsOfTheChoiceTables)
         enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
         GameRandomState = row.state;
         size_t before = KitTrace({"draw"}).size();
-        (row.family == Q ? FighterEnemyQ : FighterEnemyI)(enemy);
+        Routines[row.family](enemy);
         EXPECT_EQ(enemy->aiState, row.aiState);
         EXPECT_EQ(enemy->aiTimer, row.aiTimer);
         EXPECT_EQ(enemy->state, (int16_t)row.param);
