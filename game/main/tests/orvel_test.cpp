@@ -1943,15 +1943,23 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
         return a.leastTint < b.leastTint;
     });
-    auto scene = std::find_if(pictures.begin(), pictures.end(), [&](const Picture &p) {
-        return p.firstFrame >= start + 128 && p.lastFrame <= start + 136;
-    });
-    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames";
+    // The ramp's first frames: a picture takes several frames' time, so the
+    // darkest one whose frames all lie in its first 16.
+    auto scene = pictures.end();
+    Rgb dark = {};
+    std::string spans;
+    for (auto p = pictures.begin(); p != pictures.end(); ++p) {
+        spans += " " + std::to_string(p->firstFrame) + "-" + std::to_string(p->lastFrame);
+        if (p->firstFrame < start + 128 || p->lastFrame > start + 144) continue;
+        Rgb mean = MagickMean(PictureFile(*p), client.right, client.bottom, 0, 0, 320, 240);
+        if (scene == pictures.end() || mean.r + mean.g + mean.b < dark.r + dark.g + dark.b) scene = p, dark = mean;
+    }
+    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames (" << start + 128 << "-"
+                                     << start + 144 << "); the pictures show frames" << spans;
     EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
     EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
                                   << peak.lastFrame;
     Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
-    Rgb dark = MagickMean(PictureFile(*scene), client.right, client.bottom, 0, 0, 320, 240);
     Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
     EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
         << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
