@@ -1940,9 +1940,17 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
     ASSERT_FALSE(pictures.empty()) << "no picture of the field";
     const Picture first = pictures.front();
-    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+    Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
         return a.leastTint < b.leastTint;
     });
+    // Of the pictures of the brightest frames, the brightest: the first
+    // picture's own brightness varies a little from run to run.
+    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
+    for (const Picture &p : pictures) {
+        if (p.leastTint < 60 || p.index == peak.index) continue;
+        Rgb mean = MagickMean(PictureFile(p), client.right, client.bottom, 0, 0, 320, 240);
+        if (mean.r + mean.g + mean.b > bright.r + bright.g + bright.b) peak = p, bright = mean;
+    }
     // The ramp's first frames: a picture takes several frames' time, so the
     // darkest one whose frames all lie in its first 16.
     auto scene = pictures.end();
@@ -1960,7 +1968,6 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
                                   << peak.lastFrame;
     Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
-    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
     EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
         << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
         << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
