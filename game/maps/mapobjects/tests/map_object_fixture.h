@@ -13,6 +13,7 @@
 #include "maps/mapobjects/map_objects.h"
 #include "field/map_placement.h"
 #include "base/behaviour_tables.h"
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <functional>
@@ -94,6 +95,33 @@ protected:
         int n = 0;
         for (const std::string &line : lines) n += line.find(text) != std::string::npos;
         return n;
+    }
+    // The middle word of each shake line from the frame on.
+    std::vector<int> ShakesFrom(int frame)
+    {
+        std::vector<int> shakes;
+        for (const std::string &line : Lines({"shake"}, "")) {
+            int f, x, y, z;
+            sscanf(line.c_str(), "%d shake %d %d %d", &f, &x, &y, &z);
+            if (f >= frame) shakes.push_back(y);
+        }
+        return shakes;
+    }
+    // The frames of the lines of the kind that contain the text.
+    std::vector<int> FramesOf(const char *kind, const std::string &containing)
+    {
+        std::vector<int> frames;
+        for (const std::string &line : Lines({kind}, containing)) frames.push_back(atoi(line.c_str()));
+        return frames;
+    }
+    // The values the named record drew in the frame.
+    std::vector<int> DrawsIn(const char *name, int frame)
+    {
+        std::vector<int> draws;
+        for (const KitDraw &d : KitDrawsBy(name)) {
+            if (d.frame == frame) draws.push_back(d.value);
+        }
+        return draws;
     }
     // One frame of the map objects: the grid cleared, the dispatch.
     void Frames(int n)

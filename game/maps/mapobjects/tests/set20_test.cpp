@@ -27,17 +27,6 @@ protected:
     }
     int32_t listener[3] = {};
     int32_t *kept = nullptr;
-    // The middle word of each shake line from the frame on.
-    std::vector<int> ShakesFrom(int frame)
-    {
-        std::vector<int> shakes;
-        for (const std::string &line : Lines({"shake"}, "")) {
-            int f, x, y, z;
-            sscanf(line.c_str(), "%d shake %d %d %d", &f, &x, &y, &z);
-            if (f >= frame) shakes.push_back(y);
-        }
-        return shakes;
-    }
     void ClearPool3()
     {
         for (ObjectRecord &p : Pool3Records) p.flags = 0;

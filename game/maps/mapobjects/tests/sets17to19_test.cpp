@@ -30,32 +30,6 @@ protected:
     }
     int32_t listener[3] = {};
     int32_t *kept = nullptr;
-    // The middle word of each shake line from the frame on.
-    std::vector<int> ShakesFrom(int frame)
-    {
-        std::vector<int> shakes;
-        for (const std::string &line : Lines({"shake"}, "")) {
-            int f, x, y, z;
-            sscanf(line.c_str(), "%d shake %d %d %d", &f, &x, &y, &z);
-            if (f >= frame) shakes.push_back(y);
-        }
-        return shakes;
-    }
-    // The frames of the lines of the kind that contain the text.
-    std::vector<int> FramesOf(const char *kind, const std::string &containing)
-    {
-        std::vector<int> frames;
-        for (const std::string &line : Lines({kind}, containing)) frames.push_back(atoi(line.c_str()));
-        return frames;
-    }
-    std::vector<int> DrawsIn(const char *name, int frame)
-    {
-        std::vector<int> draws;
-        for (const KitDraw &d : KitDrawsBy(name)) {
-            if (d.frame == frame) draws.push_back(d.value);
-        }
-        return draws;
-    }
     ObjectRecord *Member(int slot, int y = 0) { return KitPlaceMember(slot, 0, 100, 10, 0, y, 0, 0); }
 };
 

@@ -18,30 +18,6 @@ protected:
         CurrentEntryPoint = 0;
     }
     void TearDown() override { CurrentEntryPoint = 0; }
-    std::vector<int> ShakesFrom(int frame)
-    {
-        std::vector<int> shakes;
-        for (const std::string &line : Lines({"shake"}, "")) {
-            int f, x, y, z;
-            sscanf(line.c_str(), "%d shake %d %d %d", &f, &x, &y, &z);
-            if (f >= frame) shakes.push_back(y);
-        }
-        return shakes;
-    }
-    std::vector<int> FramesOf(const char *kind, const std::string &containing)
-    {
-        std::vector<int> frames;
-        for (const std::string &line : Lines({kind}, containing)) frames.push_back(atoi(line.c_str()));
-        return frames;
-    }
-    std::vector<int> DrawsIn(const char *name, int frame)
-    {
-        std::vector<int> draws;
-        for (const KitDraw &d : KitDrawsBy(name)) {
-            if (d.frame == frame) draws.push_back(d.value);
-        }
-        return draws;
-    }
     ObjectRecord *Member(int slot, int x, int y, int z) { return KitPlaceMember(slot, 0, 100, 10, x, y, z, 0); }
     void Fresh(int set)
     {
