@@ -233,6 +233,9 @@ void TurnToHeading(Fighter *f);     // AI state 9: an eighth of the way to W a f
 void HoverStep(Fighter *f, int32_t step, int32_t height);
 void ChooseAway(Fighter *f);        // a side-step away from the quarry
 void ChooseTurnAnywhere(Fighter *f);   // a turn, a heading drawn into W
+// The far band of R and P: the hovering far band under 50, away under 70,
+// a turn under 90, else a turn to any heading.
+void ChooseSwellingFar(Fighter *f);
 void ChooseHoverHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
 // The far band: under 30 `low`, a strafe, a turn, 60-79 `high`, a jump.
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);

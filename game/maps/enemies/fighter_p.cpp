@@ -133,17 +133,7 @@ static void Choose(Fighter *f, int band)
             ChooseAway(f);
         }
         break;
-    default:
-        if (r < 50) {
-            ChooseHoverFar(f);
-        } else if (r < 70) {
-            ChooseAway(f);
-        } else if (r < 90) {
-            ChooseTurn(f);
-        } else {
-            ChooseTurnAnywhere(f);
-        }
-        break;
+    default: ChooseSwellingFar(f); break;
     }
 }
 

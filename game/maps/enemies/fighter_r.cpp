@@ -74,6 +74,20 @@ void ChooseTurnAnywhere(Fighter *f)
     f->enemy->state = (int16_t)(GameRandom() & 4095);
 }
 
+void ChooseSwellingFar(Fighter *f)
+{
+    int32_t r = f->roll;
+    if (r < 50) {
+        ChooseHoverFar(f);
+    } else if (r < 70) {
+        ChooseAway(f);
+    } else if (r < 90) {
+        ChooseTurn(f);
+    } else {
+        ChooseTurnAnywhere(f);
+    }
+}
+
 void ChooseHoverHold(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -190,17 +204,7 @@ static void Choose(Fighter *f, int band)
             ChooseAway(f);
         }
         break;
-    default:
-        if (r < 50) {
-            ChooseHoverFar(f);
-        } else if (r < 70) {
-            ChooseAway(f);
-        } else if (r < 90) {
-            ChooseTurn(f);
-        } else {
-            ChooseTurnAnywhere(f);
-        }
-        break;
+    default: ChooseSwellingFar(f); break;
     }
 }
 
