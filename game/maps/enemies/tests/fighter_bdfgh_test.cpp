@@ -3,6 +3,7 @@
 // throw and its siege of a map object, H's settle.  Each worked out by
 // hand; the members of later map sets play as their family does.
 #include "fighter_trace_fixture.h"
+#include "collision_mesh.h"
 #include "base/pads.h"
 #include "console/geometry.h"
 
@@ -355,4 +356,48 @@ TEST_F(FighterBDFGH, MembersOfLaterMapSetsBehaveAsTheirFamily)
         EXPECT_GT(own, 0u);
         EXPECT_EQ(KitFirstDifference(family, member), "");
     }
+}
+
+// Two floors meeting at z = 100: section bytes 0 and 3 (the map variant 2,
+// so both exist); from entry point 0 the second is another section's.
+// B sliding onto it stands on its floor and slides on; falling onto it,
+// it meets it as a wall in the air: put back, a hold of 40.
+TEST_F(FighterBDFGH, AFaceOfAnotherSectionStopsBOnlyWhenItDoesNotStand)
+{
+    int32_t savedVariant = MapVariant, savedEntry = CurrentEntryPoint;
+    ModelHeader *savedMesh = CollisionMesh;
+    for (bool falling : {false, true}) {
+        SCOPED_TRACE(falling ? "falling" : "standing");
+        SetUp();
+        MapVariant = 2;
+        CurrentEntryPoint = 0;
+        CollisionMeshBuilder builder;
+        builder.Floor(-200, -200, 200, 100, 0);
+        builder.Floor(-200, 100, 200, 400, 0, 0, 0, 3);
+        CollisionMesh = builder.Build();
+        Face(0, 300, 0);
+        member->flags |= OBJ_HIT;
+        enemy->z = 97 << 12;
+        FindModelFacesUnder(CollisionMesh, enemy, 0xA800);
+        ResolveGroundCollision(enemy);
+        enemy->collision = 0;
+        if (falling) {
+            enemy->y = 50 * U;
+            enemy->flags |= OBJ_AIRBORNE;
+        }
+        enemy->aiState = 8, enemy->aiTimer = 50, enemy->busy = 1, enemy->work92 = 0x10000;
+        Run(FighterEnemyB);   // 0x10000 less an eighth: 14 units, onto the second floor
+        if (falling) {
+            EXPECT_EQ(enemy->aiState, 0);
+            EXPECT_EQ(enemy->aiTimer, 40);
+            EXPECT_EQ(enemy->z, 97 << 12) << "put back";
+            EXPECT_EQ(enemy->work92, 0);
+        } else {
+            EXPECT_EQ(enemy->aiState, 8);
+            EXPECT_EQ(enemy->z, (97 + 14) << 12);
+            EXPECT_EQ(enemy->y, 0);
+        }
+    }
+    MapVariant = savedVariant, CurrentEntryPoint = savedEntry;
+    CollisionMesh = savedMesh;
 }

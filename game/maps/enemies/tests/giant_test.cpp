@@ -246,3 +246,74 @@ TEST_F(Giant, TheCasterPicksOneOfItsThreeFarBlowsByADraw)
         EXPECT_TRUE(enemy->flags & OBJ_ACTING);
     }
 }
+
+TEST_F(Giant, TheCastersSpellWindsUpAndGoesOffAtFrameNineteenOfAnimationSeven)
+{
+    // Started by the decision: animation 6, state 3, 0x1000804.  The glow
+    // and the pick, rand() % 3 of (2, 14), (0, 20), (0, 27), whatever its
+    // placement word; the wind-up of the spell's charge byte; animation 7
+    // once, the cast at its frame 19.
+    struct Case {
+        int pick, table, entry;
+    } cases[] = {{0, 2, 14}, {1, 0, 20}, {2, 0, 27}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        SetUp();
+        SpellRows spells;
+        spells.Install();
+        Place(4, CASTER_TYPE, 400);
+        SetFrames(30);
+        enemy->work20 = 3;
+        enemy->flags |= 0x1000804;
+        enemy->animation = 6, enemy->state = 3;
+        GameRandomState = Next(c.pick);
+        KitRunFrames(1);
+        EXPECT_EQ(Lines("spawn", "type 189 parent e1 row 0 column 0").size(), 1u);
+        EXPECT_EQ(enemy->itemTable, c.table);
+        EXPECT_EQ(enemy->itemEntry, c.entry);
+        EXPECT_EQ(enemy->aiTimer, SpellRows::CAST_TIME);
+        EXPECT_EQ(enemy->state, 2);
+        KitRunFrames(SpellRows::CAST_TIME);   // wound up: state 1
+        EXPECT_EQ(enemy->state, 1);
+        KitRunFrames(1);
+        EXPECT_EQ(enemy->animation, 7);
+        EXPECT_FALSE(enemy->flags & (OBJ_GUARD | OBJ_ANIMATION_LOOPS));
+        KitRunFrames(18);
+        EXPECT_EQ(enemy->frame, 18);
+        EXPECT_EQ(Spawns("type 100"), 0u);
+        KitRunFrames(1);
+        EXPECT_EQ(Spawns("type 100"), 1u);
+        EXPECT_EQ(enemy->state, 0);
+        spells.Remove();
+    }
+}
+
+TEST_F(Giant, TheGiantsStepsAreHeardAtTwoFramesOfTheirWalk)
+{
+    // Advancing on a member far off: the walking animation's two frames.
+    struct Case {
+        int set, type;
+        const char *step;
+        std::vector<int> frames;
+    } cases[] = {
+        {3, LUNGE_TYPE, "sample 53 pitch 512", {10, 23}},
+        {3, RAM_TYPE, "sample 53 pitch 850", {4, 12}},
+        {4, CASTER_TYPE, "sample 69 pitch 512", {15, 34}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        SetUp();
+        Place(c.set, c.type, 1500);
+        SetFrames(40);
+        enemy->aiState = 2, enemy->aiTimer = 200, enemy->state = 100;
+        std::vector<int> heard;
+        for (int i = 0; i < 39; i++) {
+            size_t before = Sounds(c.step);
+            KitRunFrames(1);
+            if (Sounds(c.step) > before) heard.push_back(enemy->frame);
+        }
+        EXPECT_EQ(heard, c.frames);
+        EXPECT_EQ(Sounds("sample"), c.frames.size()) << "no other sound";
+        EXPECT_EQ(enemy->work92, c.set == 4 ? 81920 : 0x12000) << "the fixed speed";
+    }
+}
