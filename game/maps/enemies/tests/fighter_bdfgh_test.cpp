@@ -401,3 +401,25 @@ TEST_F(FighterBDFGH, AFaceOfAnotherSectionStopsBOnlyWhenItDoesNotStand)
     MapVariant = savedVariant, CurrentEntryPoint = savedEntry;
     CollisionMesh = savedMesh;
 }
+
+// H's approach and side-step quicken by 0x2000 a variant: the approach's
+// speed on its first frame, the side-step's step on its second (P 0, the
+// step along heading 0).
+TEST_F(FighterBDFGH, HsMovesQuickenWithItsVariantWord)
+{
+    for (int variant : {0, 1, 2}) {
+        SCOPED_TRACE(variant);
+        SetUp();
+        Face(0, 400, 0);
+        enemy->work22 = (int16_t)variant;
+        enemy->aiState = 2, enemy->aiTimer = 50, enemy->busy = 0, enemy->state = 80;
+        Run(FighterEnemyH);
+        EXPECT_EQ(enemy->work92, variant * 0x2000 + 0x7000);
+        SetUp();
+        Face(0, 400, 0);
+        enemy->work22 = (int16_t)variant;
+        enemy->aiState = 3, enemy->aiTimer = 50, enemy->busy = 1, enemy->state = 0;
+        Run(FighterEnemyH);
+        EXPECT_EQ(enemy->z, variant * 0x2000 + 0x5000);
+    }
+}
