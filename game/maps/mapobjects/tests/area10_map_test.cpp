@@ -70,7 +70,10 @@ class Set24OnItsMap : public Area10OnTheMap {
 protected:
     // The float's height in 20.12: its ground (whole units) with its bob
     // (shift 0) and its display offset of 100 units.
-    static int32_t FloatHeight(const ObjectRecord *f, int ground) { return (ground << 12) + rsin(f->rotY) + (100 << 12); }
+    static int32_t FloatHeight(const ObjectRecord *f, int ground)
+    {
+        return (ground << 12) + rsin(f->rotY) + (100 << 12);
+    }
 };
 
 }  // namespace
