@@ -142,6 +142,9 @@ struct FighterFamily {
     uint8_t backOffState;         // the AI state a wall backs off into (0: 7)
     FighterAction wallReaction;   // instead of the back-off when a wall stops it
     bool choiceKeepsBusy;         // the choice leaves the step within the state
+    // A hover of the family's own in place of the bob; the set-up keeps no
+    // base height.
+    FighterAction ownHover = nullptr;
 };
 
 // One frame of a fighter.

@@ -502,9 +502,9 @@ enum { UNIT = 4096 };
 
 // First frame: the base height is where it was placed; a variant word of
 // 10 or more is a low flyer's (10 taken off).
-static void SetUpHover(ObjectRecord *e)
+static void SetUpHover(ObjectRecord *e, bool keepsBase)
 {
-    e->work72 = e->y;
+    if (keepsBase) e->work72 = e->y;
     if (e->work22 < 10) {
         e->flags |= HIGH_FLYER;
     } else {
@@ -752,7 +752,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
-        if (family->hovering) SetUpHover(enemy);
+        if (family->hovering) SetUpHover(enemy, !family->ownHover);
     }
     if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
@@ -790,7 +790,11 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         }
         if (!family->action || !family->action(&f)) CommonState(&f);
         if (family->afterAction) family->afterAction(&f);
-        if (family->hovering) Bob(&f);
+        if (family->ownHover) {
+            family->ownHover(&f);
+        } else if (family->hovering) {
+            Bob(&f);
+        }
     }
     if (family->hovering) {
         EnemyMoveStep(enemy, f.multiplier);
