@@ -72,12 +72,14 @@ static bool LeapPhases(Mover *m, int16_t launchFrame, int32_t push, int32_t rise
 }
 
 // A leap's flight: it ends standing with its animation; the charge hits
-// once while `charging`.
+// once while `charging` (not in the frame it ends: one member a leap).
 static void LeapFlight(Mover *m, const AttackShape *shape, bool charging)
 {
     ObjectRecord *e = m->enemy;
     if ((e->flags & OBJ_ANIMATION_DONE) && !(e->flags & OBJ_AIRBORNE)) e->flags &= ~(OBJ_ACTING | MOVER_CHARGE_HIT);
-    if (charging && !(e->flags & MOVER_CHARGE_HIT)) RamMember(e, shape, e->rotY, KNOCK, true);
+    if (charging && (e->flags & OBJ_ACTING) && !(e->flags & MOVER_CHARGE_HIT)) {
+        RamMember(e, shape, e->rotY, KNOCK, true);
+    }
 }
 
 static int32_t HeavyTimer() { return GameRandom() % 10 + 20; }
