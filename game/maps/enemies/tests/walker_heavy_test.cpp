@@ -246,3 +246,41 @@ TEST_F(HeavyWalker, TheLeapingGiantSpitsOnlyOnceLanded)
     Run(LeapingGiantEnemy);
     EXPECT_FALSE(enemy->flags & OBJ_ACTING) << "40 frames after the spit";
 }
+
+TEST_F(HeavyWalker, ALeapingChargeRamsOneMemberAndNotInTheFrameItEnds)
+{
+    // In flight on the ground (the phase after the launch), the member 100
+    // units ahead: the first call rams it; the next, with the member back
+    // and its hit timer cleared, ends the charge with its animation and
+    // rams no more.
+    struct Case {
+        const char *name;
+        void (*routine)(ObjectRecord *);
+        uint8_t attack;
+        int16_t animation;
+    } cases[] = {{"leaping giant", LeapingGiantEnemy, 1, 4}, {"combo giant, rising", ComboGiantEnemy, 2, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetFrames(12);
+        Face(0, 100, 0);
+        Settle();
+        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 32000;
+        InBlow(c.attack, c.animation, 9);
+        enemy->state = 0;
+        for (int call = 0; call < 2; call++) {
+            enemy->vy = 0x1000;   // the combo giant rams only while it rises
+            Run(c.routine);
+            member->x = enemy->x, member->y = enemy->y, member->z = enemy->z + (100 << 12);
+            member->hitTimer = 0;
+            member->flags &= ~(OBJ_HIT | OBJ_AIRBORNE);
+            member->vx = member->vy = member->vz = 0;
+        }
+        EXPECT_EQ(Damages(), 1u);
+        GameRandomState = Next(70);   // the decision after: an approach
+        Run(c.routine);
+        EXPECT_FALSE(enemy->flags & OBJ_ACTING) << "ended standing with its animation";
+        EXPECT_FALSE(enemy->flags & 0x20);
+        EXPECT_EQ(Damages(), 1u);
+    }
+}
