@@ -13,21 +13,22 @@ from .drawing import drawing_images, member_block, strip_palette_image, window_s
 from .field import FIELD_DIGITS, build_field_block, field_digits, party_model
 from .item_menu import build_item_menu_block
 from .manifest import profile_manifest
+from .area_3 import area_3_blocks
 from .area_5 import area_5_items
 from .area_10 import area_10_blocks, area_10_items
 from .areas_8_9 import areas_8_9_blocks
 from .maps import (FIELD_AREA, FIELD_MAP, build_area_block, build_map_block, collision_faces, demo_object_items,
-                   field_object_models, flash_map_blocks, map_item_icons, map_picture,
+                   field_object_models, map_item_icons, map_picture,
                    small_map_blocks, small_map_items, sprite_image, town_map_blocks)
 from .meshes import BODY, BOX, HEAD, MODEL_PAGE, collision_model, mesh, model_set, motion_set
 from .naming import build_naming_block, naming_images, naming_items
 from .object_maps import object_map_blocks
 from .saves import (CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_SAVE_FOLDER, FIGHTER_SAVE_FOLDER, FLASH_SAVE_FOLDER,
-                    FLOOR_SAVE_FOLDER, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER, QUAKE_SAVE_FOLDER,
-                    SPELLS_SAVE_FOLDER, TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER,
-                    card_saves, cutscene_save, door_save, escape_save, field_save, field_save_name, fighter_map_save,
-                    flash_save, floor_save, item_saves, party_saves, pillar_save, quake_save, spells_save, tile_save,
-                    town_save, trap_save, vehicle_save)
+                    FLOOR_SAVE_FOLDER, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER, QUAKE_GIANT_SAVE_FOLDER,
+                    QUAKE_SAVE_FOLDER, SPELLS_SAVE_FOLDER, TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER,
+                    VEHICLE_SAVE_FOLDER, card_saves, cutscene_save, door_save, escape_save, field_save, field_save_name,
+                    fighter_map_save, flash_save, floor_save, item_saves, party_saves, pillar_save, quake_giant_save,
+                    quake_save, spells_save, tile_save, town_save, trap_save, vehicle_save)
 from .screens import (area_sheet_image, build_area_select_block, build_ending_block, build_game_over_block,
                       build_new_game_block, build_title_block, build_viewer_block, character_picture_items,
                       ending_items, figure_texture, game_over_picture, title_images, viewer_items)
@@ -52,7 +53,7 @@ def screen_images():
 
 def field_blocks(strict):
     return [build_field_block(strict), build_area_block(strict), build_map_block(strict),
-            build_new_game_block(strict)] + small_map_blocks(strict) + flash_map_blocks(strict) + \
+            build_new_game_block(strict)] + small_map_blocks(strict) + area_3_blocks(strict) + \
         town_map_blocks(strict) + object_map_blocks(strict) + area_10_blocks(strict) + areas_8_9_blocks(strict)
 
 
@@ -157,6 +158,7 @@ def main(output):
     write(os.path.join(output, 'saves', PILLAR_SAVE_FOLDER, field_save_name()), pillar_save())
     write(os.path.join(output, 'saves', TOWN_SAVE_FOLDER, field_save_name()), town_save())
     write(os.path.join(output, 'saves', FIGHTER_SAVE_FOLDER, field_save_name()), fighter_map_save())
+    write(os.path.join(output, 'saves', QUAKE_GIANT_SAVE_FOLDER, field_save_name()), quake_giant_save())
     for name, image in card_saves():
         write(os.path.join(output, 'saves', name), image)
     for name, image in item_saves():

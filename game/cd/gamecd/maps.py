@@ -458,8 +458,8 @@ def add_demonstration_contents(b):
 
 # --- Area 3's map 6 (map set 6): the screen flash --------------------------------------------
 #
-# Area 3 has a block of its own whose maps are the small map but map 6,
-# which lies in map set 6: the small map plus map object 0 and entry point
+# Area 3 has a block of its own whose maps are the small map but map 6
+# and map 9 (area_3.py's quake giant).  Map 6 lies in map set 6: the small map plus map object 0 and entry point
 # 1 (and 2, below).  Map object 0 (group 0, which the descriptor places) is a sprite
 # object without a sprite (nothing shows) of type 0, a rising door in map
 # set 6's table B that stays idle while nobody touches it, 200 units ahead
@@ -506,8 +506,9 @@ def flash_group():
     return sprite_object + empty_group()
 
 
-def flash_map_blocks(strict):
-    area = small_area_block('area-3', strict, {FLASH_MAP: 'map-3-6'})
+def flash_map_blocks(strict, other_maps=None):
+    """Area 3's block (with the maps `other_maps` names too) and its map 6."""
+    area = small_area_block('area-3', strict, {FLASH_MAP: 'map-3-6', **(other_maps or {})})
     b = small_map_block('map-3-6', strict, [entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=0),
                                             entry_point(*SMALL_MAP_ENTRY, (0, -1, -1, -1), script=2)], object_group=0)
     b.add_list(SLOT_GROUPS, [(b.put(flash_group()), b'')])

@@ -1,10 +1,11 @@
 """Saves: the card file of a party member's record (its header, the name
 made from the record's hash, the checksum, the tail copy and the item names),
 and the saves the tests load, written beside the CD folders: the field save,
-the door, floor, flash, cut-scene, vehicle, trap, pillar, town and spells saves, the card screen's own, the item menu's and the pause menu's
+the door, floor, flash, cut-scene, vehicle, trap, pillar, town, quake-giant and spells saves, the card screen's own, the item menu's and the pause menu's
 fixture party."""
 import struct
 
+from .area_3 import QUAKE_GIANT_AREA, QUAKE_GIANT_ENTRY_POINT, QUAKE_GIANT_MAP
 from .area_5 import FIGHTER_AREA, FIGHTER_ENTRY_POINT, FIGHTER_MAP
 from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP
@@ -448,3 +449,12 @@ TILE_SAVE_FOLDER = 'tile'
 
 def tile_save():
     return field_save_entering(TILE_AREA, TILE_MAP, TILE_ENTRY_POINT)
+
+
+# The quake-giant save enters area 3's map 9 (map set 7) at the entry point
+# whose script brings the quake giant.
+QUAKE_GIANT_SAVE_FOLDER = 'quake-giant'
+
+
+def quake_giant_save():
+    return field_save_entering(QUAKE_GIANT_AREA, QUAKE_GIANT_MAP, QUAKE_GIANT_ENTRY_POINT)

@@ -2504,6 +2504,55 @@ TEST_F(OrvelField, TheGuardingFighterOfArea5Strikes)
     for (const TracedEvent &e : events) EXPECT_EQ(e.line.find(" type 54 parent e0"), std::string::npos) << e.line;
 }
 
+// The quake-giant save enters area 3's map 9 (map set 7) at the entry
+// point whose script brings the map's enemy: e0, type 16, the quake giant,
+// 300 units ahead of the leader, who stands still.  Walking (its frames 4
+// and 11) or rolling (frame 8) it steps: sample 53 at pitch 512, volume
+// 6144, at the giant, and the view's vertical shake written -8, which dies
+// away in the same call: the frame lines from the footfall's show 6, -5,
+// then 0.
+class OrvelQuakeGiant : public OrvelField {};
+
+TEST_F(OrvelQuakeGiant, ItsFootfallsShakeTheView)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "quake-giant\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no quake-giant save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    const long first = Trace().empty() ? 0 : Trace().front().frame;
+    const std::string footfall = "sound e0 sample 53 pitch 512 volume 6144";
+    auto stepped = [&] {
+        std::vector<TracedEvent> events = TracedEvents();
+        int at = FindEvent(events, footfall);
+        return at >= 0 && !Trace().empty() && Trace().back().frame > events[at].frame + 3;
+    };
+    auto late = [&] { return !Trace().empty() && Trace().back().frame > first + 1800; };
+    bool heard = WaitFor([&] { return stepped() || late() || !Running(); }, 300000, 500) && stepped();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    std::vector<TracedEvent> events = TracedEvents();
+    std::string seen;   // the events but the draws, for a failure's message
+    for (size_t i = 0; i < events.size() && seen.size() < 3000; i++) {
+        if (events[i].line.compare(0, 5, "draw ")) seen += "\n" + std::to_string(events[i].frame) + " " + events[i].line;
+    }
+    ASSERT_TRUE(heard) << "no footfall; the trace ends:\n" << TraceTail(3) << "\nevents:" << seen;
+    int at = FindEvent(events, footfall);
+    const long step = events[at].frame;
+    int written = FindEvent(events, "shake 0 -8 0");
+    ASSERT_GE(written, 0);
+    EXPECT_EQ(events[written].frame, step);
+    std::vector<TraceFrame> t = Trace();
+    size_t line = 0;
+    while (line < t.size() && (t[line].frame < step || (t[line].shake != 6 && t[line].frame <= step + 1))) line++;
+    ASSERT_LT(line + 2, t.size());
+    EXPECT_LE(t[line].frame, step + 1) << "the footfall's frame line, or the next";
+    EXPECT_EQ(t[line].shake, 6);
+    EXPECT_EQ(t[line + 1].shake, -5);
+    EXPECT_EQ(t[line + 2].shake, 0);
+}
+
 // "Quitter" by keys is tested in the game start tests, through a scripted
 // keyboard.
 

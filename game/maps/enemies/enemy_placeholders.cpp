@@ -4,20 +4,9 @@
 #define LATER_ENEMY(name) \
     void name(ObjectRecord *) {}
 
-LATER_ENEMY(StrikeWalkerEnemy)
-LATER_ENEMY(GuardThrowerEnemy)
-LATER_ENEMY(CasterWalkerEnemy)
 LATER_ENEMY(PuffFighterEnemy)
-LATER_ENEMY(QuakeGiantEnemy)
-LATER_ENEMY(LeapingGiantEnemy)
 LATER_ENEMY(ChargeFighterEnemy)
-LATER_ENEMY(DiveFighterEnemy)
-LATER_ENEMY(LeapingCasterEnemy)
-LATER_ENEMY(BiterFlyerEnemy)
-LATER_ENEMY(CasterFlyerEnemy)
 LATER_ENEMY(SummonerFighterEnemy)
-LATER_ENEMY(ComboGiantEnemy)
-LATER_ENEMY(SpitterFlyerEnemy)
 LATER_ENEMY(FighterEnemyT)
 LATER_ENEMY(FighterEnemyW)
 LATER_ENEMY(PulsingSpawnerEnemy)

@@ -152,6 +152,9 @@ struct FighterFamily {
     bool (*readings)(Fighter *f);
     FighterAction afterCollision;   // right after the collision, before its bits are cleared
     int32_t (*strafeSpeed)(const Fighter *f);   // null: 144 × P + strafeBase
+    // A hover of the family's own in place of the bob; the set-up keeps no
+    // base height.
+    FighterAction ownHover = nullptr;
 };
 
 // One frame of a fighter.

@@ -507,9 +507,9 @@ enum { UNIT = 4096 };
 
 // First frame: the base height is where it was placed; a variant word of
 // 10 or more is a low flyer's (10 taken off).
-static void SetUpHover(ObjectRecord *e)
+static void SetUpHover(ObjectRecord *e, bool keepsBase)
 {
-    e->work72 = e->y;
+    if (keepsBase) e->work72 = e->y;
     if (e->work22 < 10) {
         e->flags |= HIGH_FLYER;
     } else {
@@ -757,7 +757,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
-        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy);
+        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy, !family->ownHover);
     }
     if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
@@ -797,7 +797,11 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         }
         if (!family->action || !family->action(&f)) CommonState(&f);
         if (family->afterAction) family->afterAction(&f);
-        if (family->hovering) Bob(&f);
+        if (family->ownHover) {
+            family->ownHover(&f);
+        } else if (family->hovering) {
+            Bob(&f);
+        }
     }
     if (family->hovering) {
         EnemyMoveStep(enemy, f.multiplier);

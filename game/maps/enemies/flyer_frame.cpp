@@ -8,7 +8,6 @@
 #include "maps/enemies/movers.h"
 
 enum : uint32_t { FREED_BITS = 0x20000000u | 0x2000 | 0x400 | 0x200 | 0x100, HOLDS_STILL = 0x10 | 0x800 | 0x4 };
-enum : int32_t { ATTACK_HEIGHT = 0x28000 };
 
 int32_t ReferenceHeight(const ObjectRecord *enemy)
 {
@@ -33,6 +32,8 @@ void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family)
             } else {
                 family->attack(&m);
             }
+        } else if (family->cast && (enemy->flags & MOVER_CASTING) && !(enemy->flags & MOVER_STAND_OFF)) {
+            CastStep(&m, family->cast);
         } else if (!(enemy->flags & HOLDS_STILL) && enemy->aiState <= 3) {
             family->state(&m);
         }
@@ -47,7 +48,7 @@ void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family)
     int32_t h = ReferenceHeight(enemy);
     if (!(family->heightPauses && (enemy->flags & MOVER_RISEN))) {
         if (enemy->flags & OBJ_ACTING) {
-            enemy->y += (h + ATTACK_HEIGHT - enemy->y) >> 3;
+            enemy->y += (h + family->attackHeight - enemy->y) >> 3;
         } else {
             enemy->y += (h + family->hover + rsin(enemy->work20) * family->bob - enemy->y) >> 4;
         }

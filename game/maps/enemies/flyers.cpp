@@ -18,7 +18,7 @@ enum : int32_t { HOVER = 0xC8000, HOVER_D = 0x82000 };
 
 // --- Shared movement states ------------------------------------------------------------------------
 
-static void Hover(Mover *m)
+void FlyerHover(Mover *m)
 {
     if (m->distance < CLOSE) {
         m->enemy->aiTimer = 0;
@@ -28,13 +28,13 @@ static void Hover(Mover *m)
     }
 }
 
-static void Turn(Mover *m, int32_t step)
+void FlyerTurn(Mover *m, int32_t step)
 {
     if (TurnBy(m->enemy, m->angle, step)) m->enemy->aiTimer = 0;
     DecaySpeed(m->enemy);
 }
 
-static void Approach(Mover *m, int32_t stop, int32_t step, int32_t speed)
+void FlyerApproach(Mover *m, int32_t stop, int32_t step, int32_t speed)
 {
     if (m->distance < stop) {
         m->enemy->aiTimer = 0;
@@ -46,7 +46,7 @@ static void Approach(Mover *m, int32_t stop, int32_t step, int32_t speed)
 }
 
 // A dash: pushed along `state` every frame, turning to the quarry.
-static void Dash(Mover *m, int32_t impulse, int32_t step)
+void FlyerDash(Mover *m, int32_t impulse, int32_t step)
 {
     ObjectRecord *e = m->enemy;
     CountDownTimer(e);
@@ -97,9 +97,9 @@ static void StateAE(Mover *m, int16_t wanted, bool animates)
     int32_t step = (m->pressure >> 2) + 56;
     if (animates) SetAnimation(e, e->aiState == 0 ? 0 : 1);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, CLOSE, step, (m->pressure + 416) * 128); break;
+    case 0: FlyerHover(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, CLOSE, step, (m->pressure + 416) * 128); break;
     default:
         CountDownTimer(e);
         ApproachSpeed(e, (m->pressure + 320) * 128);
@@ -180,9 +180,9 @@ static void StateB(Mover *m)
     int32_t step = 2 * m->pressure + 128;
     SetAnimation(e, e->aiState == 0 ? 0 : 1);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, e->state, step, (m->pressure + 512) * 128); break;
+    case 0: FlyerHover(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, e->state, step, (m->pressure + 512) * 128); break;
     default:
         if (e->aiTimer == 2) {
             e->work92 = (m->boldness + 288) * 256;
@@ -266,17 +266,17 @@ static void StateC(Mover *m)
     int32_t step = (m->pressure >> 2) + 56;
     SetAnimation(e, e->aiState == 2 ? 1 : 0);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, CLOSE, step, (m->pressure + 416) * 128); break;
-    default: Dash(m, (m->pressure + 64) * 128, (m->pressure >> 2) + 64); break;
+    case 0: FlyerHover(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, CLOSE, step, (m->pressure + 416) * 128); break;
+    default: FlyerDash(m, (m->pressure + 64) * 128, (m->pressure >> 2) + 64); break;
     }
 }
 
 // The flight of a lunge or a dash-bite: it ends once the animation has run
 // and the flyer has slowed to `rest`; until it has rammed someone it keeps
 // turning to the quarry and rams along `heading` (0x10000 = toward it).
-static void LungeFlight(Mover *m, int32_t rest, int32_t turn, const AttackShape *shape, bool toQuarry)
+void LungeFlight(Mover *m, int32_t rest, int32_t turn, const AttackShape *shape, bool toQuarry)
 {
     ObjectRecord *e = m->enemy;
     int32_t v = PlanarSpeed(e);
@@ -365,16 +365,22 @@ const SoundCue PounceImpactCues[] = {{54, 1, 1, 0, 894, VOLUME}, {54, 1, 1, 0, 9
 const SoundCue SpitCues[] = {{35, 1, 1, 0, 1619, VOLUME}, {35, 0, 1, 0, 2048, VOLUME}};
 enum { BITE = 0, POUNCE = 1, SPIT = 2, SPIT_FRAME = 18, SPIT_TILT = 3796, SPIT_SPEED = 60 };
 
-static void StateD(Mover *m)
+void FlyerStatesD(Mover *m)
 {
     ObjectRecord *e = m->enemy;
     SetAnimation(e, e->aiState == 2 ? 1 : 0);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, 128); break;
-    case 2: Approach(m, CLOSE, 128, 0x10000); break;
-    default: Dash(m, 0x4000, 128); break;
+    case 0: FlyerHover(m); break;
+    case 1: FlyerTurn(m, 128); break;
+    case 2: FlyerApproach(m, CLOSE, 128, 0x10000); break;
+    default: FlyerDash(m, 0x4000, 128); break;
     }
+}
+
+static void StateD(Mover *m)
+{
+    FlyerStatesD(m);
+    ObjectRecord *e = m->enemy;
     if (e->animation == 1 && e->frame == 9) QueueSoundCue(WingBeatCues, &e->x);
 }
 

@@ -294,8 +294,8 @@ static const WalkerBand LungeDecisions[WALKER_BANDS] = {
 };
 
 static const GiantFamily LungeGiant = {
-    {{0, 128}, {0, 128}, 0, WANDER_DRIFT, 0, {0, 128}, 0x7FFF, false, false, 0, 0, nullptr, LungeBlow, Steps,
-     nullptr, LungeDecisions, nullptr, 0x12000, 14 * UNIT},
+    {{0, 128}, {0, 128}, 0x12000 / 128, WANDER_DRIFT, 14 * UNIT / 128, {0, 128}, 0x7FFF, false, false, 0, 0, nullptr,
+     LungeBlow, Steps, nullptr, LungeDecisions, nullptr, nullptr, true},
     {53, 512, 10, 23},
     10,
 };
@@ -383,8 +383,8 @@ static const WalkerBand RamDecisions[WALKER_BANDS] = {
 };
 
 static const GiantFamily RamGiant = {
-    {{0, 128}, {0, 128}, 0, WANDER_DRIFT, 0, {0, 128}, 0x7FFF, false, false, 0, 0, nullptr, RamBlow, Steps,
-     nullptr, RamDecisions, nullptr, 0x12000, 14 * UNIT},
+    {{0, 128}, {0, 128}, 0x12000 / 128, WANDER_DRIFT, 14 * UNIT / 128, {0, 128}, 0x7FFF, false, false, 0, 0, nullptr,
+     RamBlow, Steps, nullptr, RamDecisions, nullptr, nullptr, true},
     {53, 850, 4, 12},
     20,
 };
@@ -522,8 +522,8 @@ static const WalkerBand CasterDecisions[WALKER_BANDS] = {
 };
 
 static const GiantFamily CasterGiant = {
-    {{0, 128}, {0, 128}, 0, WANDER_DRIFT, 0, {0, 96}, 0x7FFF, false, false, 0, 0, CasterSpells, CasterBlow, Steps,
-     nullptr, CasterDecisions, nullptr, 81920, 16 * UNIT, 7, 19},
+    {{0, 128}, {0, 128}, 81920 / 128, WANDER_DRIFT, 16 * UNIT / 128, {0, 96}, 0x7FFF, false, false, 0, 0,
+     CasterSpells, CasterBlow, Steps, nullptr, CasterDecisions, nullptr, nullptr, true, nullptr, nullptr, 7, 19},
     {69, 512, 15, 34},
     20,
 };

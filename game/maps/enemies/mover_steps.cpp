@@ -82,6 +82,18 @@ int32_t PlanarSpeed(const ObjectRecord *enemy)
     return SquareRoot0((uint32_t)(x * x + z * z));
 }
 
+ObjectRecord *BlowResolvedFirst(ObjectRecord *enemy, const AttackShape *shape)
+{
+    PositionRecord at = {enemy->x, enemy->y, enemy->z, enemy->rotY, 0};
+    ObjectRecord *member = FindHitPartyMember(enemy, &at, shape, 0);
+    if (!member || !FoundFlag) return nullptr;
+    ResolveAttack(enemy, member);
+    member->hitTimer = BLOW_HIT_TIMER;
+    member->flags |= OBJ_HIT;
+    PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
+    return member;
+}
+
 void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member)
 {
     EnemyKindRecord *kind = EnemyKindOf(enemy);

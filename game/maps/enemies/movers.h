@@ -130,11 +130,15 @@ struct WalkerFamily {
     const WalkerBand *decisions;     // WALKER_BANDS bands
     // A latching family's ground contact.
     void (*contact)(Mover *m);
-    // Fixed speeds instead of the pressure's: the advance's forward speed
-    // and the wander's step (0: by the pressure).
-    int32_t advanceSpeed, wanderSpeed;
+    // The heavier walkers: a spell cast of their own while 0x804 is set,
+    // speeds of base x 128 without the pressure, a step after the action
+    // (every call, the speed multiplier 0 too) and after a movement state.
+    const struct SpellCast *cast = nullptr;
+    bool fixedSpeeds = false;
+    void (*afterAction)(Mover *m) = nullptr;
+    void (*afterMovement)(Mover *m) = nullptr;
     // The spell's release: animation and the frame it casts on (0: 5, 7).
-    int16_t castAnimation, castFrame;
+    int16_t castAnimation = 0, castFrame = 0;
 };
 
 void RunWalker(ObjectRecord *enemy, const WalkerFamily *family);
@@ -162,6 +166,41 @@ void StartSpell(Mover *m);
 void PounceChance(Mover *m);
 // The common hit from `first` to `last` (inclusive) of the animation.
 void BlowBetween(Mover *m, const AttackShape *shape, int16_t first, int16_t last);
+// The leap (AI state 4, a random heading, the timer kept) when d > P + 100,
+// else a wander away.
+void LeapOrWanderAway(Mover *m);
+// A landed hit resolved before the member is marked (hit timer 16, 0x40),
+// then the blow's sound; the member, or null.
+ObjectRecord *BlowResolvedFirst(ObjectRecord *enemy, const AttackShape *shape);
+
+// The strike of the heavier walkers: a landed hit at `hitFrame` (from it
+// on when `onward`; resolved before the member is marked when
+// `resolveFirst`); in the air the animation holds on its hit frame, on the
+// ground it stands and ends with its animation.
+void StrikeStep(Mover *m, const AttackShape *shape, int16_t hitFrame, bool onward, bool resolveFirst);
+// ((angle + half) mod 4096) < 2 x half.
+bool HeadingWithin(int32_t angle, int32_t half);
+
+// A spit's two phases: true on the frame its spawn is due (state 1, the
+// animation finished), after which it waits `rest` frames (state 0) and
+// ends.  The speed is 0 throughout.
+bool SpitDue(ObjectRecord *enemy, uint8_t rest);
+
+// --- The spell cast of the heavier walkers and the casting flyers (spell_cast.cpp) ----------------
+// Wind-up animation, release animation and frame, the wind-up's turn and
+// the spells drawn from (class << 8 | entry).
+struct SpellCast {
+    int16_t windUp, release, castFrame;
+    MoverRate turn;
+    const uint16_t *spells;
+    uint8_t count;
+};
+// The wind-up from frame 0, looping; state 3, 0x1000804.
+void StartCast(Mover *m, const SpellCast *cast);
+// One frame of the cast: a status of 0x400003E8 cuts it (the phase's step
+// still runs); state 3 the glow and the spell, 2 the wind-up, 1 the
+// release, 0 the end with the animation.
+void CastStep(Mover *m, const SpellCast *cast);
 
 // --- Latching walkers (walker_latch.cpp) --------------------------------------------------------
 // Latched: bit 0 of spriteFrame.
@@ -182,6 +221,8 @@ struct FlyerFamily {
     bool blockBByVariant;        // A, C: the walkers' reaction when work22 >= 10
     bool pulses;                 // A: the colour follows the bob
     bool heightPauses;           // D: no height control while risen
+    const SpellCast *cast = nullptr;   // the casting flyers' spell cast while 0x804 is set
+    int32_t attackHeight = 0x28000;    // over the reference while attacking
 };
 
 void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family);
@@ -191,5 +232,17 @@ int32_t ReferenceHeight(const ObjectRecord *enemy);
 void ApproachSpeed(ObjectRecord *enemy, int32_t v);
 void DecaySpeed(ObjectRecord *enemy);
 void CountDownTimer(ObjectRecord *enemy);
+// The shared movement states (flyers.cpp): hover, turn, approach to `stop`
+// at `speed`, a dash pushed along `state`; D's four states with a turn of
+// 128 (animation 1 approaching, else 0).
+void FlyerHover(Mover *m);
+void FlyerTurn(Mover *m, int32_t step);
+void FlyerApproach(Mover *m, int32_t stop, int32_t step, int32_t speed);
+void FlyerDash(Mover *m, int32_t impulse, int32_t step);
+void FlyerStatesD(Mover *m);
+// A charge's flight: it ends with its animation once slower than `rest`;
+// while 3 or faster and not yet hit, a turn and a damaging ram toward the
+// quarry (toQuarry) or along the heading.
+void LungeFlight(Mover *m, int32_t rest, int32_t turn, const AttackShape *shape, bool toQuarry);
 
 #endif

@@ -10,12 +10,15 @@
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/movers.h"
 
-enum { GLOW_TYPE = 189, CAST_TIME_BYTE = 19, CAST_ANIMATION = 5, CAST_FRAME = 7, CLOSE = 300 };
+enum { CAST_ANIMATION = 5, CAST_FRAME = 7, CLOSE = 300 };
 enum : uint32_t { CAST_CANCEL = 0x400003E8u };
 
 static const WalkerFamily *FamilyOf(const Mover *m) { return (const WalkerFamily *)m->family; }
 
 static int32_t RateOf(const Mover *m, MoverRate rate) { return rate.perPressure * m->pressure + rate.base; }
+
+// The pressure as the speeds count it (none for fixed speeds).
+static int32_t PressureTerm(const Mover *m) { return FamilyOf(m)->fixedSpeeds ? 0 : m->pressure; }
 
 void CountDownTimer(ObjectRecord *enemy)
 {
@@ -28,7 +31,7 @@ static void Wander(Mover *m)
 {
     ObjectRecord *e = m->enemy;
     const WalkerFamily *family = FamilyOf(m);
-    int32_t v = (m->pressure + family->wanderSpeedBase) * 128;
+    int32_t v = (PressureTerm(m) + family->wanderSpeedBase) * 128;
     if (family->wander == WANDER_STEER) {
         e->work92 = v;
         SteerToward(e, e->state, (m->pressure >> 1) + 32);
@@ -42,7 +45,6 @@ static void Wander(Mover *m)
         return;
     }
     if (family->wander == WANDER_SCALED) v = m->multiplier * v >> 12;
-    if (family->wanderSpeed) v = family->wanderSpeed;
     e->x += rsin(e->state) * v >> 12;
     e->z += rcos(e->state) * v >> 12;
     TurnBy(e, m->angle, RateOf(m, family->wanderTurn));
@@ -74,7 +76,7 @@ static void MovementState(Mover *m)
         } else {
             CountDownTimer(e);
             TurnBy(e, m->angle, RateOf(m, family->advanceTurn));
-            e->work92 = family->advanceSpeed ? family->advanceSpeed : (m->pressure + family->advanceSpeedBase) * 128;
+            e->work92 = (PressureTerm(m) + family->advanceSpeedBase) * 128;
         }
         break;
     case 3:
@@ -96,6 +98,8 @@ void StartSpell(Mover *m)
     e->flags |= OBJ_ANIMATION_LOOPS | MOVER_CASTING;
 }
 
+// Family A's sequence: the spell set chosen by the placement, and a status
+// that stops casting ends it before any step.
 static void SpellStep(Mover *m)
 {
     ObjectRecord *e = m->enemy;
@@ -104,39 +108,12 @@ static void SpellStep(Mover *m)
         e->aiTimer = 0;
         return;
     }
-    switch (e->state) {
-    case 3: {
-        SpawnPool2Object(e, GLOW_TYPE, 0, 0);
-        // A spell set outside the table reads set (n AND 3).
-        uint16_t spell = FamilyOf(m)->spells[e->work20 & 3][GameRandom() % 3];
-        e->itemTable = (uint8_t)(spell >> 8);
-        e->itemEntry = (uint8_t)spell;
-        const ItemSpellRecord *record = ItemSpellRecordAt(e->itemTable, e->itemEntry);
-        e->aiTimer = record ? ((const uint8_t *)record)[CAST_TIME_BYTE] : 0;
-        e->state = 2;
-        e->work92 = 0;
-        break;
-    }
-    case 2:
-        if (--e->aiTimer == 0) e->state = 1;   // a byte: 0 winds up for 256 frames
-        TurnBy(e, m->angle, 4 * m->pressure + 50);
-        break;
-    case 1: {
-        const WalkerFamily *family = FamilyOf(m);
-        int16_t release = family->castAnimation ? family->castAnimation : (int16_t)CAST_ANIMATION;
-        if (e->animation != release) {
-            PlayAnimationOnce(e, release);
-            e->flags &= ~OBJ_GUARD;
-        } else if (e->frame == (family->castAnimation ? family->castFrame : CAST_FRAME)) {
-            CastItemEffect(e, e->itemTable, e->itemEntry, -1, -1);
-            e->state = 0;
-        }
-        break;
-    }
-    default:
-        if (e->flags & OBJ_ANIMATION_DONE) e->flags &= ~0x800u;
-        break;
-    }
+    // A spell set outside the table reads set (n AND 3).
+    const WalkerFamily *family = FamilyOf(m);
+    const int16_t release = family->castAnimation ? family->castAnimation : (int16_t)CAST_ANIMATION;
+    const int16_t frame = family->castAnimation ? family->castFrame : (int16_t)CAST_FRAME;
+    const SpellCast cast = {4, release, frame, {4, 50}, family->spells[e->work20 & 3], 3};
+    CastStep(m, &cast);
 }
 
 // --- Blows and decisions ---------------------------------------------------------------------------
@@ -241,16 +218,20 @@ void RunWalker(ObjectRecord *enemy, const WalkerFamily *family)
             if (family->latches) enemy->spriteFrame &= ~1;
         } else if (enemy->flags & OBJ_ACTING) {
             family->blow(&m);
+        } else if (family->cast && (enemy->flags & MOVER_CASTING)) {
+            CastStep(&m, family->cast);
         } else if (enemy->flags & 0x800) {
             if (family->spells) SpellStep(&m);
         } else if (enemy->flags & MOVER_STAND_OFF) {
             if (family->standOff) family->standOff(&m);
         } else if (enemy->flags & OBJ_AIRBORNE) {
             if (family->pounces) PounceChance(&m);
-        } else if (!family->state || !family->state(&m)) {
-            MovementState(&m);
+        } else {
+            if (!family->state || !family->state(&m)) MovementState(&m);
+            if (family->afterMovement) family->afterMovement(&m);
         }
     }
+    if (family->afterAction) family->afterAction(&m);
     if (family->gravity) enemy->gravity = family->gravity;
     if (!family->latches || !LatchedMotion(&m)) EnemyMoveStepGravity(enemy, m.multiplier);
     ResolveGroundCollision(enemy);

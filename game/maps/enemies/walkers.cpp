@@ -81,15 +81,7 @@ static void BlowB(Mover *m)
     ObjectRecord *e = m->enemy;
     if (e->aiState == MELEE) {
         if (e->frame == 9) {
-            // B resolves the blow before it marks the member.
-            PositionRecord at = {e->x, e->y, e->z, e->rotY, 0};
-            ObjectRecord *member = FindHitPartyMember(e, &at, &MeleeB, 0);
-            if (member && FoundFlag) {
-                ResolveAttack(e, member);
-                member->hitTimer = 16;
-                member->flags |= OBJ_HIT;
-                PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
-            }
+            BlowResolvedFirst(e, &MeleeB);
         }
         HoldAirborne(e, 9);
         e->work92 = 0;
@@ -132,7 +124,7 @@ static void MissileMiddle(Mover *m)
 }
 
 // The leap: AI state 4 along a random heading, aiTimer left as it is.
-static void LeapOrWanderAway(Mover *m)
+void LeapOrWanderAway(Mover *m)
 {
     if (m->planar > m->pressure + 100) {
         m->enemy->aiState = 4;

@@ -10,6 +10,7 @@
 #include "base/pads.h"
 #include "base/party_records.h"
 #include "maps/enemies/movers.h"
+#include <stdio.h>
 
 class WithMover : public WithFighter {
 protected:
@@ -55,6 +56,17 @@ protected:
         OnFloor(enemy);
     }
     size_t Sounds(const std::string &containing = "") { return Lines("sound", containing).size(); }
+    // The draw (mod 100) that follows the first damage of the trace, or -1.
+    int FirstDrawAfterDamage()
+    {
+        bool afterDamage = false;
+        for (const std::string &line : KitTrace({"damage", "draw"})) {
+            int frame, value;
+            if (line.find(" damage ") != std::string::npos) afterDamage = true;
+            if (afterDamage && sscanf(line.c_str(), "%d draw %d", &frame, &value) == 2) return value % 100;
+        }
+        return -1;
+    }
     // A generator state whose next draws give value % modulus for each
     // (value, modulus) in turn (searched from 0).
     static uint32_t StateFor(const std::vector<std::pair<int, int>> &draws)
