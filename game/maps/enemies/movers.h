@@ -67,6 +67,9 @@ int32_t PlanarSpeed(const ObjectRecord *enemy);
 // died, throws it along `heading` at k units a frame (up at 0x18000 when
 // it stood) and bursts type 57 where it stands.
 ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t heading, int32_t k, bool damage);
+// The throw of a landed ram: along `heading` at k units a frame, up at
+// 0x18000 when the member stood, and burst type 57 where it stands.
+void ThrowMember(ObjectRecord *enemy, ObjectRecord *member, int32_t heading, int32_t k);
 // ResolveAttack with the kind's attack value halved for the call.
 void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);
 
@@ -74,6 +77,14 @@ void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);
 // Pool-1 type of entry n of the map's first effect list, spawned with
 // (row, column); -1 when the map has no such entry (nothing spawned).
 int32_t SpawnMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column);
+// The same, turned on by the enemies that do not wait for what they spawn:
+// an entry naming a type whose live table-E slot is the empty routine
+// spawns nothing (such an object would never end and the throws would fill
+// pool 1) and answers -1; the first refusal of each type on a map block
+// traces "listtype T entry N empty by REC".
+int32_t SpawnCheckedMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column);
+// Forgets which empty types were traced (tests start over with it).
+void ForgetEmptyListTypes();
 
 // --- Walking enemies ----------------------------------------------------------------------------
 enum WanderStyle : uint8_t {
@@ -173,6 +184,9 @@ struct FlyerFamily {
     bool blockBByVariant;        // A, C: the walkers' reaction when work22 >= 10
     bool pulses;                 // A: the colour follows the bob
     bool heightPauses;           // D: no height control while risen
+    // The spell sequence, while MOVER_CASTING is set and not guarding
+    // (null: a flyer that does not cast holds still instead).
+    void (*casting)(Mover *m) = nullptr;
 };
 
 void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family);
