@@ -258,9 +258,9 @@ void FinalBossFrames(DefeatCtx &d)
 void FinalFade(ObjectRecord *r, int16_t n)
 {
     if (n == FADE_START) {
-        ScreenTintA = {0, 0, 0, 1};
+        SetScreenTint(0, 0, 0);
     } else if (ScreenTintA.r != 255) {
-        ScreenTintA.r += FADE_STEP, ScreenTintA.g += FADE_STEP, ScreenTintA.b += FADE_STEP;
+        StepScreenTint(FADE_STEP);
     }
     if (ScreenTintA.r == 255) {
         FieldExitCode = LEAVE_FIELD;

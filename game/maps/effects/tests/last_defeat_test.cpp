@@ -106,6 +106,10 @@ TEST_F(LastDefeats, TheFinalDefeatShakesFadesToWhiteAndLeavesForTheEnding)
         EXPECT_EQ(y, ((frame + 1) & 1) ? 8 : 0);
     }
     // Black at 320, then 5 brighter a call: 255 in the call with counter 371.
+    std::vector<std::string> tints = Lines("tint");
+    ASSERT_EQ(tints.size(), 51u);
+    EXPECT_EQ(tints.front(), "320 tint 0 0 0 on");
+    EXPECT_EQ(tints.back(), "370 tint 250 250 250 on");
     EXPECT_EQ(ScreenTintA.r, 250);
     EXPECT_EQ(ScreenTintA.blend, 1);
     EXPECT_EQ(FieldExitCode, 0);
@@ -113,7 +117,7 @@ TEST_F(LastDefeats, TheFinalDefeatShakesFadesToWhiteAndLeavesForTheEnding)
     EXPECT_EQ(EndingByte, 0);
     EXPECT_FALSE(FieldFlags & 0x2);
     KitRunFrames(1);
-    EXPECT_EQ(ScreenTintA.r, 255);
+    EXPECT_EQ(Lines("tint").back(), "371 tint 255 255 255 on");
     EXPECT_EQ(FieldExitCode, 253);
     EXPECT_EQ(GameState, STATE_ENDING_VIDEO);
     EXPECT_EQ(EndingByte, 3);
