@@ -30,11 +30,20 @@ west and 600 south of it, 608 units away at 108 from the rest heading:
 inside range and window.  The trap save (saves.py) enters there with one
 member: the trap turns toward it and fires a burst of 30 shots (effect 49,
 pool-3 type 241) at its place, the first with map sound 40 (base sample 40)
-at pitch 2048, an octave above the sample's own tone."""
+at pitch 2048, an octave above the sample's own tone.
+
+Map 13 (map set 27's first) is the small map with entry point 1, 300 units
+north of the centre, inside a kind-1 zone whose event script 0 spawns
+pool-1 type 208 (op 16), map set 27's final defeat, for the member who
+walks in.  With no boss on the map the defeat runs on its own: the view
+shakes from its 103rd frame, the screen fades to white from its counter
+320 and, at counter 371, the field ends for the ending video (state 7).
+The final save (saves.py) enters there."""
 import struct
 
-from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SMALL_MAP_HALF, add_demonstration_contents,
-                   empty_group, small_area_block, small_map_block, variant_entry_point)
+from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SLOT_ZONES, SMALL_MAP_HALF,
+                   add_demonstration_contents, empty_group, entry_point, small_area_block, small_map_block,
+                   variant_entry_point)
 from .meshes import collision_model, model_set
 
 VEHICLE_AREA = 10
@@ -52,6 +61,8 @@ TRAP_PLACE, TRAP_ENTRY = (0, FIELD_FLOOR, 0), (-100, FIELD_FLOOR, -600)
 TRAP_TYPE, TRAP_MODEL, TRAP_KIND = 31, 0, 0x81
 TRAP_RANGE, TRAP_WINDOW, TRAP_TURN_SHIFT = 1000, 512, 2
 TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH = 241, 40, 2048
+FINAL_MAP, FINAL_ENTRY_POINT, FINAL_TYPE = 13, 1, 208
+FINAL_ENTRY, FINAL_ZONE_HALF = (0, FIELD_FLOOR, 300), (40, 40, 40)
 assert BANDS * BAND_DEPTH == 2 * SMALL_MAP_HALF
 
 
@@ -102,10 +113,19 @@ def trap_map_block(strict):
     return b
 
 
+def final_map_block(strict):
+    b = small_map_block('map-10-13', strict, [entry_point(*FINAL_ENTRY, (0, -1, -1, -1))])
+    zone = struct.pack('<BBH3h3h', 0, 1, 0, *FINAL_ENTRY, *FINAL_ZONE_HALF)
+    b.add_list(SLOT_ZONES, [(b.put(zone + struct.pack('<i', -1) + bytes(12)), b'')])
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(bytes([16, FINAL_TYPE, 0, 0, 255])), b'')])
+    return b
+
+
 def area_10_blocks(strict):
-    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2'})
+    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2',
+                                                FINAL_MAP: 'map-10-13'})
     vehicle = banded_map_block('map-10-0', strict, [variant_entry_point(VEHICLE_PLACE, VEHICLE_VARIANT)], (0,))
     assert band_of(VEHICLE_PLACE[2]) == 0    # the variant's entry point names face 0
     vehicle.add_list(SLOT_GROUPS, [(vehicle.put(vehicle_group()), b'')])
     vehicle.add_list(SLOT_EVENT_SCRIPTS, [(vehicle.put(bytes([255])), b'') for _ in range(2)])
-    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict)]
+    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict), final_map_block(strict)]
