@@ -3,9 +3,9 @@ sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
 chest and collapsing floor, area 3's flash and cut-scene, area 0's town character, area 6's camera quake, area 9's
-pillar, area 10's vehicle and trap, the spells that start effects, and the saves."""
-from .area_10 import (FINAL_ENTRY_POINT, FINAL_MAP, FINAL_TYPE, RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP, TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND,
-                      TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
+pillar, area 10's vehicle, trap and final defeat, the spells that start effects, and the saves."""
+from .area_10 import (FINAL_ENTRY_POINT, FINAL_MAP, FINAL_TYPE, RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP,
+                      TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP, PILLAR_PLACE
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
@@ -22,7 +22,8 @@ from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_C
                     FLASH_SAVE_FOLDER, FLOOR_SAVE_FOLDER, HUNTER_COUNTS, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER,
                     QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
-                    SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, FINAL_SAVE_FOLDER,
+                    SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER,
+                    FINAL_SAVE_FOLDER,
                     card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
