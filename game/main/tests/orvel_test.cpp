@@ -2431,8 +2431,8 @@ TEST_F(OrvelFinal, TheFinalDefeatFadesToWhiteAndLeavesForTheEnding)
     ASSERT_FALSE(save.empty()) << "no final save";
     HWND window = StartInTheField(save);
     ASSERT_TRUE(window);
-    auto white = [&] { return FindEvent(TracedEvents(), "tint 255 255 255 on") >= 0; };
-    bool done = WaitFor([&] { return white() || !Running(); }, 300000, 500) && white();
+    auto whiteSeen = [&] { return FindEvent(TracedEvents(), "tint 255 255 255 on") >= 0; };
+    bool done = WaitFor([&] { return whiteSeen() || !Running(); }, 300000, 500) && whiteSeen();
     Sleep(2000);   // the frame's own line
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
