@@ -114,7 +114,7 @@ def trap_map_block(strict):
 
 
 def final_map_block(strict):
-    b = small_map_block('map-10-13', strict, [entry_point(*FINAL_ENTRY, (0, -1, -1, -1))])
+    b = small_map_block('map-10-13', strict, [entry_point(*FINAL_ENTRY, (0, -1, -1, -1))], zone_list=0)
     zone = struct.pack('<BBH3h3h', 0, 1, 0, *FINAL_ENTRY, *FINAL_ZONE_HALF)
     b.add_list(SLOT_ZONES, [(b.put(zone + struct.pack('<i', -1) + bytes(12)), b'')])
     b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(bytes([16, FINAL_TYPE, 0, 0, 255])), b'')])
