@@ -2445,14 +2445,17 @@ TEST_F(OrvelFinal, TheFinalDefeatFadesToWhiteAndLeavesForTheEnding)
     int black = FindEvent(events, "tint 0 0 0 on"), white = FindEvent(events, "tint 255 255 255 on");
     ASSERT_GE(black, 0) << "no fade";
     ASSERT_GE(white, 0) << "the fade never reached white";
-    EXPECT_EQ(events[black].frame - events[spawn].frame, 321);   // its first call is the next frame
+    // The zone fires in the party's update, so the defeat's first call is
+    // in the same frame's pool update: counter 320 is its 321st call.
+    EXPECT_EQ(events[black].frame - events[spawn].frame, 320);
     EXPECT_EQ(events[white].frame - events[black].frame, 51);
     std::vector<TraceFrame> frames = Trace();
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.back().frame, events[white].frame);
+    // A frame's line carries the frame counter the world update has raised.
+    EXPECT_EQ(frames.back().frame, events[white].frame + 1);
     EXPECT_EQ(frames.back().state, 7);
     for (const TraceFrame &f : frames) {
-        if (f.frame < events[white].frame) EXPECT_EQ(f.state, 3) << "frame " << f.frame;
+        if (f.frame <= events[white].frame) EXPECT_EQ(f.state, 3) << "frame " << f.frame;
     }
 }
 
