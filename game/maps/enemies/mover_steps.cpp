@@ -107,12 +107,13 @@ ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t h
     member->flags |= OBJ_HIT;
     if (damage) ResolveAttackAtHalf(enemy, member);
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
-    if (!(member->flags & OBJ_KNOCKED_OUT)) ThrowMember(enemy, member, heading, k);
+    ThrowMember(enemy, member, heading, k);
     return member;
 }
 
 void ThrowMember(ObjectRecord *enemy, ObjectRecord *member, int32_t heading, int32_t k)
 {
+    if (member->flags & OBJ_KNOCKED_OUT) return;
     member->vx = rsin(heading) * k;
     member->vz = rcos(heading) * k;
     if (!(member->flags & OBJ_AIRBORNE)) {
