@@ -2,6 +2,7 @@
 #include "base/globals.h"
 
 int32_t GameState;
+uint8_t EndingByte;
 const ArchiveEntry *StateDataEntry;
 int32_t CurrentArea;
 int32_t LoadedArea = -1, LoadedMap = -1;

@@ -25,6 +25,8 @@ enum GameStateNumber {
     GAME_STATES,
 };
 extern int32_t GameState;
+// Which ending the game reached (the final defeat writes 3); nothing reads it yet.
+extern uint8_t EndingByte;
 // The archive entry of the current state's data block.
 extern const ArchiveEntry *StateDataEntry;
 // The area field play is in (the transition picture of state 3 shows its picture).

@@ -39,11 +39,20 @@ the east half (x 0 to 1024), plain, and face 1 the west half (x -1024 to
 0), flagged 0x100: the channel a drifting float keeps to.  Entry point 0
 stays at the centre (on face 0's west edge); entry point 1, of map variant
 0 too, stands on the channel 100 units west and 600 south of the centre.
-A vent of the set blows only for a party that came in by entry point 0."""
+A vent of the set blows only for a party that came in by entry point 0.
+
+Map 13 (map set 27's first) is the small map with entry point 1, 300 units
+north of the centre, inside a kind-1 zone whose event script 0 spawns
+pool-1 type 208 (op 16), map set 27's final defeat, for the member who
+walks in.  With no boss on the map the defeat runs on its own: the view
+shakes from its 103rd frame, the screen fades to white from its counter
+320 and, at counter 371, the field ends for the ending video (state 7).
+The final save (saves.py) enters there."""
 import struct
 
-from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SMALL_MAP_HALF, add_demonstration_contents,
-                   empty_group, entry_point, small_area_block, small_map_block, variant_entry_point)
+from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SLOT_ZONES, SMALL_MAP_HALF,
+                   add_demonstration_contents, empty_group, entry_point, small_area_block, small_map_block,
+                   variant_entry_point)
 from .meshes import collision_model, model_set
 
 VEHICLE_AREA = 10
@@ -63,6 +72,8 @@ TRAP_RANGE, TRAP_WINDOW, TRAP_TURN_SHIFT = 1000, 512, 2
 TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH = 241, 40, 2048
 CHANNEL_MAP, CHANNEL_FLAG = 6, 0x100
 CHANNEL_ENTRY_POINT, CHANNEL_ENTRY = 1, (-100, FIELD_FLOOR, -600)
+FINAL_MAP, FINAL_ENTRY_POINT, FINAL_TYPE = 13, 1, 208
+FINAL_ENTRY, FINAL_ZONE_HALF = (0, FIELD_FLOOR, 300), (40, 40, 40)
 assert BANDS * BAND_DEPTH == 2 * SMALL_MAP_HALF
 
 
@@ -129,11 +140,20 @@ def channel_map_block(strict):
     return b
 
 
+def final_map_block(strict):
+    b = small_map_block('map-10-13', strict, [entry_point(*FINAL_ENTRY, (0, -1, -1, -1))], zone_list=0)
+    zone = struct.pack('<BBH3h3h', 0, 1, 0, *FINAL_ENTRY, *FINAL_ZONE_HALF)
+    b.add_list(SLOT_ZONES, [(b.put(zone + struct.pack('<i', -1) + bytes(12)), b'')])
+    b.add_list(SLOT_EVENT_SCRIPTS, [(b.put(bytes([16, FINAL_TYPE, 0, 0, 255])), b'')])
+    return b
+
+
 def area_10_blocks(strict):
     area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2',
-                                                CHANNEL_MAP: 'map-10-6'})
+                                                CHANNEL_MAP: 'map-10-6', FINAL_MAP: 'map-10-13'})
     vehicle = banded_map_block('map-10-0', strict, [variant_entry_point(VEHICLE_PLACE, VEHICLE_VARIANT)], (0,))
     assert band_of(VEHICLE_PLACE[2]) == 0    # the variant's entry point names face 0
     vehicle.add_list(SLOT_GROUPS, [(vehicle.put(vehicle_group()), b'')])
     vehicle.add_list(SLOT_EVENT_SCRIPTS, [(vehicle.put(bytes([255])), b'') for _ in range(2)])
-    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict), channel_map_block(strict)]
+    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict), channel_map_block(strict),
+            final_map_block(strict)]

@@ -24,11 +24,12 @@ from .meshes import BODY, BOX, HEAD, MODEL_PAGE, collision_model, mesh, model_se
 from .naming import build_naming_block, naming_images, naming_items
 from .object_maps import object_map_blocks
 from .saves import (CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_SAVE_FOLDER, FIGHTER_SAVE_FOLDER, FLASH_SAVE_FOLDER,
-                    FLOOR_SAVE_FOLDER, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER, QUAKE_GIANT_SAVE_FOLDER,
-                    QUAKE_SAVE_FOLDER, SPELLS_SAVE_FOLDER, TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER,
-                    VEHICLE_SAVE_FOLDER, card_saves, cutscene_save, door_save, escape_save, field_save, field_save_name,
-                    fighter_map_save, flash_save, floor_save, item_saves, party_saves, pillar_save, quake_giant_save,
-                    quake_save, spells_save, tile_save, town_save, trap_save, vehicle_save)
+                    FINAL_SAVE_FOLDER, FLOOR_SAVE_FOLDER, ITEM_SAVE_FOLDER, PARTY_SAVE_FOLDER, PILLAR_SAVE_FOLDER,
+                    QUAKE_GIANT_SAVE_FOLDER, QUAKE_SAVE_FOLDER, SPELLS_SAVE_FOLDER, TILE_SAVE_FOLDER, TOWN_SAVE_FOLDER,
+                    TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER, card_saves, cutscene_save, door_save, escape_save,
+                    field_save, field_save_name, fighter_map_save, final_save, flash_save, floor_save, item_saves,
+                    party_saves, pillar_save, quake_giant_save, quake_save, spells_save, tile_save, town_save,
+                    trap_save, vehicle_save)
 from .screens import (area_sheet_image, build_area_select_block, build_ending_block, build_game_over_block,
                       build_new_game_block, build_title_block, build_viewer_block, character_picture_items,
                       ending_items, figure_texture, game_over_picture, title_images, viewer_items)
@@ -155,6 +156,7 @@ def main(output):
     write(os.path.join(output, 'saves', VEHICLE_SAVE_FOLDER, field_save_name()), vehicle_save())
     write(os.path.join(output, 'saves', TILE_SAVE_FOLDER, field_save_name()), tile_save())
     write(os.path.join(output, 'saves', TRAP_SAVE_FOLDER, field_save_name()), trap_save())
+    write(os.path.join(output, 'saves', FINAL_SAVE_FOLDER, field_save_name()), final_save())
     write(os.path.join(output, 'saves', PILLAR_SAVE_FOLDER, field_save_name()), pillar_save())
     write(os.path.join(output, 'saves', TOWN_SAVE_FOLDER, field_save_name()), town_save())
     write(os.path.join(output, 'saves', FIGHTER_SAVE_FOLDER, field_save_name()), fighter_map_save())

@@ -3,9 +3,9 @@ sector and size), per block, per text and per music file ("music NAME BLOCKS
 CHANNELS RATE BLOCKALIGN", or "pcm"), then what the tests read of each kind of
 content: the drawing data, the screens, the field map, its question, door,
 chest and collapsing floor, area 3's flash and cut-scene, area 0's town character, area 6's camera quake, area 9's
-pillar, area 10's vehicle and trap, the spells that start effects, and the saves."""
-from .area_10 import (RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP, TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND,
-                      TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
+pillar, area 10's vehicle, trap and final defeat, the spells that start effects, and the saves."""
+from .area_10 import (FINAL_ENTRY_POINT, FINAL_MAP, FINAL_TYPE, RAMP_SOUNDS, TRAP_ENTRY, TRAP_ENTRY_POINT, TRAP_MAP,
+                      TRAP_PLACE, TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_HEADING, VEHICLE_MAP, VEHICLE_PLACE)
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP, PILLAR_PLACE
 from .drawing import MEMBER_NAME
 from .maps import (ANSWER_SCRIPT, BLOW_ENEMY, BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS, BLOW_ZONE, CAMERA_EYE_GOAL,
@@ -23,6 +23,7 @@ from .saves import (CARD_SAVES, CUTSCENE_SAVE_FOLDER, DOOR_SAVE_FOLDER, ESCAPE_C
                     QUAKE_SAVE_FOLDER,
                     POTION_HEAL, POTION_STACK, PRIEST_SPELLS, SPELLS_CURRENT, SPELLS_SAVE_FOLDER, SPELLS_SCHOOL,
                     SPELLS_SPECIAL_BUTTON, PILLAR_SAVE_FOLDER, TOWN_SAVE_FOLDER, TRAP_SAVE_FOLDER, VEHICLE_SAVE_FOLDER,
+                    FINAL_SAVE_FOLDER,
                     card_saves, field_save_name, item_saves, party_saves)
 from .screens import (AREA_STARTS, ENDING_HALF_COLOURS, ENDING_OVERLAY_COLOURS, TITLE_DESCRIPTOR, TITLE_REGIONS,
                       VIEWER_COLOURS, VIEWER_MOTIONS)
@@ -68,7 +69,7 @@ def field_manifest():
               for k, s, c, h in FIELD_ZONES + [QUESTION_ZONE, BLOW_ZONE]]
     lines += ['field blow-enemy %d %d %d hp %d kind %08x' % (BLOW_ENEMY + (BLOW_ENEMY_HP, BLOW_ENEMY_KIND_BITS))]
     return (lines + question_manifest() + door_manifest() + flash_manifest() + quake_manifest() +
-            vehicle_manifest() + trap_manifest() + pillar_manifest() + ['save field %s' % field_save_name()])
+            vehicle_manifest() + trap_manifest() + final_manifest() + pillar_manifest() + ['save field %s' % field_save_name()])
 
 
 def question_manifest():
@@ -115,6 +116,12 @@ def vehicle_manifest():
             'vehicle place %d %d %d heading %d' % (VEHICLE_PLACE + (VEHICLE_HEADING,)),
             'vehicle ramp-sounds %d %d hertz %d' % (RAMP_SOUNDS + (base_tone(RAMP_SOUNDS[0]),)),
             'save vehicle %s\\%s' % (VEHICLE_SAVE_FOLDER, field_save_name())]
+
+
+def final_manifest():
+    """Area 10's map of map set 27: the final defeat's type and its save."""
+    return ['final area %d map %d entry-point %d type %d' % (VEHICLE_AREA, FINAL_MAP, FINAL_ENTRY_POINT, FINAL_TYPE),
+            'save final %s\\%s' % (FINAL_SAVE_FOLDER, field_save_name())]
 
 
 def trap_manifest():

@@ -385,13 +385,14 @@ def small_area_block(name, strict, own_maps=None):
 
 
 def small_map_block(name, strict, entry_points=(), object_group=255, variant_groups=(),
-                    collision='small-map-collision', entry_face=0, enemies=None, entry_script=0xFFFF):
+                    collision='small-map-collision', entry_face=0, enemies=None, entry_script=0xFFFF, zone_list=255):
     """The small map; with `entry_points` after its own, the map-object
     group its descriptor places and one descriptor more for each group of
     `variant_groups` (map variants 1 on).  `collision` names its floor's
     archive item, `entry_face` the face under its entry point, `enemies`
     its enemy group 0 (by default the one enemy at SMALL_MAP_ENEMY),
-    `entry_script` the event script its own entry point runs."""
+    `entry_script` the event script its own entry point runs, `zone_list`
+    the trigger-zone list its descriptors switch on (255 none)."""
     b = Block(name, strict)
     mesh_entry = b.archive_entry(collision)
     if strict:
@@ -404,7 +405,7 @@ def small_map_block(name, strict, entry_points=(), object_group=255, variant_gro
     b.slots[slot_index(SLOT_ENEMY_ENTRIES)] = b.put(bytes(8))
     b.slots[slot_index(SLOT_ENEMY_KINDS)] = b.put(enemy_kind())
     b.slots[slot_index(SLOT_LIGHTING)] = b.put(struct.pack('<4x3h3h', 0, 1024, 0, 128, 128, 128))
-    descriptor = lambda group: bytes([255, 0, 255, 0, 0, 0, group, 0, 0, 0, 255, 0, 255, 255, 255, 255, 255, 255])
+    descriptor = lambda group: bytes([255, 0, 255, 0, 0, 0, group, 0, 0, 0, zone_list, 0, 255, 255, 255, 255, 255, 255])
     b.add_list(SLOT_DESCRIPTORS, [(b.put(descriptor(group)), b'') for group in (object_group,) + tuple(variant_groups)])
     b.slots[slot_index(SLOT_BACKGROUNDS)] = b.put(bytes([0, 0, 64, 0]))
     b.add_list(SLOT_STATIC_MODELS, [(b.put(bytes([255, 255, 255, 0])), b'')])

@@ -7,7 +7,8 @@ import struct
 
 from .area_3 import QUAKE_GIANT_AREA, QUAKE_GIANT_ENTRY_POINT, QUAKE_GIANT_MAP
 from .area_5 import FIGHTER_AREA, FIGHTER_ENTRY_POINT, FIGHTER_MAP
-from .area_10 import TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT, VEHICLE_MAP
+from .area_10 import (FINAL_ENTRY_POINT, FINAL_MAP, TRAP_ENTRY_POINT, TRAP_MAP, VEHICLE_AREA, VEHICLE_ENTRY_POINT,
+                      VEHICLE_MAP)
 from .areas_8_9 import PILLAR_AREA, PILLAR_ENTRY_POINT, PILLAR_MAP
 from .drawing import member_block
 from .maps import (CUTSCENE_ENTRY_POINT, DOOR_ENTRY_POINT, FIELD_AREA, FIELD_MAP, FLASH_AREA, FLASH_ENTRY_POINT, FLASH_MAP, FLOOR_ENTRY_POINT,
@@ -241,6 +242,15 @@ TRAP_SAVE_FOLDER = 'trap'
 
 def trap_save():
     return field_save_entering(VEHICLE_AREA, TRAP_MAP, TRAP_ENTRY_POINT)
+
+
+# The final save enters area 10's map 13 (map set 27) in the zone whose
+# script starts the final defeat.
+FINAL_SAVE_FOLDER = 'final'
+
+
+def final_save():
+    return field_save_entering(VEHICLE_AREA, FINAL_MAP, FINAL_ENTRY_POINT)
 
 
 # The pillar save enters area 9's map 0 (map set 19) on touch switch 1, so

@@ -2409,6 +2409,56 @@ TEST_F(OrvelTrap, TheTrapFiresABurstOfThirtyShotsAtTheLeader)
     EXPECT_EQ(ToneStandsOut(band, beside), "") << heard << " Hz";
 }
 
+// The final save enters area 10's map 13 (map set 27) inside the zone whose
+// script spawns the final defeat (pool-1 type 208) for the leader.  With no
+// boss on the map it runs on its own: the vertical shake from its 103rd
+// frame, a black tint at its counter 320 that brightens by 5 a frame, and
+// in the frame that brings it to white (51 frames later) the field ends
+// for the ending video: that frame's line shows state 7.  No key is
+// pressed.
+class OrvelFinal : public OrvelField {};
+
+TEST_F(OrvelFinal, TheFinalDefeatFadesToWhiteAndLeavesForTheEnding)
+{
+    GameCdOnDrive cd;
+    ASSERT_TRUE(cd.Ready());
+    int type = -1;
+    for (const std::vector<std::string> &words : ManifestLines("plain", "final")) {
+        if (words.size() == 9 && words[1] == "area") type = atoi(words[8].c_str());
+    }
+    ASSERT_EQ(type, 208) << "no final defeat in the manifest";
+    std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "final\\" + FieldSaveName());
+    ASSERT_FALSE(save.empty()) << "no final save";
+    HWND window = StartInTheField(save);
+    ASSERT_TRUE(window);
+    auto whiteSeen = [&] { return FindEvent(TracedEvents(), "tint 255 255 255 on") >= 0; };
+    bool done = WaitFor([&] { return whiteSeen() || !Running(); }, 300000, 500) && whiteSeen();
+    Sleep(2000);   // the frame's own line
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
+    ASSERT_TRUE(done) << "the field did not end; the trace ends:\n" << TraceTail(3);
+
+    std::vector<TracedEvent> events = TracedEvents();
+    int spawn = FindEvent(events, "spawn p1:");
+    ASSERT_GE(spawn, 0);
+    EXPECT_NE(events[spawn].line.find(" type 208 parent m0 "), std::string::npos) << events[spawn].line;
+    int black = FindEvent(events, "tint 0 0 0 on"), white = FindEvent(events, "tint 255 255 255 on");
+    ASSERT_GE(black, 0) << "no fade";
+    ASSERT_GE(white, 0) << "the fade never reached white";
+    // The zone fires in the party's update, so the defeat's first call is
+    // in the same frame's pool update: counter 320 is its 321st call.
+    EXPECT_EQ(events[black].frame - events[spawn].frame, 320);
+    EXPECT_EQ(events[white].frame - events[black].frame, 51);
+    std::vector<TraceFrame> frames = Trace();
+    ASSERT_FALSE(frames.empty());
+    // A frame's line carries the frame counter the world update has raised.
+    EXPECT_EQ(frames.back().frame, events[white].frame + 1);
+    EXPECT_EQ(frames.back().state, 7);
+    for (const TraceFrame &f : frames) {
+        if (f.frame <= events[white].frame) EXPECT_EQ(f.state, 3) << "frame " << f.frame;
+    }
+}
+
 // The pillar save enters area 9's map 0 (map set 19) on touch switch 1
 // (map object 0, a plate): once the leader is seen on it, pillar 1 (map
 // object 1, 200 units east) tips for 12 frames from its first (map sound

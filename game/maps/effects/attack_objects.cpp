@@ -311,7 +311,7 @@ static void Boulder(ObjectRecord *r)
     }
 }
 
-static void RedFlash(ObjectRecord *r)
+void RedFlash(ObjectRecord *r)
 {
     static const ScreenTint steps[5] = {{250, 100, 100, 1}, {180, 80, 80, 1}, {120, 60, 60, 1}, {80, 30, 30, 1}, {0, 0, 0, 1}};
     if (r->state == 0) {

@@ -42,6 +42,12 @@ struct DefeatKind {
     bool unfreezeAll;
     // The routine's own step; true when it ends the sequence now.
     bool (*step)(DefeatCtx &);
+    // Later rows: the boss keeps its colour code (bit 1 not set); the
+    // boss's animation is the object's gravity word; the end's script runs
+    // only when this answers true (null: always).
+    bool keepsColourCode = false;
+    bool animationFromGravity = false;
+    bool (*scriptWhen)() = nullptr;
 };
 
 void DefeatFrame(ObjectRecord *record, const DefeatKind &kind);

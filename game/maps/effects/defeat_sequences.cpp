@@ -69,10 +69,10 @@ void Spawn2With(ObjectRecord *r, int type, int16_t value)
 static void TakeOver(const DefeatKind &k, DefeatCtx &d, ObjectRecord &e)
 {
     d.boss = &e;
-    e.animation = k.animation;
+    e.animation = k.animationFromGravity ? d.r->gravity : k.animation;
     e.flags |= k.bossFlags;
     if (k.standsOnBoss) d.r->x = e.x, d.r->y = e.y, d.r->z = e.z;
-    e.colourFlags |= 2;
+    if (!k.keepsColourCode) e.colourFlags |= 2;
     if (k.clearsColourBit0) e.colourFlags &= ~1;
 }
 
@@ -133,7 +133,7 @@ void DefeatFrame(ObjectRecord *r, const DefeatKind &k)
     if (ends) {
         EndEffect(r);
         if (k.endCamera) EndCameraScript();
-        if (k.script != NO_SCRIPT_RUN) RunMapScript(MemberOf(k, boss), k.script);
+        if (k.script != NO_SCRIPT_RUN && (!k.scriptWhen || k.scriptWhen())) RunMapScript(MemberOf(k, boss), k.script);
         if (k.unfreezeAll) UnfreezeAllObjects();
         boss->flags |= BOSS_DONE;
         if (k.savesAmbient) RestoreAmbient(r);
@@ -156,6 +156,7 @@ namespace {
 struct BurstSequence {
     int16_t sparkType, step, burstAt, pieceType, glowType;
     bool flashes;   // the ambient flash of FlashDefeatSequence
+    bool hidesBoss = true;
 };
 const BurstSequence Variant1 = {246, 6, 60, 194, 247, false}, Variant2 = {244, 4, 80, 193, 245, false},
                     Flash = {246, 4, 50, 194, 247, true};
@@ -180,7 +181,7 @@ bool BurstSequenceStep(DefeatCtx &d, const BurstSequence &s)
         r->state = 2;
         Spawn2With(r, s.pieceType, 7);
         Spawn2With(r, s.pieceType, 1);
-        d.boss->flags |= OBJ_HIDDEN;
+        if (s.hidesBoss) d.boss->flags |= OBJ_HIDDEN;
         SetColour(d.boss, 0, 0, 0);
     }
     if (n >= s.burstAt && n <= s.burstAt + 5) {
@@ -196,6 +197,9 @@ bool BurstSequenceStep(DefeatCtx &d, const BurstSequence &s)
 bool Variant1Step(DefeatCtx &d) { return BurstSequenceStep(d, Variant1); }
 bool Variant2Step(DefeatCtx &d) { return BurstSequenceStep(d, Variant2); }
 bool FlashStep(DefeatCtx &d) { return BurstSequenceStep(d, Flash); }
+const BurstSequence Blackout = {246, 4, 50, 194, 247, true, false};
+bool BlackoutStep(DefeatCtx &d) { return BurstSequenceStep(d, Blackout); }
+bool OnMap16() { return CurrentMap == 16; }
 
 // --- The fading defeats ----------------------------------------------------------------------------
 
@@ -276,11 +280,18 @@ void Crackle(ObjectRecord *r)
     if (++r->savedHeading == 8) r->savedHeading = 0;
 }
 
-bool ShrinkingStep(DefeatCtx &d)
+// The sparks of the shrinking defeats: of one type, n a frame while the
+// boss writhes, m a frame (carrying its height) while it shrinks.
+struct ShrinkSparks {
+    int16_t type, writhing, shrinking;
+};
+const ShrinkSparks Shrinking = {251, 1, 6}, Convulsing = {248, 2, 12};
+
+bool ShrinkSparksStep(DefeatCtx &d, const ShrinkSparks &sparks)
 {
     ObjectRecord *r = d.r, *boss = d.boss;
     if (r->state == 1) {
-        Spawn3With(r, 251, 0);
+        Spawn3With(r, sparks.type, 0, sparks.writhing);
         Crackle(r);
         if (d.found) {
             int32_t count = MotionFrameCount(boss);
@@ -300,7 +311,7 @@ bool ShrinkingStep(DefeatCtx &d)
     if (r->busy <= 3) boss->scaleX += 300, boss->scaleY += 300, boss->scaleZ += 300;
     if (r->busy < 12) return false;
     boss->flags |= OBJ_NO_SHADOW;
-    Spawn3With(r, 251, boss->scaleY, 6);
+    Spawn3With(r, sparks.type, boss->scaleY, sparks.shrinking);
     static const int16_t pitches[4] = {1619, 1024, 809, 512};
     if (r->savedHeading % 5 == 0 && r->savedHeading < 20) {
         Sound(31, pitches[r->savedHeading / 5], 2048);
@@ -315,6 +326,9 @@ bool ShrinkingStep(DefeatCtx &d)
     }
     return false;
 }
+
+bool ShrinkingStep(DefeatCtx &d) { return ShrinkSparksStep(d, Shrinking); }
+bool ConvulseStep(DefeatCtx &d) { return ShrinkSparksStep(d, Convulsing); }
 
 void MoveAlong(ObjectRecord *boss, int32_t forward, int32_t up)
 {
@@ -410,26 +424,44 @@ bool ColumnStep(DefeatCtx &d)
     return false;
 }
 
-bool RedFlickerStep(DefeatCtx &d)
+// The flickering defeats: a red flicker with a five-note ladder, or a
+// blue one whose sound chatters at random; their two kinds of sparks.
+struct Flicker {
+    bool blue;
+    int16_t sparkType, countedType;
+};
+const Flicker RedFlicker = {false, 250, 194}, BlueFlicker = {true, 252, 253};
+
+bool FlickerStep(DefeatCtx &d, const Flicker &f)
 {
     ObjectRecord *r = d.r, *boss = d.boss;
-    static const int16_t pitches[5] = {597, 682, 724, 809, 894};
-    if (r->savedHeading % 10 == 0) StartSound(32, pitches[r->savedHeading / 10], 2560, 2560);
-    if (++r->savedHeading == 50) r->savedHeading = 0;
-    RequestAmbientColour(180 + GameRandom() % 60, 150, 150, 1);
+    if (f.blue) {
+        if (++r->savedHeading > 5 && (GameRandom() % 10 == 1 || r->savedHeading > 20)) {
+            Sound(32, 512 + GameRandom() % 300, 4096);
+            r->savedHeading = 0;
+        }
+        RequestAmbientColour(150, 150, 180 + GameRandom() % 60, 1);
+    } else {
+        static const int16_t pitches[5] = {597, 682, 724, 809, 894};
+        if (r->savedHeading % 10 == 0) StartSound(32, pitches[r->savedHeading / 10], 2560, 2560);
+        if (++r->savedHeading == 50) r->savedHeading = 0;
+        RequestAmbientColour(180 + GameRandom() % 60, 150, 150, 1);
+    }
     r->busy++;
     int16_t n = ++r->work22;
     if (n < 80) {
         r->work20++;
         r->busy = 0;
-        Spawn3With(r, 250, 0);
-        if (!(n & 1) && n < 70) Spawn3With(r, 194, r->work20);
+        Spawn3With(r, f.sparkType, 0);
+        if (!(n & 1) && n < 70) Spawn3With(r, f.countedType, r->work20);
     }
     if (n > 100) RestoreAmbient(r);
     if (!(n & 1)) AdvanceAndHold(d);
     AddObjectColour(boss, -2, -4, -4);
     return false;
 }
+bool RedFlickerStep(DefeatCtx &d) { return FlickerStep(d, RedFlicker); }
+bool BlueFlickerStep(DefeatCtx &d) { return FlickerStep(d, BlueFlicker); }
 
 bool FallingDebrisStep(DefeatCtx &d)
 {
@@ -614,7 +646,16 @@ bool EscapeStep(DefeatCtx &d)
 
 // --- Map sets 17 to 19 ---------------------------------------------------------------------------
 
-bool FlashShakeStep(DefeatCtx &d)
+// The flash-and-shake defeats: their particles and the end (map set 17's
+// own at counter 75 with its restore; the quake's at 105, scripts 0 and
+// then 1 or 0 again by the map's work flag, the boss marked after each).
+struct FlashShake {
+    int16_t burst, flashes, glow, pieceType;
+    bool quake;
+};
+const FlashShake Shake17 = {253, 252, 251, 255, false}, Quake27 = {200, 201, 202, 202, true};
+
+bool FlashShakeSteps(DefeatCtx &d, const FlashShake &f)
 {
     ObjectRecord *r = d.r, *boss = d.boss;
     int16_t n = r->work22;
@@ -622,28 +663,36 @@ bool FlashShakeStep(DefeatCtx &d)
     if (r->savedHeading >= 0 && r->savedHeading <= 4) StartSound(32, pitches[r->savedHeading], 4608, 4608);
     if (++r->savedHeading == 19) r->savedHeading = 0;
     if (n & 1) AdvanceAndHold(d);
-    if (n < 5) Spawn3(r, 253, 8);
-    if (n == 4 || n == 5) Spawn3(r, 252, 3);
+    if (n < 5) Spawn3(r, f.burst, 8);
+    if (n == 4 || n == 5) Spawn3(r, f.flashes, 3);
     int16_t *c = AmbientSet.saved;
     if (n < 57) RequestAmbientColour(c[0] - 2, c[1] - 2, c[2] - 2, 2);
     if (n >= 58 && n <= 60) {
         RequestAmbientColour(c[0] + 30, c[1] + 30, c[2] + 60, 1);
-        Spawn3(r, 251, 2);
+        Spawn3(r, f.glow, 2);
     }
     if (n > 65) RequestAmbientColour(c[0] - 4, c[1] - 4, c[2] - 7, 2);
     if (n == 61) {
         r->busy = 10;
         StartSound(11, 809, 5632, 5632);
-        SpawnPool2Object(r, 255, 0, -1);
+        SpawnPool2Object(r, f.pieceType, 0, -1);
     }
     if (n == 62) StartSound(11, 256, 5632, 5632);
     if (r->busy != 0) {
         ShakeStep(r, r->busy);
         boss->flags |= OBJ_HIDDEN;
     }
+    ObjectRecord *member = &PartyRecords[boss->contactBits & 3];
+    if (f.quake) {
+        if (n + 1 != 105) return false;
+        EndCameraScript();
+        RunMapScript(member, 0);
+        boss->flags |= BOSS_DONE;
+        RunMapScript(member, FlagBlock[2] == 0 ? 1 : 0);
+        return true;   // the frame marks the boss again and restores the ambient
+    }
     if (n + 1 != 75) return false;
     EndCameraScript();
-    ObjectRecord *member = &PartyRecords[boss->contactBits & 3];
     if (FlagBlock[2] != 0) {
         RunMapScript(member, 0);
     } else {
@@ -652,6 +701,9 @@ bool FlashShakeStep(DefeatCtx &d)
     }
     return true;
 }
+
+bool FlashShakeStep(DefeatCtx &d) { return FlashShakeSteps(d, Shake17); }
+bool QuakeStep(DefeatCtx &d) { return FlashShakeSteps(d, Quake27); }
 
 bool RecoilStep(DefeatCtx &d)
 {
@@ -723,7 +775,23 @@ const DefeatKind RecoilRow = {18, 1, 3, OBJ_NO_SHADOW, Y, Y, N, N, N, FADE_AND_R
 const DefeatKind SinkingRow = {19, 4, 0, OBJ_NO_SHADOW, Y, Y, Y, N, Y, FADE_AND_RELEASE, COUNT_AFTER_END, 231,
                                Y, 0, CONTROLLED_MEMBER, N, SinkingStep};
 
+// Map sets 26 and 27: the four that repeat a routine above with their own
+// constants.
+const DefeatKind BlueFlickerRow = {26, 0, 2, OBJ_NO_SHADOW, Y, Y, Y, N, Y, FADE_AND_RELEASE, COUNTS_ITSELF, 140,
+                                   Y, 0, CONTACT_MEMBER, N, BlueFlickerStep};
+const DefeatKind BlackoutRow = {26, 0, 2, OBJ_NO_SHADOW, Y, N, Y, N, Y, FADE_AND_RELEASE, COUNT_AFTER_END, 110,
+                                Y, 0, CONTACT_MEMBER, Y, BlackoutStep, false, false, OnMap16};
+const DefeatKind ConvulseRow = {26, 0, 2, 0, Y, N, Y, N, Y, FADE_AND_RELEASE, COUNT_AFTER_END, 140,
+                                Y, 0, CONTACT_MEMBER, N, ConvulseStep, true};
+const DefeatKind QuakeRow = {27, 0, 2, OBJ_NO_SHADOW, N, N, Y, N, Y, FADE_AND_RELEASE, COUNT_BEFORE_END, OWN_END,
+                             N, NO_SCRIPT_RUN, NO_MEMBER, N, QuakeStep};
+
 }  // namespace
+
+void DefeatFlicker(ObjectRecord *r) { DefeatFrame(r, BlueFlickerRow); }
+void DefeatBlackout(ObjectRecord *r) { DefeatFrame(r, BlackoutRow); }
+void DefeatConvulse(ObjectRecord *r) { DefeatFrame(r, ConvulseRow); }
+void DefeatQuake(ObjectRecord *r) { DefeatFrame(r, QuakeRow); }
 
 void DefeatSequence(ObjectRecord *r, int mapSet, int type)
 {

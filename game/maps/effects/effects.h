@@ -123,6 +123,9 @@ template <int SET> void Pool3Type243AttackAt(ObjectRecord *record) { FireSparkAt
 void Pool3Type249Attack(ObjectRecord *record);
 // Mode by work20: 0 a rising wisp, 1 a bouncing boulder, 2 a red flash.
 void Pool3Type224Attack(ObjectRecord *record);
+// Mode 2 of the red-flash sparks: the screen reddens and fades over ten
+// frames, and at its sixth step every open member takes status 06.
+void RedFlash(ObjectRecord *record);
 // The thrower leaves the target point in the velocity words.
 void Pool3Type241AttackA(ObjectRecord *record);
 void Pool3Type241AttackB(ObjectRecord *record);

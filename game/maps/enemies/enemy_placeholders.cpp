@@ -20,11 +20,3 @@ LATER_ENEMY(DartingFlyerEnemy)
 LATER_ENEMY(RammingFlyerEnemy)
 LATER_ENEMY(CastingFlyerEnemy)
 LATER_ENEMY(TrailChargerEnemy)
-LATER_ENEMY(VolleyThrowerEnemy)
-LATER_ENEMY(LeapingThrowerEnemy)
-LATER_ENEMY(SwingingThrowerEnemy)
-LATER_ENEMY(HoveringCasterEnemy)
-LATER_ENEMY(VanishingStrikerEnemy)
-namespace Opponents {
-LATER_ENEMY(LeapingCasterEnemy)
-}

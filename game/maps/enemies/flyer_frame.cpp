@@ -32,8 +32,13 @@ void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family)
             } else {
                 family->attack(&m);
             }
-        } else if (family->cast && (enemy->flags & MOVER_CASTING) && !(enemy->flags & MOVER_STAND_OFF)) {
-            CastStep(&m, family->cast);
+        } else if ((family->cast || family->casting) && (enemy->flags & MOVER_CASTING) &&
+                   !(enemy->flags & MOVER_STAND_OFF)) {
+            if (family->casting) {
+                family->casting(&m);
+            } else {
+                CastStep(&m, family->cast);
+            }
         } else if (!(enemy->flags & HOLDS_STILL) && enemy->aiState <= 3) {
             family->state(&m);
         }

@@ -5,6 +5,11 @@
 #include "base/object_helpers.h"
 #include "base/pools.h"
 #include "base/random.h"
+#include "base/behaviour_tables.h"
+#include "base/object_trace.h"
+#include "base/objects.h"
+#include "objects/pool_types.h"
+#include "scripts/event_scripts.h"
 #include "field/grid_queries.h"
 #include "party/attack_hits.h"
 #include "party/combat.h"
@@ -138,5 +143,43 @@ int32_t SpawnMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t colu
 {
     int32_t type = MapEffectType(1, n);
     if (type >= 0) SpawnPool1Object(enemy, type, row, column);
+    return type;
+}
+
+// Types of 192 on whose empty routine a refusal was traced, and the map
+// block they were traced on (a new map block traces them again).
+static uint64_t EmptyTypesTraced;
+static const DataBlock *EmptyTypesBlock;
+
+void ForgetEmptyListTypes()
+{
+    EmptyTypesTraced = 0;
+    EmptyTypesBlock = nullptr;
+}
+
+static bool HasNoRoutine(int32_t type)
+{
+    if (type < GLOBAL_POOL_TYPES) return false;
+    ObjectRoutine routine = MapHandlerTables.pool1[type - GLOBAL_POOL_TYPES];
+    return routine == NullObjectHandler || routine == NullTableEntry;
+}
+
+int32_t SpawnCheckedMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column)
+{
+    int32_t type = MapEffectType(1, n);
+    if (type < 0) return -1;
+    if (HasNoRoutine(type)) {
+        if (EmptyTypesBlock != CurrentMapBlock()) {
+            EmptyTypesTraced = 0;
+            EmptyTypesBlock = CurrentMapBlock();
+        }
+        uint64_t bit = 1ull << (type - GLOBAL_POOL_TYPES);
+        if (!(EmptyTypesTraced & bit)) {
+            EmptyTypesTraced |= bit;
+            TRACE_EVENT("listtype %d entry %d empty by %s", (int)type, n, NameOf(enemy).text);
+        }
+        return -1;
+    }
+    SpawnPool1Object(enemy, type, row, column);
     return type;
 }

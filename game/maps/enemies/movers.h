@@ -77,6 +77,14 @@ void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);
 // Pool-1 type of entry n of the map's first effect list, spawned with
 // (row, column); -1 when the map has no such entry (nothing spawned).
 int32_t SpawnMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column);
+// The same, turned on by the enemies that do not wait for what they spawn:
+// an entry naming a type whose live table-E slot is the empty routine
+// spawns nothing (such an object would never end and the throws would fill
+// pool 1) and answers -1; the first refusal of each type on a map block
+// traces "listtype T entry N empty by REC".
+int32_t SpawnCheckedMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column);
+// Forgets which empty types were traced (tests start over with it).
+void ForgetEmptyListTypes();
 
 // --- Walking enemies ----------------------------------------------------------------------------
 enum WanderStyle : uint8_t {
@@ -223,6 +231,9 @@ struct FlyerFamily {
     bool heightPauses;           // D: no height control while risen
     const SpellCast *cast = nullptr;   // the casting flyers' spell cast while 0x804 is set
     int32_t attackHeight = 0x28000;    // over the reference while attacking
+    // The spell sequence, while MOVER_CASTING is set and not guarding
+    // (null: a flyer that does not cast holds still instead).
+    void (*casting)(Mover *m) = nullptr;
 };
 
 void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family);
