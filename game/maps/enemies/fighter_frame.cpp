@@ -122,6 +122,26 @@ void LandBlow(Fighter *f, ObjectRecord *member)
     StrikeMember(f, member, FULL_POWER);
 }
 
+enum { IMPACT_TYPE = 57 };
+enum : int32_t { THROW_SPEED = 0x18000 };
+
+void ThrowingBlow(Fighter *f, const AttackShape *shape, int throwShift)
+{
+    ObjectRecord *e = f->enemy;
+    ObjectRecord *member = FighterSearch(f, shape);
+    if (!member) return;
+    member->hitTimer = 16;
+    member->flags |= OBJ_HIT;
+    StrikeMember(f, member, HALF_POWER);
+    if (!(member->flags & OBJ_KNOCKED_OUT)) {
+        SpawnPool1Object(e, IMPACT_TYPE, 0, -1);
+        member->flags |= OBJ_AIRBORNE;
+        member->vx = rsin(e->rotY) * (e->work92 >> throwShift);
+        member->vy = THROW_SPEED;
+        member->vz = rcos(e->rotY) * (e->work92 >> throwShift);
+    }
+}
+
 void BasicBlowCheck(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -159,11 +179,17 @@ void SpecialAttack(Fighter *f, int16_t animation, int16_t frame, int16_t type)
 
 // --- States ------------------------------------------------------------------------------------
 
+// A common state's animation, looping from frame 0; none keeps the one playing.
+static void StateAnimation(ObjectRecord *e, int16_t animation)
+{
+    if (animation >= 0) PlayAnimation(e, animation, 0, true);
+}
+
 static void Wait(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.wait, 0, true);
+        StateAnimation(e, f->family->animations.wait);
         e->busy = 1;
         e->work92 = 0;
     }
@@ -179,7 +205,7 @@ static void Turn(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.turn, 0, true);
+        StateAnimation(e, f->family->animations.turn);
         e->busy = 1;
     }
     int32_t window = f->family->turnWindow;
@@ -191,12 +217,14 @@ static void Turn(Fighter *f)
     e->work92 = f->family->turnSpeed;
 }
 
+static int32_t SpeedBonus(const Fighter *f) { return f->family->speedBonus ? f->family->speedBonus(f) : 0; }
+
 static void StartApproach(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    PlayAnimation(e, f->family->animations.approach, 0, true);
+    StateAnimation(e, f->family->animations.approach);
     e->busy = 1;
-    e->work92 = 144 * f->pressure + f->family->approachBase;
+    e->work92 = 144 * f->pressure + f->family->approachBase + SpeedBonus(f);
 }
 
 static void Approach(Fighter *f)
@@ -221,14 +249,14 @@ static void Strafe(Fighter *f)
     ObjectRecord *e = f->enemy;
     if (e->busy == 1) {
         CountDown(e);
-        int32_t s = f->multiplier * (144 * f->pressure + f->family->strafeBase) >> 12;
+        int32_t s = f->multiplier * (144 * f->pressure + f->family->strafeBase + SpeedBonus(f)) >> 12;
         e->x += s * rsin(e->state) >> 12;
         e->z += s * rcos(e->state) >> 12;
         e->work92 = 0;
         Steer(f, Rate(f, f->family->strafeTurn));
     }
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.strafe, 0, true);
+        StateAnimation(e, f->family->animations.strafe);
         e->busy = 1;
     }
 }
@@ -243,7 +271,7 @@ static void Jump(Fighter *f)
             PlayAnimation(e, f->family->jumpAnimation, 0, false);
             // The forward speed stays: the motion carries the jump on
             // along the heading too.
-            e->work92 = (f->pressure + 256) * 64;
+            e->work92 = f->family->jumpSpeed ? f->family->jumpSpeed : (f->pressure + 256) * 64;
             int32_t step = f->multiplier * e->work92 >> 12;
             e->vx += step * rsin(e->state) >> 12;
             e->vz += step * rcos(e->state) >> 12;
@@ -266,7 +294,7 @@ static void BackOff(Fighter *f)
         }
     }
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.backOff, 0, true);
+        StateAnimation(e, f->family->animations.backOff);
         e->busy = 1;
         int32_t divisor = f->family->backOffDivisor;
         e->work92 = f->family->backOffSpeed ? f->family->backOffSpeed(f)
@@ -343,6 +371,45 @@ void FighterCast(Fighter *f)
     }
 }
 
+enum { SUMMON_FRAME = 9, SUMMON_REACH = 1000 };
+
+bool StartSummon(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (HasPool1Child(e) || OtherEnemyInState(e, e->aiState)) {
+        e->aiTimer = 0;
+        return false;
+    }
+    PlayAnimation(e, 3, 0, false);
+    e->flags &= ~OBJ_ANIMATION_DONE;
+    e->busy = 1;
+    e->work92 = 0;
+    return true;
+}
+
+void SummonState(Fighter *f, int16_t type, void (*childGravity)(ObjectRecord *e))
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 0) {
+        StartSummon(f);
+        return;
+    }
+    if (f->distance > SUMMON_REACH) {
+        e->aiTimer = 0;
+        return;
+    }
+    if (e->frame == SUMMON_FRAME) {
+        // The summoned object takes its quarry from stoodOn and whatever
+        // the gravity word says, both copied from this record.
+        int16_t gravity = e->gravity;
+        childGravity(e);
+        e->stoodOn = e->parent;
+        SpawnPool1Object(e, type, 0, -1);
+        e->gravity = gravity;
+    }
+    if (e->flags & OBJ_ANIMATION_DONE) e->aiTimer = 0;
+}
+
 void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
 {
     if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
@@ -361,13 +428,60 @@ void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
     }
 }
 
+enum : int32_t { RISE_STEP = 3 * 4096, RISE_HEIGHT = 200, GLIDE_END = 0xA000, OUT_OF_REACH = 180 * 4096 };
+
+bool FarBelowQuarry(const ObjectRecord *e) { return e->y + OUT_OF_REACH < e->parent->y; }
+
+void RiseAndDive(Fighter *f, const RisingDive &dive)
+{
+    ObjectRecord *e = f->enemy;
+    int32_t steer = 2 * f->pressure + dive.steer;
+    switch (e->busy) {
+    case 0:
+        PlayAnimation(e, 1, 0, true);
+        e->work92 = 0;
+        e->busy = 1;
+        break;
+    case 1:
+        e->y += RISE_STEP;
+        if ((e->y - e->*dive.floor) >> 12 > RISE_HEIGHT) {
+            e->busy = 2;
+            e->state = 0;
+            PlayAnimation(e, dive.animation, dive.frame, dive.loops);
+            e->flags |= OBJ_ACTING;
+        }
+        Steer(f, steer);
+        break;
+    case 2:
+        e->work92 = dive.speed;
+        if (FarBelowQuarry(e)) {
+            e->aiTimer = 0;
+            e->flags &= ~OBJ_ACTING;
+            e->work92 = 0;
+            break;
+        }
+        e->state++;
+        e->y += (e->parent->y + dive.over - e->y) >> 2;
+        Steer(f, steer);
+        if (dive.ends(e)) {
+            e->busy = 3;
+            e->flags &= ~OBJ_ACTING;
+        }
+        break;
+    default:
+        e->work92 -= e->work92 >> 3;
+        if ((e->work92 & (int32_t)0xFFFFF000) < GLIDE_END) e->aiTimer = 0;
+        break;
+    }
+}
+
 void RandomTurn(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
         e->rotY &= 0xFFF;
         e->state = (int16_t)(GameRandom() % 4096);
-        PlayAnimation(e, f->family->animations.wait, 0, true);
+        StateAnimation(e, f->family->animations.wait);
         e->busy = 1;
     }
     e->rotY += (e->state - e->rotY) >> 3;
@@ -380,7 +494,7 @@ void RandomTurn(Fighter *f)
 
 static uint8_t CastState(const FighterFamily *family) { return family->castState ? family->castState : FIGHTER_CAST; }
 
-static void CommonState(Fighter *f)
+void FighterCommonState(Fighter *f)
 {
     if (f->enemy->aiState == CastState(f->family)) {
         if (f->family->spell) FighterCast(f);
@@ -423,14 +537,16 @@ static bool Land(Fighter *f)
         StepDown(f);
         return false;
     }
-    if (e->y <= e->floorHeight && !(e->collision & 0x8000)) {
+    int32_t floor = f->family->hover.floor ? e->*f->family->hover.floor : e->floorHeight;
+    if (e->y <= floor && !(e->collision & 0x8000)) {
         bool wasAirborne = e->flags & OBJ_AIRBORNE;
-        e->y = e->floorHeight;
+        e->y = floor;
         e->vy = 0;
         e->flags &= ~OBJ_AIRBORNE;
         return wasAirborne && !f->family->hovering;
     }
-    if (!(e->flags & OBJ_AIRBORNE) && e->y > e->floorHeight && !f->family->hovering) e->flags |= OBJ_AIRBORNE;
+    bool floats = f->family->hovering || (f->family->floating && f->family->floating(f));
+    if (!(e->flags & OBJ_AIRBORNE) && e->y > floor && !floats) e->flags |= OBJ_AIRBORNE;
     return false;
 }
 
@@ -520,7 +636,7 @@ static void Bob(Fighter *f)
     bool high = e->flags & HIGH_FLYER;
     if (!hover.held || !hover.held(f)) {
         e->work20 = (int16_t)((e->work20 + GameRandom() % 50 + hover.step) & 0xFFF);
-        int32_t base = high ? e->work72 : e->floorHeight;
+        int32_t base = high ? e->work72 : hover.floor ? e->*hover.floor : e->floorHeight;
         int32_t height = (high ? hover.highFlyerHeight : hover.height) * UNIT;
         e->y += (base + rsin(e->work20) * hover.amplitude + height - e->y) >> 3;
     }
@@ -663,6 +779,24 @@ void ChooseHoverFar(Fighter *f)
     }
 }
 
+void ChooseHoverNear(Fighter *f, FighterAction high)
+{
+    int32_t r = f->roll;
+    if (r < 50) {
+        if (!Engaged(f)) {
+            ChooseTurn(f);
+        } else if (r < 30) {
+            ChooseAttack(f);
+        } else {
+            ChooseHold(f);
+        }
+    } else if (r < 70) {
+        ChooseStrafe(f);
+    } else {
+        high(f);
+    }
+}
+
 void ChooseInFront(Fighter *f, uint8_t state)
 {
     if (InFront(f)) {
@@ -766,6 +900,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     GetActorRecords(enemy, &f.combat, &f.entry, &f.kind);
     int32_t distance;
     GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
+    if (family->afterTargetVector) family->afterTargetVector(&f);
     f.composure = 64 - f.pressure;
     if (!family->keepsGuardFlags) EnemyCancelGuardFlags(enemy, f.status);
     // Hovering fighters measure in the plane, walkers with the height.
@@ -788,16 +923,19 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         } else {
             BasicBlowCheck(&f);
         }
-        if (!family->action || !family->action(&f)) CommonState(&f);
+        if (!family->action || !family->action(&f)) FighterCommonState(&f);
         if (family->afterAction) family->afterAction(&f);
         if (family->hovering) Bob(&f);
     }
-    if (family->hovering) {
+    if (family->motion) {
+        family->motion(&f);
+    } else if (family->hovering) {
         EnemyMoveStep(enemy, f.multiplier);
     } else {
         EnemyMoveStepGravity(enemy, f.multiplier);
     }
     ResolveGroundCollision(enemy);
+    if (family->afterCollision) family->afterCollision(&f);
     uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
     if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
     enemy->collision &= ~cleared;

@@ -1,0 +1,269 @@
+// The singular fighters of area 6 frame by frame: the pulsing spawner's
+// pulse and spawn, and the two fighters of map set 16 that act at full
+// pressure: their choices, the double and heavy swings, the short swing
+// whose attack flag no later walk inherits, and the call.  Each worked
+// out by hand.
+#include "fighter_trace_fixture.h"
+#include "maps/enemies/fighter.h"
+
+namespace {
+
+typedef void (*Routine)(ObjectRecord *);
+
+class Area6Fighters : public FighterBlows {
+protected:
+    // A wait that runs out this frame.
+    void ChooseNow() { enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0; }
+    // The member struck clean again, as its own frame would leave it.
+    void ClearHit() { member->hitTimer = 0, member->flags &= ~OBJ_HIT; }
+};
+
+}  // namespace
+
+// Every frame, also while held, before anything else: flags 0x1000000 and
+// 0x1000, the phase on by 100 (over 4096 it wraps to 0), the colour bytes
+// (sine >> 6) + 110 and the scale words (sine >> 4) + 4096.
+TEST_F(Area6Fighters, TheSpawnerPulses)
+{
+    struct Case {
+        int phase, phaseAfter, colour, scale;
+        bool held;
+    } cases[] = {
+        {3996, 4096, 110, 4096, false},
+        {4000, 0, 110, 4096, true},
+        {924, 1024, 174, 4352, false},
+        {2972, 3072, 46, 3840, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.phase);
+        SetUp();
+        Face(32, 400, 0);
+        enemy->aiState = 0, enemy->aiTimer = 200, enemy->busy = 1;
+        enemy->work20 = (int16_t)c.phase;
+        if (c.held) enemy->flags |= OBJ_HELD;
+        Run(PulsingSpawnerEnemy);
+        EXPECT_EQ(enemy->work20, c.phaseAfter);
+        EXPECT_EQ(enemy->red, c.colour);
+        EXPECT_EQ(enemy->green, c.colour);
+        EXPECT_EQ(enemy->blue, c.colour);
+        EXPECT_EQ(enemy->scaleX, c.scale);
+        EXPECT_EQ(enemy->scaleY, c.scale);
+        EXPECT_EQ(enemy->scaleZ, c.scale);
+        EXPECT_EQ(enemy->flags & 0x1001000u, 0x1001000u);
+    }
+}
+
+// The spawn lasts one frame: within 1000 units the pool-1 type 224 with
+// the quarry left in stoodOn; beyond, nothing; while its child lives,
+// nothing.  Of two spawners in AI state 12 the first (in slot order) finds
+// the second spawning and drops; the second then spawns.
+TEST_F(Area6Fighters, OneSpawnerSpawnsAtATime)
+{
+    for (int distance : {1000, 1001}) {
+        SCOPED_TRACE(distance);
+        SetUp();
+        Face(32, distance, 0);
+        Enter(12, 0, false);
+        enemy->stoodOn = nullptr;
+        GameRandomState = Next(35);   // far: a strafe
+        Run(PulsingSpawnerEnemy);
+        EXPECT_EQ(Spawns("type 224"), distance <= 1000 ? 1u : 0u);
+        EXPECT_NE(enemy->aiState, 12);
+        EXPECT_EQ(enemy->stoodOn, distance <= 1000 ? member : nullptr);
+    }
+    Enter(12, 0, false);
+    Face(32, 300, 0);
+    Run(PulsingSpawnerEnemy);
+    EXPECT_EQ(Spawns("type 224"), 1u);
+    ResetPools();
+    Enter(12, 0, false);
+    Run(PulsingSpawnerEnemy);
+    EXPECT_EQ(Spawns("type 224"), 2u);
+
+    SetUp();
+    Face(32, 300, 0);
+    ObjectRecord *second = KitPlaceEnemy(2, 0, 100, 0, 0, 0);
+    second->parent = member, second->workByte = 1, second->floorHeight = 0, second->gravity = 0x3000;
+    Enter(12, 0, false);
+    second->aiState = 12, second->aiTimer = 1, second->busy = 0;
+    GameRandomState = Next(35);   // middle: an approach
+    Run(PulsingSpawnerEnemy);
+    EXPECT_EQ(enemy->aiState, 2);
+    PulsingSpawnerEnemy(second);
+    EXPECT_EQ(Spawns("type 224 parent e1"), 0u);
+    EXPECT_EQ(Spawns("type 224 parent e2"), 1u);
+}
+
+// The choices of map set 16's fighters at pressure 64 whatever the
+// member's level (here 0): near under 100; near rolls draw the engaged
+// test's rand() % 1 only with the quarry on line; the far call looks at
+// the cone alone; C = 0 in every timer.
+TEST_F(Area6Fighters, FullPressureChoices)
+{
+    enum { CHARGING, COMBO };
+    struct Row {
+        const char *what;
+        int fighter, distance, bearing;
+        uint32_t state;
+        int aiState, aiTimer, param, animation;
+        bool acting;
+        size_t draws;
+    } rows[] = {
+        {"charging near r 10: attack, animation 7", CHARGING, 60, 0, Next(10), 11, 1, 0, 7, true, 2},
+        {"charging near r 10 off line: turn", CHARGING, 60, 300, Next(10), 1, 1, 0, 0, false, 1},
+        {"charging near r 41: short swing", CHARGING, 60, 0, Next(41), 12, 1, 0, 0, false, 2},
+        {"charging near r 55: approach 7041 % 10 + 20", CHARGING, 60, 0, Next(55), 2, 21, 80, 0, false, 2},
+        {"charging at 100, r 10 in front: charge", CHARGING, 100, 0, Next(10), 13, 1, 0, 0, false, 1},
+        {"charging middle r 10 behind: turn", CHARGING, 300, 2048, Next(10), 1, 1, 0, 0, false, 1},
+        {"charging middle r 45: jump", CHARGING, 300, 0, Next(45), 6, 1, 29599, 0, false, 2},
+        {"charging middle r 72: strafe 8014 % 10 + 20 toward 24751 % 4096", CHARGING, 300, 0, Next(72), 3, 24, 175, 0,
+         false, 3},
+        {"charging middle r 95: call", CHARGING, 300, 0, Next(95), 14, 1, 0, 0, false, 1},
+        {"charging far r 65 on line: call", CHARGING, 700, 256, Next(65), 14, 1, 0, 0, false, 1},
+        {"charging far r 65 off line: approach", CHARGING, 700, 257, Next(65), 2, 21, 100, 0, false, 2},
+        {"charging far r 20: approach, never a far wait", CHARGING, 700, 0, Next(20), 2, 28, 100, 0, false, 2},
+        {"charging far r 95: jump", CHARGING, 700, 0, Next(95), 6, 1, 15113, 0, false, 2},
+        {"combo near r 10: attack, animation 3", COMBO, 60, 0, Next(10), 11, 1, 0, 3, true, 2},
+        {"combo near r 41: double swing", COMBO, 60, 0, Next(41), 12, 1, 0, 0, false, 2},
+        {"combo near r 65: heavy swing, the flag kept", COMBO, 60, 0, Next(65), 13, 1, 0, 0, true, 2},
+        {"combo near r 65 off line: turn", COMBO, 60, 300, Next(65), 1, 1, 0, 0, false, 1},
+        {"combo near r 95: approach 15113 % 10 + 20", COMBO, 60, 0, Next(95), 2, 23, 80, 0, false, 2},
+        {"combo middle r 10 in front: approach", COMBO, 300, 0, Next(10), 2, 28, 80, 0, false, 2},
+        {"combo middle r 10 behind: turn", COMBO, 300, 2048, Next(10), 1, 1, 0, 0, false, 1},
+        {"combo far r 62 on line: call", COMBO, 700, 0, Next(62), 14, 1, 0, 0, false, 1},
+        {"combo far r 65: jump", COMBO, 700, 0, Next(65), 6, 1, 17251, 0, false, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        UseMapSet(16);
+        Face(0, row.distance, row.bearing);
+        ChooseNow();
+        enemy->flags |= OBJ_ACTING;   // as a special leaves it: the choice drops it
+        GameRandomState = row.state;
+        (row.fighter == CHARGING ? ChargingFighterEnemy : ComboFighterEnemy)(enemy);
+        EXPECT_EQ(enemy->aiState, row.aiState);
+        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)row.param);
+        EXPECT_EQ(enemy->animation, row.animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
+        EXPECT_EQ(Draws(), row.draws);
+    }
+}
+
+// The combo fighter's double swing, 20 frames an animation, a member 60
+// units ahead: at animation 3 frame 12 hit timer 2, at animation 5
+// (from frame 11) frame 18 hit timer 16, both at a quarter of the power
+// with the blow's sound.  A heavy swing chosen right after keeps the
+// attack flag and lands at its frame 10: hit timer 16, half the power,
+// the status of kind 12 and the sound; chosen after an approach it lands
+// nothing.
+TEST_F(Area6Fighters, DoubleSwingThenHeavySwing)
+{
+    UseMapSet(16);
+    UseFrames(20);
+    Face(32, 60, 0);
+    Enter(12, 0, false);
+    Run(ComboFighterEnemy, 13);
+    EXPECT_EQ(enemy->frame, 12);
+    EXPECT_EQ(member->hitTimer, 2);
+    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
+    ClearHit();
+    Run(ComboFighterEnemy, 8);   // frames 13 to 19, then the end
+    EXPECT_EQ(enemy->busy, 2);
+    EXPECT_EQ(enemy->animation, 5);
+    EXPECT_EQ(enemy->frame, 11);
+    Run(ComboFighterEnemy, 7);
+    EXPECT_EQ(enemy->frame, 18);
+    EXPECT_EQ(member->hitTimer, 16);
+    EXPECT_EQ(Damage(), 2u);
+    EXPECT_EQ(Lines("sound", STRIKE).size(), 2u);
+    ClearHit();
+    Run(ComboFighterEnemy);   // frame 19
+    GameRandomState = Next(65);   // near r 65 on line: the heavy swing
+    Run(ComboFighterEnemy);       // the end, and a choice
+    ASSERT_EQ(enemy->aiState, 13);
+    EXPECT_TRUE(enemy->flags & OBJ_ACTING);
+    Run(ComboFighterEnemy, 11);   // its first frame, then frames 1 to 10
+    EXPECT_EQ(enemy->animation, 7);
+    EXPECT_EQ(enemy->frame, 10);
+    EXPECT_EQ(Damage(), 3u);
+    EXPECT_EQ(member->hitTimer, 16);
+    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 50));
+    EXPECT_EQ(Lines("status", "status 12 m0 by e1").size(), 1u);
+    EXPECT_EQ(Lines("sound", STRIKE).size(), 3u);
+
+    SetUp();
+    UseMapSet(16);
+    UseFrames(20);
+    Face(32, 60, 0);
+    enemy->aiState = 2, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 80;   // arrives: a choice
+    GameRandomState = Next(65);
+    Run(ComboFighterEnemy);
+    ASSERT_EQ(enemy->aiState, 13);
+    Run(ComboFighterEnemy, 15);
+    EXPECT_EQ(Damage(), 0u);
+}
+
+// The charging fighter's short swing lands from frame 12 at a quarter of
+// the power with hit timer 6.  The choice after it drops the attack flag,
+// so a wait whose looping animation passes frame 11 strikes nobody; with
+// the flag left set, the same wait would.
+TEST_F(Area6Fighters, NoWalkInheritsTheShortSwingsBlow)
+{
+    UseMapSet(16);
+    UseFrames(20);
+    Face(32, 60, 0);
+    Enter(12, 0, false);
+    Run(ChargingFighterEnemy, 13);
+    EXPECT_EQ(member->hitTimer, 6);
+    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
+    ClearHit();
+    Run(ChargingFighterEnemy, 7);   // frames 13 to 19: searched, not struck
+    EXPECT_EQ(Damage(), 1u);
+    GameRandomState = Next(55);     // the end: near r 55, an approach
+    Run(ChargingFighterEnemy);
+    EXPECT_NE(enemy->aiState, 12);
+    EXPECT_FALSE(enemy->flags & OBJ_ACTING);
+    for (bool acting : {false, true}) {
+        SCOPED_TRACE(acting);
+        enemy->aiState = 0, enemy->aiTimer = 200, enemy->busy = 0, enemy->state = 0;
+        if (acting) enemy->flags |= OBJ_ACTING;
+        size_t before = Damage();
+        Run(ChargingFighterEnemy, 13);   // animation 0 from frame 0 past frame 11
+        EXPECT_EQ(Damage() - before, acting ? 1u : 0u);
+        ClearHit();
+    }
+}
+
+// The call: animation 6 once; at its end the map's sound 44 played
+// plainly at volume 8192 (pitch 1024 charging, 1280 combo) and the pool-1
+// type 222; then 20 frames of standing.
+TEST_F(Area6Fighters, TheCall)
+{
+    struct Case {
+        Routine routine;
+        int pitch;
+    } cases[] = {{ChargingFighterEnemy, 1024}, {ComboFighterEnemy, 1280}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pitch);
+        SetUp();
+        UseMapSet(16);
+        SetSound(44, 27);
+        Face(32, 700, 0);
+        Enter(14, 0, false);
+        enemy->work92 = 5000;
+        Run(c.routine, 12);   // its first frame, then frames 1 to 11
+        EXPECT_EQ(enemy->animation, 6);
+        EXPECT_EQ(enemy->work92, 0);
+        EXPECT_EQ(Spawns("type 222"), 0u);
+        Run(c.routine);
+        EXPECT_EQ(Lines("map", "map sound plain 44 pitch " + std::to_string(c.pitch) + " volume 8192").size(), 1u);
+        EXPECT_EQ(Spawns("type 222"), 1u);
+        EXPECT_EQ(enemy->busy, 2);
+        EXPECT_EQ(enemy->aiTimer, 20);
+        Run(c.routine, 19);
+        EXPECT_EQ(enemy->aiTimer, 1);
+        EXPECT_EQ(enemy->aiState, 14);
+    }
+}
