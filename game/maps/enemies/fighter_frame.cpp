@@ -779,17 +779,24 @@ void ChooseHoverFar(Fighter *f)
     }
 }
 
+// The near band's low rolls: a turn unless engaged, a blow under 30,
+// else `close`.
+static void ChooseBlowOr(Fighter *f, FighterAction close)
+{
+    if (!Engaged(f)) {
+        ChooseTurn(f);
+    } else if (f->roll < 30) {
+        ChooseAttack(f);
+    } else {
+        close(f);
+    }
+}
+
 void ChooseHoverNear(Fighter *f, FighterAction high)
 {
     int32_t r = f->roll;
     if (r < 50) {
-        if (!Engaged(f)) {
-            ChooseTurn(f);
-        } else if (r < 30) {
-            ChooseAttack(f);
-        } else {
-            ChooseHold(f);
-        }
+        ChooseBlowOr(f, ChooseHold);
     } else if (r < 70) {
         ChooseStrafe(f);
     } else {
@@ -810,13 +817,7 @@ void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterActi
 {
     int32_t r = f->roll;
     if (r < 50) {
-        if (!Engaged(f)) {
-            ChooseTurn(f);
-        } else if (r < 30) {
-            ChooseAttack(f);
-        } else {
-            close(f);
-        }
+        ChooseBlowOr(f, close);
     } else if (r >= 60 && r < 70 && f->distance > f->pressure + 100) {
         leap(f);
     } else {

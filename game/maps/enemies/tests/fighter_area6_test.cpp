@@ -4,6 +4,7 @@
 // whose attack flag no later walk inherits, and the call.  Each worked
 // out by hand.
 #include "fighter_trace_fixture.h"
+#include "console/geometry.h"
 #include "maps/enemies/fighter.h"
 
 namespace {
@@ -266,4 +267,40 @@ TEST_F(Area6Fighters, TheCall)
         EXPECT_EQ(enemy->aiTimer, 1);
         EXPECT_EQ(enemy->aiState, 14);
     }
+}
+
+// The charging fighter's charge with its quarry 60 units off at bearing
+// 512: it keeps (heading + bearing) AND 0xFFF = 0 as the leap's direction,
+// turns by 114 a frame (512, 398 ... 56 left, then -58 right: heading
+// 3584 + 4 × 114 = 4040) and at frame 6 leaps along +z (z speed 65536
+// less this frame's drag, 57088; x speed 0), up (0x1E000) and forward at
+// 65536, attacking.  The next frame the charge strikes at half power and
+// throws the member along the heading at 65536 >> 11 = 32 and up at
+// 0x18000, with the impact (pool-1 type 57).
+TEST_F(Area6Fighters, TheChargeLeapsAtItsQuarryAndThrows)
+{
+    UseMapSet(16);
+    Face(32, 60, 512);
+    Enter(13, 0, false);
+    Run(ChargingFighterEnemy);
+    EXPECT_EQ(enemy->state, 0);
+    EXPECT_EQ(enemy->animation, 5);
+    Run(ChargingFighterEnemy, 6);   // frames 1 to 6
+    EXPECT_EQ(enemy->busy, 2);
+    EXPECT_EQ(enemy->rotY, 4040);
+    EXPECT_EQ(enemy->work92, 65536);
+    EXPECT_EQ(enemy->vx, 0);
+    EXPECT_EQ(enemy->vz, 57088);
+    EXPECT_TRUE(enemy->flags & OBJ_AIRBORNE);
+    EXPECT_TRUE(enemy->flags & OBJ_ACTING);
+    EXPECT_EQ(Damage(), 0u);
+    Run(ChargingFighterEnemy);
+    ASSERT_EQ(Damage(), 1u);
+    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 50));
+    EXPECT_EQ(member->hitTimer, 16);
+    EXPECT_EQ(Spawns("type 57"), 1u);
+    EXPECT_TRUE(member->flags & OBJ_AIRBORNE);
+    EXPECT_EQ(member->vx, rsin(4040) * 32);
+    EXPECT_EQ(member->vz, rcos(4040) * 32);
+    EXPECT_EQ(member->vy, 0x18000);
 }
