@@ -304,3 +304,70 @@ TEST_F(Area6Fighters, TheChargeLeapsAtItsQuarryAndThrows)
     EXPECT_EQ(member->vz, rcos(4040) * 32);
     EXPECT_EQ(member->vy, 0x18000);
 }
+
+// Rows of the choice tables of families W and T and the pulsing spawner,
+// from a wait that runs out.  T's bob takes the frame's first draw, so its
+// roll is the second.  Draws after v from Next(v): 10: 10248 (% 65 = 43);
+// 41: 25515 (% 65 = 35), 18328; 55: 7041, 30742; 65: 17251, 2160;
+// 72: 8014, 24751; 85: 4903; 95: 15113; 20: 20458.
+TEST_F(Area6Fighters, ChoicesOfWTAndTheSpawner)
+{
+    enum { W, T, SPAWNER };
+    const Routine routines[] = {FighterEnemyW, FighterEnemyT, PulsingSpawnerEnemy};
+    struct Row {
+        const char *what;
+        int fighter, pressure, distance, bearing, variant, roll;
+        int aiState, aiTimer, param, animation;
+        bool acting;
+        size_t draws;
+    } rows[] = {
+        {"W near r 10, 100 < 143: attack", W, 32, 100, 0, 0, 10, 11, 1, 0, 3, true, 2},
+        {"W near r 55: strafe", W, 32, 100, 0, 0, 55, 3, 1 + 36, 2070, 0, false, 3},
+        {"W near r 65 at 200 > P + 100: summon", W, 32, 200, 0, 0, 65, 12, 1, 0, 0, false, 1},
+        {"W near r 65 at 120: cast", W, 32, 120, 0, 0, 65, 10, 1, 0, 0, false, 1},
+        {"W middle r 10 in front: cast", W, 32, 300, 0, 0, 10, 10, 1, 0, 0, false, 1},
+        {"W middle r 10 behind: turn", W, 32, 300, 2048, 0, 10, 1, 1, 0, 0, false, 1},
+        {"W middle r 95, 5 < 26: summon", W, 32, 300, 0, 0, 95, 12, 1, 0, 0, false, 1},
+        {"W middle r 72, 28 >= 26: strafe", W, 32, 300, 0, 0, 72, 3, 4 + 36, 175, 0, false, 3},
+        {"W far r 65, P 32: approach", W, 32, 700, 0, 0, 65, 2, 1 + 36, 100, 0, false, 2},
+        {"W far r 65, P 64: cast", W, 64, 700, 0, 0, 65, 10, 1, 0, 0, false, 1},
+        {"W far r 95: jump", W, 32, 700, 0, 0, 95, 6, 1, 15113, 0, false, 2},
+        {"T near r 10: attack", T, 32, 100, 0, 0, 10, 11, 1, 0, 3, true, 3},
+        {"T near r 41, 100 < 135: hold 18328 % 40", T, 32, 100, 0, 0, 41, 0, 8, 0, 0, false, 4},
+        {"T near r 72: rise", T, 32, 100, 0, 0, 72, 12, 1, 0, 0, false, 2},
+        {"T middle r 10 in front: rise", T, 32, 300, 0, 0, 10, 12, 1, 0, 0, false, 2},
+        {"T middle r 10 behind, variant 0: turn", T, 32, 300, 2048, 0, 10, 1, 1, 0, 0, false, 2},
+        {"T middle r 10 behind, variant 2: cast", T, 32, 300, 2048, 2, 10, 14, 1, 0, 0, false, 2},
+        {"T middle r 85, 15 > 8: come down, 4903 % 30 + 20", T, 32, 300, 0, 0, 85, 10, 33, 0, 0, false, 3},
+        {"T middle r 95, variant 0: hold 15113 % 40", T, 32, 300, 0, 0, 95, 0, 33, 0, 0, false, 3},
+        {"T middle r 95, variant 2: cast", T, 32, 300, 0, 2, 95, 14, 1, 0, 0, false, 2},
+        {"T far r 20 < 2P + 10: approach, 8 + 16 + 30", T, 32, 700, 0, 0, 20, 2, 54, 100, 0, false, 3},
+        {"T far r 20, P 0: far wait", T, 0, 700, 0, 0, 20, 0, 8 + 16, 80, 0, false, 3},
+        {"T far r 65, variant 1: rise", T, 32, 700, 0, 1, 65, 12, 1, 0, 0, false, 2},
+        {"T far r 95: approach, 3 + 16 + 30", T, 32, 700, 0, 0, 95, 2, 49, 100, 0, false, 3},
+        {"spawner near r 10: strike, its animation kept", SPAWNER, 32, 100, 0, 0, 10, 11, 1, 0, 0, true, 2},
+        {"spawner near r 41: spawn", SPAWNER, 32, 100, 0, 0, 41, 12, 1, 0, 0, false, 2},
+        {"spawner near r 65 at 120: strafe", SPAWNER, 32, 120, 0, 0, 65, 3, 1 + 36, 2160, 0, false, 3},
+        {"spawner middle r 25: spawn", SPAWNER, 32, 300, 0, 0, 25, 12, 1, 0, 0, false, 1},
+        {"spawner middle r 95, 5 < 21: spawn", SPAWNER, 32, 300, 0, 0, 95, 12, 1, 0, 0, false, 1},
+        {"spawner middle r 72, 28 >= 21: strafe", SPAWNER, 32, 300, 0, 0, 72, 3, 4 + 36, 175, 0, false, 3},
+        {"spawner far r 20: far wait", SPAWNER, 32, 700, 0, 0, 20, 0, 8 + 8, 144, 0, false, 2},
+        {"spawner far r 95: approach", SPAWNER, 32, 700, 0, 0, 95, 2, 3 + 16 + 20, 100, 0, false, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        Face(row.pressure, row.distance, row.bearing);
+        enemy->work22 = (int16_t)row.variant;
+        enemy->floorHeight = enemy->floor2Height = 0;
+        ChooseNow();
+        GameRandomState = row.fighter == T ? Back(Next(row.roll)) : Next(row.roll);
+        routines[row.fighter](enemy);
+        EXPECT_EQ(enemy->aiState, row.aiState);
+        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)row.param);
+        EXPECT_EQ(enemy->animation, row.animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
+        EXPECT_EQ(Draws(), row.draws);
+    }
+}
