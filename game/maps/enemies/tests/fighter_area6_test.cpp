@@ -17,6 +17,21 @@ protected:
     void ChooseNow() { enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0; }
     // The member struck clean again, as its own frame would leave it.
     void ClearHit() { member->hitTimer = 0, member->flags &= ~OBJ_HIT; }
+    // A set-16 swing (AI state 12) at a member 60 units ahead, 20 frames
+    // an animation, run to its frame 12: the blow there leaves `hitTimer`
+    // at a quarter of the power; the member then cleared.
+    void SwingToFrame12(Routine routine, uint16_t hitTimer)
+    {
+        UseMapSet(16);
+        UseFrames(20);
+        Face(32, 60, 0);
+        Enter(12, 0, false);
+        Run(routine, 13);
+        EXPECT_EQ(enemy->frame, 12);
+        EXPECT_EQ(member->hitTimer, hitTimer);
+        EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
+        ClearHit();
+    }
 };
 
 }  // namespace
@@ -161,15 +176,7 @@ TEST_F(Area6Fighters, FullPressureChoices)
 // nothing.
 TEST_F(Area6Fighters, DoubleSwingThenHeavySwing)
 {
-    UseMapSet(16);
-    UseFrames(20);
-    Face(32, 60, 0);
-    Enter(12, 0, false);
-    Run(ComboFighterEnemy, 13);
-    EXPECT_EQ(enemy->frame, 12);
-    EXPECT_EQ(member->hitTimer, 2);
-    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
-    ClearHit();
+    SwingToFrame12(ComboFighterEnemy, 2);
     Run(ComboFighterEnemy, 8);   // frames 13 to 19, then the end
     EXPECT_EQ(enemy->busy, 2);
     EXPECT_EQ(enemy->animation, 5);
@@ -212,14 +219,7 @@ TEST_F(Area6Fighters, DoubleSwingThenHeavySwing)
 // the flag left set, the same wait would.
 TEST_F(Area6Fighters, NoWalkInheritsTheShortSwingsBlow)
 {
-    UseMapSet(16);
-    UseFrames(20);
-    Face(32, 60, 0);
-    Enter(12, 0, false);
-    Run(ChargingFighterEnemy, 13);
-    EXPECT_EQ(member->hitTimer, 6);
-    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
-    ClearHit();
+    SwingToFrame12(ChargingFighterEnemy, 6);
     Run(ChargingFighterEnemy, 7);   // frames 13 to 19: searched, not struck
     EXPECT_EQ(Damage(), 1u);
     GameRandomState = Next(55);     // the end: near r 55, an approach
