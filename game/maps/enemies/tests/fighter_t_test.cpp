@@ -233,3 +233,40 @@ TEST_F(HoveringT, ComingDownOverNoFloorHoldsItsHeight)
         EXPECT_EQ(FighterChoiceRounds, collision ? 1 : 0);
     }
 }
+
+// The close attack and the cast draw the fighter toward its quarry's
+// height before the bob (here phase 7 % 50 + 50 = 57, 140 units over
+// floor 0): the attack a quarter of the way to 40 units over it, the
+// charge of the cast an eighth to 20 units over, its release an eighth to
+// 40.  More than 180 units under its quarry the attack gives up.
+TEST_F(HoveringT, StrikeAndCastFollowTheQuarrysHeight)
+{
+    struct Case {
+        const char *what;
+        int state, busy;
+        int32_t quarryY, pulledTo;
+        bool acting;
+    } cases[] = {
+        {"attack", 11, 0, 100 * U, (140 * U) >> 2, true},
+        {"attack, 181 units under", 11, 0, 181 * U, 0, false},
+        {"cast, its first frame", 14, 0, 80 * U, (100 * U) >> 3, false},
+        {"cast released", 14, 2, 80 * U, (120 * U) >> 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 400, 0);
+        member->y = c.quarryY;
+        Enter(c.state);
+        enemy->busy = (int16_t)c.busy;
+        PlayAnimation(enemy, c.state == 11 ? 3 : 0, 0, false);
+        if (c.state == 11) enemy->flags |= OBJ_ACTING;
+        GameRandomState = Next(7);
+        Run(FighterEnemyT);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, c.acting);
+        EXPECT_EQ(enemy->y, Bobbed(c.pulledTo, 0, 140, 57));
+        if (c.state == 14 && c.busy == 0) {
+            EXPECT_EQ(enemy->itemTable << 8 | enemy->itemEntry, 0x0015);
+        }
+    }
+}
