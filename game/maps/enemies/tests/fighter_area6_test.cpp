@@ -371,3 +371,23 @@ TEST_F(Area6Fighters, ChoicesOfWTAndTheSpawner)
         EXPECT_EQ(Draws(), row.draws);
     }
 }
+
+// The spawner's looping animation never finishes, so its blow ends at a
+// frame: the standard blow at frame 6 (hit timer 16), the attack over at
+// frame 8 with a new choice.
+TEST_F(Area6Fighters, TheSpawnersBlowEndsAtFrame8)
+{
+    Face(32, 60, 0);
+    enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 0;
+    enemy->flags |= OBJ_ACTING;
+    Run(PulsingSpawnerEnemy, 6);
+    EXPECT_EQ(enemy->frame, 6);
+    EXPECT_EQ(Damage(), 1u);
+    EXPECT_EQ(member->hitTimer, 16);
+    Run(PulsingSpawnerEnemy);
+    EXPECT_TRUE(enemy->flags & OBJ_ACTING);
+    FighterChoiceRounds = 0;
+    Run(PulsingSpawnerEnemy);
+    EXPECT_EQ(FighterChoiceRounds, 1);
+    EXPECT_EQ(Damage(), 1u);
+}

@@ -270,3 +270,42 @@ TEST_F(HoveringT, StrikeAndCastFollowTheQuarrysHeight)
         }
     }
 }
+
+// Coming down from 20 units over floor 0: a thirty-second of the gap a
+// frame, doubled while under 3 units, so after its first frame it takes
+// 11 frames to come within 10 units (40274); then it rests in animation 5,
+// marked finished, counting down.  With its quarry over 180 units away a
+// draw of rand() % 20 = 0 stirs it to swarm (and, no longer resting, it
+// bobs in the same frame: a second draw); nearer, no draw is made.
+TEST_F(HoveringT, ComingDownAndResting)
+{
+    Face(32, 400, 0);
+    enemy->y = 20 * U;
+    enemy->aiState = 10, enemy->busy = 0, enemy->aiTimer = 30;
+    Run(FighterEnemyT);
+    EXPECT_EQ(enemy->busy, 1);
+    Run(FighterEnemyT, 10);
+    EXPECT_EQ(enemy->busy, 1);
+    Run(FighterEnemyT);
+    EXPECT_EQ(enemy->busy, 2);
+    EXPECT_EQ(enemy->y, 40274);
+    EXPECT_EQ(enemy->animation, 5);
+    EXPECT_EQ(Draws(), 0u) << "no bob while coming down";
+    struct Case {
+        int distance, draw, aiState;
+        size_t draws;
+    } cases[] = {{400, 20, 13, 2}, {400, 21, 10, 1}, {180, 20, 10, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.distance * 100 + c.draw);
+        Face(32, c.distance, 0);
+        enemy->y = 40274;
+        enemy->aiState = 10, enemy->busy = 2, enemy->aiTimer = 30;
+        GameRandomState = Next(c.draw);
+        size_t before = Draws();
+        Run(FighterEnemyT);
+        EXPECT_EQ(enemy->aiState, c.aiState);
+        EXPECT_EQ(enemy->aiTimer, c.aiState == 13 ? 1 : 29);
+        EXPECT_TRUE(enemy->flags & OBJ_ANIMATION_DONE);
+        EXPECT_EQ(Draws() - before, c.draws);
+    }
+}
