@@ -15,6 +15,16 @@ class Area6Fighters : public FighterBlows {
 protected:
     // A wait that runs out this frame.
     void ChooseNow() { enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0; }
+    // The record after a choice frame, and the draws since the set-up.
+    void ExpectChosen(int aiState, int aiTimer, int param, int animation, bool acting, size_t draws)
+    {
+        EXPECT_EQ(enemy->aiState, aiState);
+        EXPECT_EQ(enemy->aiTimer, aiTimer);
+        EXPECT_EQ(enemy->state, (int16_t)param);
+        EXPECT_EQ(enemy->animation, animation);
+        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, acting);
+        EXPECT_EQ(Draws(), draws);
+    }
     // The member struck clean again, as its own frame would leave it.
     void ClearHit() { member->hitTimer = 0, member->flags &= ~OBJ_HIT; }
     // A set-16 swing (AI state 12) at a member 60 units ahead, 20 frames
@@ -158,12 +168,7 @@ TEST_F(Area6Fighters, FullPressureChoices)
         enemy->flags |= OBJ_ACTING;   // as a special leaves it: the choice drops it
         GameRandomState = row.state;
         (row.fighter == CHARGING ? ChargingFighterEnemy : ComboFighterEnemy)(enemy);
-        EXPECT_EQ(enemy->aiState, row.aiState);
-        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
-        EXPECT_EQ(enemy->state, (int16_t)row.param);
-        EXPECT_EQ(enemy->animation, row.animation);
-        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
-        EXPECT_EQ(Draws(), row.draws);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws);
     }
 }
 
@@ -363,12 +368,7 @@ TEST_F(Area6Fighters, ChoicesOfWTAndTheSpawner)
         ChooseNow();
         GameRandomState = row.fighter == T ? Back(Next(row.roll)) : Next(row.roll);
         routines[row.fighter](enemy);
-        EXPECT_EQ(enemy->aiState, row.aiState);
-        EXPECT_EQ(enemy->aiTimer, row.aiTimer);
-        EXPECT_EQ(enemy->state, (int16_t)row.param);
-        EXPECT_EQ(enemy->animation, row.animation);
-        EXPECT_EQ((enemy->flags & OBJ_ACTING) != 0, row.acting);
-        EXPECT_EQ(Draws(), row.draws);
+        ExpectChosen(row.aiState, row.aiTimer, row.param, row.animation, row.acting, row.draws);
     }
 }
 
