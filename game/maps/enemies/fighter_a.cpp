@@ -11,7 +11,8 @@
 enum { STRIKE = 11, DIVE = 12, CLING = 13, HIT_TIMER = 4, CLINGING_FRAME = 2 };
 enum : int32_t {
     UNIT = 4096,
-    DIVE_SPEED = 0x19000, DIVE_FRAMES = 32, OVER_QUARRY = 40 * UNIT, CLING_NEAR = 60, CLING_AT = 80, CLING_CLOSE = 0x5000,
+    DIVE_SPEED = 0x19000, DIVE_END = 0xA000, DIVE_RISE = 3 * UNIT, DIVE_HEIGHT = 200, DIVE_FRAMES = 32,
+    OUT_OF_REACH = 180 * UNIT, OVER_QUARRY = 40 * UNIT, CLING_NEAR = 60, CLING_AT = 80, CLING_CLOSE = 0x5000,
 };
 enum : uint16_t { DIRECTIONS = 0xF0 };
 
@@ -41,6 +42,9 @@ static void Blow(Fighter *f)
     }
 }
 
+// Too far below the quarry to reach it: the action ends.
+static bool OutOfReach(const ObjectRecord *e) { return e->y + OUT_OF_REACH < e->parent->y; }
+
 static void Strike(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -48,7 +52,7 @@ static void Strike(Fighter *f)
         e->busy = 1;
         e->flags &= ~OBJ_ANIMATION_LOOPS;
     }
-    if (FarBelowQuarry(e)) {
+    if (OutOfReach(e)) {
         e->aiTimer = 0;
         e->flags &= ~OBJ_ACTING;
         return;
@@ -62,10 +66,48 @@ static void Strike(Fighter *f)
 
 // Rise 200 units over the floor, swoop down on the quarry for 32 frames,
 // then glide to a stop.
-static bool DiveEnds(const ObjectRecord *e) { return e->state > DIVE_FRAMES; }
-static const RisingDive Swoop = {&ObjectRecord::floorHeight, 1, 0, true, DIVE_SPEED, OVER_QUARRY, 40, DiveEnds};
-
-static void Dive(Fighter *f) { RiseAndDive(f, Swoop); }
+static void Dive(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    int32_t steer = 2 * f->pressure + 40;
+    switch (e->busy) {
+    case 0:
+        PlayAnimation(e, 1, 0, true);
+        e->work92 = 0;
+        e->busy = 1;
+        break;
+    case 1:
+        e->y += DIVE_RISE;
+        if ((e->y - e->floorHeight) >> 12 > DIVE_HEIGHT) {
+            e->busy = 2;
+            e->state = 0;
+            PlayAnimation(e, 1, 0, true);
+            e->flags |= OBJ_ACTING;
+        }
+        Steer(f, steer);
+        break;
+    case 2:
+        e->work92 = DIVE_SPEED;
+        if (OutOfReach(e)) {
+            e->aiTimer = 0;
+            e->flags &= ~OBJ_ACTING;
+            e->work92 = 0;
+            break;
+        }
+        e->state++;
+        e->y += (e->parent->y + OVER_QUARRY - e->y) >> 2;
+        Steer(f, steer);
+        if (e->state > DIVE_FRAMES) {
+            e->busy = 3;
+            e->flags &= ~OBJ_ACTING;
+        }
+        break;
+    default:
+        e->work92 -= e->work92 >> 3;
+        if ((e->work92 & (int32_t)0xFFFFF000) < DIVE_END) e->aiTimer = 0;
+        break;
+    }
+}
 
 // Close in on a point beside the quarry, on the side it was seen from
 // (the angle α kept negated in busy), then hold on there, striking, until

@@ -84,6 +84,7 @@ void ResolveScaled(Fighter *f, ObjectRecord *member, int scale)
     if (power && scale == THREE_QUARTERS) *power = (int16_t)(kept - (kept >> 2));
     if (power && scale == HALF_POWER) *power = (int16_t)(kept >> 1);
     if (power && scale == QUARTER_POWER) *power = (int16_t)(kept >> 2);
+    if (power && scale == EIGHTH_POWER) *power = (int16_t)(kept >> 3);
     ResolveAttack(f->enemy, member);
     if (power) *power = kept;
 }
@@ -94,10 +95,10 @@ void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
 }
 
-void ComboBlow(Fighter *f, bool sound, int scale)
+void ComboBlow(Fighter *f, bool sound, int scale, int16_t secondSwing, int16_t secondHitFrame)
 {
     ObjectRecord *e = f->enemy;
-    if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
+    if ((e->animation == 3 && e->frame == 8) || (e->animation == secondSwing && e->frame == secondHitFrame)) {
         ObjectRecord *member = FighterSearch(f, &f->family->shape);
         if (!member) return;
         // The first swing leaves the member open to the second.
@@ -249,7 +250,9 @@ static void Strafe(Fighter *f)
     ObjectRecord *e = f->enemy;
     if (e->busy == 1) {
         CountDown(e);
-        int32_t s = f->multiplier * (144 * f->pressure + f->family->strafeBase + SpeedBonus(f)) >> 12;
+        int32_t speed = f->family->strafeSpeed ? f->family->strafeSpeed(f)
+                                               : 144 * f->pressure + f->family->strafeBase + SpeedBonus(f);
+        int32_t s = f->multiplier * speed >> 12;
         e->x += s * rsin(e->state) >> 12;
         e->z += s * rcos(e->state) >> 12;
         e->work92 = 0;
@@ -410,7 +413,7 @@ void SummonState(Fighter *f, int16_t type, void (*childGravity)(ObjectRecord *e)
     if (e->flags & OBJ_ANIMATION_DONE) e->aiTimer = 0;
 }
 
-void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
+void ComboState(ObjectRecord *e, int16_t secondSwingFrame, int16_t secondSwing)
 {
     if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->aiTimer = 0;
@@ -418,60 +421,13 @@ void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
     }
     if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->busy = 2;
-        PlayAnimation(e, 5, secondSwingFrame, false);
+        PlayAnimation(e, secondSwing, secondSwingFrame, false);
     }
     if (e->busy == 0) {
         e->busy = 1;
         PlayAnimation(e, 3, 0, false);
         e->flags |= OBJ_ACTING;
         e->work92 = 0;
-    }
-}
-
-enum : int32_t { RISE_STEP = 3 * 4096, RISE_HEIGHT = 200, GLIDE_END = 0xA000, OUT_OF_REACH = 180 * 4096 };
-
-bool FarBelowQuarry(const ObjectRecord *e) { return e->y + OUT_OF_REACH < e->parent->y; }
-
-void RiseAndDive(Fighter *f, const RisingDive &dive)
-{
-    ObjectRecord *e = f->enemy;
-    int32_t steer = 2 * f->pressure + dive.steer;
-    switch (e->busy) {
-    case 0:
-        PlayAnimation(e, 1, 0, true);
-        e->work92 = 0;
-        e->busy = 1;
-        break;
-    case 1:
-        e->y += RISE_STEP;
-        if ((e->y - e->*dive.floor) >> 12 > RISE_HEIGHT) {
-            e->busy = 2;
-            e->state = 0;
-            PlayAnimation(e, dive.animation, dive.frame, dive.loops);
-            e->flags |= OBJ_ACTING;
-        }
-        Steer(f, steer);
-        break;
-    case 2:
-        e->work92 = dive.speed;
-        if (FarBelowQuarry(e)) {
-            e->aiTimer = 0;
-            e->flags &= ~OBJ_ACTING;
-            e->work92 = 0;
-            break;
-        }
-        e->state++;
-        e->y += (e->parent->y + dive.over - e->y) >> 2;
-        Steer(f, steer);
-        if (dive.ends(e)) {
-            e->busy = 3;
-            e->flags &= ~OBJ_ACTING;
-        }
-        break;
-    default:
-        e->work92 -= e->work92 >> 3;
-        if ((e->work92 & (int32_t)0xFFFFF000) < GLIDE_END) e->aiTimer = 0;
-        break;
     }
 }
 
@@ -514,29 +470,31 @@ void FighterCommonState(Fighter *f)
 // --- Motion, landing and walls -------------------------------------------------------------------
 
 // A fighter that steps down small drops; a landing ends a running move.
-static void StepDown(Fighter *f)
+// True when it stands on its floor.
+static bool StepDown(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
+    const FighterFamily *family = f->family;
     bool airborne = e->flags & OBJ_AIRBORNE;
-    int32_t reach = airborne ? 0 : f->family->stepDown << 12;
+    int32_t reach = airborne ? 0 : family->stepDown << 12;
     if (e->y - reach <= e->floorHeight && !(e->collision & 0xA000)) {
         e->y = e->floorHeight;
         e->vy = 0;
         e->flags &= ~OBJ_AIRBORNE;
         if (airborne && !(e->flags & OBJ_ACTING) && e->aiTimer) e->aiTimer = 0;
-    } else if (!airborne && f->family->stepDownMarksFall) {
+        return true;
+    }
+    if (!airborne && family->stepDownMarksFall && (!family->stepDownSkipsWall || e->y > e->floorHeight)) {
         e->flags |= OBJ_AIRBORNE;
     }
+    return false;
 }
 
 // True when the fighter came down this frame (the wall step waits).
 static bool Land(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    if (f->family->stepDown) {
-        StepDown(f);
-        return false;
-    }
+    if (f->family->stepDown) return StepDown(f) && f->family->stepDownSkipsWall;
     int32_t floor = f->family->hover.floor ? e->*f->family->hover.floor : e->floorHeight;
     if (e->y <= floor && !(e->collision & 0x8000)) {
         bool wasAirborne = e->flags & OBJ_AIRBORNE;
@@ -578,6 +536,7 @@ static void MeetWall(Fighter *f)
         e->busy = 0;
         e->scaleZ = 4096;
         if (family->airWallEndsAttack) e->flags &= ~OBJ_ACTING;
+        if (family->airWall) family->airWall(f);
         return;
     }
     if (family->wallReaction) {
@@ -887,7 +846,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
-        if (family->hovering) SetUpHover(enemy);
+        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy);
     }
     if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
@@ -899,16 +858,18 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     if (family->hovering) enemy->flags &= ~OBJ_AIRBORNE;
 
     GetActorRecords(enemy, &f.combat, &f.entry, &f.kind);
-    int32_t distance;
-    GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
+    if (!family->readings || !family->readings(&f)) {
+        int32_t distance;
+        GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
+        // Hovering fighters measure in the plane, walkers with the height.
+        const ObjectRecord *t = enemy->parent;
+        int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
+        if (family->hovering) dy = 0;
+        f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
+    }
     if (family->afterTargetVector) family->afterTargetVector(&f);
     f.composure = 64 - f.pressure;
     if (!family->keepsGuardFlags) EnemyCancelGuardFlags(enemy, f.status);
-    // Hovering fighters measure in the plane, walkers with the height.
-    const ObjectRecord *t = enemy->parent;
-    int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
-    if (family->hovering) dy = 0;
-    f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
 
     if (f.multiplier != 0) {
         EnemyAnimate(enemy);
@@ -938,7 +899,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     ResolveGroundCollision(enemy);
     if (family->afterCollision) family->afterCollision(&f);
     uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
-    if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
+    if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0) | family->collisionCleared;
     enemy->collision &= ~cleared;
     if (family->sectionWalls) MarkOtherSection(enemy);
     if (family->hoversFree) {

@@ -290,7 +290,8 @@ static const FullPressureFighter Charging = {{
     0, 0, 0, 100, false, ChargingBlow, ChargingAction, Choose, nullptr, nullptr, {0, 1, 1, 1, 1},
     false, {}, 0, 0, 0, 0, 0, nullptr, false, 0, false, nullptr, nullptr, nullptr, nullptr, nullptr,
     false, false, false, nullptr, nullptr, 0, false, 0, false, false, false, false, 0, false,
-    0, false, false, 0, nullptr, false, FullPressure, nullptr, nullptr, nullptr, nullptr, 45056,
+    0, false, false, 0, nullptr, false, false, nullptr, false, nullptr, nullptr, nullptr,
+    FullPressure, nullptr, nullptr, nullptr, 45056,
 }, 7, 1024, 50, 100, 85, 70, ChooseCharge};
 
 static const FullPressureFighter Combo = {{
@@ -298,7 +299,8 @@ static const FullPressureFighter Combo = {{
     0, 0, 0, 100, false, DoubleSwingBlow, ComboAction, Choose, nullptr, nullptr, {0, 1, 1, 1, 1},
     false, {}, 0, 0, 0, 0, 0, nullptr, false, 0, false, nullptr, nullptr, nullptr, nullptr, nullptr,
     false, false, false, nullptr, nullptr, 0, false, 0, false, false, false, false, 0, false,
-    0, false, false, 0, nullptr, false, FullPressure, nullptr, nullptr, nullptr, nullptr, 69632,
+    0, false, false, 0, nullptr, false, false, nullptr, false, nullptr, nullptr, nullptr,
+    FullPressure, nullptr, nullptr, nullptr, 69632,
 }, 3, 1280, 75, 60, 100, 65, ChooseCloser};
 
 void ChargingFighterEnemy(ObjectRecord *enemy) { RunFighter(enemy, &Charging.family); }

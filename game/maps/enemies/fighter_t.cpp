@@ -12,6 +12,7 @@
 #include "maps/enemies/enemies.h"
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
+#include "maps/enemies/fighter_hovering.h"
 #include "maps/mapobjects/map_objects.h"
 
 enum {
@@ -65,23 +66,9 @@ static void PullToQuarry(ObjectRecord *e, int32_t over, int shift)
     e->y += (e->parent->y + over * UNIT - e->y) >> shift;
 }
 
-// The strike follows the quarry's height; then the common attack.
-static void Strike(Fighter *f)
-{
-    ObjectRecord *e = f->enemy;
-    if (FarBelowQuarry(e)) {
-        e->aiTimer = 0;
-        e->flags &= ~OBJ_ACTING;
-    } else {
-        PullToQuarry(e, 40, 2);
-    }
-    FighterCommonState(f);
-}
-
-// Rise 200 units over the floor, dive at the quarry's height for
-// (variant + 2) × 10 frames, then glide to a stop.
-static bool DiveEnds(const ObjectRecord *e) { return e->state == (e->work22 + 2) * 10; }
-static const RisingDive Dive = {&ObjectRecord::floor2Height, 3, 6, false, DIVE_SPEED, 20 * UNIT, 128, DiveEnds};
+// Rise 200 units over the floor, dive at the quarry's height, 20 units
+// over it, for (variant + 2) × 10 frames, then glide to a stop.
+static const HoverDive Dive = {1, 3, 6, false, false, {2, 128}, DIVE_SPEED, 20, &ObjectRecord::floor2Height};
 
 // Sink onto the floor (at least twice 3 units a frame near it), then rest
 // in animation 5 until the timer runs out or, with the quarry away, a
@@ -174,8 +161,8 @@ static bool Action(Fighter *f)
         return true;
     }
     case REST: Rest(f); return true;
-    case STRIKE: Strike(f); return true;
-    case RISE: RiseAndDive(f, Dive); return true;
+    case STRIKE: HoverStrike(f, e->parent, true, false); return true;
+    case RISE: DiveState(f, Dive, (e->work22 + 2) * 10 - 1); return true;
     case SWARM: Swarm(f); return true;
     case CAST: Cast(f); return true;
     }
@@ -277,7 +264,8 @@ static const FighterFamily FamilyT = {
     true, {140, 180, 50, 60, BobHeld, &ObjectRecord::floorHeight, &ObjectRecord::floor2Height},
     0, 0, 0, 0, 0, nullptr, false, CAST, false, nullptr, nullptr, nullptr, nullptr, FrameStart,
     false, false, false, nullptr, nullptr, 0, false, 0, false, false, false, false, 0, false,
-    0, false, false, 0, nullptr, false, nullptr, nullptr, nullptr, AfterCollision, SpeedBonus,
+    0, false, false, 0, nullptr, false, false, nullptr, false, nullptr, AfterCollision, nullptr,
+    nullptr, nullptr, nullptr, SpeedBonus,
 };
 
 void FighterEnemyT(ObjectRecord *enemy) { RunFighter(enemy, &FamilyT); }

@@ -139,7 +139,8 @@ static const FighterFamily FamilyW = {
     5, 6, 9, 250, false, Blow, Action, Choose, nullptr, PickSpell, {0, 1, 1, 1, 1},
     false, {}, 0, 0, 0, 0, 0, nullptr, false, 0, false, nullptr, FirstFrame, Bob,
     nullptr, nullptr, false, false, false, nullptr, nullptr, 0, false, 0, false, false, false, false, 0, false,
-    0, false, false, 0, nullptr, false, nullptr, Motion, Floating,
+    0, false, false, 0, nullptr, false, false, nullptr, false, nullptr, nullptr, nullptr,
+    nullptr, Motion, Floating,
 };
 
 void FighterEnemyW(ObjectRecord *enemy) { RunFighter(enemy, &FamilyW); }
