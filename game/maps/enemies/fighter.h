@@ -58,7 +58,8 @@ struct PressureRate {
     int16_t perPressure, base;
 };
 
-// The animation each common state plays.
+// The animation each common state plays (negative: the state keeps the
+// one playing).
 struct FighterAnimations {
     int16_t wait, turn, approach, strafe, backOff;
 };
@@ -74,6 +75,8 @@ struct FighterHover {
     // The quarry's floor word a high flyer's base height follows (null:
     // floor2Height).
     int32_t ObjectRecord::*quarryFloor;
+    // The floor word a low flyer bobs over and lands on (null: floorHeight).
+    int32_t ObjectRecord::*floor;
 };
 
 typedef void (*FighterAction)(Fighter *f);
@@ -152,6 +155,11 @@ struct FighterFamily {
     bool (*readings)(Fighter *f);
     FighterAction afterCollision;   // right after the collision, before its bits are cleared
     int32_t (*strafeSpeed)(const Fighter *f);   // null: 144 × P + strafeBase
+    FighterAction afterTargetVector;   // right after the target vector, before C is taken
+    FighterAction motion;         // instead of the frame's motion step
+    bool (*floating)(const Fighter *f);   // while true the landing marks no fall
+    int32_t (*speedBonus)(const Fighter *f);   // added to the approach and strafe bases
+    int32_t jumpSpeed;            // the jump's forward speed (0: (P + 256) × 64)
     // A hover of the family's own in place of the bob; the set-up keeps no
     // base height.
     FighterAction ownHover = nullptr;
@@ -188,6 +196,14 @@ bool AirStrike(Fighter *f, int chance);
 void SpecialAttack(Fighter *f, int16_t animation, int16_t frame, int16_t type);
 // The cast (AI state 10 or castState): the glow, the charge, the release.
 void FighterCast(Fighter *f);
+// The frame's own run of the common states (and the cast), for a family
+// that wraps one.
+void FighterCommonState(Fighter *f);
+// The summon (family I's second form, W): animation 3 once, dropped while
+// a pool-1 child of its own or another enemy's summon runs, given up
+// beyond 1000 units; at frame 9 the pool-1 `type` inheriting the quarry
+// (stoodOn) and, for the call, the gravity word `childGravity` sets.
+void SummonState(Fighter *f, int16_t type, void (*childGravity)(ObjectRecord *e));
 // An active pool-1 record whose parent is this enemy.
 bool HasPool1Child(const ObjectRecord *enemy);
 // Another active enemy in the AI state.
@@ -229,6 +245,13 @@ void FarSpecialOrApproach(Fighter *f);
 // The far band of hovering fighters: under 50 an approach to 100 when the
 // roll is under 2P + 10, else a far wait; a strafe under 75; else nothing.
 void ChooseHoverFar(Fighter *f);
+// The summon's first frame: false (and the AI timer 0) while a pool-1
+// child of its own or another enemy in the same AI state is active; else
+// animation 3 once from frame 0, standing.
+bool StartSummon(Fighter *f);
+// The near band of hovering fighters: under 50 a turn unless engaged, a
+// blow under 30, else a hold; a strafe under 70; else `high`.
+void ChooseHoverNear(Fighter *f, FighterAction high);
 // AI state 9: turn toward a heading drawn at its start, then back off.
 void RandomTurn(Fighter *f);
 // The near band: under 50 a turn unless engaged, a blow under 30, else
@@ -254,6 +277,10 @@ void ChooseHoverHold(Fighter *f);   // a hold of C / 2 + 10 frames, to 2P + 80
 void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
 // Under 2P + 10 an approach to 100, else a far wait.
 void ChooseFarLow(Fighter *f);
+// A charge's blow at half power: a member it leaves standing is thrown
+// along the heading at (forward speed >> throwShift) and up, and the
+// impact (pool-1 type 57) spawned.
+void ThrowingBlow(Fighter *f, const AttackShape *shape, int throwShift);
 // A landed blow at full power: hit timer 16, the hit flag, the blow's sound.
 void LandBlow(Fighter *f, ObjectRecord *member);
 

@@ -7,29 +7,10 @@
 #include "maps/enemies/enemy_routines.h"
 #include "maps/enemies/fighter.h"
 
-enum { WAVE = 10, COMBO = 12, CHARGE = 13, IMPACT_TYPE = 57, GROUND_WAVE_TYPE = 54, BURST_TYPE = 75, WAVE_FRAME = 8 };
-enum : int32_t { CHARGE_STEP = 20480, CHARGE_END = 40960, THROW_SPEED = 0x18000 };
+enum { WAVE = 10, COMBO = 12, CHARGE = 13, GROUND_WAVE_TYPE = 54, BURST_TYPE = 75, WAVE_FRAME = 8 };
+enum : int32_t { CHARGE_STEP = 20480, CHARGE_END = 40960 };
 
 static const AttackShape ChargeShape = {0, 0, 80, 100, 0, 100};
-
-// The charge strikes at half power and throws a member it leaves alive
-// along its heading, at its speed.
-static void ChargeBlow(Fighter *f)
-{
-    ObjectRecord *e = f->enemy;
-    ObjectRecord *member = FighterSearch(f, &ChargeShape);
-    if (!member) return;
-    member->hitTimer = 16;
-    member->flags |= OBJ_HIT;
-    StrikeMember(f, member, HALF_POWER);
-    if (!(member->flags & OBJ_KNOCKED_OUT)) {
-        SpawnPool1Object(e, IMPACT_TYPE, 0, -1);
-        member->flags |= OBJ_AIRBORNE;
-        member->vx = rsin(e->rotY) * (e->work92 >> 13);
-        member->vy = THROW_SPEED;
-        member->vz = rcos(e->rotY) * (e->work92 >> 13);
-    }
-}
 
 static void Blow(Fighter *f)
 {
@@ -44,7 +25,7 @@ static void Blow(Fighter *f)
     }
     switch (e->aiState) {
     case COMBO: ComboBlow(f, false); break;
-    case CHARGE: ChargeBlow(f); break;
+    case CHARGE: ThrowingBlow(f, &ChargeShape, 13); break;
     default: BasicBlowCheck(f); break;
     }
 }

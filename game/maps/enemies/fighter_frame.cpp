@@ -123,6 +123,26 @@ void LandBlow(Fighter *f, ObjectRecord *member)
     StrikeMember(f, member, FULL_POWER);
 }
 
+enum { IMPACT_TYPE = 57 };
+enum : int32_t { THROW_SPEED = 0x18000 };
+
+void ThrowingBlow(Fighter *f, const AttackShape *shape, int throwShift)
+{
+    ObjectRecord *e = f->enemy;
+    ObjectRecord *member = FighterSearch(f, shape);
+    if (!member) return;
+    member->hitTimer = 16;
+    member->flags |= OBJ_HIT;
+    StrikeMember(f, member, HALF_POWER);
+    if (!(member->flags & OBJ_KNOCKED_OUT)) {
+        SpawnPool1Object(e, IMPACT_TYPE, 0, -1);
+        member->flags |= OBJ_AIRBORNE;
+        member->vx = rsin(e->rotY) * (e->work92 >> throwShift);
+        member->vy = THROW_SPEED;
+        member->vz = rcos(e->rotY) * (e->work92 >> throwShift);
+    }
+}
+
 void BasicBlowCheck(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -160,11 +180,17 @@ void SpecialAttack(Fighter *f, int16_t animation, int16_t frame, int16_t type)
 
 // --- States ------------------------------------------------------------------------------------
 
+// A common state's animation, looping from frame 0; none keeps the one playing.
+static void StateAnimation(ObjectRecord *e, int16_t animation)
+{
+    if (animation >= 0) PlayAnimation(e, animation, 0, true);
+}
+
 static void Wait(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.wait, 0, true);
+        StateAnimation(e, f->family->animations.wait);
         e->busy = 1;
         e->work92 = 0;
     }
@@ -180,7 +206,7 @@ static void Turn(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.turn, 0, true);
+        StateAnimation(e, f->family->animations.turn);
         e->busy = 1;
     }
     int32_t window = f->family->turnWindow;
@@ -192,12 +218,14 @@ static void Turn(Fighter *f)
     e->work92 = f->family->turnSpeed;
 }
 
+static int32_t SpeedBonus(const Fighter *f) { return f->family->speedBonus ? f->family->speedBonus(f) : 0; }
+
 static void StartApproach(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    PlayAnimation(e, f->family->animations.approach, 0, true);
+    StateAnimation(e, f->family->animations.approach);
     e->busy = 1;
-    e->work92 = 144 * f->pressure + f->family->approachBase;
+    e->work92 = 144 * f->pressure + f->family->approachBase + SpeedBonus(f);
 }
 
 static void Approach(Fighter *f)
@@ -222,7 +250,8 @@ static void Strafe(Fighter *f)
     ObjectRecord *e = f->enemy;
     if (e->busy == 1) {
         CountDown(e);
-        int32_t speed = f->family->strafeSpeed ? f->family->strafeSpeed(f) : 144 * f->pressure + f->family->strafeBase;
+        int32_t speed = f->family->strafeSpeed ? f->family->strafeSpeed(f)
+                                               : 144 * f->pressure + f->family->strafeBase + SpeedBonus(f);
         int32_t s = f->multiplier * speed >> 12;
         e->x += s * rsin(e->state) >> 12;
         e->z += s * rcos(e->state) >> 12;
@@ -230,7 +259,7 @@ static void Strafe(Fighter *f)
         Steer(f, Rate(f, f->family->strafeTurn));
     }
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.strafe, 0, true);
+        StateAnimation(e, f->family->animations.strafe);
         e->busy = 1;
     }
 }
@@ -245,7 +274,7 @@ static void Jump(Fighter *f)
             PlayAnimation(e, f->family->jumpAnimation, 0, false);
             // The forward speed stays: the motion carries the jump on
             // along the heading too.
-            e->work92 = (f->pressure + 256) * 64;
+            e->work92 = f->family->jumpSpeed ? f->family->jumpSpeed : (f->pressure + 256) * 64;
             int32_t step = f->multiplier * e->work92 >> 12;
             e->vx += step * rsin(e->state) >> 12;
             e->vz += step * rcos(e->state) >> 12;
@@ -268,7 +297,7 @@ static void BackOff(Fighter *f)
         }
     }
     if (e->busy == 0) {
-        PlayAnimation(e, f->family->animations.backOff, 0, true);
+        StateAnimation(e, f->family->animations.backOff);
         e->busy = 1;
         int32_t divisor = f->family->backOffDivisor;
         e->work92 = f->family->backOffSpeed ? f->family->backOffSpeed(f)
@@ -345,6 +374,45 @@ void FighterCast(Fighter *f)
     }
 }
 
+enum { SUMMON_FRAME = 9, SUMMON_REACH = 1000 };
+
+bool StartSummon(Fighter *f)
+{
+    ObjectRecord *e = f->enemy;
+    if (HasPool1Child(e) || OtherEnemyInState(e, e->aiState)) {
+        e->aiTimer = 0;
+        return false;
+    }
+    PlayAnimation(e, 3, 0, false);
+    e->flags &= ~OBJ_ANIMATION_DONE;
+    e->busy = 1;
+    e->work92 = 0;
+    return true;
+}
+
+void SummonState(Fighter *f, int16_t type, void (*childGravity)(ObjectRecord *e))
+{
+    ObjectRecord *e = f->enemy;
+    if (e->busy == 0) {
+        StartSummon(f);
+        return;
+    }
+    if (f->distance > SUMMON_REACH) {
+        e->aiTimer = 0;
+        return;
+    }
+    if (e->frame == SUMMON_FRAME) {
+        // The summoned object takes its quarry from stoodOn and whatever
+        // the gravity word says, both copied from this record.
+        int16_t gravity = e->gravity;
+        childGravity(e);
+        e->stoodOn = e->parent;
+        SpawnPool1Object(e, type, 0, -1);
+        e->gravity = gravity;
+    }
+    if (e->flags & OBJ_ANIMATION_DONE) e->aiTimer = 0;
+}
+
 void ComboState(ObjectRecord *e, int16_t secondSwingFrame, int16_t secondSwing)
 {
     if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
@@ -369,7 +437,7 @@ void RandomTurn(Fighter *f)
     if (e->busy == 0) {
         e->rotY &= 0xFFF;
         e->state = (int16_t)(GameRandom() % 4096);
-        PlayAnimation(e, f->family->animations.wait, 0, true);
+        StateAnimation(e, f->family->animations.wait);
         e->busy = 1;
     }
     e->rotY += (e->state - e->rotY) >> 3;
@@ -382,7 +450,7 @@ void RandomTurn(Fighter *f)
 
 static uint8_t CastState(const FighterFamily *family) { return family->castState ? family->castState : FIGHTER_CAST; }
 
-static void CommonState(Fighter *f)
+void FighterCommonState(Fighter *f)
 {
     if (f->enemy->aiState == CastState(f->family)) {
         if (f->family->spell) FighterCast(f);
@@ -427,14 +495,16 @@ static bool Land(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     if (f->family->stepDown) return StepDown(f) && f->family->stepDownSkipsWall;
-    if (e->y <= e->floorHeight && !(e->collision & 0x8000)) {
+    int32_t floor = f->family->hover.floor ? e->*f->family->hover.floor : e->floorHeight;
+    if (e->y <= floor && !(e->collision & 0x8000)) {
         bool wasAirborne = e->flags & OBJ_AIRBORNE;
-        e->y = e->floorHeight;
+        e->y = floor;
         e->vy = 0;
         e->flags &= ~OBJ_AIRBORNE;
         return wasAirborne && !f->family->hovering;
     }
-    if (!(e->flags & OBJ_AIRBORNE) && e->y > e->floorHeight && !f->family->hovering) e->flags |= OBJ_AIRBORNE;
+    bool floats = f->family->hovering || (f->family->floating && f->family->floating(f));
+    if (!(e->flags & OBJ_AIRBORNE) && e->y > floor && !floats) e->flags |= OBJ_AIRBORNE;
     return false;
 }
 
@@ -525,7 +595,7 @@ static void Bob(Fighter *f)
     bool high = e->flags & HIGH_FLYER;
     if (!hover.held || !hover.held(f)) {
         e->work20 = (int16_t)((e->work20 + GameRandom() % 50 + hover.step) & 0xFFF);
-        int32_t base = high ? e->work72 : e->floorHeight;
+        int32_t base = high ? e->work72 : hover.floor ? e->*hover.floor : e->floorHeight;
         int32_t height = (high ? hover.highFlyerHeight : hover.height) * UNIT;
         e->y += (base + rsin(e->work20) * hover.amplitude + height - e->y) >> 3;
     }
@@ -668,6 +738,31 @@ void ChooseHoverFar(Fighter *f)
     }
 }
 
+// The near band's low rolls: a turn unless engaged, a blow under 30,
+// else `close`.
+static void ChooseBlowOr(Fighter *f, FighterAction close)
+{
+    if (!Engaged(f)) {
+        ChooseTurn(f);
+    } else if (f->roll < 30) {
+        ChooseAttack(f);
+    } else {
+        close(f);
+    }
+}
+
+void ChooseHoverNear(Fighter *f, FighterAction high)
+{
+    int32_t r = f->roll;
+    if (r < 50) {
+        ChooseBlowOr(f, ChooseHold);
+    } else if (r < 70) {
+        ChooseStrafe(f);
+    } else {
+        high(f);
+    }
+}
+
 void ChooseInFront(Fighter *f, uint8_t state)
 {
     if (InFront(f)) {
@@ -681,13 +776,7 @@ void ChooseNear(Fighter *f, FighterAction close, FighterAction leap, FighterActi
 {
     int32_t r = f->roll;
     if (r < 50) {
-        if (!Engaged(f)) {
-            ChooseTurn(f);
-        } else if (r < 30) {
-            ChooseAttack(f);
-        } else {
-            close(f);
-        }
+        ChooseBlowOr(f, close);
     } else if (r >= 60 && r < 70 && f->distance > f->pressure + 100) {
         leap(f);
     } else {
@@ -778,6 +867,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         if (family->hovering) dy = 0;
         f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
     }
+    if (family->afterTargetVector) family->afterTargetVector(&f);
     f.composure = 64 - f.pressure;
     if (!family->keepsGuardFlags) EnemyCancelGuardFlags(enemy, f.status);
 
@@ -795,7 +885,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         } else {
             BasicBlowCheck(&f);
         }
-        if (!family->action || !family->action(&f)) CommonState(&f);
+        if (!family->action || !family->action(&f)) FighterCommonState(&f);
         if (family->afterAction) family->afterAction(&f);
         if (family->ownHover) {
             family->ownHover(&f);
@@ -803,7 +893,9 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
             Bob(&f);
         }
     }
-    if (family->hovering) {
+    if (family->motion) {
+        family->motion(&f);
+    } else if (family->hovering) {
         EnemyMoveStep(enemy, f.multiplier);
     } else {
         EnemyMoveStepGravity(enemy, f.multiplier);

@@ -44,7 +44,7 @@ void DiveState(Fighter *f, const HoverDive &dive, int32_t frames)
     case 1: {
         int32_t before = e->y;
         e->y += RISE;
-        if ((e->y - e->floorHeight) >> 12 > DIVE_HEIGHT) {
+        if ((e->y - e->*(dive.floor ? dive.floor : &ObjectRecord::floorHeight)) >> 12 > DIVE_HEIGHT) {
             e->busy = 2;
             e->state = 0;
             PlayAnimation(e, dive.swoop, dive.swoopFrame, dive.swoopLoops);

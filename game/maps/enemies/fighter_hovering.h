@@ -22,6 +22,7 @@ struct HoverDive {
     bool swoopLoops, abortsRising;
     PressureRate steer;
     int32_t speed, over;
+    int32_t ObjectRecord::*floor;   // the rise's floor word (null: floorHeight)
 };
 void DiveState(Fighter *f, const HoverDive &dive, int32_t frames);
 

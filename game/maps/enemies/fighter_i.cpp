@@ -10,7 +10,7 @@
 #include "maps/enemies/fighter.h"
 #include "base/pools.h"
 
-enum { SUMMONING = 12, SUMMON_TYPE = 223, SUMMON_FRAME = 9, SUMMON_REACH = 1000, OTHER_SPELL = 0x0020 };
+enum { SUMMONING = 12, SUMMON_TYPE = 223, OTHER_SPELL = 0x0020 };
 
 static const uint16_t FirstListA[] = {0x0008, 0x000B, 0x0201, 0x0202};
 static const uint16_t FirstListB[] = {0x020D, 0x020C, 0x0015};
@@ -31,41 +31,17 @@ static uint16_t PickSpell(Fighter *f)
     return OTHER_SPELL;
 }
 
-static void Summon(Fighter *f)
+// The summoned object takes its kind from the gravity word.
+static void ChildGravity(ObjectRecord *e)
 {
-    ObjectRecord *e = f->enemy;
-    if (e->busy == 0) {
-        if (HasPool1Child(e) || OtherEnemyInState(e, SUMMONING)) {
-            e->aiTimer = 0;
-            return;
-        }
-        PlayAnimation(e, 3, 0, false);
-        e->flags &= ~OBJ_ANIMATION_DONE;
-        e->busy = 1;
-        e->work92 = 0;
-        return;
-    }
-    if (f->distance > SUMMON_REACH) {
-        e->aiTimer = 0;
-        return;
-    }
-    if (e->frame == SUMMON_FRAME) {
-        // The summoned object takes its kind from the gravity word and its
-        // quarry from stoodOn, both copied from this record.
-        int16_t gravity = e->gravity;
-        if (e->work22 == 0) e->gravity = (int16_t)(GameRandom() % 2 * 2);
-        if (e->work22 == 1) e->gravity = (int16_t)(GameRandom() % 2 + 1);
-        e->stoodOn = e->parent;
-        SpawnPool1Object(e, SUMMON_TYPE, 0, -1);
-        e->gravity = gravity;
-    }
-    if (e->flags & OBJ_ANIMATION_DONE) e->aiTimer = 0;
+    if (e->work22 == 0) e->gravity = (int16_t)(GameRandom() % 2 * 2);
+    if (e->work22 == 1) e->gravity = (int16_t)(GameRandom() % 2 + 1);
 }
 
 static bool Action(Fighter *f)
 {
     if (f->enemy->aiState == SUMMONING && SecondForm(f)) {
-        Summon(f);
+        SummonState(f, SUMMON_TYPE, ChildGravity);
         return true;
     }
     return false;

@@ -86,21 +86,7 @@ static void Choose(Fighter *f, int band)
 {
     int32_t r = f->roll;
     switch (band) {
-    case FIGHTER_NEAR:
-        if (r < 50) {
-            if (!Engaged(f)) {
-                ChooseTurn(f);
-            } else if (r < 30) {
-                ChooseAttack(f);
-            } else {
-                ChooseHold(f);
-            }
-        } else if (r < 70) {
-            ChooseStrafe(f);
-        } else {
-            CastOrHold(f);
-        }
-        break;
+    case FIGHTER_NEAR: ChooseHoverNear(f, CastOrHold); break;
     case FIGHTER_MIDDLE:
         if (r < 20) {
             ChooseInFront(f, FIGHTER_CAST);

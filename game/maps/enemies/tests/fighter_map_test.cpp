@@ -4,6 +4,7 @@
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "base/combat_record.h"
+#include "base/globals.h"
 #include "base/objects.h"
 #include "base/party_records.h"
 #include "field/collision.h"
@@ -106,4 +107,29 @@ TEST_F(FightersOnAMap, AFamilyUFighterRunsUpAndStrikes)
     }
     EXPECT_FALSE(fighter->flags & OBJ_AIRBORNE);
     EXPECT_EQ(fighter->y, 16 << 12);
+}
+
+// Map set 16 (area 6, map 5: one layer, the floor at 16) runs family T as
+// type 3, which there searches the faces under it on every frame: a low
+// flyer (variant word 10) keeps the floor under it as its floor2Height
+// and bobs 140 ± 60 units over it.
+TEST_F(FightersOnAMap, AFamilyTFighterHoversOverTheOneLayerFloor)
+{
+    KitReset();
+    ASSERT_TRUE(KitLoadMap(16));
+    ASSERT_EQ(CurrentArea, 6);
+    ASSERT_EQ(CurrentMap, 5);
+    ObjectRecord *member = KitPlaceMember(0, 1, 100, 10, 0, 16, 0, 0);
+    ObjectRecord *fighter = KitPlaceEnemy(0, 0, 100, 0, 16, 400);
+    fighter->type = 3;
+    fighter->work22 = 10;
+    fighter->parent = member;
+    fighter->aiState = 0, fighter->busy = 1, fighter->aiTimer = 255, fighter->state = 0;
+    for (int frame = 0; frame < 60; frame++) {
+        KitRunFrames(1);
+        ASSERT_EQ(fighter->floor2Height, 16 << 12) << frame;
+    }
+    EXPECT_FALSE(fighter->flags & HIGH_FLYER);
+    EXPECT_GE(fighter->y, (16 + 80) << 12);
+    EXPECT_LE(fighter->y, (16 + 200) << 12);
 }
