@@ -74,6 +74,8 @@ struct FighterHover {
     // The quarry's floor word a high flyer's base height follows (null:
     // floor2Height).
     int32_t ObjectRecord::*quarryFloor;
+    int16_t stepSpread;           // the step's random part is rand() % stepSpread (0: 50)
+    bool alwaysHigh;              // a high flyer whatever its variant word
 };
 
 typedef void (*FighterAction)(Fighter *f);
@@ -142,6 +144,8 @@ struct FighterFamily {
     uint8_t backOffState;         // the AI state a wall backs off into (0: 7)
     FighterAction wallReaction;   // instead of the back-off when a wall stops it
     bool choiceKeepsBusy;         // the choice leaves the step within the state
+    int16_t wallBackOffLimit;     // the back-off's distance limit after a wall (0: 80)
+    bool farTakesNoRoll;          // the far band's choice draws no roll (roll -1)
 };
 
 // One frame of a fighter.

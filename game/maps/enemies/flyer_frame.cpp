@@ -33,6 +33,8 @@ void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family)
             } else {
                 family->attack(&m);
             }
+        } else if (family->cast && (enemy->flags & MOVER_CASTING) && !(enemy->flags & OBJ_GUARDING)) {
+            family->cast(&m);
         } else if (!(enemy->flags & HOLDS_STILL) && enemy->aiState <= 3) {
             family->state(&m);
         }

@@ -16,9 +16,9 @@
 enum { CLOSE = 300, THROW = 30, VOLUME = 6144 };
 enum : int32_t { HOVER = 0xC8000, HOVER_D = 0x82000 };
 
-// --- Shared movement states ------------------------------------------------------------------------
+// --- Movement states the flyers share -------------------------------------------------------------
 
-static void Hover(Mover *m)
+void FlyerIdle(Mover *m)
 {
     if (m->distance < CLOSE) {
         m->enemy->aiTimer = 0;
@@ -28,13 +28,13 @@ static void Hover(Mover *m)
     }
 }
 
-static void Turn(Mover *m, int32_t step)
+void FlyerTurn(Mover *m, int32_t step)
 {
     if (TurnBy(m->enemy, m->angle, step)) m->enemy->aiTimer = 0;
     DecaySpeed(m->enemy);
 }
 
-static void Approach(Mover *m, int32_t stop, int32_t step, int32_t speed)
+void FlyerApproach(Mover *m, int32_t stop, int32_t step, int32_t speed)
 {
     if (m->distance < stop) {
         m->enemy->aiTimer = 0;
@@ -97,9 +97,9 @@ static void StateAE(Mover *m, int16_t wanted, bool animates)
     int32_t step = (m->pressure >> 2) + 56;
     if (animates) SetAnimation(e, e->aiState == 0 ? 0 : 1);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, CLOSE, step, (m->pressure + 416) * 128); break;
+    case 0: FlyerIdle(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, CLOSE, step, (m->pressure + 416) * 128); break;
     default:
         CountDownTimer(e);
         ApproachSpeed(e, (m->pressure + 320) * 128);
@@ -180,9 +180,9 @@ static void StateB(Mover *m)
     int32_t step = 2 * m->pressure + 128;
     SetAnimation(e, e->aiState == 0 ? 0 : 1);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, e->state, step, (m->pressure + 512) * 128); break;
+    case 0: FlyerIdle(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, e->state, step, (m->pressure + 512) * 128); break;
     default:
         if (e->aiTimer == 2) {
             e->work92 = (m->boldness + 288) * 256;
@@ -266,9 +266,9 @@ static void StateC(Mover *m)
     int32_t step = (m->pressure >> 2) + 56;
     SetAnimation(e, e->aiState == 2 ? 1 : 0);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, step); break;
-    case 2: Approach(m, CLOSE, step, (m->pressure + 416) * 128); break;
+    case 0: FlyerIdle(m); break;
+    case 1: FlyerTurn(m, step); break;
+    case 2: FlyerApproach(m, CLOSE, step, (m->pressure + 416) * 128); break;
     default: Dash(m, (m->pressure + 64) * 128, (m->pressure >> 2) + 64); break;
     }
 }
@@ -370,9 +370,9 @@ static void StateD(Mover *m)
     ObjectRecord *e = m->enemy;
     SetAnimation(e, e->aiState == 2 ? 1 : 0);
     switch (e->aiState) {
-    case 0: Hover(m); break;
-    case 1: Turn(m, 128); break;
-    case 2: Approach(m, CLOSE, 128, 0x10000); break;
+    case 0: FlyerIdle(m); break;
+    case 1: FlyerTurn(m, 128); break;
+    case 2: FlyerApproach(m, CLOSE, 128, 0x10000); break;
     default: Dash(m, 0x4000, 128); break;
     }
     if (e->animation == 1 && e->frame == 9) QueueSoundCue(WingBeatCues, &e->x);

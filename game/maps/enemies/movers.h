@@ -67,6 +67,9 @@ int32_t PlanarSpeed(const ObjectRecord *enemy);
 // died, throws it along `heading` at k units a frame (up at 0x18000 when
 // it stood) and bursts type 57 where it stands.
 ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t heading, int32_t k, bool damage);
+// Unless it died: the member thrown along `heading` at k units a frame (up
+// at 0x18000 when it stood), and type 57 bursting where it stands.
+void ThrowMember(ObjectRecord *enemy, ObjectRecord *member, int32_t heading, int32_t k);
 // ResolveAttack with the kind's attack value halved for the call.
 void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);
 
@@ -151,6 +154,15 @@ void EndBlowOnGround(ObjectRecord *enemy);
 // The spell sequence's start (animation 4, state 3, 0x1000000 and 0x804).
 void StartSpell(Mover *m);
 void PounceChance(Mover *m);
+// The spell sequence, run while 0x800 is set (state 3 to 0): the glow and
+// the pick, the charge (the cast time) turning to the quarry, the cast
+// animation up to the cast frame, then its end.
+struct SpellCast {
+    uint16_t (*pick)(Mover *m);      // row << 8 | entry
+    int16_t castAnimation, castFrame;
+    MoverRate chargeTurn;
+};
+void SpellSequence(Mover *m, const SpellCast &cast);
 // The common hit from `first` to `last` (inclusive) of the animation.
 void BlowBetween(Mover *m, const AttackShape *shape, int16_t first, int16_t last);
 
@@ -173,6 +185,9 @@ struct FlyerFamily {
     bool blockBByVariant;        // A, C: the walkers' reaction when work22 >= 10
     bool pulses;                 // A: the colour follows the bob
     bool heightPauses;           // D: no height control while risen
+    // The spell sequence, while 0x804 is set and the flyer does not guard
+    // (null: such a flyer holds still).
+    void (*cast)(Mover *m);
 };
 
 void RunFlyer(ObjectRecord *enemy, const FlyerFamily *family);
@@ -182,5 +197,13 @@ int32_t ReferenceHeight(const ObjectRecord *enemy);
 void ApproachSpeed(ObjectRecord *enemy, int32_t v);
 void DecaySpeed(ObjectRecord *enemy);
 void CountDownTimer(ObjectRecord *enemy);
+// Movement states of flyers (flyers.cpp).  Idle: the timer runs out at
+// once within 300 units, else counts down as the speed decays.  Turn: to
+// the quarry by `step` a frame (the timer 0 once facing), the speed
+// decaying.  Approach: to `stop` units, turning by `step`, the speed
+// closing on `speed`.
+void FlyerIdle(Mover *m);
+void FlyerTurn(Mover *m, int32_t step);
+void FlyerApproach(Mover *m, int32_t stop, int32_t step, int32_t speed);
 
 #endif

@@ -95,7 +95,7 @@ void StartSpell(Mover *m)
     e->flags |= OBJ_ANIMATION_LOOPS | MOVER_CASTING;
 }
 
-static void SpellStep(Mover *m)
+void SpellSequence(Mover *m, const SpellCast &cast)
 {
     ObjectRecord *e = m->enemy;
     if (m->status & CAST_CANCEL) {
@@ -106,8 +106,7 @@ static void SpellStep(Mover *m)
     switch (e->state) {
     case 3: {
         SpawnPool2Object(e, GLOW_TYPE, 0, 0);
-        // A spell set outside the table reads set (n AND 3).
-        uint16_t spell = FamilyOf(m)->spells[e->work20 & 3][GameRandom() % 3];
+        uint16_t spell = cast.pick(m);
         e->itemTable = (uint8_t)(spell >> 8);
         e->itemEntry = (uint8_t)spell;
         const ItemSpellRecord *record = ItemSpellRecordAt(e->itemTable, e->itemEntry);
@@ -118,13 +117,13 @@ static void SpellStep(Mover *m)
     }
     case 2:
         if (--e->aiTimer == 0) e->state = 1;   // a byte: 0 winds up for 256 frames
-        TurnBy(e, m->angle, 4 * m->pressure + 50);
+        TurnBy(e, m->angle, RateOf(m, cast.chargeTurn));
         break;
     case 1:
-        if (e->animation != CAST_ANIMATION) {
-            PlayAnimationOnce(e, CAST_ANIMATION);
+        if (e->animation != cast.castAnimation) {
+            PlayAnimationOnce(e, cast.castAnimation);
             e->flags &= ~OBJ_GUARD;
-        } else if (e->frame == CAST_FRAME) {
+        } else if (e->frame == cast.castFrame) {
             CastItemEffect(e, e->itemTable, e->itemEntry, -1, -1);
             e->state = 0;
         }
@@ -133,6 +132,15 @@ static void SpellStep(Mover *m)
         if (e->flags & OBJ_ANIMATION_DONE) e->flags &= ~0x800u;
         break;
     }
+}
+
+// A spell set outside the table reads set (n AND 3).
+static uint16_t WalkerSpell(Mover *m) { return FamilyOf(m)->spells[m->enemy->work20 & 3][GameRandom() % 3]; }
+
+static void SpellStep(Mover *m)
+{
+    static const SpellCast Walkers = {WalkerSpell, CAST_ANIMATION, CAST_FRAME, {4, 50}};
+    SpellSequence(m, Walkers);
 }
 
 // --- Blows and decisions ---------------------------------------------------------------------------

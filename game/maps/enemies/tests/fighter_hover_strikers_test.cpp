@@ -1,0 +1,244 @@
+// The hovering striker and charger of area 8 frame by frame: the base
+// height that follows the quarry's floor, the bob, the close attack, the
+// rising charge and its one throw, and the charger's near choice.  Each
+// worked out by hand.
+#include "fighter_trace_fixture.h"
+#include "console/geometry.h"
+
+namespace {
+
+const int32_t U = 4096;
+typedef void (*Routine)(ObjectRecord *);
+
+class HoverStrikers : public FighterBlows {
+protected:
+    // A wait that runs for a long time: no choice in the frames a test runs.
+    void Hold()
+    {
+        enemy->aiState = 0, enemy->aiTimer = 200, enemy->busy = 1, enemy->state = 0;
+    }
+};
+
+}  // namespace
+
+// The base height (work72) takes the quarry's second floor whenever the
+// quarry stands in that floor's unit: standing, jumping, landed again.
+// First frame: the base is where the striker was placed, whatever its
+// variant word.
+TEST_F(HoverStrikers, TheBaseFollowsTheQuarryOnlyWhileItStands)
+{
+    Face(32, 400, 0);
+    member->floor2Height = 999 * U;
+    enemy->workByte = 0;
+    enemy->work22 = 12;
+    enemy->y = 300 * U;
+    Hold();
+    Run(HoveringStrikerEnemy);
+    EXPECT_EQ(enemy->work72, 300 * U);
+    EXPECT_EQ(enemy->work22, 12);
+    EXPECT_TRUE(enemy->flags & HIGH_FLYER);
+
+    struct Step {
+        const char *what;
+        int32_t quarryY, quarryFloor, base;
+    } steps[] = {
+        {"standing", 50 * U + 2048, 50 * U, 50 * U},
+        {"jumping", 90 * U, 50 * U, 50 * U},
+        {"over a higher floor in the air", 90 * U, 70 * U, 50 * U},
+        {"landed on it", 70 * U, 70 * U, 70 * U},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        member->y = s.quarryY, member->floor2Height = s.quarryFloor;
+        Run(HoveringStrikerEnemy);
+        EXPECT_EQ(enemy->work72, s.base);
+    }
+}
+
+// The bob: phase 3896 + (0 % 100) + 200 wraps to 0, and y at the base
+// closes an eighth of the way to 140 units over it: 71680.  The charger
+// bobs the same way.
+TEST_F(HoverStrikers, TheBobStepsByTwoHundredAndMoreAndRisesAnEighth)
+{
+    for (Routine routine : {HoveringStrikerEnemy, HoveringChargerEnemy}) {
+        SetUp();
+        Face(32, 400, 0);
+        member->floor2Height = 999 * U;
+        enemy->work72 = 0, enemy->work20 = 3896;
+        enemy->flags |= HIGH_FLYER;
+        Hold();
+        GameRandomState = Next(0);
+        size_t before = Draws();
+        Run(routine);
+        EXPECT_EQ(enemy->work20, 0);
+        EXPECT_EQ(enemy->y, 71680);
+        EXPECT_EQ(Draws() - before, 1u);
+    }
+}
+
+// The close attack: the striker's animation 6 strikes on its odd frames
+// (hit timer 10, a quarter of the power) and the member's hit timer keeps
+// the next odd frame off; the charger closes on the quarry's height + 20
+// units a quarter a frame and never strikes.
+TEST_F(HoverStrikers, TheCloseAttackStrikesOnOddFramesOrOnlyFollows)
+{
+    Face(32, 2000, 0);
+    enemy->flags |= HIGH_FLYER;
+    enemy->y = enemy->work72 = 0;
+    enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 0;
+    PlayAnimation(enemy, 1, 0, false);
+    enemy->flags |= OBJ_ACTING;
+    GameRandomState = Next(5);   // the timer: 5 % 10 + 10 = 15, counted down at once
+    Run(HoveringStrikerEnemy);
+    EXPECT_EQ(enemy->animation, 6);
+    EXPECT_EQ(enemy->aiTimer, 14);
+    EXPECT_EQ(enemy->y, (20 * U) >> 2);
+    member->z = 100 * U;
+    Run(HoveringStrikerEnemy);   // frame 1 of animation 6
+    ASSERT_EQ(Damage(), 1u);
+    EXPECT_EQ(member->hitTimer, 10);
+    EXPECT_TRUE(member->flags & OBJ_HIT);
+    EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 25));
+    EXPECT_EQ(Lines("sound", "sample 3 pitch 768 volume 6144").size(), 1u);
+    Run(HoveringStrikerEnemy, 2);   // frame 2 (even), frame 3 (the member's hit timer runs)
+    EXPECT_EQ(Damage(), 1u);
+    member->hitTimer = 0;
+    Run(HoveringStrikerEnemy);   // frame 4: even
+    EXPECT_EQ(Damage(), 1u);
+    Run(HoveringStrikerEnemy);   // frame 5
+    EXPECT_EQ(Damage(), 2u);
+    EXPECT_EQ(enemy->aiTimer, 9);
+
+    SetUp();
+    Face(32, 60, 0);
+    member->y = 40 * U;
+    enemy->flags |= HIGH_FLYER;
+    enemy->y = enemy->work72 = 0;
+    enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 0;
+    PlayAnimation(enemy, 3, 0, false);
+    enemy->flags |= OBJ_ACTING;
+    int32_t y = 0;
+    for (int frame = 0; frame < 6; frame++) {
+        Run(HoveringChargerEnemy);
+        y += (60 * U - y) >> 2;
+        EXPECT_EQ(enemy->y, y);
+        member->hitTimer = 0;
+    }
+    EXPECT_EQ(enemy->animation, 3);
+    EXPECT_EQ(Damage(), 0u);
+}
+
+// The striker's rising charge: 0x6000 a frame up to 195 units over its
+// floor, 33 frames at 102400 that strike once (hit timer 30, half the
+// power, the burst 57, the member thrown at 102400 >> 11 = 50 along the
+// heading and up at 0x18000), then an eighth less a frame: 89600, 78400,
+// 68600, 60025, 52522, 45957, 40213, whose unit part 36864 < 36865 ends
+// it.  The charger's climbs to 175 units and ends at 60025 (57344 < 57345).
+TEST_F(HoverStrikers, TheRisingChargeClimbsChargesOnceAndGlidesOut)
+{
+    struct Case {
+        const char *what;
+        Routine routine;
+        int climbFrames, chargeFrames, glideFrames, chargeAnimation;
+    } cases[] = {
+        // 195 units = 798720 = 32.5 × 0x6000: at the 33rd rise.
+        {"striker", HoveringStrikerEnemy, 33, 33, 7, 5},
+        // 175 units = 716800 = 29.2 × 0x6000: at the 30th.
+        {"charger", HoveringChargerEnemy, 30, 20, 4, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, 2000, 0);
+        MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+        member->floor2Height = 999 * U;
+        enemy->flags |= HIGH_FLYER;
+        enemy->y = enemy->work72 = 0;
+        enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 0;
+        Run(c.routine);
+        EXPECT_EQ(enemy->busy, 1);
+        EXPECT_EQ(enemy->work92, 0);
+        Run(c.routine, c.climbFrames - 1);
+        EXPECT_EQ(enemy->busy, 1);
+        EXPECT_EQ(enemy->y, (c.climbFrames - 1) * 0x6000);
+        Run(c.routine);
+        EXPECT_EQ(enemy->busy, 2);
+        EXPECT_EQ(enemy->animation, c.chargeAnimation);
+        EXPECT_TRUE(enemy->flags & OBJ_ACTING);
+        // The member waits in the charge's way, 300 units ahead: met at
+        // full speed.
+        member->z = enemy->z + 300 * U, member->x = enemy->x, member->y = enemy->y;
+        for (int frame = 1; frame <= c.chargeFrames; frame++) {
+            Run(c.routine);
+            EXPECT_EQ(enemy->work92, 102400);
+            member->hitTimer = 0;
+        }
+        EXPECT_EQ(enemy->busy, 3);
+        EXPECT_EQ(Damage(), 1u);
+        EXPECT_EQ(EnemyCombatRecords[1].derived[0], AttackFrom(kind, 50));
+        EXPECT_EQ(Spawns("type 57"), 1u);
+        EXPECT_TRUE(member->flags & OBJ_AIRBORNE);
+        EXPECT_EQ(member->vx, 0);
+        EXPECT_EQ(member->vz, 4096 * 50);
+        EXPECT_EQ(member->vy, 0x18000);
+        const int32_t glide[] = {89600, 78400, 68600, 60025, 52522, 45957, 40213};
+        for (int frame = 0; frame < c.glideFrames; frame++) {
+            Run(c.routine);
+            EXPECT_EQ(enemy->work92, glide[frame]);
+            EXPECT_EQ(enemy->busy, frame < c.glideFrames - 1 ? 3 : 0) << "the last one ends it: a choice";
+        }
+    }
+}
+
+// The throw of a charge's hit, worked alone: straight ahead at 50 × sine
+// and cosine of the heading.
+TEST_F(HoverStrikers, TheChargeThrowsAlongTheHeading)
+{
+    Face(32, 100, 0);
+    MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
+    enemy->flags |= HIGH_FLYER | OBJ_ACTING;
+    enemy->y = enemy->work72 = 0;
+    enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 2, enemy->state = 0;
+    enemy->work92 = 102400;
+    Run(HoveringStrikerEnemy);
+    ASSERT_EQ(Damage(), 1u);
+    EXPECT_EQ(member->hitTimer, 30);
+    EXPECT_EQ(member->vx, 0);
+    EXPECT_EQ(member->vz, 4096 * 50);
+    EXPECT_FALSE(enemy->flags & OBJ_ACTING) << "one hit a charge";
+}
+
+// The charger's near band (member 60 units ahead, P 32): a roll of 10 on
+// line draws once more and, within 100 units, closes in; off line (bearing
+// 1024) it strafes without that draw; 60 strafes (timer and heading drawn);
+// 80 rises to charge.  Draws counted: roll, extra, timer, heading.
+TEST_F(HoverStrikers, TheChargersNearChoice)
+{
+    struct Case {
+        const char *what;
+        int roll, bearing, distance;
+        int state;
+        size_t draws;
+    } cases[] = {
+        {"on line, close", 10, 0, 60, 11, 2},
+        {"on line, 100 away", 10, 0, 100, 3, 4},
+        {"off line", 10, 1024, 60, 3, 3},
+        {"a hold", 40, 0, 60, 0, 3},
+        {"a strafe", 60, 0, 60, 3, 3},
+        {"the charge", 80, 0, 60, 12, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, c.distance, c.bearing);
+        member->floor2Height = 999 * U;
+        enemy->flags |= HIGH_FLYER;
+        enemy->y = enemy->work72 = 0;
+        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
+        GameRandomState = Back(Next(c.roll));   // the bob draws first
+        size_t before = Draws();
+        Run(HoveringChargerEnemy);
+        EXPECT_EQ(enemy->aiState, c.state);
+        EXPECT_EQ(Draws() - before, 1 + c.draws);
+    }
+}

@@ -1,0 +1,2 @@
+// placeholder
+#include "mover_fixture.h"
