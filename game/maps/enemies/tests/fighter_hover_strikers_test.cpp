@@ -102,7 +102,7 @@ TEST_F(HoverStrikers, TheCloseAttackStrikesOnOddFramesOrOnlyFollows)
     EXPECT_EQ(Lines("sound", "sample 3 pitch 768 volume 6144").size(), 1u);
     Run(HoveringStrikerEnemy, 2);   // frame 2 (even), frame 3 (the member's hit timer runs)
     EXPECT_EQ(Damage(), 1u);
-    member->hitTimer = 0;
+    member->hitTimer = 0, member->flags &= ~OBJ_HIT;
     Run(HoveringStrikerEnemy);   // frame 4: even
     EXPECT_EQ(Damage(), 1u);
     Run(HoveringStrikerEnemy);   // frame 5
@@ -122,7 +122,7 @@ TEST_F(HoverStrikers, TheCloseAttackStrikesOnOddFramesOrOnlyFollows)
         Run(HoveringChargerEnemy);
         y += (60 * U - y) >> 2;
         EXPECT_EQ(enemy->y, y);
-        member->hitTimer = 0;
+        member->hitTimer = 0, member->flags &= ~OBJ_HIT;
     }
     EXPECT_EQ(enemy->animation, 3);
     EXPECT_EQ(Damage(), 0u);
@@ -171,7 +171,7 @@ TEST_F(HoverStrikers, TheRisingChargeClimbsChargesOnceAndGlidesOut)
         for (int frame = 1; frame <= c.chargeFrames; frame++) {
             Run(c.routine);
             EXPECT_EQ(enemy->work92, 102400);
-            member->hitTimer = 0;
+            member->hitTimer = 0, member->flags &= ~OBJ_HIT;
         }
         EXPECT_EQ(enemy->busy, 3);
         EXPECT_EQ(Damage(), 1u);

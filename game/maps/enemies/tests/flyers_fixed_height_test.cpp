@@ -21,6 +21,10 @@ protected:
         WithMover::SetUp();
         floor = CollisionMesh;
         CollisionMesh = nullptr;
+        for (ObjectRecord *r : {member, enemy}) {
+            EmptyFaceSlots(r);
+            r->face = nullptr;
+        }
         spells.Install();
         MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
     }
@@ -33,7 +37,7 @@ protected:
     void Fly(int pressure, int distance, int bearing)
     {
         Face(pressure, distance, bearing);
-        Settle();
+        if (CollisionMesh) Settle();
         enemy->y = (int32_t)0xFFE70000;
     }
     // A ram after its dash (parameter 0): animation 2 at `frame`.
@@ -172,7 +176,7 @@ TEST_F(FixedFlyers, TheRamsAndTheirKnockBack)
         EXPECT_EQ(member->vz, c.knocks ? 30 * U : 0);
         EXPECT_EQ(member->vy, c.knocks ? 0x18000 : 0);
         EXPECT_TRUE(enemy->flags & MOVER_CHARGE_HIT);
-        member->hitTimer = 0;
+        member->hitTimer = 0, member->flags &= ~OBJ_HIT;
         Run(c.routine);
         EXPECT_EQ(Lines("damage").size(), 1u) << "once a ram";
     }
