@@ -12,7 +12,7 @@ namespace {
 const int32_t U = 4096;
 
 // The mirror in slot 1 mirrors member 1 (far behind it); member 0, its
-// quarry, stands ahead.  Spell rows 5 and 6 read row 0's records.
+// quarry, stands ahead.  Spell rows 3 to 6 read row 0's records.
 class Mirror : public WithMover {
 protected:
     SpellRows spells;
@@ -22,7 +22,7 @@ protected:
         WithMover::SetUp();
         spells.Install();
         uint32_t *rows = (uint32_t *)(spells.block + SpellRows::ROWS);
-        rows[5] = rows[6] = rows[0];
+        rows[3] = rows[4] = rows[5] = rows[6] = rows[0];
         MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
         mirrored = KitPlaceMember(1, 0, 100, 10, 0, 0, -1500, 0);
         ClearMapObjectFaults();
@@ -43,8 +43,8 @@ protected:
 // shape; the casters cast instead: 4 spell (5, 0) at frame 16, 12 (the
 // second body) at frame 12, 7 and 15 spell (6, 0) at frame 3, with 0x800
 // set on the mirror only for the call (the spell's record keeps it).  A
-// member 22 units ahead is out of reach of the shapes that start 50 units
-// out (classes 5, 6 and 13).
+// member 22 units ahead is out of reach of the shapes that start 40 or 50
+// units out (classes 0, 3, 5, 6, 13 and 14) and within the others.
 TEST_F(Mirror, EachClassStrikesWithItsShapeOrCasts)
 {
     struct Case {
@@ -52,9 +52,9 @@ TEST_F(Mirror, EachClassStrikesWithItsShapeOrCasts)
         int castFrame;   // 0: a blow class
         bool close;      // a member 22 units ahead is struck
     } cases[] = {
-        {0, 0, true},   {1, 0, true},   {2, 0, true},   {3, 0, true},   {4, 16, false}, {5, 0, false},
+        {0, 0, false},  {1, 0, true},   {2, 0, true},   {3, 0, false},   {4, 16, false}, {5, 0, false},
         {6, 0, false},  {7, 3, false},  {8, 0, true},   {9, 0, true},   {10, 0, true},  {11, 0, true},
-        {12, 12, false}, {13, 0, false}, {14, 0, true},  {15, 3, false},
+        {12, 12, false}, {13, 0, false}, {14, 0, false}, {15, 3, false},
     };
     for (const Case &c : cases) {
         for (int distance : {70, 22}) {
