@@ -2,7 +2,8 @@
 // 2000-face floor: 16 of family I and 16 of family Q walking, then 16 of
 // family A and 16 of family C hovering, 8 each of the charging and
 // casting families E, J, R and P, then families I, Q, U, X and V side by
-// side, V's coming out of a backstep (where it may choose again).
+// side, V's coming out of a backstep (where it may choose again), and the
+// hovering fighters and flyers of areas 8 and 9.
 // Target: under 0.5 ms of CPU a frame each; the ground collision's share
 // is measured and shown apart, and the most rounds one of V's choices
 // took.
@@ -59,6 +60,8 @@ int main()
         {"guarding", {FighterEnemyK, FighterEnemyL}, 2, false, 7},
         {"area 5", {FighterEnemyO, FighterEnemyM}, 2, false, 7},
         {"leaping", {FighterEnemyN, FighterEnemyS}, 2, false, 8},
+        {"areas 8 and 9",
+         {HoveringStrikerEnemy, HoveringChargerEnemy, DartingFlyerEnemy, RammingFlyerEnemy, CastingFlyerEnemy}, 5, true, 7},
     };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
