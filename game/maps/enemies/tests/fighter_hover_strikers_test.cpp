@@ -242,3 +242,77 @@ TEST_F(HoverStrikers, TheChargersNearChoice)
         EXPECT_EQ(Draws() - before, 1 + c.draws);
     }
 }
+
+// The striker's choice at P 32 by band and roll (the bob draws first):
+// near, engaged (the cone passes and 60 < the reach draw + 100), a low
+// roll closes in and 30-49 holds; not engaged (quarry behind) it strafes;
+// 70 and more rises to charge when 100 - r < 26, else strafes.  Middle: a
+// low roll charges in front and turns behind, 20-59 approaches to 80,
+// 80 and more holds.  Far: approaches to 100, strafes, turns.
+TEST_F(HoverStrikers, TheStrikersChoice)
+{
+    struct Case {
+        const char *what;
+        int roll, distance, bearing;
+        int state, limit;
+        size_t draws;   // after the bob's
+    } cases[] = {
+        {"near, engaged", 10, 60, 0, 11, -1, 2},
+        {"near, engaged, a hold", 40, 60, 0, 0, -1, 3},
+        {"near, behind", 10, 60, 2048, 3, -1, 3},
+        {"near, the charge", 80, 60, 0, 12, -1, 1},
+        {"near, no chance", 72, 60, 0, 3, -1, 3},
+        {"middle, in front", 10, 300, 0, 12, -1, 1},
+        {"middle, behind", 10, 300, 2048, 1, -1, 1},
+        {"middle, approach", 30, 300, 0, 2, 80, 2},
+        {"middle, a hold", 90, 300, 0, 0, -1, 2},
+        {"far, approach", 30, 700, 0, 2, 100, 2},
+        {"far, strafe", 70, 700, 0, 3, -1, 3},
+        {"far, turn", 80, 700, 0, 1, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Face(32, c.distance, c.bearing);
+        member->floor2Height = 999 * U;
+        enemy->flags |= HIGH_FLYER;
+        enemy->y = enemy->work72 = 0;
+        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
+        GameRandomState = Back(Next(c.roll));
+        size_t before = Draws();
+        Run(HoveringStrikerEnemy);
+        EXPECT_EQ(enemy->aiState, c.state);
+        if (c.limit >= 0) {
+            EXPECT_EQ(enemy->state, c.limit);
+        }
+        EXPECT_EQ(Draws() - before, 1 + c.draws);
+    }
+}
+
+// The charger's effect (AI state 13): animation 8 standing, sinking to the
+// quarry's height a quarter a frame without the bob, type 196 at frame 20,
+// and a choice when the animation ends.
+TEST_F(HoverStrikers, TheChargersEffect)
+{
+    UseFrames(24);
+    Face(32, 300, 0);
+    member->y = 40 * U, member->floor2Height = 999 * U;
+    enemy->flags |= HIGH_FLYER;
+    enemy->y = enemy->work72 = 0;
+    enemy->work92 = 5 * U;
+    enemy->aiState = 13, enemy->aiTimer = 1, enemy->busy = 0;
+    size_t before = Draws();
+    Run(HoveringChargerEnemy);
+    EXPECT_EQ(enemy->animation, 8);
+    EXPECT_EQ(enemy->work92, 0);
+    EXPECT_EQ(enemy->y, 10 * U);
+    Run(HoveringChargerEnemy, 19);
+    EXPECT_EQ(Spawns("type 196"), 0u);
+    Run(HoveringChargerEnemy);   // frame 20
+    EXPECT_EQ(Spawns("type 196"), 1u);
+    EXPECT_EQ(Draws(), before) << "no bob";
+    Run(HoveringChargerEnemy, 3);   // frames 21 to 23
+    EXPECT_EQ(enemy->aiState, 13);
+    Run(HoveringChargerEnemy);   // the end
+    EXPECT_GT(Draws(), before) << "a choice";
+}
