@@ -24,10 +24,11 @@ struct HoverStriker {
     int16_t chargeFrames;
     int32_t endSpeed;                     // the charge ends under it (integer part)
     bool closeHits;
+    bool effect;                          // AI state 13 calls up the pool-1 effect
 };
 
-static const HoverStriker Striker = {1, 6, 1, 5, -1, 195, 33, 36865, true};
-static const HoverStriker Charger = {3, 3, 5, 6, 13, 175, 20, 57345, false};
+static const HoverStriker Striker = {1, 6, 1, 5, -1, 195, 33, 36865, true, false};
+static const HoverStriker Charger = {3, 3, 5, 6, 13, 175, 20, 57345, false, true};
 
 static const HoverStriker &Kind(const Fighter *f);
 
@@ -140,7 +141,7 @@ static bool Action(Fighter *f)
     case CLOSE_ATTACK: CloseAttack(f); return true;
     case RISING_CHARGE: RisingCharge(f); return true;
     case EFFECT:
-        if (&Kind(f) != &Charger) return false;
+        if (!Kind(f).effect) return false;
         Effect(f);
         return true;
     }
@@ -150,7 +151,7 @@ static bool Action(Fighter *f)
 static bool BobHeld(const Fighter *f)
 {
     uint8_t state = f->enemy->aiState;
-    return state == CLOSE_ATTACK || state == RISING_CHARGE || (state == EFFECT && &Kind(f) == &Charger);
+    return state == CLOSE_ATTACK || state == RISING_CHARGE || (state == EFFECT && Kind(f).effect);
 }
 
 static void ChooseClose(Fighter *f)
