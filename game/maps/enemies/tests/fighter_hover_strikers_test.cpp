@@ -17,6 +17,24 @@ protected:
     {
         enemy->aiState = 0, enemy->aiTimer = 200, enemy->busy = 1, enemy->state = 0;
     }
+    // The fighter at its base height 0, a high flyer, its quarry never on
+    // the quarry's floor.
+    void AtBase()
+    {
+        member->floor2Height = 999 * U;
+        enemy->flags |= HIGH_FLYER;
+        enemy->y = enemy->work72 = 0;
+    }
+    // A wait's last frame, the quarry placed, the choice's roll after the
+    // bob's draw.
+    void ChooseAt(int distance, int bearing, int roll)
+    {
+        SetUp();
+        Face(32, distance, bearing);
+        AtBase();
+        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
+        GameRandomState = Back(Next(roll));
+    }
 };
 
 }  // namespace
@@ -63,9 +81,8 @@ TEST_F(HoverStrikers, TheBobStepsByTwoHundredAndMoreAndRisesAnEighth)
     for (Routine routine : {HoveringStrikerEnemy, HoveringChargerEnemy}) {
         SetUp();
         Face(32, 400, 0);
-        member->floor2Height = 999 * U;
-        enemy->work72 = 0, enemy->work20 = 3896;
-        enemy->flags |= HIGH_FLYER;
+        AtBase();
+        enemy->work20 = 3896;
         Hold();
         GameRandomState = Next(0);
         size_t before = Draws();
@@ -83,8 +100,7 @@ TEST_F(HoverStrikers, TheBobStepsByTwoHundredAndMoreAndRisesAnEighth)
 TEST_F(HoverStrikers, TheCloseAttackStrikesOnOddFramesOrOnlyFollows)
 {
     Face(32, 2000, 0);
-    enemy->flags |= HIGH_FLYER;
-    enemy->y = enemy->work72 = 0;
+    AtBase();
     enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 0;
     PlayAnimation(enemy, 1, 0, false);
     enemy->flags |= OBJ_ACTING;
@@ -111,9 +127,8 @@ TEST_F(HoverStrikers, TheCloseAttackStrikesOnOddFramesOrOnlyFollows)
 
     SetUp();
     Face(32, 60, 0);
+    AtBase();
     member->y = 40 * U;
-    enemy->flags |= HIGH_FLYER;
-    enemy->y = enemy->work72 = 0;
     enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 0;
     PlayAnimation(enemy, 3, 0, false);
     enemy->flags |= OBJ_ACTING;
@@ -151,9 +166,7 @@ TEST_F(HoverStrikers, TheRisingChargeClimbsChargesOnceAndGlidesOut)
         SetUp();
         Face(32, 2000, 0);
         MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-        member->floor2Height = 999 * U;
-        enemy->flags |= HIGH_FLYER;
-        enemy->y = enemy->work72 = 0;
+        AtBase();
         enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 0;
         Run(c.routine);
         EXPECT_EQ(enemy->busy, 1);
@@ -196,8 +209,8 @@ TEST_F(HoverStrikers, TheChargeThrowsAlongTheHeading)
 {
     Face(32, 100, 0);
     MemberCombatRecord(0)->maxHp = MemberCombatRecord(0)->hp = 9000;
-    enemy->flags |= HIGH_FLYER | OBJ_ACTING;
-    enemy->y = enemy->work72 = 0;
+    AtBase();
+    enemy->flags |= OBJ_ACTING;
     enemy->aiState = 12, enemy->aiTimer = 1, enemy->busy = 2, enemy->state = 0;
     enemy->work92 = 102400;
     Run(HoveringStrikerEnemy);
@@ -229,13 +242,7 @@ TEST_F(HoverStrikers, TheChargersNearChoice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        Face(32, c.distance, c.bearing);
-        member->floor2Height = 999 * U;
-        enemy->flags |= HIGH_FLYER;
-        enemy->y = enemy->work72 = 0;
-        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
-        GameRandomState = Back(Next(c.roll));   // the bob draws first
+        ChooseAt(c.distance, c.bearing, c.roll);
         size_t before = Draws();
         Run(HoveringChargerEnemy);
         EXPECT_EQ(enemy->aiState, c.state);
@@ -272,13 +279,7 @@ TEST_F(HoverStrikers, TheStrikersChoice)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        Face(32, c.distance, c.bearing);
-        member->floor2Height = 999 * U;
-        enemy->flags |= HIGH_FLYER;
-        enemy->y = enemy->work72 = 0;
-        enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
-        GameRandomState = Back(Next(c.roll));
+        ChooseAt(c.distance, c.bearing, c.roll);
         size_t before = Draws();
         Run(HoveringStrikerEnemy);
         EXPECT_EQ(enemy->aiState, c.state);
@@ -296,9 +297,8 @@ TEST_F(HoverStrikers, TheChargersEffect)
 {
     UseFrames(24);
     Face(32, 300, 0);
-    member->y = 40 * U, member->floor2Height = 999 * U;
-    enemy->flags |= HIGH_FLYER;
-    enemy->y = enemy->work72 = 0;
+    AtBase();
+    member->y = 40 * U;
     enemy->work92 = 5 * U;
     enemy->aiState = 13, enemy->aiTimer = 1, enemy->busy = 0;
     size_t before = Draws();
