@@ -77,6 +77,8 @@ struct FighterHover {
     int32_t ObjectRecord::*quarryFloor;
     // The floor word a low flyer bobs over and lands on (null: floorHeight).
     int32_t ObjectRecord::*floor;
+    int16_t stepSpread;           // the step's random part is rand() % stepSpread (0: 50)
+    bool alwaysHigh;              // a high flyer whatever its variant word
 };
 
 typedef void (*FighterAction)(Fighter *f);
@@ -163,6 +165,8 @@ struct FighterFamily {
     // A hover of the family's own in place of the bob; the set-up keeps no
     // base height.
     FighterAction ownHover = nullptr;
+    int16_t wallBackOffLimit;     // the back-off's distance limit after a wall (0: 80)
+    bool farTakesNoRoll;          // the far band's choice draws no roll (roll -1)
 };
 
 // One frame of a fighter.

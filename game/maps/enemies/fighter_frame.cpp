@@ -546,7 +546,7 @@ static void MeetWall(Fighter *f)
     if (!KeepsOnWall(f)) {
         e->aiState = family->backOffState ? family->backOffState : FIGHTER_BACK_OFF;
         e->busy = 0;
-        e->state = 80;
+        e->state = family->wallBackOffLimit ? family->wallBackOffLimit : 80;
         e->aiTimer = (uint8_t)(GameRandom() % 40 + 20);
     }
     e->flags &= ~OBJ_ACTING;
@@ -577,10 +577,12 @@ enum { UNIT = 4096 };
 
 // First frame: the base height is where it was placed; a variant word of
 // 10 or more is a low flyer's (10 taken off).
-static void SetUpHover(ObjectRecord *e, bool keepsBase)
+static void SetUpHover(ObjectRecord *e, const FighterHover &hover, bool keepsBase)
 {
     if (keepsBase) e->work72 = e->y;
-    if (e->work22 < 10) {
+    if (hover.alwaysHigh) {
+        e->flags |= HIGH_FLYER;
+    } else if (e->work22 < 10) {
         e->flags |= HIGH_FLYER;
     } else {
         e->work22 -= 10;
@@ -594,7 +596,7 @@ static void Bob(Fighter *f)
     const FighterHover &hover = f->family->hover;
     bool high = e->flags & HIGH_FLYER;
     if (!hover.held || !hover.held(f)) {
-        e->work20 = (int16_t)((e->work20 + GameRandom() % 50 + hover.step) & 0xFFF);
+        e->work20 = (int16_t)((e->work20 + GameRandom() % (hover.stepSpread ? hover.stepSpread : 50) + hover.step) & 0xFFF);
         int32_t base = high ? e->work72 : hover.floor ? e->*hover.floor : e->floorHeight;
         int32_t height = (high ? hover.highFlyerHeight : hover.height) * UNIT;
         e->y += (base + rsin(e->work20) * hover.amplitude + height - e->y) >> 3;
@@ -829,7 +831,7 @@ static void Choose(Fighter *f)
         int band = f->distance < f->family->nearLimit ? FIGHTER_NEAR
                    : f->distance < farLimit          ? FIGHTER_MIDDLE
                                                      : FIGHTER_FAR;
-        f->roll = GameRandom() % 100;
+        f->roll = band == FIGHTER_FAR && f->family->farTakesNoRoll ? -1 : GameRandom() % 100;
         f->family->choose(f, band);
     } while (f->chooseAgain);
 }
@@ -846,7 +848,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
-        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy, !family->ownHover);
+        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy, family->hover, !family->ownHover);
     }
     if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;

@@ -16,7 +16,7 @@
 enum { CLOSE = 300, THROW = 30, VOLUME = 6144 };
 enum : int32_t { HOVER = 0xC8000, HOVER_D = 0x82000 };
 
-// --- Shared movement states ------------------------------------------------------------------------
+// --- Movement states the flyers share -------------------------------------------------------------
 
 void FlyerHover(Mover *m)
 {

@@ -172,6 +172,9 @@ void EndBlowOnGround(ObjectRecord *enemy);
 // The spell sequence's start (animation 4, state 3, 0x1000000 and 0x804).
 void StartSpell(Mover *m);
 void PounceChance(Mover *m);
+// The spell sequence, run while 0x800 is set (state 3 to 0): the glow and
+// the pick, the charge (the cast time) turning to the quarry, the cast
+// animation up to the cast frame, then its end.
 // The common hit from `first` to `last` (inclusive) of the animation.
 void BlowBetween(Mover *m, const AttackShape *shape, int16_t first, int16_t last);
 // The leap (AI state 4, a random heading, the timer kept) when d > P + 100,
@@ -202,6 +205,7 @@ struct SpellCast {
     MoverRate turn;
     const uint16_t *spells;
     uint8_t count;
+    uint16_t (*pick)(Mover *m) = nullptr;   // the spell (row << 8 | entry) instead of a list draw
 };
 // The wind-up from frame 0, looping; state 3, 0x1000804.
 void StartCast(Mover *m, const SpellCast *cast);
@@ -209,6 +213,9 @@ void StartCast(Mover *m, const SpellCast *cast);
 // still runs); state 3 the glow and the spell, 2 the wind-up, 1 the
 // release, 0 the end with the animation.
 void CastStep(Mover *m, const SpellCast *cast);
+// Family A's sequence and the casts like it: a status that stops casting
+// ends the cast before any step.
+void SpellSequence(Mover *m, const SpellCast *cast);
 
 // --- Latching walkers (walker_latch.cpp) --------------------------------------------------------
 // Latched: bit 0 of spriteFrame.

@@ -29,7 +29,7 @@ void CastStep(Mover *m, const SpellCast *cast)
     switch (e->state) {
     case WIND_UP: {
         SpawnPool2Object(e, GLOW_TYPE, 0, 0);
-        uint16_t spell = cast->spells[GameRandom() % cast->count];
+        uint16_t spell = cast->pick ? cast->pick(m) : cast->spells[GameRandom() % cast->count];
         e->itemTable = (uint8_t)(spell >> 8);
         e->itemEntry = (uint8_t)spell;
         const ItemSpellRecord *record = ItemSpellRecordAt(e->itemTable, e->itemEntry);

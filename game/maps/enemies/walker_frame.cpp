@@ -98,9 +98,7 @@ void StartSpell(Mover *m)
     e->flags |= OBJ_ANIMATION_LOOPS | MOVER_CASTING;
 }
 
-// Family A's sequence: the spell set chosen by the placement, and a status
-// that stops casting ends it before any step.
-static void SpellStep(Mover *m)
+void SpellSequence(Mover *m, const SpellCast *cast)
 {
     ObjectRecord *e = m->enemy;
     if (m->status & CAST_CANCEL) {
@@ -108,12 +106,18 @@ static void SpellStep(Mover *m)
         e->aiTimer = 0;
         return;
     }
+    CastStep(m, cast);
+}
+
+// Family A's: the spell set chosen by the placement.
+static void SpellStep(Mover *m)
+{
     // A spell set outside the table reads set (n AND 3).
     const WalkerFamily *family = FamilyOf(m);
     const int16_t release = family->castAnimation ? family->castAnimation : (int16_t)CAST_ANIMATION;
     const int16_t frame = family->castAnimation ? family->castFrame : (int16_t)CAST_FRAME;
-    const SpellCast cast = {4, release, frame, {4, 50}, family->spells[e->work20 & 3], 3};
-    CastStep(m, &cast);
+    const SpellCast cast = {4, release, frame, {4, 50}, family->spells[m->enemy->work20 & 3], 3};
+    SpellSequence(m, &cast);
 }
 
 // --- Blows and decisions ---------------------------------------------------------------------------

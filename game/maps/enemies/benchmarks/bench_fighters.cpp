@@ -3,9 +3,10 @@
 // family A and 16 of family C hovering, 8 each of the charging and
 // casting families E, J, R and P, then families I, Q, U, X and V side by
 // side, V's coming out of a backstep (where it may choose again), then
-// the later families in turn, among them 32 of the ever-touching B and 16
+// the later families in turn, among them 32 of the ever-touching B, 16
 // of family W with 16 of family T in area 6 map 5, where T searches the
-// faces under it every frame.
+// faces under it every frame, and the hovering fighters and flyers of
+// areas 8 and 9.
 // Target: under 0.5 ms of CPU a frame each, T's face search (a pass over
 // every face of the mesh) left out; the ground collision's share and the
 // face search are measured and shown apart, and the most rounds one of
@@ -69,6 +70,8 @@ int main()
         {"bouncing", {FighterEnemyB}, 1, true, NO_WALL_STATE},
         {"leaping brawler and area 4 hovering", {FighterEnemyD, FighterEnemyF, FighterEnemyG, FighterEnemyH}, 4, true, 7},
         {"floating and hovering (area 6 map 5)", {FighterEnemyW, FighterEnemyT}, 2, true, 7, 6, 5},
+        {"areas 8 and 9",
+         {HoveringStrikerEnemy, HoveringChargerEnemy, DartingFlyerEnemy, RammingFlyerEnemy, CastingFlyerEnemy}, 5, true, 7},
     };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
