@@ -243,5 +243,9 @@ void ChooseFar(Fighter *f, FighterAction low, FighterAction high);
 void ChooseFarLow(Fighter *f);
 // A landed blow at full power: hit timer 16, the hit flag, the blow's sound.
 void LandBlow(Fighter *f, ObjectRecord *member);
+// A charge's landed hit (shape 0, 0, 80, 100, 0, 100) at half power: a
+// member it leaves alive is thrown along the heading by the speed >> 13,
+// with the impact burst (pool-1 type 57) at the fighter.
+void ThrowingChargeBlow(Fighter *f);
 
 #endif

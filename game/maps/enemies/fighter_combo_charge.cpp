@@ -12,9 +12,7 @@ enum : int32_t { CHARGE_STEP = 20480, CHARGE_END = 40960, THROW_SPEED = 0x18000 
 
 static const AttackShape ChargeShape = {0, 0, 80, 100, 0, 100};
 
-// The charge strikes at half power and throws a member it leaves alive
-// along its heading, at its speed.
-static void ChargeBlow(Fighter *f)
+void ThrowingChargeBlow(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
     ObjectRecord *member = FighterSearch(f, &ChargeShape);
@@ -44,7 +42,7 @@ static void Blow(Fighter *f)
     }
     switch (e->aiState) {
     case COMBO: ComboBlow(f, false); break;
-    case CHARGE: ChargeBlow(f); break;
+    case CHARGE: ThrowingChargeBlow(f); break;
     default: BasicBlowCheck(f); break;
     }
 }
