@@ -142,6 +142,9 @@ struct FighterFamily {
     uint8_t backOffState;         // the AI state a wall backs off into (0: 7)
     FighterAction wallReaction;   // instead of the back-off when a wall stops it
     bool choiceKeepsBusy;         // the choice leaves the step within the state
+    int32_t (*approachSpeed)(const Fighter *f);   // null: 144 × P + approachBase
+    int16_t jumpBase;             // the jump's speed (P + jumpBase) × 64 (0: 256)
+    int32_t jumpLift;             // the jump's upward push (0: 0x1E000)
 };
 
 // One frame of a fighter.

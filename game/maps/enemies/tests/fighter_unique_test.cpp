@@ -1,4 +1,5 @@
-// The puffing fighter of map set 6 and the charging fighter of map set 9:
+// The puffing fighter of map set 6, the charging fighter of map set 9
+// and the summoning fighter of map set 12:
 // their choice tables row by row (hand-worked from the draws), the puffs
 // of the melee, the charge's speed and throw, the ground wave a variant 0
 // drops and the roll drawn again after a back-step.
@@ -7,8 +8,9 @@
 
 namespace {
 
-enum Family { PUFF, CHARGE };
-void (*const Routines[])(ObjectRecord *) = {PuffFighterEnemy, ChargeFighterEnemy};
+enum Family { PUFF, CHARGE, SUMMONER0, SUMMONER1, SUMMONER2 };
+void (*const Routines[])(ObjectRecord *) = {PuffFighterEnemy, ChargeFighterEnemy, SummonerFighterEnemy,
+                                              SummonerFighterEnemy, SummonerFighterEnemy};
 
 struct Row {
     const char *what;
@@ -40,7 +42,7 @@ protected:
 TEST_F(UniqueFighters, RowsOfThePuffAndChargeTables)
 {
     // Draws after v, from the state that makes v the next draw:
-    // 10: 10248, 11905; 20: 20458; 55: 7041, 30742; 65: 17251; 72: 8014,
+    // 10: 10248, 11905; 20: 20458; 55: 7041, 30742; 65: 17251, 2160; 72: 8014,
     // 24751; 95: 15113.  Seed 1: 41, 18467, 6334.  C = 64 - P.
     const int NONE = 0;
     const Row rows[] = {
@@ -79,11 +81,27 @@ TEST_F(UniqueFighters, RowsOfThePuffAndChargeTables)
         {"Charge far r 65 in the cone: ground wave", CHARGE, 32, 700, 0, Next(65), 10, 1, NONE, 0, false, 1},
         {"Charge far r 65 outside it: approach to 100", CHARGE, 32, 700, 2048, Next(65), 2, 37, 100, 0, false, 2},
         {"Charge far r 95: far hold 15113 % 10 + 8 to 2P + 80", CHARGE, 32, 700, 0, Next(95), 0, 11, 144, 0, false, 2},
+        // The summoner: near below 150, far from 700; its specials by variant.
+        {"Summoner near r 10 engaged: strike", SUMMONER0, 32, 100, 0, Next(10), 11, 1, NONE, 3, true, 2},
+        {"Summoner at 149 r 55: approach to 80", SUMMONER0, 32, 149, 0, Next(55), 2, 37, 80, 0, false, 2},
+        {"Summoner at 150 r 55: middle, jump", SUMMONER0, 32, 150, 0, Next(55), 6, 1, 7041, 0, false, 2},
+        {"Summoner middle r 10 facing it: far hold", SUMMONER0, 32, 300, 0, Next(10), 0, 16, 144, 0, false, 2},
+        {"Summoner middle r 10 behind: approach to 80", SUMMONER0, 32, 300, 2048, Next(10), 2, 44, 80, 0, false, 2},
+        {"Summoner middle r 65: wander, 17251 % 10 + 36 to 2160", SUMMONER0, 32, 300, 0, Next(65), 3, 37, 2160, 0, false, 3},
+        {"Summoner 0 middle r 72: pillar summon", SUMMONER0, 32, 300, 0, Next(72), 13, 1, NONE, 0, false, 1},
+        {"Summoner 1 middle r 72: swarm summon", SUMMONER1, 32, 300, 0, Next(72), 12, 1, NONE, 0, false, 1},
+        {"Summoner 1 middle r 95 > 84: pillar summon", SUMMONER1, 32, 300, 0, Next(95), 13, 1, NONE, 0, false, 1},
+        {"Summoner 2 middle r 95: slam", SUMMONER2, 32, 300, 0, Next(95), 10, 1, NONE, 0, false, 1},
+        {"Summoner at 699 r 95: still middle", SUMMONER2, 32, 699, 0, Next(95), 10, 1, NONE, 0, false, 1},
+        {"Summoner at 700 r 95: far, jump", SUMMONER2, 32, 700, 0, Next(95), 6, 1, 15113, 0, false, 2},
+        {"Summoner far r 55: face", SUMMONER0, 32, 700, 0, Next(55), 1, 1, NONE, 0, false, 1},
+        {"Summoner far r 20: approach to 100", SUMMONER0, 32, 700, 0, Next(20), 2, 44, 100, 0, false, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         SetUp();
         Face(row.pressure, row.distance, row.bearing);
+        enemy->work22 = (int16_t)(row.family >= SUMMONER0 ? row.family - SUMMONER0 : 0);
         // A wait that runs out this frame.
         enemy->aiState = 0, enemy->aiTimer = 1, enemy->busy = 1, enemy->state = 0;
         GameRandomState = row.state;
@@ -200,4 +218,128 @@ TEST_F(UniqueFighters, AVariantZeroChargerNeverSendsItsGroundWave)
         EXPECT_EQ(Spawns("type 54"), variant == 0 ? 0u : 1u);
         TearDown();
     }
+}
+
+// --- The summoner's special moves -----------------------------------------------------------------
+
+namespace {
+
+class Summoner : public UniqueFighters {
+protected:
+    // The special move `state` about to start, the cooldown reading `count`
+    // before this call's step.
+    void Start(int state, int variant, int count)
+    {
+        Face(32, 300, 0);
+        enemy->work22 = (int16_t)variant;
+        enemy->work20 = (int16_t)count;
+        enemy->aiState = (uint8_t)state, enemy->aiTimer = 1, enemy->busy = 0;
+    }
+};
+
+}  // namespace
+
+// The count steps first: 198 reads 199, short of 200: a far hold, the
+// count kept; 199 reads 200: the move starts (animation 4) and the count
+// is spent.  A variant without the move is sent to the hold, count spent.
+TEST_F(Summoner, ASpecialWithin200CallsBecomesAHoldAndKeepsTheCount)
+{
+    struct Case {
+        const char *what;
+        int state, variant, count;
+        int aiState, busy, countAfter;
+    } cases[] = {
+        {"pillar at 199", 13, 0, 198, 0, 0, 199},   {"pillar at 200", 13, 0, 199, 13, 1, 0},
+        {"slam at 199", 10, 2, 198, 0, 0, 199},     {"slam at 200", 10, 2, 199, 10, 1, 0},
+        {"swarm at 200", 12, 1, 199, 12, 1, 0},     {"slam, variant 0", 10, 0, 199, 0, 0, 0},
+        {"swarm, variant 2", 12, 2, 199, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Start(c.state, c.variant, c.count);
+        Run(SummonerFighterEnemy);
+        EXPECT_EQ(enemy->aiState, c.aiState);
+        EXPECT_EQ(enemy->busy, c.busy);
+        EXPECT_EQ(enemy->work20, c.countAfter);
+        if (c.aiState == 0) EXPECT_EQ(enemy->state, 2 * 32 + 80) << "the far hold";
+        if (c.busy) EXPECT_EQ(enemy->animation, 4);
+        TearDown();
+    }
+}
+
+// At frame 17 the swarm summon spawns pool-1 type 223 with gravity 2 and
+// the quarry in stoodOn; its own gravity is back afterwards.
+TEST_F(Summoner, TheSwarmSummonHandsItsModeAndQuarryToTheStrike)
+{
+    UseFrames(24);
+    Start(12, 1, 500);
+    Run(SummonerFighterEnemy, 17);
+    EXPECT_EQ(Spawns("type 223"), 0u);
+    Run(SummonerFighterEnemy);
+    ASSERT_EQ(Spawns("type 223 parent e1"), 1u);
+    EXPECT_EQ(Pool1Records[0].gravity, 2);
+    EXPECT_EQ(Pool1Records[0].stoodOn, member);
+    EXPECT_EQ(enemy->gravity, 0x3000);
+}
+
+// A summon under way is given up once its quarry is beyond 1000 units.
+TEST_F(Summoner, ASummonIsGivenUpBeyond1000Units)
+{
+    for (int distance : {1000, 1001}) {
+        SCOPED_TRACE(distance);
+        SetUp();
+        UseFrames(24);
+        Start(12, 1, 500);
+        Run(SummonerFighterEnemy);
+        member->z = distance << 12;
+        Run(SummonerFighterEnemy);
+        EXPECT_EQ(enemy->aiState == 12 && enemy->busy == 1, distance == 1000);
+        TearDown();
+    }
+}
+
+// The pillar summon waits for its last strike (30 calls) and for any other
+// enemy in the pillar summon: until then it gives up at once.
+TEST_F(Summoner, OnlyOnePillarSummonAtATime)
+{
+    UseMapSet(12);
+    enemy->gravity = 0;
+    enemy->flags |= OBJ_SKIP;   // the kit's enemy pass leaves it alone
+    KitSpawn(1, enemy, 223);
+    KitRunFrames(29);
+    enemy->gravity = 0x3000;
+    Start(13, 0, 199);
+    Run(SummonerFighterEnemy);
+    EXPECT_NE(enemy->aiState == 13 && enemy->busy == 1, true) << "its strike lives";
+    EXPECT_EQ(enemy->work20, 200) << "not spent";
+    enemy->gravity = 0;
+    KitRunFrames(1);
+    EXPECT_EQ(Frames("free", "p1:0"), std::vector<int>({29}));
+    enemy->gravity = 0x3000;
+    Start(13, 0, 199);
+    Run(SummonerFighterEnemy);
+    EXPECT_EQ(enemy->aiState, 13);
+    EXPECT_EQ(enemy->busy, 1);
+
+    SetUp();
+    ObjectRecord *other = KitPlaceEnemy(2, 0, 100, 500, 0, 500);
+    other->aiState = 13;
+    Start(13, 0, 199);
+    Run(SummonerFighterEnemy);
+    EXPECT_NE(enemy->aiState == 13 && enemy->busy == 1, true) << "another summoner at it";
+}
+
+// Variant 3 takes its larger, tinted look in its first call and is variant
+// 0 from then on.
+TEST_F(Summoner, VariantThreeTakesItsLookOnceAndBecomesVariantZero)
+{
+    Face(32, 300, 0);
+    enemy->work22 = 3;
+    Run(SummonerFighterEnemy);
+    EXPECT_EQ(enemy->work22, 0);
+    EXPECT_EQ(enemy->scaleX, 5000);
+    EXPECT_EQ(enemy->scaleY, 4200);
+    EXPECT_EQ(enemy->scaleZ, 5000);
+    EXPECT_EQ(enemy->blue, 170);
 }
