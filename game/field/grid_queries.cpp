@@ -151,7 +151,10 @@ int32_t AttackHits(const PositionRecord *position, const ObjectRecord *target, c
     int32_t w = body[0] / 2, d = body[2] / 2, phi = target->rotY;
     int32_t fs = rsin(phi), fc = rcos(phi), tx = target->x >> 12, tz = target->z >> 12;
     uint32_t footprint[4];
-    static const int8_t signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    // Wound as the area is (A, B, C, D turn the same way), so that the side
+    // tests read "inside" alike for both: the other way round a footprint
+    // lying across an edge of the area is missed.
+    static const int8_t signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
     for (int k = 0; k < 4; k++) {
         int32_t lx = signs[k][0] * w, lz = signs[k][1] * d;
         footprint[k] = Corner(tx + (lx * fc + lz * fs) / 4096, tz + (lz * fc - lx * fs) / 4096);

@@ -74,7 +74,8 @@ int ReadAiffImage(const uint8_t *image, uint32_t limit, uint32_t *size, uint32_t
     made->nChannels = BigEndian16(comm);
     made->wBitsPerSample = BigEndian16(comm + 6);
     made->nSamplesPerSec = rates[exponent];
-    made->nBlockAlign = (WORD)(made->nChannels * made->wBitsPerSample / 8);
+    // Unsigned: a damaged header's channels times bits would overflow an int.
+    made->nBlockAlign = (WORD)((unsigned)made->nChannels * made->wBitsPerSample / 8);
     made->nAvgBytesPerSec = made->nBlockAlign * made->nSamplesPerSec;
     ConvertSamples(samples, ssnd, soundSize, made->wBitsPerSample);
 

@@ -12,7 +12,7 @@ listed above it:
     drawing     the state block's drawing data: sheets, models, member block
     base        the base data (SYSTEM.INI) and the state block
     maps        area 2 and its field map, the door, the question, small maps
-    area_10     area 10's maps of map sets 20, 21 and 25, the vehicle, the trap
+    area_10     area 10's maps of map sets 20, 21, 24 and 25, the vehicle, the trap
     field       the field block: HUD and page sheets, panels, spell table
     screens     title, new game, area selection, viewer, game over, ending
     card        the memory card screen

@@ -2,8 +2,9 @@
 are the small map with its floor cut into eight bands and the demonstration
 contents, map 0 with map set 20's vehicle under map variant 1; map 2 (map
 set 21's first) the small map on its plain floor with the demonstration
-contents and the aiming trap under map variant 1; its other maps stay the
-small map.
+contents and the aiming trap under map variant 1; map 6 (map set 24's
+first) the small map on a floor cut in two, one half the float's channel;
+its other maps stay the small map.
 
 The floor of maps 0 and 1 is the small map's (2048 units square at y 16) cut
 into eight bands of 256 units along z, band i from z -1024 + 256i, a face
@@ -30,11 +31,19 @@ west and 600 south of it, 608 units away at 108 from the rest heading:
 inside range and window.  The trap save (saves.py) enters there with one
 member: the trap turns toward it and fires a burst of 30 shots (effect 49,
 pool-3 type 241) at its place, the first with map sound 40 (base sample 40)
-at pitch 2048, an octave above the sample's own tone."""
+at pitch 2048, an octave above the sample's own tone.
+
+Map 6 (map set 24's first) is the small map with the demonstration
+contents on a floor cut at x 0 into two faces of the same height: face 0
+the east half (x 0 to 1024), plain, and face 1 the west half (x -1024 to
+0), flagged 0x100: the channel a drifting float keeps to.  Entry point 0
+stays at the centre (on face 0's west edge); entry point 1, of map variant
+0 too, stands on the channel 100 units west and 600 south of the centre.
+A vent of the set blows only for a party that came in by entry point 0."""
 import struct
 
 from .maps import (FIELD_FLOOR, PLATE_MODEL, SLOT_EVENT_SCRIPTS, SLOT_GROUPS, SMALL_MAP_HALF, add_demonstration_contents,
-                   empty_group, small_area_block, small_map_block, variant_entry_point)
+                   empty_group, entry_point, small_area_block, small_map_block, variant_entry_point)
 from .meshes import collision_model, model_set
 
 VEHICLE_AREA = 10
@@ -52,6 +61,8 @@ TRAP_PLACE, TRAP_ENTRY = (0, FIELD_FLOOR, 0), (-100, FIELD_FLOOR, -600)
 TRAP_TYPE, TRAP_MODEL, TRAP_KIND = 31, 0, 0x81
 TRAP_RANGE, TRAP_WINDOW, TRAP_TURN_SHIFT = 1000, 512, 2
 TRAP_SHOT_TYPE, TRAP_SOUND, TRAP_SOUND_PITCH = 241, 40, 2048
+CHANNEL_MAP, CHANNEL_FLAG = 6, 0x100
+CHANNEL_ENTRY_POINT, CHANNEL_ENTRY = 1, (-100, FIELD_FLOOR, -600)
 assert BANDS * BAND_DEPTH == 2 * SMALL_MAP_HALF
 
 
@@ -65,8 +76,17 @@ def band_of(z):
     return (z + SMALL_MAP_HALF) // BAND_DEPTH
 
 
+def channel_floor_faces():
+    """Face 0 the plain east half, face 1 the west half, the channel."""
+    h = SMALL_MAP_HALF
+    half = lambda x0, x1, flags: ([(x0, FIELD_FLOOR, -h), (x1, FIELD_FLOOR, -h), (x1, FIELD_FLOOR, h),
+                                   (x0, FIELD_FLOOR, h)], flags)
+    return [half(0, h, 0), half(-h, 0, CHANNEL_FLAG)]
+
+
 def area_10_items():
-    return [('banded-map-collision', model_set([collision_model(banded_floor_faces())], 0))]
+    return [('banded-map-collision', model_set([collision_model(banded_floor_faces())], 0)),
+            ('channel-map-collision', model_set([collision_model(channel_floor_faces())], 0))]
 
 
 def map_object(kind, place, rotation, model, type_, word_a=0, word_b=0):
@@ -102,10 +122,18 @@ def trap_map_block(strict):
     return b
 
 
+def channel_map_block(strict):
+    channel_entry = entry_point(*CHANNEL_ENTRY, (1, -1, -1, -1))
+    b = small_map_block('map-10-6', strict, [channel_entry], collision='channel-map-collision', entry_face=0)
+    add_demonstration_contents(b)
+    return b
+
+
 def area_10_blocks(strict):
-    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2'})
+    area = small_area_block('area-10', strict, {VEHICLE_MAP: 'map-10-0', 1: 'map-10-1', TRAP_MAP: 'map-10-2',
+                                                CHANNEL_MAP: 'map-10-6'})
     vehicle = banded_map_block('map-10-0', strict, [variant_entry_point(VEHICLE_PLACE, VEHICLE_VARIANT)], (0,))
     assert band_of(VEHICLE_PLACE[2]) == 0    # the variant's entry point names face 0
     vehicle.add_list(SLOT_GROUPS, [(vehicle.put(vehicle_group()), b'')])
     vehicle.add_list(SLOT_EVENT_SCRIPTS, [(vehicle.put(bytes([255])), b'') for _ in range(2)])
-    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict)]
+    return [area, vehicle, banded_map_block('map-10-1', strict), trap_map_block(strict), channel_map_block(strict)]

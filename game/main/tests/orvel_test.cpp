@@ -1951,19 +1951,20 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
         Rgb mean = MagickMean(PictureFile(p), client.right, client.bottom, 0, 0, 320, 240);
         if (mean.r + mean.g + mean.b > bright.r + bright.g + bright.b) peak = p, bright = mean;
     }
-    // The ramp's first frames: a picture takes several frames' time, so the
-    // darkest one whose frames all lie in its first 16.
+    // The ramp's first frames: a picture takes up to 17 frames' time, so the
+    // darkest one whose frames all lie between 8 frames before the ramp and
+    // 22 into it (the view stays dark until about 15 frames in).
     auto scene = pictures.end();
     Rgb dark = {};
     std::string spans;
     for (auto p = pictures.begin(); p != pictures.end(); ++p) {
         spans += " " + std::to_string(p->firstFrame) + "-" + std::to_string(p->lastFrame);
-        if (p->firstFrame < start + 128 || p->lastFrame > start + 144) continue;
+        if (p->firstFrame < start + 120 || p->lastFrame > start + 150) continue;
         Rgb mean = MagickMean(PictureFile(*p), client.right, client.bottom, 0, 0, 320, 240);
         if (scene == pictures.end() || mean.r + mean.g + mean.b < dark.r + dark.g + dark.b) scene = p, dark = mean;
     }
-    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames (" << start + 128 << "-"
-                                     << start + 144 << "); the pictures show frames" << spans;
+    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames (" << start + 120 << "-"
+                                     << start + 150 << "); the pictures show frames" << spans;
     EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
     EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
                                   << peak.lastFrame;

@@ -243,3 +243,30 @@ TEST_F(Searches, AnOwnerIsDisabledWhenItCannotAct)
         }
     }
 }
+
+// A blow's area (80 units wide, 100 long, straight ahead) against an enemy's
+// 40 x 40 footprint along the attacker's heading, at each quarter turn: a
+// footprint across the area's far edge is reached as one wholly inside is,
+// one wholly beyond it is not, whichever way either faces.
+TEST_F(Searches, ABlowReachesAFootprintAcrossItsAreaEdgeAtEveryHeading)
+{
+    static const AttackShape shape = {0, 0, 40, 100, 0, 100};
+    static const struct {
+        int distance;
+        int32_t hits;
+    } cases[] = {{50, 1}, {110, 1}, {118, 1}, {130, 0}, {140, 0}};
+    for (int heading : {0, 1024, 2048, 3072}) {
+        for (int facing : {0, 512, 1024}) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message() << "heading " << heading << " facing " << facing << " at "
+                                                << c.distance);
+                KitReset();
+                const int x = c.distance * rsin(heading) / 4096, z = c.distance * rcos(heading) / 4096;
+                ObjectRecord *enemy = KitPlaceEnemy(0, 0, 30, x, 0, z);
+                enemy->rotY = (int16_t)facing;
+                const PositionRecord at = {0, 0, 0, (int16_t)heading, 0};
+                EXPECT_EQ(AttackHits(&at, enemy, &shape, nullptr), c.hits);
+            }
+        }
+    }
+}

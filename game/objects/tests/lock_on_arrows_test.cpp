@@ -13,6 +13,7 @@ namespace {
 
 const int U = 4096;
 const int STAYS = 200;   // a live pool type that only stays
+const int FINISHER = 136;
 
 void Stays(ObjectRecord *) {}
 
@@ -20,7 +21,16 @@ class LockOnArrows : public PursuitStage {
 protected:
     ObjectRecord &Caster() { return Pool1Records[0]; }
     ObjectRecord &Arrow(int k) { return Pool2Records[k - 1]; }   // k = 1 to 12
-    ObjectRecord &Finisher() { return Pool2Records[12]; }
+    // The finisher takes the first free pool-2 slot: the one after the
+    // arrows, or an arrow's once that one has ended.
+    ObjectRecord &Finisher()
+    {
+        for (int i = 0; i <= 12; i++) {
+            ObjectRecord &r = Pool2Records[i];
+            if ((r.flags & OBJ_ACTIVE) && r.type == FINISHER) return r;
+        }
+        return Pool2Records[12];
+    }
     // What the party's own frame (not run on the kit) does for m0 as a
     // target: its hit timer counted down, its hit flag cleared.
     void PartyFrame()
@@ -184,8 +194,10 @@ TEST_F(LockOnArrows, TheFinisherAimsSixtyFramesThenFliesInWithTheInstantKill)
 // An enemy's arrows in member m0, whose pad taps a direction every other
 // frame: with the caster's 0x400000 (inherited from the enemy) the
 // struggle count rises and arrow k lets go at a count of 5k, in spawn
-// order (the first ten here, one each 10 frames of tapping); without it
-// the count stays 0 and the finisher flies.  A count of 60 (as a dead arrow
+// order, one each 10 frames of tapping, until the finisher flies: the
+// twelfth arrow sticks in frame 55, the finisher aims 60 calls from the
+// next and flies at a count of 45, the ninth arrow letting go in that same
+// frame; without it the count stays 0 and the finisher flies.  A count of 60 (as a dead arrow
 // sets it) lets all go and cancels the aiming finisher.
 TEST_F(LockOnArrows, AStrugglingMemberShakesTheArrowsOffInSpawnOrder)
 {
@@ -215,8 +227,9 @@ TEST_F(LockOnArrows, AStrugglingMemberShakesTheArrowsOffInSpawnOrder)
             }
         }
         if (hittable) {
-            ASSERT_GE(order.size(), 10u);
-            for (size_t i = 0; i < 10; i++) {
+            EXPECT_EQ(Caster().busy, 45);
+            ASSERT_EQ(order.size(), 9u);
+            for (size_t i = 0; i < order.size(); i++) {
                 EXPECT_EQ(order[i], (int)i + 1);
                 EXPECT_EQ(releasedAt[order[i]], 5 * order[i]);
             }

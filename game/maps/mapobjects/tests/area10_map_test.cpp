@@ -4,12 +4,16 @@
 // (0x800), and the boat rides on the ground under it and is held there.
 // And map set 21's aiming trap on its map (area 10, map 2: the same small
 // map, plain) with the party where the trap save enters, placed by the test
-// and by the map's variant 1.
+// and by the map's variant 1.  And map set 24's vent and drifting float on
+// its map (area 10, map 6: the small map's floor cut at x 0, the west half
+// flagged 0x100, a second entry point on it).
 #include "kit_maps_fixture.h"
 #include "behaviour_kit.h"
 #include "base/objects.h"
 #include "field/field.h"
 #include "maps/mapobjects/map_objects.h"
+#include "console/geometry.h"
+#include "field/collision.h"
 #include "gtest/gtest.h"
 #include <string>
 #include <vector>
@@ -60,6 +64,16 @@ protected:
         EXPECT_EQ(trap->state, 1) << "the burst over, it searches";
     }
     MapObjectEntry entries[4] = {};
+};
+
+class Set24OnItsMap : public Area10OnTheMap {
+protected:
+    // The float's height in 20.12: its ground (whole units) with its bob
+    // (shift 0) and its display offset of 100 units.
+    static int32_t FloatHeight(const ObjectRecord *f, int ground)
+    {
+        return (ground << 12) + rsin(f->rotY) + (100 << 12);
+    }
 };
 
 }  // namespace
@@ -186,4 +200,129 @@ TEST_F(Area10OnTheMap, TheMapsOwnTrapFiresAtItsEntryPoint)
     EXPECT_EQ(Units(PartyRecords[0].x), -100);
     EXPECT_EQ(Units(PartyRecords[0].z), -600);
     ExpectTheFirstBurst(trap);
+}
+
+// Entered by entry point 0, the vent 300 units from the party puffs
+// (pool-1 type 203) in its calls 31-41; from the first call after the 50th
+// whose draw mod 100 is 1 (the 101st at the latest) it blasts (type 202) in
+// the calls after it, draw mod 5 + 10 of them (its second draw there);
+// idle for one call, its next visit puffs from its 31st call again.
+// Entered by entry point 1, on the channel, it stays idle.
+TEST_F(Set24OnItsMap, TheVentBlowsOnlyForThePartyOfEntryPoint0)
+{
+    for (int entry : {0, 1}) {
+        SCOPED_TRACE(entry);
+        KitReset();
+        ASSERT_TRUE(KitLoadMap(24, entry));
+        ObjectRecord *vent = PlaceOne(59, 300, 0);
+        ASSERT_TRUE(vent);
+        const int f0 = KitFrame();
+        KitRunFrames(160);
+        // Calls (from 1) of the vent's spawns of the type, and its draws in a call.
+        auto calls = [&](const char *type) {
+            std::vector<int> found;
+            for (const std::string &line : KitTrace({"spawn"})) {
+                if (line.find(std::string(type) + " parent o0") != std::string::npos) {
+                    found.push_back(std::stoi(line) - f0 + 1);
+                }
+            }
+            return found;
+        };
+        auto drawsIn = [&](int call) {
+            std::vector<int> draws;
+            for (const KitDraw &d : KitDrawsBy("o0")) {
+                if (d.frame - f0 + 1 == call) draws.push_back(d.value);
+            }
+            return draws;
+        };
+        if (entry == 1) {
+            EXPECT_TRUE(calls("type 203").empty());
+            EXPECT_TRUE(calls("type 202").empty());
+            EXPECT_TRUE(KitDrawsBy("o0").empty());
+            EXPECT_EQ(Units(PartyRecords[0].x), -100);
+            EXPECT_EQ(Units(PartyRecords[0].z), -600);
+            ASSERT_TRUE(PartyRecords[0].face);
+            EXPECT_TRUE(((const CollisionFace *)PartyRecords[0].face)->flags & 0x100) << "the leader is on the channel";
+            continue;
+        }
+        int start = 101;
+        for (int call = 51; call <= 100 && start == 101; call++) {
+            const std::vector<int> draws = drawsIn(call);
+            ASSERT_FALSE(draws.empty()) << call;
+            if (draws.front() % 100 == 1) start = call;
+            else ASSERT_EQ(draws.size(), 1u) << call;
+        }
+        const std::vector<int> draws = drawsIn(start);
+        ASSERT_EQ(draws.size(), 2u);
+        const int blasts = draws[1] % 5 + 10;
+        std::vector<int> puffs, expectedPuffs, expectedBlasts;
+        for (int call = 31; call <= 41; call++) expectedPuffs.push_back(call);
+        expectedPuffs.push_back(start + blasts + 32);
+        for (int call : calls("type 203")) {
+            if ((int)puffs.size() < 12) puffs.push_back(call);
+        }
+        EXPECT_EQ(puffs, expectedPuffs);
+        for (int call = start + 1; call <= start + blasts; call++) expectedBlasts.push_back(call);
+        std::vector<int> firstBlasts;   // the next visit blasts 50 calls on at least
+        for (int call : calls("type 202")) {
+            if (call < start + 40) firstBlasts.push_back(call);
+        }
+        EXPECT_EQ(firstBlasts, expectedBlasts);
+    }
+}
+
+// On the channel (the west half, flagged 0x100) the float is drawn into x
+// -105 ... -95, 3 units a frame, and from speed 5 speeds up a unit every
+// 4th frame (its counter sees the last frame's ground), resting on the
+// floor at 16: after 100 frames it has come 1700 units at speed 30.
+TEST_F(Set24OnItsMap, TheFloatKeepsToTheChannelHalf)
+{
+    ASSERT_TRUE(KitLoadMap(24));
+    ObjectRecord *f = PlaceOne(53, -110, -900);
+    ASSERT_TRUE(f);
+    f->state = 1;
+    int z = -900;
+    for (int n = 1; n <= 100; n++) {
+        SCOPED_TRACE(n);
+        KitRunFrames(1);
+        z += 5 + (n - 1) / 4;
+        ASSERT_EQ(Units(f->z), z);
+        ASSERT_EQ(Units(f->x), n == 1 ? -107 : -104);
+        ASSERT_TRUE(f->collision & 0x100);
+        ASSERT_EQ(f->work92, 0) << "not falling";
+        ASSERT_EQ(f->rotY, 68 * n % 4096);
+        ASSERT_EQ(f->y, FloatHeight(f, 16));
+    }
+    EXPECT_EQ(f->work20, 30);
+    EXPECT_EQ(z, 800);
+    EXPECT_TRUE(f->flags & OBJ_ACTIVE);
+}
+
+// Put 200 units up over the plain east half, the float falls from there
+// 13 units a frame to the floor (16) and slows a unit a frame: it comes
+// 5 + 4 + 3 + 2 + 1 units and stops.  Drawn west 3 units a frame, it is on
+// the channel from its 11th frame (x -3) but keeps falling, never to
+// speed up again; from x -96 it stays.
+TEST_F(Set24OnItsMap, TheFloatFallsOffTheChannel)
+{
+    ASSERT_TRUE(KitLoadMap(24));
+    ObjectRecord *f = PlaceOne(53, 30, -800);
+    ASSERT_TRUE(f);
+    f->y = 200 << 12;
+    f->state = 1;
+    int z = -800;
+    for (int n = 1; n <= 60; n++) {
+        SCOPED_TRACE(n);
+        KitRunFrames(1);
+        z += n <= 5 ? 6 - n : 0;
+        ASSERT_EQ(Units(f->z), z);
+        ASSERT_EQ(Units(f->x), n <= 42 ? 30 - 3 * n : -96);
+        ASSERT_EQ(f->work20, n < 5 ? 5 - n : 0);
+        ASSERT_EQ(f->work92, 200 - 13 * n);
+        ASSERT_EQ(f->y, FloatHeight(f, 200 - 13 * (n - 1) > 16 ? 200 - 13 * (n - 1) : 16));
+        if (n != 10) {   // x 0 lies on both halves
+            ASSERT_EQ((f->collision & 0x100) != 0, n > 10);
+        }
+    }
+    EXPECT_TRUE(f->flags & OBJ_ACTIVE);
 }
