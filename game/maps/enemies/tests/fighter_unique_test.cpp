@@ -343,3 +343,50 @@ TEST_F(Summoner, VariantThreeTakesItsLookOnceAndBecomesVariantZero)
     EXPECT_EQ(enemy->scaleZ, 5000);
     EXPECT_EQ(enemy->blue, 170);
 }
+
+// A landed strike (frame 13) draws three numbers for its damage and then
+// three more, one per status, whatever the variant; a status is tried only
+// on its number = 1 mod 20, at most one: bit 4 (9) for variants 1 and 2,
+// bit 0 (30) for variant 0, bit 2 (7) for variant 2 when bit 4's missed.
+// From Next(v): v 3 gives 22181, 31352, 23486 after the damage's three;
+// v 20: 16602, 20441, 8091; v 38: 22260, 30091, 30341; v 0: 21238, 2437,
+// 8855.
+TEST_F(Summoner, EveryLandedStrikeDrawsThreeNumbersAndTriesOneStatusAtMost)
+{
+    struct Case {
+        int variant, v;
+        std::vector<int> statusDraws;
+        const char *status;   // or null
+    } cases[] = {
+        {1, 3, {22181, 31352, 23486}, "status 9 m0 by e1"},  {2, 3, {22181, 31352, 23486}, "status 9 m0 by e1"},
+        {0, 3, {22181, 31352, 23486}, nullptr},              {0, 20, {16602, 20441, 8091}, "status 30 m0 by e1"},
+        {1, 20, {16602, 20441, 8091}, nullptr},              {2, 20, {16602, 20441, 8091}, nullptr},
+        {2, 38, {22260, 30091, 30341}, "status 7 m0 by e1"}, {1, 38, {22260, 30091, 30341}, nullptr},
+        {0, 0, {21238, 2437, 8855}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variant * 100 + c.v);
+        SetUp();
+        UseFrames(24);
+        Face(32, 60, 0);
+        enemy->work22 = (int16_t)c.variant;
+        enemy->aiState = 11, enemy->aiTimer = 1, enemy->busy = 1;
+        PlayAnimation(enemy, 3, 12, false);
+        enemy->flags |= OBJ_ACTING;
+        GameRandomState = Next(c.v);
+        size_t before = KitTrace({"draw"}).size();
+        Run(SummonerFighterEnemy);
+        ASSERT_EQ(Lines("damage").size(), 1u);
+        std::vector<int> draws = DrawValues(before);
+        ASSERT_GE(draws.size(), 6u);
+        EXPECT_EQ(std::vector<int>(draws.begin() + 3, draws.begin() + 6), c.statusDraws);
+        std::vector<std::string> statuses = Lines("status");
+        if (c.status) {
+            ASSERT_EQ(statuses.size(), 1u);
+            EXPECT_NE(statuses[0].find(c.status), std::string::npos);
+        } else {
+            EXPECT_TRUE(statuses.empty());
+        }
+        TearDown();
+    }
+}
