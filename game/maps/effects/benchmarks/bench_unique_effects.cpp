@@ -2,16 +2,9 @@
 // pillar strikes and 16 jets in pool 1, 64 pillars and shards and 64
 // impact rings in pool 2, 64 jet puffs and 64 drifting puffs in pool 3,
 // each started again as it ends.  Target: under 0.5 ms of CPU a frame.
-#include "bench_clock.h"
-#include "bench_enemy_map.h"
-#include "collision_mesh.h"
-#include "field/collision.h"
-#include "field/field.h"
-#include "base/objects.h"
+#include "bench_effect_world.h"
 #include "base/party_records.h"
-#include "base/pools.h"
 #include "base/behaviour_tables.h"
-#include "console/geometry.h"
 #include "maps/effects/effect_routines.h"
 #include "objects/pool_types.h"
 #include <stdio.h>
@@ -45,13 +38,7 @@ static const int Frames = 500;
 
 int main()
 {
-    InitGeom();
-    CollisionMeshBuilder builder;
-    builder.TiledFloor(-2500, -2000, 50, 40, 100, 0);
-    CollisionMesh = builder.Build();
-    UseBenchEnemyMap();
-    ResetNullObjectRecord();
-    ResetPools();
+    StartEffectWorld();
     // Types 222 and 255 of pool 1 and 222, 195 of pool 2, 237 and 239 of
     // pool 3, as map sets 7, 8 and 10 place them.
     MapHandlerTables.pool1[STRIKE - 192] = Strike;
@@ -78,15 +65,7 @@ int main()
     }
     for (int i = 0; i < POOL3_CAPACITY; i++) SpawnPool3Object(&Host, &Host.x, nullptr, i % 2 ? DRIFT_PUFF : JET_PUFF, 0, -1);
 
-    double best = BestOfFive([&] {
-        for (int i = 0; i < Frames; i++) {
-            ClearObjectGrids();
-            UpdatePool1();
-            UpdatePool2();
-            UpdatePool3();
-            FieldFrameCounter++;
-        }
-    }) / Frames;
+    double best = PoolFrameTime(Frames);
     printf("map sets 7 to 12's effects: %.4f ms of CPU a frame (target 0.5 ms)\n", best * 1000.0);
     return best < 0.0005 ? 0 : 1;
 }
