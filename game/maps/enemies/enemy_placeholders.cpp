@@ -4,19 +4,11 @@
 #define LATER_ENEMY(name) \
     void name(ObjectRecord *) {}
 
-LATER_ENEMY(FighterEnemyB)
-LATER_ENEMY(FighterEnemyD)
-LATER_ENEMY(LungeGiantEnemy)
-LATER_ENEMY(RamGiantEnemy)
-LATER_ENEMY(CasterGiantEnemy)
 LATER_ENEMY(StrikeWalkerEnemy)
 LATER_ENEMY(GuardThrowerEnemy)
 LATER_ENEMY(CasterWalkerEnemy)
 LATER_ENEMY(QuakeGiantEnemy)
 LATER_ENEMY(LeapingGiantEnemy)
-LATER_ENEMY(FighterEnemyF)
-LATER_ENEMY(FighterEnemyG)
-LATER_ENEMY(FighterEnemyH)
 LATER_ENEMY(DiveFighterEnemy)
 LATER_ENEMY(LeapingCasterEnemy)
 LATER_ENEMY(BiterFlyerEnemy)

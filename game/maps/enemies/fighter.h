@@ -142,6 +142,16 @@ struct FighterFamily {
     uint8_t backOffState;         // the AI state a wall backs off into (0: 7)
     FighterAction wallReaction;   // instead of the back-off when a wall stops it
     bool choiceKeepsBusy;         // the choice leaves the step within the state
+    // With stepDown: a fighter that stands skips the wall step, and one on
+    // the ground is marked falling only when above its floor.
+    bool stepDownSkipsWall;
+    FighterAction airWall;        // after the stop of a fighter walled in the air
+    bool noHighFlyer;             // a hovering fighter without the high-flyer set-up
+    // Readings of its own instead of the quarry's target vector and
+    // distance (true when it took them); the choice still measures the quarry.
+    bool (*readings)(Fighter *f);
+    FighterAction afterCollision;   // right after the collision, before its bits are cleared
+    int32_t (*strafeSpeed)(const Fighter *f);   // null: 144 × P + strafeBase
     int32_t (*approachSpeed)(const Fighter *f);   // null: 144 × P + approachBase
     int16_t jumpBase;             // the jump's speed (P + jumpBase) × 64 (0: 256)
     int32_t jumpLift;             // the jump's upward push (0: 0x1E000)
@@ -159,17 +169,17 @@ bool OffLine(const Fighter *f);                 // by more than 256
 void PlayAnimation(ObjectRecord *enemy, int16_t animation, int16_t frame, bool loops);
 void CountDown(ObjectRecord *enemy);
 void BasicBlowCheck(Fighter *f);
-enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3 };
-// Kind power scaled (v - v/4, v/2, v/4) for one ResolveAttack; with the
+enum { FULL_POWER = 0, THREE_QUARTERS = 1, HALF_POWER = 2, QUARTER_POWER = 3, EIGHTH_POWER = 4 };
+// Kind power scaled (v - v/4, v/2, v/4, v/8) for one ResolveAttack; with the
 // blow's sound.
 void ResolveScaled(Fighter *f, ObjectRecord *member, int scale);
 void StrikeMember(Fighter *f, ObjectRecord *member, int scale);
 // A two-swing combo: animation 3 from frame 0 (busy 1), then animation 5
-// from frame 7 or another (busy 2); its blows at their frames 8 and 10, at
-// three quarters of the power or another scale, the first leaving the
-// member open to the second.
-void ComboState(ObjectRecord *enemy, int16_t secondSwingFrame = 7);
-void ComboBlow(Fighter *f, bool sound, int scale = THREE_QUARTERS);
+// (or another) from frame 7 or another (busy 2); its blows at their frames
+// 8 and 10 (or another), at three quarters of the power or another scale,
+// the first leaving the member open to the second.
+void ComboState(ObjectRecord *enemy, int16_t secondSwingFrame = 7, int16_t secondSwing = 5);
+void ComboBlow(Fighter *f, bool sound, int scale = THREE_QUARTERS, int16_t secondSwing = 5, int16_t secondHitFrame = 10);
 // Without a blow under way: a blow from the air (animation 3) when
 // airborne below frame 3 and rand() % chance < P.
 bool AirStrike(Fighter *f, int chance);

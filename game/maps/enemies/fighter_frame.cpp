@@ -84,6 +84,7 @@ void ResolveScaled(Fighter *f, ObjectRecord *member, int scale)
     if (power && scale == THREE_QUARTERS) *power = (int16_t)(kept - (kept >> 2));
     if (power && scale == HALF_POWER) *power = (int16_t)(kept >> 1);
     if (power && scale == QUARTER_POWER) *power = (int16_t)(kept >> 2);
+    if (power && scale == EIGHTH_POWER) *power = (int16_t)(kept >> 3);
     ResolveAttack(f->enemy, member);
     if (power) *power = kept;
 }
@@ -94,10 +95,10 @@ void StrikeMember(Fighter *f, ObjectRecord *member, int scale)
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
 }
 
-void ComboBlow(Fighter *f, bool sound, int scale)
+void ComboBlow(Fighter *f, bool sound, int scale, int16_t secondSwing, int16_t secondHitFrame)
 {
     ObjectRecord *e = f->enemy;
-    if ((e->animation == 3 && e->frame == 8) || (e->animation == 5 && e->frame == 10)) {
+    if ((e->animation == 3 && e->frame == 8) || (e->animation == secondSwing && e->frame == secondHitFrame)) {
         ObjectRecord *member = FighterSearch(f, &f->family->shape);
         if (!member) return;
         // The first swing leaves the member open to the second.
@@ -221,7 +222,8 @@ static void Strafe(Fighter *f)
     ObjectRecord *e = f->enemy;
     if (e->busy == 1) {
         CountDown(e);
-        int32_t s = f->multiplier * (144 * f->pressure + f->family->strafeBase) >> 12;
+        int32_t speed = f->family->strafeSpeed ? f->family->strafeSpeed(f) : 144 * f->pressure + f->family->strafeBase;
+        int32_t s = f->multiplier * speed >> 12;
         e->x += s * rsin(e->state) >> 12;
         e->z += s * rcos(e->state) >> 12;
         e->work92 = 0;
@@ -343,7 +345,7 @@ void FighterCast(Fighter *f)
     }
 }
 
-void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
+void ComboState(ObjectRecord *e, int16_t secondSwingFrame, int16_t secondSwing)
 {
     if (e->busy == 2 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->aiTimer = 0;
@@ -351,7 +353,7 @@ void ComboState(ObjectRecord *e, int16_t secondSwingFrame)
     }
     if (e->busy == 1 && (e->flags & OBJ_ANIMATION_DONE)) {
         e->busy = 2;
-        PlayAnimation(e, 5, secondSwingFrame, false);
+        PlayAnimation(e, secondSwing, secondSwingFrame, false);
     }
     if (e->busy == 0) {
         e->busy = 1;
@@ -400,29 +402,31 @@ static void CommonState(Fighter *f)
 // --- Motion, landing and walls -------------------------------------------------------------------
 
 // A fighter that steps down small drops; a landing ends a running move.
-static void StepDown(Fighter *f)
+// True when it stands on its floor.
+static bool StepDown(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
+    const FighterFamily *family = f->family;
     bool airborne = e->flags & OBJ_AIRBORNE;
-    int32_t reach = airborne ? 0 : f->family->stepDown << 12;
+    int32_t reach = airborne ? 0 : family->stepDown << 12;
     if (e->y - reach <= e->floorHeight && !(e->collision & 0xA000)) {
         e->y = e->floorHeight;
         e->vy = 0;
         e->flags &= ~OBJ_AIRBORNE;
         if (airborne && !(e->flags & OBJ_ACTING) && e->aiTimer) e->aiTimer = 0;
-    } else if (!airborne && f->family->stepDownMarksFall) {
+        return true;
+    }
+    if (!airborne && family->stepDownMarksFall && (!family->stepDownSkipsWall || e->y > e->floorHeight)) {
         e->flags |= OBJ_AIRBORNE;
     }
+    return false;
 }
 
 // True when the fighter came down this frame (the wall step waits).
 static bool Land(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
-    if (f->family->stepDown) {
-        StepDown(f);
-        return false;
-    }
+    if (f->family->stepDown) return StepDown(f) && f->family->stepDownSkipsWall;
     if (e->y <= e->floorHeight && !(e->collision & 0x8000)) {
         bool wasAirborne = e->flags & OBJ_AIRBORNE;
         e->y = e->floorHeight;
@@ -462,6 +466,7 @@ static void MeetWall(Fighter *f)
         e->busy = 0;
         e->scaleZ = 4096;
         if (family->airWallEndsAttack) e->flags &= ~OBJ_ACTING;
+        if (family->airWall) family->airWall(f);
         return;
     }
     if (family->wallReaction) {
@@ -752,7 +757,7 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         enemy->workByte = 1;
         if (family->firstFrame) family->firstFrame(&f);
         ChooseEnemyTarget(enemy, family->targetMode ? family->targetMode(&f) : family->targeting);
-        if (family->hovering) SetUpHover(enemy);
+        if (family->hovering && !family->noHighFlyer) SetUpHover(enemy);
     }
     if (family->frameStart) family->frameStart(&f);
     f.x = enemy->x, f.y = enemy->y, f.z = enemy->z;
@@ -764,15 +769,17 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
     if (family->hovering) enemy->flags &= ~OBJ_AIRBORNE;
 
     GetActorRecords(enemy, &f.combat, &f.entry, &f.kind);
-    int32_t distance;
-    GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
+    if (!family->readings || !family->readings(&f)) {
+        int32_t distance;
+        GetTargetVector(enemy, &f.pressure, &distance, &f.angle, &f.multiplier, &f.status);
+        // Hovering fighters measure in the plane, walkers with the height.
+        const ObjectRecord *t = enemy->parent;
+        int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
+        if (family->hovering) dy = 0;
+        f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
+    }
     f.composure = 64 - f.pressure;
     if (!family->keepsGuardFlags) EnemyCancelGuardFlags(enemy, f.status);
-    // Hovering fighters measure in the plane, walkers with the height.
-    const ObjectRecord *t = enemy->parent;
-    int32_t dx = (t->x - enemy->x) >> 12, dy = (t->y - enemy->y) >> 12, dz = (t->z - enemy->z) >> 12;
-    if (family->hovering) dy = 0;
-    f.distance = family->keepsTargetDistance ? distance : SquareRoot0((uint32_t)(dx * dx + dy * dy + dz * dz));
 
     if (f.multiplier != 0) {
         EnemyAnimate(enemy);
@@ -798,8 +805,9 @@ void RunFighter(ObjectRecord *enemy, const FighterFamily *family)
         EnemyMoveStepGravity(enemy, f.multiplier);
     }
     ResolveGroundCollision(enemy);
+    if (family->afterCollision) family->afterCollision(&f);
     uint32_t cleared = family->collisionCleared ? family->collisionCleared : 0x300;
-    if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0);
+    if (family->hovering) cleared = 0x700 | (enemy->flags & HIGH_FLYER ? 0x20002000u : 0) | family->collisionCleared;
     enemy->collision &= ~cleared;
     if (family->sectionWalls) MarkOtherSection(enemy);
     if (family->hoversFree) {

@@ -102,7 +102,13 @@ ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t h
     member->flags |= OBJ_HIT;
     if (damage) ResolveAttackAtHalf(enemy, member);
     PlaySoundAtRecord(member, ENEMY_BLOW_SOUND, ENEMY_BLOW_PITCH, ENEMY_BLOW_VOLUME);
-    if (member->flags & OBJ_KNOCKED_OUT) return member;
+    ThrowMember(enemy, member, heading, k);
+    return member;
+}
+
+void ThrowMember(ObjectRecord *enemy, ObjectRecord *member, int32_t heading, int32_t k)
+{
+    if (member->flags & OBJ_KNOCKED_OUT) return;
     member->vx = rsin(heading) * k;
     member->vz = rcos(heading) * k;
     if (!(member->flags & OBJ_AIRBORNE)) {
@@ -114,7 +120,6 @@ ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t h
     enemy->x = member->x, enemy->y = member->y, enemy->z = member->z;
     SpawnPool1Object(enemy, BURST_TYPE, 0, -1);
     enemy->x = x, enemy->y = y, enemy->z = z;
-    return member;
 }
 
 int32_t SpawnMapListEffect(ObjectRecord *enemy, int n, int32_t row, int32_t column)

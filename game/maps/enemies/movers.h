@@ -67,6 +67,9 @@ int32_t PlanarSpeed(const ObjectRecord *enemy);
 // died, throws it along `heading` at k units a frame (up at 0x18000 when
 // it stood) and bursts type 57 where it stands.
 ObjectRecord *RamMember(ObjectRecord *enemy, const AttackShape *shape, int32_t heading, int32_t k, bool damage);
+// The throw of a ram on its own: a member not dead flies along `heading`
+// at k units a frame (up at 0x18000 when it stood), type 57 where it stands.
+void ThrowMember(ObjectRecord *enemy, ObjectRecord *member, int32_t heading, int32_t k);
 // ResolveAttack with the kind's attack value halved for the call.
 void ResolveAttackAtHalf(ObjectRecord *enemy, ObjectRecord *member);
 
@@ -82,6 +85,7 @@ enum WanderStyle : uint8_t {
     WANDER_SCALED,   // the same, scaled by the speed multiplier
     WANDER_STEER,    // forward speed, the heading steering toward `state`
     WANDER_HOP,      // as direct, or now and then a hop along `state`
+    WANDER_DRIFT,    // as direct, the forward speed left as it was
 };
 
 // A rate k x P + base.
@@ -126,6 +130,11 @@ struct WalkerFamily {
     const WalkerBand *decisions;     // WALKER_BANDS bands
     // A latching family's ground contact.
     void (*contact)(Mover *m);
+    // Fixed speeds instead of the pressure's: the advance's forward speed
+    // and the wander's step (0: by the pressure).
+    int32_t advanceSpeed, wanderSpeed;
+    // The spell's release: animation and the frame it casts on (0: 5, 7).
+    int16_t castAnimation, castFrame;
 };
 
 void RunWalker(ObjectRecord *enemy, const WalkerFamily *family);

@@ -34,7 +34,7 @@ static void Wander(Mover *m)
         SteerToward(e, e->state, (m->pressure >> 1) + 32);
         return;
     }
-    e->work92 = 0;
+    if (family->wander != WANDER_DRIFT) e->work92 = 0;
     if (family->wander == WANDER_HOP && GameRandom() % 100 < (m->pressure >> 4)) {
         Impulse(e, e->state, (m->pressure + 320) * 128);
         e->vy = 81920;
@@ -42,6 +42,7 @@ static void Wander(Mover *m)
         return;
     }
     if (family->wander == WANDER_SCALED) v = m->multiplier * v >> 12;
+    if (family->wanderSpeed) v = family->wanderSpeed;
     e->x += rsin(e->state) * v >> 12;
     e->z += rcos(e->state) * v >> 12;
     TurnBy(e, m->angle, RateOf(m, family->wanderTurn));
@@ -73,7 +74,7 @@ static void MovementState(Mover *m)
         } else {
             CountDownTimer(e);
             TurnBy(e, m->angle, RateOf(m, family->advanceTurn));
-            e->work92 = (m->pressure + family->advanceSpeedBase) * 128;
+            e->work92 = family->advanceSpeed ? family->advanceSpeed : (m->pressure + family->advanceSpeedBase) * 128;
         }
         break;
     case 3:
@@ -120,15 +121,18 @@ static void SpellStep(Mover *m)
         if (--e->aiTimer == 0) e->state = 1;   // a byte: 0 winds up for 256 frames
         TurnBy(e, m->angle, 4 * m->pressure + 50);
         break;
-    case 1:
-        if (e->animation != CAST_ANIMATION) {
-            PlayAnimationOnce(e, CAST_ANIMATION);
+    case 1: {
+        const WalkerFamily *family = FamilyOf(m);
+        int16_t release = family->castAnimation ? family->castAnimation : (int16_t)CAST_ANIMATION;
+        if (e->animation != release) {
+            PlayAnimationOnce(e, release);
             e->flags &= ~OBJ_GUARD;
-        } else if (e->frame == CAST_FRAME) {
+        } else if (e->frame == (family->castAnimation ? family->castFrame : CAST_FRAME)) {
             CastItemEffect(e, e->itemTable, e->itemEntry, -1, -1);
             e->state = 0;
         }
         break;
+    }
     default:
         if (e->flags & OBJ_ANIMATION_DONE) e->flags &= ~0x800u;
         break;

@@ -2,7 +2,8 @@
 // 2000-face floor: 16 of family I and 16 of family Q walking, then 16 of
 // family A and 16 of family C hovering, 8 each of the charging and
 // casting families E, J, R and P, then families I, Q, U, X and V side by
-// side, V's coming out of a backstep (where it may choose again).
+// side, V's coming out of a backstep (where it may choose again), then
+// the later families in turn, among them 32 of the ever-touching B.
 // Target: under 0.5 ms of CPU a frame each; the ground collision's share
 // is measured and shown apart, and the most rounds one of V's choices
 // took.
@@ -19,7 +20,7 @@ enum { FIGHTERS = 32, FRAMES = 500 };
 static ObjectRecord Placed[FIGHTERS];
 
 typedef void (*Routine)(ObjectRecord *);
-enum { BACKSTEP = 14 };
+enum { BACKSTEP = 14, NO_WALL_STATE = 255 };
 
 struct Kind {
     const char *name;
@@ -59,6 +60,10 @@ int main()
         {"guarding", {FighterEnemyK, FighterEnemyL}, 2, false, 7},
         {"area 5", {FighterEnemyO, FighterEnemyM}, 2, false, 7},
         {"leaping", {FighterEnemyN, FighterEnemyS}, 2, false, 8},
+        // B tries its shape every frame; its turn about follows a wall and
+        // a choice alike, so no state tells a wall here.
+        {"bouncing", {FighterEnemyB}, 1, true, NO_WALL_STATE},
+        {"leaping brawler and area 4 hovering", {FighterEnemyD, FighterEnemyF, FighterEnemyG, FighterEnemyH}, 4, true, 7},
     };
     // The collision alone, one run per fighter as in its frame.
     double collision = BestOfFive([&] {
