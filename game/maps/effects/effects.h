@@ -52,6 +52,11 @@ inline bool EffectSourceGone(const ObjectRecord *r)
     return !r || !(r->flags & OBJ_ACTIVE) || (r->flags & OBJ_KNOCKED_OUT);
 }
 inline ObjectRecord *OrSpare(ObjectRecord *r) { return r ? r : &NullObjectRecord; }
+// A parent that is there and still active.
+inline bool HasLiveParent(const ObjectRecord *r)
+{
+    return r->parent && r->parent != &NullObjectRecord && (r->parent->flags & OBJ_ACTIVE);
+}
 // All three colour bytes down by step (clamped); true once black.
 bool FadeEffect(ObjectRecord *r, int step);
 inline bool Black(const ObjectRecord *r) { return r->red == 0 && r->green == 0 && r->blue == 0; }
@@ -235,6 +240,13 @@ template <int SET> void ArcingSparkAt(ObjectRecord *record) { ArcingSpark(record
 template <int SET> void StreakStormAt(ObjectRecord *record) { StreakStorm(record, SET); }
 template <int SET> void FlagPillarAt(ObjectRecord *record) { FlagPillar(record, SET); }
 template <int SET> void LightningSegmentAt(ObjectRecord *record) { LightningSegment(record, SET); }
+
+// --- Unique effects of map sets 1 to 6 and 7 to 12 (set_1_6_effects.cpp, set_7_12_effects.cpp) ---
+// The tables whose entry 0 a set-up rewrites: the halo's page byte, the
+// speck's and the rising glow's primitive bits.
+SpriteDescriptor *AppearanceHaloSprites();
+SpriteDescriptor *SpeckSpriteTable();
+SpriteDescriptor *RisingGlowSpriteTable();
 
 // --- Unique effects of map sets 23 to 25 (set_23_25_effects.cpp) ----------------------------
 // The breath stream by map set: 23 lays its status once per member and

@@ -167,6 +167,9 @@ struct FighterFamily {
     FighterAction ownHover = nullptr;
     int16_t wallBackOffLimit;     // the back-off's distance limit after a wall (0: 80)
     bool farTakesNoRoll;          // the far band's choice draws no roll (roll -1)
+    int32_t (*approachSpeed)(const Fighter *f);   // null: 144 × P + approachBase
+    int16_t jumpBase;             // the jump's speed (P + jumpBase) × 64 (0: 256)
+    int32_t jumpLift;             // the jump's upward push (0: 0x1E000)
 };
 
 // One frame of a fighter.
@@ -287,5 +290,9 @@ void ChooseFarLow(Fighter *f);
 void ThrowingBlow(Fighter *f, const AttackShape *shape, int throwShift);
 // A landed blow at full power: hit timer 16, the hit flag, the blow's sound.
 void LandBlow(Fighter *f, ObjectRecord *member);
+// A charge's landed hit (shape 0, 0, 80, 100, 0, 100) at half power: a
+// member it leaves alive is thrown along the heading by the speed >> 13,
+// with the impact burst (pool-1 type 57) at the fighter.
+void ThrowingChargeBlow(Fighter *f);
 
 #endif

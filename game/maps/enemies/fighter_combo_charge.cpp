@@ -12,6 +12,9 @@ enum : int32_t { CHARGE_STEP = 20480, CHARGE_END = 40960 };
 
 static const AttackShape ChargeShape = {0, 0, 80, 100, 0, 100};
 
+// The charge's blow: half power, the member thrown by the speed >> 13.
+void ThrowingChargeBlow(Fighter *f) { ThrowingBlow(f, &ChargeShape, 13); }
+
 static void Blow(Fighter *f)
 {
     ObjectRecord *e = f->enemy;
@@ -25,7 +28,7 @@ static void Blow(Fighter *f)
     }
     switch (e->aiState) {
     case COMBO: ComboBlow(f, false); break;
-    case CHARGE: ThrowingBlow(f, &ChargeShape, 13); break;
+    case CHARGE: ThrowingChargeBlow(f); break;
     default: BasicBlowCheck(f); break;
     }
 }

@@ -225,7 +225,8 @@ static void StartApproach(Fighter *f)
     ObjectRecord *e = f->enemy;
     StateAnimation(e, f->family->animations.approach);
     e->busy = 1;
-    e->work92 = 144 * f->pressure + f->family->approachBase + SpeedBonus(f);
+    e->work92 = f->family->approachSpeed ? f->family->approachSpeed(f)
+                                         : 144 * f->pressure + f->family->approachBase + SpeedBonus(f);
 }
 
 static void Approach(Fighter *f)
@@ -274,11 +275,12 @@ static void Jump(Fighter *f)
             PlayAnimation(e, f->family->jumpAnimation, 0, false);
             // The forward speed stays: the motion carries the jump on
             // along the heading too.
-            e->work92 = f->family->jumpSpeed ? f->family->jumpSpeed : (f->pressure + 256) * 64;
+            e->work92 = f->family->jumpSpeed ? f->family->jumpSpeed
+                                             : (f->pressure + (f->family->jumpBase ? f->family->jumpBase : 256)) * 64;
             int32_t step = f->multiplier * e->work92 >> 12;
             e->vx += step * rsin(e->state) >> 12;
             e->vz += step * rcos(e->state) >> 12;
-            e->vy += 0x1E000;
+            e->vy += f->family->jumpLift ? f->family->jumpLift : 0x1E000;
             e->flags |= OBJ_AIRBORNE;
             e->busy = 1;
         }

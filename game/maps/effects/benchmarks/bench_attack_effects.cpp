@@ -2,8 +2,7 @@
 // puffs alive in pool 3, and 32 volley shots, 32 homing shots and 64 spray
 // shots in pool 2, around four party members on a 2000-face floor; shots
 // are restarted before they end.  Target: under 0.3 ms of CPU a frame.
-#include "bench_clock.h"
-#include "bench_enemy_map.h"
+#include "bench_effect_world.h"
 #include "collision_mesh.h"
 #include "field/collision.h"
 #include "field/field.h"
@@ -17,7 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 
-enum { TILES_X = 50, TILES_Z = 40, TILE = 100, BREATHS = 8, EMITTER = 223, PUFF = 223 };
+enum { BREATHS = 8, EMITTER = 223, PUFF = 223 };
 enum { VOLLEY = 220, HOMING = 218, SPRAY = 221, EACH_SHOT = 32, SPRAYS = 64 };
 
 static void Settle(ObjectRecord *r)
@@ -60,13 +59,7 @@ static const int Frames = 500;
 
 int main()
 {
-    InitGeom();
-    CollisionMeshBuilder builder;
-    builder.TiledFloor(-2500, -2000, TILES_X, TILES_Z, TILE, 0);
-    CollisionMesh = builder.Build();
-    UseBenchEnemyMap();
-    ResetNullObjectRecord();
-    ResetPools();
+    StartEffectWorld();
     MapHandlerTables.pool1[EMITTER - 192] = Emitter;
     MapHandlerTables.pool3[PUFF - 192] = Puff;
     MapHandlerTables.pool2[VOLLEY - 192] = Volley;
@@ -114,15 +107,7 @@ int main()
         SpawnPool2Object(&host, type, 0, -1);
     }
 
-    double best = BestOfFive([&] {
-        for (int i = 0; i < Frames; i++) {
-            ClearObjectGrids();
-            UpdatePool1();
-            UpdatePool2();
-            UpdatePool3();
-            FieldFrameCounter++;
-        }
-    }) / Frames;
+    double best = PoolFrameTime(Frames);
     int puffs = 0;
     for (const ObjectRecord &r : Pool3Records) puffs += (r.flags & OBJ_ACTIVE) != 0;
     printf("attack effects: %.4f ms of CPU a frame with %d puffs (target 0.3 ms)\n", best * 1000.0, puffs);

@@ -244,8 +244,9 @@ TEST_F(SweepArms, AKilledEnemyEndsTheEmitter)
 // Variant 2 of map set 15: eleven numbered swarm sprites; on arrival the
 // stacking status through the wrapper, then a sprite every third frame
 // while the count is above 0, the end at -35.  Map set 14's swarm sends one
-// every third frame until its count reaches 0.  A status resisted (an
-// enemy of no power) ends the swarm on arrival.
+// every third frame until its count reaches 0; map set 12's pillar strike
+// in its swarm mode is the same swarm.  A status resisted (an enemy of no
+// power) ends the swarm on arrival.
 TEST_F(SweepArms, TheSwarmsLayTheStackingStatusAndSendSpritesEveryThirdFrame)
 {
     struct Case {
@@ -253,7 +254,7 @@ TEST_F(SweepArms, TheSwarmsLayTheStackingStatusAndSendSpritesEveryThirdFrame)
         int16_t power;
     } cases[] = {
         {15, 223, 2, 223, -35, 30000}, {24, 219, 2, 237, -35, 30000}, {14, 224, 0, 223, 0, 30000},
-        {15, 223, 2, 223, -35, 0},
+        {15, 223, 2, 223, -35, 0}, {12, 223, 2, 223, -35, 30000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.set) + " power " + std::to_string(c.power));
