@@ -50,7 +50,7 @@ for name in "${targets[@]}"; do
                 wine "${programs[$name]}.exe" --gtest_filter="${suites[$name]}.*"
         ) >"$log" 2>&1 || true
         # The input a loop was at when its process ended stays only then.
-        grep -q '\[  PASSED  \]' "$log" && rm -f "$crashes/$name-current"
+        grep -q '^\[  PASSED  \] [1-9]' "$log" && rm -f "$crashes/$name-current"
         ;;
     *)
         bash "$top/tests/fuzz/run_target.sh" "$build/fuzz-host" "$name" fuzz "$seconds" \

@@ -104,19 +104,25 @@ public:
             y = picture.height - 1 - y;
             dy_ = -dy, ly_ = -ly;
         }
-        x0_ = x * 8192, y0_ = y * 8192;
+        x0_ = (int64_t)x * 8192, y0_ = (int64_t)y * 8192;
     }
     void Pixel(int32_t i, int32_t j, uint8_t colour) override
     {
-        int32_t X = x0_ + j * lx_ + i * dx_, Y = y0_ + j * ly_ + i * dy_;
-        int32_t column = X >> 13, row = Y >> 13;
+        // 64 bits: a damaged sprite's sizes times the steps pass an int.
+        int64_t X = x0_ + (int64_t)j * lx_ + (int64_t)i * dx_, Y = y0_ + (int64_t)j * ly_ + (int64_t)i * dy_;
+        if (X < -FAR_OFF || X > FAR_OFF || Y < -FAR_OFF || Y > FAR_OFF) {
+            return;   // nowhere near the picture
+        }
+        int32_t column = (int32_t)(X >> 13), row = (int32_t)(Y >> 13);
         picture_.PutStored(column, row, colour);
         picture_.PutStored(column + (dx_ >= 0 ? 1 : -1), row, colour);
         picture_.PutStored(column, row + (dy_ >= 0 ? 1 : -1), colour);
     }
 
 private:
-    int32_t dx_, dy_, lx_, ly_, x0_, y0_;
+    static constexpr int64_t FAR_OFF = (int64_t)1 << 42;   // 2^29 pixels
+    int32_t dx_, dy_, lx_, ly_;
+    int64_t x0_, y0_;
 };
 
 // The common start: the sprite, its header and the anchor moved by a
