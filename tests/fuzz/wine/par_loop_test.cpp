@@ -35,6 +35,6 @@ TEST(ScriptFileMutations, DamagedScriptsLoadIntoLineTables)
         ASSERT_TRUE(ParLoadFromMemory(par, text.data(), (uint32_t)text.size(), "FUZZ.PAR", task, false));
         EXPECT_GE(par->lineCount, 1);
         EXPECT_EQ(par->lines[par->lineCount], nullptr);
-        ParDestroy(par);
+        ParChainDestroy(par);   // the record too: an hour's loop must not run out of memory
     });
 }
