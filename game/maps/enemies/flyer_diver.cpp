@@ -97,11 +97,11 @@ static void Launch(Mover *m)
         e->vx = point ? point[0] * UNIT : 0;
         e->vy = point ? point[1] * UNIT : 0;
         e->vz = point ? point[2] * UNIT : 0;
-        SpawnMapListEffect(e, POINT_ENTRY, 255, -1);
+        SpawnCheckedMapListEffect(e, POINT_ENTRY, 255, -1);
         e->vx = vx, e->vy = vy, e->vz = vz;
     } else {
         e->stoodOn = e->parent;
-        SpawnMapListEffect(e, QUARRY_ENTRY, 255, -1);
+        SpawnCheckedMapListEffect(e, QUARRY_ENTRY, 255, -1);
     }
     e->gravity = gravity;
     e->state = 0;

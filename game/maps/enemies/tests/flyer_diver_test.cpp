@@ -129,12 +129,16 @@ TEST_F(Diver, ALandedDiveMayLeaveAStatus)
 // Attack 1: at the end of animation 3 list entry 11 spawns (255, -1)
 // with a gravity word of 2 and the kind's point 0 as its speed, the
 // diver's own put back; 10 frames later the attack is over.  Attack 2
-// hands its quarry over in stoodOn with entry 15.
+// hands its quarry over in stoodOn with entry 15.  Both go through the
+// checked spawn, so the two types are given routines.
 TEST_F(Diver, TheLaunches)
 {
+    static void (*const still)(ObjectRecord *) = [](ObjectRecord *) {};
     Hover(1000, 130);
     SetEffectType(1, 11, 201);
     SetEffectType(1, 15, 202);
+    KitSetLiveRoutine(1, 201, still);
+    KitSetLiveRoutine(1, 202, still);
     Kind(0).points[0][0] = 10, Kind(0).points[0][1] = 20, Kind(0).points[0][2] = -30;
     InBlow(1, 3, 10);
     enemy->state = 1, enemy->gravity = 0x3000;
@@ -160,6 +164,7 @@ TEST_F(Diver, TheLaunches)
     SetUp();
     Hover(1000, 130);
     SetEffectType(1, 15, 202);
+    KitSetLiveRoutine(1, 202, still);
     InBlow(2, 3, 11);
     enemy->state = 1;
     Run(HoveringDiverEnemy);
