@@ -23,6 +23,7 @@
 #include "maps/effects/particle_kit.h"
 #include "objects/shared_helpers.h"
 #include "party/party_update.h"
+#include <string.h>
 
 enum { U = 4096 };
 
@@ -228,7 +229,13 @@ bool LightningStep(DefeatCtx &d)
 
 // The frame count rides in the owner word, which no piece reads.
 static_assert(sizeof(ObjectRecord *) == sizeof(int32_t), "the frame count shares the owner word");
-int32_t &FrameCount(ObjectRecord *r) { return *reinterpret_cast<int32_t *>(&r->owner); }
+static int32_t FrameCount(const ObjectRecord *r)
+{
+    int32_t n;
+    memcpy(&n, &r->owner, sizeof n);
+    return n;
+}
+static void SetFrameCount(ObjectRecord *r, int32_t n) { memcpy(&r->owner, &n, sizeof n); }
 
 enum { LAST_ANIMATION = 14, SKIPPED_ANIMATION = 13, PAUSE_FRAME = 27, FADE_START = 320, FADE_STEP = 5 };
 enum { ENDING_VIDEO_STATE = 7, LEAVE_FIELD = 253, ENDING_FINAL = 3 };
@@ -274,8 +281,9 @@ void FinalFade(ObjectRecord *r, int16_t n)
 bool FinalStep(DefeatCtx &d)
 {
     ObjectRecord *r = d.r, *boss = d.boss;
-    if (d.setUp) FrameCount(r) = 0;
-    int32_t t = ++FrameCount(r);
+    if (d.setUp) SetFrameCount(r, 0);
+    int32_t t = FrameCount(r) + 1;
+    SetFrameCount(r, t);
     if (t > 102) SetViewOffsetNearListener(r, 999, (t & 1) ? 8 : 0, 999);
     if (t == 97) Sound(11, 450, 6144);
     if (t == 98) Sound(32, 512, 6144);

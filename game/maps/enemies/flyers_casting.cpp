@@ -261,7 +261,7 @@ static void SpitterAttack(Mover *m)
     }
     if (e->aiState > LAST_SPIT) return;
     if (e->aiState == 3 && e->state == 1 && e->frame == 10) QueueSoundCue(SpitterCallCues, &e->x);
-    if (SpitDue(e, e->aiState == LAST_SPIT ? LAST_SPIT_REST : SPIT_REST)) Spit(e);
+    if (SpitDue(e, e->aiState == LAST_SPIT ? (int)LAST_SPIT_REST : (int)SPIT_REST)) Spit(e);
 }
 
 static void SpitterDecide(Mover *m)

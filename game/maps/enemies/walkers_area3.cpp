@@ -161,7 +161,7 @@ static void StrikeGuardOrTurn(Mover *m)
     int32_t b = m->boldness;
     if (InReach(m, 100)) {
         StartStrike(m);
-    } else if (FacingWithin(m->bearing, 4 * b + 512) && GameRandom() % 100 < (uint32_t)((b >> 1) + 32)) {
+    } else if (FacingWithin(m->bearing, 4 * b + 512) && GameRandom() % 100 < (b >> 1) + 32) {
         PlayAnimationOnce(e, GUARD_ANIMATION);
         e->flags |= MOVER_STAND_OFF;
         e->work92 = 0;
