@@ -1909,8 +1909,8 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
     // Pictures past the brightest frames (the start frame comes a frame or
-    // two into the field, the peak 153 frames later).
-    ASSERT_TRUE(AnswerAndTakePictures(window, 175, 300)) << "not in the field; the game's log:\n" << Events();
+    // two into the field, the brightest pictures some 165 frames later).
+    ASSERT_TRUE(AnswerAndTakePictures(window, 190, 300)) << "not in the field; the game's log:\n" << Events();
     bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 1 by ") >= 0 || !Running(); }, 180000, 500);
     RECT client = {};
     GetClientRect(window, &client);
@@ -1933,48 +1933,45 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     }
     EXPECT_EQ(firstWithBit - start, 202) << "the frame line written after frame 201 carries the bit";
 
-    // A picture of the brightest frames (tint A 60 or more of its 75, about
-    // frame 150) is brighter than the first one of the field, before the
-    // start, and far brighter than one at the ramp's first frames (the
+    // A picture of the brightest frames (tint A 60 or more of its 75 from
+    // about frame 149) is brighter than the first one of the field, before
+    // the start, and far brighter than one at the ramp's first frames (the
     // cut-scene's view is dark by then).
     std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
     ASSERT_FALSE(pictures.empty()) << "no picture of the field";
     const Picture first = pictures.front();
-    Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
-        return a.leastTint < b.leastTint;
-    });
-    // Of the pictures of the brightest frames, the brightest: the first
-    // picture's own brightness varies a little from run to run.
-    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
-    for (const Picture &p : pictures) {
-        if (p.leastTint < 60 || p.index == peak.index) continue;
-        Rgb mean = MagickMean(PictureFile(p), client.right, client.bottom, 0, 0, 320, 240);
-        if (mean.r + mean.g + mean.b > bright.r + bright.g + bright.b) peak = p, bright = mean;
-    }
-    // The ramp's first frames: a picture takes up to 17 frames' time, so the
-    // darkest one whose frames all lie between 8 frames before the ramp and
-    // 22 into it (the view stays dark until about 15 frames in).
-    auto scene = pictures.end();
-    Rgb dark = {};
     std::string spans;
+    for (const Picture &p : pictures) spans += " " + std::to_string(p.firstFrame) + "-" + std::to_string(p.lastFrame);
+    // A picture takes up to 17 frames' time, longer than the brightest
+    // stretch, and the screen shows a frame a few frames after the trace's
+    // (the brightest pictures come about frames 159 to 165): of the
+    // pictures that may show a frame between 150 and 172, the brightest.
+    // The ramp's first frames: of those whose frames all lie between 8
+    // frames before the ramp and 22 into it (the view stays dark until
+    // about 15 frames in), the darkest.
+    auto Sum = [](const Rgb &c) { return c.r + c.g + c.b; };
+    auto peak = pictures.end(), scene = pictures.end();
+    Rgb bright = {}, dark = {};
     for (auto p = pictures.begin(); p != pictures.end(); ++p) {
-        spans += " " + std::to_string(p->firstFrame) + "-" + std::to_string(p->lastFrame);
-        if (p->firstFrame < start + 120 || p->lastFrame > start + 150) continue;
+        bool peakFrames = p->lastFrame >= start + 150 && p->firstFrame <= start + 172;
+        bool rampFrames = p->firstFrame >= start + 120 && p->lastFrame <= start + 150;
+        if (!peakFrames && !rampFrames) continue;
         Rgb mean = MagickMean(PictureFile(*p), client.right, client.bottom, 0, 0, 320, 240);
-        if (scene == pictures.end() || mean.r + mean.g + mean.b < dark.r + dark.g + dark.b) scene = p, dark = mean;
+        if (peakFrames && (peak == pictures.end() || Sum(mean) > Sum(bright))) peak = p, bright = mean;
+        if (rampFrames && (scene == pictures.end() || Sum(mean) < Sum(dark))) scene = p, dark = mean;
     }
+    ASSERT_NE(peak, pictures.end()) << "no picture of frames " << start + 150 << "-" << start + 172
+                                    << "; the pictures show frames" << spans;
     ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames (" << start + 120 << "-"
                                      << start + 150 << "); the pictures show frames" << spans;
     EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
-    EXPECT_GE(peak.leastTint, 60) << "no picture near frame 150; the best shows frames " << peak.firstFrame << "-"
-                                  << peak.lastFrame;
     Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
     EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
         << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
-        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+        << peak->firstFrame << "-" << peak->lastFrame << " " << Show(bright);
     EXPECT_GT(bright.r + bright.g + bright.b, dark.r + dark.g + dark.b + 150)
         << "frames " << scene->firstFrame << "-" << scene->lastFrame << " " << Show(dark) << ", frames "
-        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+        << peak->firstFrame << "-" << peak->lastFrame << " " << Show(bright);
 }
 
 // The quake save enters area 6's map 0 (map set 14) at the entry point
