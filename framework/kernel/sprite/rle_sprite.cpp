@@ -44,8 +44,9 @@ bool FindSprite(const void *data, int32_t entry, int leastLength, SpriteHeader &
         return false;
     }
     header.extended = true;
-    header.offsetX = (int16_t)ReadU16(sprite + 10);
-    header.offsetY = (int16_t)ReadU16(sprite + 12);
+    // The offsets and extents only where the header's length holds them.
+    header.offsetX = length >= 8 ? (int16_t)ReadU16(sprite + 10) : 0;
+    header.offsetY = length >= 8 ? (int16_t)ReadU16(sprite + 12) : 0;
     header.extentWidth = length >= 12 ? ReadU16(sprite + 14) : 0;
     header.extentHeight = length >= 12 ? ReadU16(sprite + 16) : 0;
     header.stream = sprite + 6 + length;
