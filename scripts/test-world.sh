@@ -9,8 +9,27 @@
 set -u
 export BUILD_DIR=$1
 shift
+
+# Runs the program with its output going through a file that tail copies to
+# CTest.  Wine starts a desktop's explorer.exe from whichever program first
+# needs that desktop, and the explorer keeps that program's stderr for as
+# long as the world lives: left on CTest's pipe, it held a finished test open
+# until its time limit.
+run_program() {
+    local out status
+    out=$(mktemp "${TMPDIR:-/tmp}/tessel-test.XXXXXX")
+    wine "$@" >"$out" 2>&1 &
+    local pid=$!
+    tail -n +1 -s 0.2 -f --pid=$pid "$out"
+    wait $pid
+    status=$?
+    rm -f "$out"
+    return $status
+}
+
 if [ "${TESSEL_WORLD:-}" != own ]; then
-    exec wine "$@"
+    run_program "$@"
+    exit
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
@@ -40,4 +59,4 @@ start_xvfb
 # script be killed before it could stop it.
 start_wineserver 30
 
-wine "$@"
+run_program "$@"

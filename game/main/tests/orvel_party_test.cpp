@@ -205,6 +205,13 @@ protected:
         }
         return frames;
     }
+    // Waits until `frames` more frames are traced: the picture on the
+    // screen follows the trace by a few frames, however slowly they come.
+    void LetFramesPass(size_t frames = 20)
+    {
+        size_t from = Menu().size();
+        WaitFor([&] { return Menu().size() >= from + frames || !Running(); }, 60000, 250);
+    }
     MenuFrame Now() const
     {
         std::vector<MenuFrame> frames = Menu();
@@ -416,12 +423,12 @@ TEST_F(OrvelParty, StatusColoursSpellsAndASetting)
     ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
     ASSERT_TRUE(WaitFor([&] { return Now().sub == 2 || !Running(); }, 60000, 250));
     ASSERT_TRUE(TapUntil("Left", [](const MenuFrame &f) { return f.tab == 0 && f.page == 0 && f.shown == 0; }, "status"));
-    Sleep(1500);
+    LetFramesPass();
     Ink fighter = InkOf(window, "fighter.png", 132, 44, 164, 52);
     EXPECT_GT(fighter.yellow, 0) << "the fighter's HP at half";
     EXPECT_EQ(fighter.white, 0) << "the fighter's HP at half";
     ASSERT_TRUE(TapUntil("Up", [](const MenuFrame &f) { return f.shown == 2; }, "the hunter"));
-    Sleep(1500);
+    LetFramesPass();
     Ink hunter = InkOf(window, "hunter.png", 132, 44, 164, 52);
     EXPECT_GT(hunter.white, 0) << "the hunter's full HP";
     EXPECT_EQ(hunter.yellow, 0) << "the hunter's full HP";
@@ -486,7 +493,7 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     // Emblems 0 (red) at (104, 44) and 3 (yellow) at (144, 108); none at
     // the places of 1 (green) and 4 (blue).
     ASSERT_TRUE(PressUntil("Prior", "system menu tab 2"));
-    Sleep(1500);
+    LetFramesPass();
     Shot(window, "emblems.png");
     const struct {
         int emblem, r, g, b;
@@ -523,7 +530,7 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     for (const MenuFrame &f : held) most = std::max(most, f.cursorX);
     EXPECT_EQ(most, 144);
     EXPECT_EQ(Now().cursorX, 144);
-    Sleep(1500);
+    LetFramesPass();
     Shot(window, "map.png");
     ExpectQuadrants(window, "map.png", Now());
     ASSERT_TRUE(TapOnce("Return", [](const MenuFrame &f) { return f.action == 0; }, "the marker row"));
@@ -534,21 +541,21 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     ASSERT_TRUE(TapOnce("Return", [](const MenuFrame &f) { return f.markers[0].word >= 0; }, "a marker"));
     MenuFrame marked = Now();
     EXPECT_EQ(marked.markers[0].word >> 8, marked.area << 8 | marked.map);
-    Sleep(1500);
+    LetFramesPass();
     Shot(window, "map-centred.png");
     ExpectQuadrants(window, "map-centred.png", Now());
 
     // Closed; the priest's command menu: command 5 (use, the fifth of its
     // class's list), the potion used (3 -> 2), again within 40 frames refused.
     ASSERT_TRUE(PressUntil("F2", "system menu closed"));
-    Sleep(1500);
+    LetFramesPass();
     Shot(window, "no-menu.png");
     ASSERT_TRUE(TapOnce("space", [](const MenuFrame &f) { return f.menuOpen[1] == 1; }, "the command menu"));
     // The picture may be some slow frames behind the trace: a few tries
     // until the menu's place differs from the picture without it.
     int menuX = 0, menuY = 0;
     for (int tries = 0; tries < 5; tries++) {
-        Sleep(1500);
+        LetFramesPass();
         Shot(window, "menu.png");
         ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
         if (MenuShown(window, "no-menu.png", "menu.png", menuX, menuY)) break;

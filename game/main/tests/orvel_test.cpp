@@ -284,9 +284,10 @@ protected:
     }
     static bool Asks(const TraceFrame &f) { return (f.windowFlags & 0x04) != 0; }
     // Up and right together: the diagonal from the start runs through the
-    // question's zone; the question freezes the walk.  True once the window
-    // asks.
-    bool WalkIntoTheQuestion() { return HoldUntilTrace("Up Right", Asks, 120000); }
+    // question's zone; the question freezes the walk.  Should the walk pass
+    // beside it (a key seen late, the enemy in the way), steering brings the
+    // leader back.  True once the window asks.
+    bool WalkIntoTheQuestion() { return HoldUntilTrace("Up Right", Asks, 60000) || SteerIntoTheQuestion(); }
     // The question's zone: centre (384, -256), 40 units each way.
     static long ZoneDistance(const TraceFrame &f) { return std::max(labs(f.X() - 384), labs(f.Z() + 256)); }
     // Down and left until the leader is well outside the zone.
