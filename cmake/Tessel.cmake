@@ -87,7 +87,7 @@ endfunction()
 # X server, prefix, drive R: and sound sink, see scripts/test-world.sh): for
 # tests that set display modes, type keys, play into the sound sink or put a
 # CD on drive R:.  Nothing of theirs is shared, so they need no lock; each
-# takes one of the test command's world slots (three per four cores), since
+# takes one of the test command's world slots (about one per two cores), since
 # a world keeps more than a core busy under emulation.
 # They are the suite's long tests and wait on one another for world slots,
 # so CTest starts them first (a higher COST runs earlier; a COST set before

@@ -13,13 +13,12 @@ rm -rf "$build/worlds"
 # at the end: none should.
 log=$build/ctest-output.log
 # The tests in Wine worlds of their own (tessel_own_world) take a world slot
-# each: three per four cores, since a game or display run keeps more than a
-# core busy under emulation (the game, the X server, Wine's server), and
-# more at once only slows each down.
+# each: one per two cores, since a game or display run keeps more than a core
+# busy under emulation, and more at once only slows each down.
 cores=$(nproc)
 cat > "$build/ctest-resources.json" <<JSON
 {"version": {"major": 1, "minor": 0},
- "local": [{"worlds": [{"id": "0", "slots": $(( cores * 3 / 4 > 1 ? cores * 3 / 4 : 1 ))}]}]}
+ "local": [{"worlds": [{"id": "0", "slots": $(( cores / 2 > 1 ? cores / 2 : 1 ))}]}]}
 JSON
 set +e
 # Twice as many tests as cores: much of a test's time is spent waiting (for

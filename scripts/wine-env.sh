@@ -14,11 +14,9 @@ export WINEDEBUG=-all
 # No HID bus driver: there are no joysticks here, and its polling thread
 # keeps a tenth of a core busy in every Wine world.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys=d"
-# Mesa draws in the thread that calls it: its rasterizer threads hand work
-# to one another many times a frame, which under an emulator cost far more
-# than they gained (with two of them a game run took twice the CPU and a
-# third more time); and several worlds draw at once.
-export LP_NUM_THREADS=0
+# Mesa draws with two threads: by default it starts one per core in every
+# process that draws, and several worlds draw at once.
+export LP_NUM_THREADS=2
 wine_template=$build/wine-template
 
 wine_env_pids=()

@@ -1237,16 +1237,18 @@ protected:
         size_t end = log.find('\r', at + 1);
         return log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
     }
-    // Short taps of a direction until the pages stand at `line`.  A tap may
-    // move a cursor twice under load; every cursor here wraps, so the taps
-    // come round to it.
+    // Taps of a direction until the pages stand at `line`, each held until
+    // the log shows a move (a shorter tap falls between two slow frames).  A
+    // tap may move a cursor twice; every cursor here wraps, so the taps come
+    // round to it.
     bool TapUntil(const char *key, const std::string &line)
     {
         for (int taps = 0; taps < 12 && Running(); taps++) {
             if (PagesNow() == line) return true;
             std::string was = PagesNow();
-            if (!Keys(std::string("xdotool keydown ") + key + "; sleep 0.08; xdotool keyup " + key)) return false;
-            WaitFor([&] { return PagesNow() != was || !Running(); }, 10000, 250);
+            if (!Keys(std::string("xdotool keydown ") + key)) return false;
+            WaitFor([&] { return PagesNow() != was || !Running(); }, 10000, 50);
+            if (!Keys(std::string("xdotool keyup ") + key)) return false;
             Sleep(500);   // a second move of the same tap lands before the next look
         }
         if (PagesNow() == line) return true;
