@@ -145,6 +145,23 @@ protected:
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
         return started;
     }
+    // Has the game draw at 320 x 240, unless ORVEL.cfg names a resolution:
+    // the checks read the same console picture, and Mesa's software
+    // rasterizer, which takes more processor time than the game itself at
+    // 640 x 480, a quarter of the pixels.
+    void DrawSmall()
+    {
+        std::string config = Config();
+        if (config.find("Resolution=") != std::string::npos) return;
+        const std::string section = "[Options]\r\n";
+        size_t at = config.find(section);
+        if (at == std::string::npos) {
+            config += section + "Resolution=0\r\n";
+        } else {
+            config.insert(at + section.size(), "Resolution=0\r\n");
+        }
+        folder.Write("ORVEL.cfg", config.data(), config.size());
+    }
     // Starts the game with one of its test switches (ORVEL_FIRST_STATE,
     // ORVEL_DEBUG_MODE) set, its first box answered OK.
     bool StartWith(const char *variable, const char *value)

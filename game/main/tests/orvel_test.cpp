@@ -153,6 +153,9 @@ bool ParseTraceLine(const std::string &line, TraceFrame &f)
 
 class OrvelField : public OrvelStart {
 protected:
+    // Set by the runs that read the game's picture: those keep the
+    // configured 640 x 480 and its layout; the others draw small.
+    bool readsPictures = false;
     // Starts the game with the trace on and the generated save, or the one
     // given, in the folder "save".
     bool StartWithSave(std::vector<uint8_t> save = {})
@@ -163,6 +166,7 @@ protected:
         if (save.empty()) save = ReadWholeFile(saves + FieldSaveName());
         if (save.empty()) return false;
         folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
+        if (!readsPictures) DrawSmall();
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
@@ -531,6 +535,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // of the zone and in again, the question comes back.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
+    readsPictures = true;
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ClearSoundSink();
@@ -863,6 +868,7 @@ protected:
 
 TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
 {
+    readsPictures = true;
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ClearSoundSink();
@@ -1749,6 +1755,7 @@ TEST_F(OrvelTile, TheTileGreetsThePartyWithItsTextAndSound)
 // after it; the trace's tint events tell the tint each frame was drawn with.
 class OrvelFlash : public OrvelField {
 protected:
+    OrvelFlash() { readsPictures = true; }
     struct Picture {
         int index = -1;
         long firstFrame = 0, lastFrame = 0;  // the frames it can show
