@@ -79,10 +79,13 @@ public:
 
 class GameStartFixture : public ::testing::Test {
 protected:
+    // 320 x 240: the frames come faster, Mesa rasterizing a quarter of the
+    // pixels; a test that counts the device's pixels at 640 x 480 sets 2.
+    int deviceResolution = 0;
     void SetUp() override
     {
         ASSERT_TRUE(cd.Ready());
-        StartConsoleOnDevice();
+        StartConsoleOnDevice(deviceResolution);
         SetTimingMode(TIMING_NO_WAIT);  // frames as fast as they come: the tests count them
         ReadDeviceBlendCapability();
         SetUpFramePairs();
@@ -138,7 +141,8 @@ public:
 };
 
 // The device picture's pixels that `match` takes (by red, green, blue):
-// how many there are and their mean place.
+// how many there are and their mean place in device pixels.  The copy is
+// 640 x 480; a smaller device leaves the rest of it black.
 struct PixelsFound {
     int pixels = 0;
     double x = 0, y = 0;

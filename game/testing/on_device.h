@@ -1,7 +1,7 @@
 // The console runtime started on the real device as the game starts it,
 // for the test programs that draw there: a base sound bank of the test's
-// own, the geometry and sine tables, the graphics device at the full
-// picture size.
+// own, the geometry and sine tables, the graphics device (640 x 480 unless
+// another resolution is asked for) at the full picture size.
 #ifndef GAME_TESTING_ON_DEVICE_H
 #define GAME_TESTING_ON_DEVICE_H
 
@@ -11,13 +11,13 @@
 #include "console/graphics.h"
 #include "tessel3d/setup.h"
 
-inline void StartConsoleOnDevice()
+inline void StartConsoleOnDevice(int resolution = 2)
 {
     static uint8_t bank[BASE_BANK_SIZE];
     BaseBankBuffer = bank;
     InitGeom();
     FillSinCosTable();
-    InitGraphDevice(0, 2);
+    InitGraphDevice(0, resolution);
     SetShift(0, 0, 11, 0);
 }
 

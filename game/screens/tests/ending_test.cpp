@@ -41,7 +41,10 @@ public:
     }
 };
 
-class EndingTest : public GameStartFixture {};
+class EndingTest : public GameStartFixture {
+protected:
+    EndingTest() { deviceResolution = 2; }  // the pictures' pixels are counted at 640 x 480
+};
 
 }  // namespace
 
