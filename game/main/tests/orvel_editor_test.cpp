@@ -13,7 +13,7 @@ TEST_F(OrvelEditor, TheEditorStartsThePrologueWithTheDefaultParty)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
-    DrawSmall();  // no picture read after the title
+    DrawSmall();  // the run reads no picture
     ASSERT_TRUE(StartWith("ORVEL_DEBUG_MODE", "1"));
     ASSERT_TRUE(WaitForTitleMenuEvent());
     // F1 stays down until the editor is up.

@@ -145,10 +145,11 @@ protected:
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
         return started;
     }
-    // Has the game draw at 320 x 240, unless ORVEL.cfg names a resolution:
-    // the checks read the same console picture, and Mesa's software
-    // rasterizer, which takes more processor time than the game itself at
-    // 640 x 480, a quarter of the pixels.
+    // Has the game draw at 320 x 240, unless ORVEL.cfg names a resolution,
+    // for the runs that read no picture (the layout there is not the
+    // 640 x 480 one scaled down): Mesa's software rasterizer, which takes
+    // more processor time than the game itself at 640 x 480, then fills a
+    // quarter of the pixels.
     void DrawSmall()
     {
         std::string config = Config();
