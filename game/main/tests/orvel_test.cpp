@@ -415,6 +415,7 @@ std::string ModelShows(const std::string &rgbFile, int width, int height, const 
 
 TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 {
+    readsPictures = true;
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     HWND window = StartInTheField();
