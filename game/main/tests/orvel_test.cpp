@@ -1252,10 +1252,7 @@ protected:
     {
         for (int taps = 0; taps < 12 && Running(); taps++) {
             if (PagesNow() == line) return true;
-            std::string was = PagesNow();
-            if (!Keys(std::string("xdotool keydown ") + key)) return false;
-            WaitFor([&] { return PagesNow() != was || !Running(); }, 10000, 50);
-            if (!Keys(std::string("xdotool keyup ") + key)) return false;
+            if (!HoldUntilLogGrows(key, "member pages ")) return false;
             Sleep(500);   // a second move of the same tap lands before the next look
         }
         if (PagesNow() == line) return true;

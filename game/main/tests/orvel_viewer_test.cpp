@@ -48,13 +48,10 @@ TEST_F(OrvelViewer, ScenesByKeysThenTheTitle)
     std::string seen;
     EXPECT_TRUE(ModelLeans(window, true, &seen)) << "scene 0's model is not red: " << seen;
 
-    std::string log = WineToUnixPath(folder.File("events.log"));
     ASSERT_TRUE(Keys("xdotool keydown Return; sleep 1.5"));
     for (int tries = 0; tries < 3 && Last("viewer choice") != 1; tries++) {
-        std::string before = std::to_string(Count("viewer choice 1"));
-        ASSERT_TRUE(Keys("xdotool keydown Left; i=0; "
-                         "while [ $(grep -c '^viewer choice 1' '" + log + "') -le " + before + " ] && [ $i -lt 3000 ]; "
-                         "do sleep 0.02; i=$((i+1)); done; xdotool keyup Left; sleep 1.5"));
+        ASSERT_TRUE(HoldUntilLogGrows("Left", "viewer choice 1"));
+        Sleep(1500);
     }
     EXPECT_EQ(Last("viewer choice"), 1) << Events();
     ASSERT_TRUE(Keys("xdotool keyup Return"));
