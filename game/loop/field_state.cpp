@@ -4,8 +4,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <limits.h>
 #include "tessel3d/system.h"
 #include "console/graphics.h"
+#include "console/models.h"
 #include "field/camera.h"
 #include "scripts/event_scripts.h"
 #include "field/field_services.h"
@@ -123,6 +125,49 @@ static void TraceObjectEvent(const char *line)
     fflush(TraceFile);
 }
 
+// ORVEL_FIELD_HOLD, beside the trace, names a file holding a frame number
+// H (written whole, by a rename): once a frame k >= H is drawn, the field
+// shows it and stands, "event k hold" in the trace, until the file names a
+// frame after k.  A test then pictures exactly the frames it wants, however
+// slowly the machine runs.
+static char HoldPath[MAX_PATH];
+
+static long HoldFrame()
+{
+    // Shared for deleting: the test's rename must not find it locked.
+    HANDLE file = CreateFileA(HoldPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LONG_MAX;   // no file: no hold
+    }
+    char text[32] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(file);
+    char *end = nullptr;
+    long frame = strtol(text, &end, 10);
+    return end == text ? LONG_MAX : frame;   // no number: no hold
+}
+
+static void HoldDrawnFrame()
+{
+    const long frame = (long)FieldFrameCounter;
+    if (!HoldPath[0] || HoldFrame() > frame) {
+        return;
+    }
+    // Shown now, even where the pacing, running late, would not show it.
+    DrawSync(0);
+    const int32_t delayed = VSyncDelayed;
+    VSyncDelayed = 0;
+    GsSwapDispBuff();
+    VSyncDelayed = delayed;
+    TraceObjectEvent("hold");
+    while (HoldFrame() <= frame) {
+        PollMessages();
+        Sleep(20);
+    }
+}
+
 static void OpenTrace()
 {
     const char *path = getenv("ORVEL_FIELD_TRACE");
@@ -132,6 +177,8 @@ static void OpenTrace()
     if (TraceFile) {
         FieldFrameHook = TraceFieldFrame;
         ObjectTraceSink = TraceObjectEvent;
+        const char *hold = getenv("ORVEL_FIELD_HOLD");
+        if (hold && strlen(hold) < sizeof HoldPath) strcpy(HoldPath, hold);
     }
 }
 
@@ -179,6 +226,7 @@ void RunFieldLoop()
             return;
         }
         EndFrame(&table, &last, &packet, 3, 1);
+        HoldDrawnFrame();
     }
 }
 

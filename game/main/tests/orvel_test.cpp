@@ -10,6 +10,7 @@
 #include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
+#include <climits>
 #include <map>
 #include <math.h>
 #include <algorithm>
@@ -156,6 +157,31 @@ protected:
     // Set by the runs that read the game's picture: those keep the
     // configured 640 x 480 and its layout; the others draw small.
     bool readsPictures = false;
+    // From 0 on, the game starts with its hold on (ORVEL_FIELD_HOLD naming
+    // hold.txt): the field stands after drawing this frame or the first
+    // one after it, until HoldAt names a later one.
+    long firstHold = -1;
+    void HoldAt(long frame)
+    {
+        // Written whole and renamed into place: the game never reads half.
+        std::string text = std::to_string(frame) + "\n";
+        folder.Write("hold.new", text.data(), text.size());
+        EXPECT_TRUE(MoveFileExA(folder.File("hold.new").c_str(), folder.File("hold.txt").c_str(),
+                                MOVEFILE_REPLACE_EXISTING));
+    }
+    // The frame the field stands at, once it stands at one after `after`;
+    // -1 when the game ended or the time ran out first.
+    long HeldFrame(long after)
+    {
+        long held = -1;
+        WaitFor([&] {
+            for (const TracedEvent &e : TracedEvents()) {
+                if (e.line == "hold" && e.frame > after) held = e.frame;
+            }
+            return held >= 0 || !Running();
+        }, StartMs, 100);
+        return held;
+    }
     // Starts the game with the trace on and the generated save, or the one
     // given, in the folder "save".
     bool StartWithSave(std::vector<uint8_t> save = {})
@@ -167,9 +193,14 @@ protected:
         if (save.empty()) return false;
         folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         if (!readsPictures) DrawSmall();
+        if (firstHold >= 0) {
+            HoldAt(firstHold);
+            SetEnvironmentVariableA("ORVEL_FIELD_HOLD", folder.File("hold.txt").c_str());
+        }
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
+        SetEnvironmentVariableA("ORVEL_FIELD_HOLD", nullptr);
         return started;
     }
     std::vector<TraceFrame> Trace() const
@@ -1748,71 +1779,42 @@ TEST_F(OrvelTile, TheTileGreetsThePartyWithItsTextAndSound)
 // flash starter, at map object 0: the screen brightens by 8 a frame for 30
 // frames and darkens by 6 a frame over 41 more while the starter spawns 15
 // and then 82 of the set's three-phase particles (pool-3 type 250); it is
-// freed in its 99th call.  Pictures are taken one after the other from the
-// field's first frame on, each with the numbers of frames traced before and
-// after it; the trace's tint events tell the tint each frame was drawn with.
+// freed in its 99th call.  The field stands at the frames pictured (the
+// hold), so each picture shows the frame the trace names, however slowly
+// the machine runs; the trace's tint events tell the tint each frame was
+// drawn with.
 class OrvelFlash : public OrvelField {
 protected:
-    OrvelFlash() { readsPictures = true; }
-    struct Picture {
-        int index = -1;
-        long firstFrame = 0, lastFrame = 0;  // the frames it can show
-        int leastTint = 0, mostTint = 0;
-    };
-    // Holds Return (the roster question's first answer) and, from the
-    // field's first traced frame on, takes pictures until `frames` are
-    // traced (at most `most` pictures): shotN.rgb, and "N FRAMES-BEFORE
-    // FRAMES-AFTER" lines in shots.txt.  True once the field state has
-    // started.
-    bool AnswerAndTakePictures(HWND window, long frames, int most = 200)
+    // The pictures' tests start with the hold at the field's first frame.
+    void Pictured()
     {
-        const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
-        const std::string count = "$(grep -c 'frame [0-9]* state' " + trace + " 2>/dev/null)";
-        const std::string shot = "'" + WineToUnixPath(folder.File("shot.rgb")) + "'";
-        const std::string shots = "'" + WineToUnixPath(folder.Path()) + "'";
-        const std::string loop =
-            "for n in $(seq 600); do [ 0" + count + " -ge 1 ] && break; sleep 0.1; done; "
-            "[ 0" + count + " -ge 1 ] || exit 0; " + Screen::FindDesktop() +
-            "for i in $(seq 0 " + std::to_string(most - 1) + "); do a=" + count + "; " + Screen::Capture(window, folder.File("shot.rgb")) +
-            "; b=" + count + "; mv " + shot + " " + shots + "/shot$i.rgb; echo $i $a $b >> " + shots +
-            "/shots.txt; [ $a -ge " + std::to_string(frames) + " ] && break; done; true";
-        for (int tries = 0; tries < 3 && Running(); tries++) {
-            // The pictures start while the key is still down.
-            if (!Keys("xdotool keydown Return; (sleep 1.5; xdotool keyup Return) & " + loop + "; wait")) return false;
-            if (Count("state 3") > 0) return true;
-        }
-        return false;
+        readsPictures = true;
+        firstHold = 1;
     }
-    // The pictures of shots.txt that show field frames only, with the
-    // least and most tint of the frames each can show.  A frame's events
-    // carry the count before its trace line's; a picture taken when N
-    // frames were traced can still show frame N - 3 (the frame shown is
-    // the one drawn before, and a late frame is not drawn).
-    std::vector<Picture> Pictures(const std::vector<TracedEvent> &events, long frames) const
+    // The mean colour of the console screen while the field stands.
+    Rgb HeldPicture(HWND window)
     {
-        std::vector<int> tint(frames + 1, 0);
-        size_t at = 0;
-        for (long k = 1, now = 0; k <= frames; k++) {
-            for (; at < events.size() && events[at].frame <= k - 1; at++) {
-                int r = 0, g = 0, b = 0;
-                if (sscanf(events[at].line.c_str(), "tint %d %d %d", &r, &g, &b) == 3) now = r;
-            }
-            tint[k] = (int)now;
-        }
-        std::vector<Picture> pictures;
-        std::istringstream in(ReadText("shots.txt"));
-        Picture p;
-        long before = 0, after = 0;
-        while (in >> p.index >> before >> after) {
-            p.firstFrame = before - 3, p.lastFrame = std::min(after, frames);
-            if (p.firstFrame < 1 || p.lastFrame < p.firstFrame) continue;
-            auto range = std::minmax_element(tint.begin() + p.firstFrame, tint.begin() + p.lastFrame + 1);
-            p.leastTint = *range.first, p.mostTint = *range.second;
-            pictures.push_back(p);
-        }
-        return pictures;
+        Screen screen;
+        EXPECT_TRUE(screen.Take(window, folder.Path())) << "no picture";
+        return screen.Mean(0, 0, 320, 240);
     }
-    std::string PictureFile(const Picture &p) const { return folder.File("shot" + std::to_string(p.index) + ".rgb"); }
+    // The tint frame k is drawn with: the last tint event before its line
+    // (a frame's events carry the count before its line's).
+    static int TintOf(const std::vector<TracedEvent> &events, long k)
+    {
+        int tint = 0, r = 0, g = 0, b = 0;
+        for (const TracedEvent &e : events) {
+            if (e.frame <= k - 1 && sscanf(e.line.c_str(), "tint %d %d %d", &r, &g, &b) == 3) tint = r;
+        }
+        return tint;
+    }
+    // Answers the roster's question (Return): the field's first frame held.
+    long EnterTheField()
+    {
+        if (!PressUntil("Return", "state 3", StartMs)) return -1;
+        return HeldFrame(0);
+    }
+    static double Sum(const Rgb &c) { return c.r + c.g + c.b; }
 };
 
 TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
@@ -1829,18 +1831,38 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
     }
     ASSERT_EQ(starterType, 224) << "no flash in the manifest";
     ASSERT_EQ(particleType, 250);
-    ASSERT_GT(delay, 30) << "the pictures before the flash need time";
+    ASSERT_GT(delay, 30) << "the picture before the flash needs time";
     std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "flash\\" + FieldSaveName());
     ASSERT_FALSE(save.empty()) << "no flash save";
+    Pictured();
     ASSERT_TRUE(StartWithSave(save));
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    // Pictures up to the flash's darkening half-way.
-    ASSERT_TRUE(AnswerAndTakePictures(window, delay + 50)) << "not in the field; the game's log:\n" << Events();
+    const long first = EnterTheField();
+    ASSERT_GT(first, 0) << "the field never stood; the game's log:\n" << Events();
+    EXPECT_EQ(TintOf(TracedEvents(), first), 0) << "frame " << first;
+    const Rgb dim = HeldPicture(window);
+    // Frame by frame from the starter's spawn: once two frames running are
+    // tinted 144 or more (of the peak's 240), that frame and the next two
+    // are pictured and the brightest kept.
+    long peak = -1;
+    int pictured = 0;
+    Rgb bright;
+    HoldAt(delay - 1);
+    for (long k = first; pictured < 3 && k < delay + 50;) {
+        k = HeldFrame(k);
+        ASSERT_GT(k, 0) << "the field stood no more; the trace ends:\n" << TraceTail(5);
+        std::vector<TracedEvent> events = TracedEvents();
+        if (pictured > 0 || (TintOf(events, k - 1) >= 144 && TintOf(events, k) >= 144)) {
+            pictured++;
+            Rgb seen = HeldPicture(window);
+            if (peak < 0 || Sum(seen) > Sum(bright)) peak = k, bright = seen;
+        }
+        HoldAt(k + 1);
+    }
+    HoldAt(LONG_MAX);
     bool freed = WaitFor([&] { return FindEvent(TracedEvents(), "free p1:") >= 0 || !Running(); }, 180000, 500);
-    RECT client = {};
-    GetClientRect(window, &client);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
     ASSERT_TRUE(freed) << "the starter was never freed; the trace ends:\n" << TraceTail(5);
@@ -1874,23 +1896,11 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
     }
     EXPECT_EQ(particles, 15 + 82);
 
-    // A picture at the peak (every frame it can show tinted 144 or more, of
-    // the peak's 240) is brighter than the first one of the field, taken
+    // The picture at the peak is brighter than the field's first one,
     // before the flash.
-    std::vector<Picture> pictures = Pictures(events, t.back().frame);
-    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
-    const Picture first = pictures.front();
-    const Picture peak = *std::max_element(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
-        return a.leastTint < b.leastTint;
-    });
-    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
-    EXPECT_GE(peak.leastTint, 144) << "no picture at the peak; the best shows frames " << peak.firstFrame << "-"
-                                   << peak.lastFrame;
-    Rgb dim = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
-    Rgb bright = MagickMean(PictureFile(peak), client.right, client.bottom, 0, 0, 320, 240);
-    EXPECT_GT(bright.r + bright.g + bright.b, dim.r + dim.g + dim.b + 150)
-        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(dim) << ", frames "
-        << peak.firstFrame << "-" << peak.lastFrame << " " << Show(bright);
+    ASSERT_GT(peak, 0) << "no two frames running tinted 144 or more up to frame " << delay + 50;
+    EXPECT_GT(Sum(bright), Sum(dim) + 150) << "frame " << first << " " << Show(dim) << ", frame " << peak << " "
+                                           << Show(bright);
 }
 
 // The cut-scene save enters the flash map at entry point 2, whose script
@@ -1912,16 +1922,46 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     ASSERT_EQ(flagByte, 0);
     std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "cutscene\\" + FieldSaveName());
     ASSERT_FALSE(save.empty()) << "no cut-scene save";
+    Pictured();
     ASSERT_TRUE(StartWithSave(save));
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    // Pictures past the brightest frames (the start frame comes a frame or
-    // two into the field, the brightest pictures some 165 frames later).
-    ASSERT_TRUE(AnswerAndTakePictures(window, 190, 300)) << "not in the field; the game's log:\n" << Events();
+    long k = EnterTheField();
+    ASSERT_GT(k, 0) << "the field never stood; the game's log:\n" << Events();
+    const long first = k;
+    EXPECT_EQ(TintOf(TracedEvents(), first), 0) << "frame " << first;
+    const Rgb before = HeldPicture(window);
+    // The start frame comes a frame or two into the field.
+    long start = -1;
+    for (int frames = 0; frames < 10; frames++) {
+        std::vector<TracedEvent> events = TracedEvents();
+        int emblem = FindEvent(events, "spawn p3:");
+        if (emblem >= 0) {
+            start = events[emblem].frame;
+            break;
+        }
+        HoldAt(k + 1);
+        k = HeldFrame(k);
+        ASSERT_GT(k, 0) << "the field stood no more; the trace ends:\n" << TraceTail(5);
+    }
+    ASSERT_GE(start, 0) << "no emblem by frame " << k;
+    // Pictures of the ramp's first frames (it starts at frame 129, the
+    // cut-scene's view darkest there), the darkest kept, and of its top
+    // (frames 151 to 157), the brightest kept.  Runs of frames: the ramp
+    // steps every third frame, and one frame in three shows the field.
+    Rgb dark, bright;
+    long darkFrame = -1, brightFrame = -1;
+    for (long offset : {130, 131, 132, 133, 134, 135, 151, 152, 153, 154, 155, 156, 157}) {
+        HoldAt(start + offset);
+        k = HeldFrame(k);
+        ASSERT_EQ(k, start + offset) << "the trace ends:\n" << TraceTail(5);
+        Rgb seen = HeldPicture(window);
+        if (offset < 150 && (darkFrame < 0 || Sum(seen) < Sum(dark))) dark = seen, darkFrame = k;
+        if (offset > 150 && (brightFrame < 0 || Sum(seen) > Sum(bright))) bright = seen, brightFrame = k;
+    }
+    HoldAt(LONG_MAX);
     bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 1 by ") >= 0 || !Running(); }, 180000, 500);
-    RECT client = {};
-    GetClientRect(window, &client);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
     ASSERT_TRUE(ended) << "the cut-scene never ended; the trace ends:\n" << TraceTail(5);
@@ -1930,7 +1970,7 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     int emblem = FindEvent(events, "spawn p3:");
     ASSERT_GE(emblem, 0) << "no emblem";
     EXPECT_NE(events[emblem].line.find(" type 249 "), std::string::npos) << events[emblem].line;
-    long start = events[emblem].frame;
+    EXPECT_EQ(events[emblem].frame, start);
     int shown = FindEvent(events, "object text state " + std::to_string(text) + " ");
     ASSERT_GE(shown, 0) << "no text " << text;
     EXPECT_EQ(events[shown].frame - start, 199);
@@ -1941,45 +1981,12 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     }
     EXPECT_EQ(firstWithBit - start, 202) << "the frame line written after frame 201 carries the bit";
 
-    // A picture of the brightest frames (tint A 60 or more of its 75 from
-    // about frame 149) is brighter than the first one of the field, before
-    // the start, and far brighter than one at the ramp's first frames (the
-    // cut-scene's view is dark by then).
-    std::vector<Picture> pictures = Pictures(events, Trace().back().frame);
-    ASSERT_FALSE(pictures.empty()) << "no picture of the field";
-    const Picture first = pictures.front();
-    std::string spans;
-    for (const Picture &p : pictures) spans += " " + std::to_string(p.firstFrame) + "-" + std::to_string(p.lastFrame);
-    // A picture takes up to 17 frames' time, longer than the brightest
-    // stretch, and the screen shows a frame a few frames after the trace's
-    // (the brightest pictures come about frames 159 to 165): of the
-    // pictures that may show a frame between 150 and 172, the brightest.
-    // The ramp's first frames: of those whose frames all lie between 8
-    // frames before the ramp and 22 into it (the view stays dark until
-    // about 15 frames in), the darkest.
-    auto Sum = [](const Rgb &c) { return c.r + c.g + c.b; };
-    auto peak = pictures.end(), scene = pictures.end();
-    Rgb bright = {}, dark = {};
-    for (auto p = pictures.begin(); p != pictures.end(); ++p) {
-        bool peakFrames = p->lastFrame >= start + 150 && p->firstFrame <= start + 172;
-        bool rampFrames = p->firstFrame >= start + 120 && p->lastFrame <= start + 150;
-        if (!peakFrames && !rampFrames) continue;
-        Rgb mean = MagickMean(PictureFile(*p), client.right, client.bottom, 0, 0, 320, 240);
-        if (peakFrames && (peak == pictures.end() || Sum(mean) > Sum(bright))) peak = p, bright = mean;
-        if (rampFrames && (scene == pictures.end() || Sum(mean) < Sum(dark))) scene = p, dark = mean;
-    }
-    ASSERT_NE(peak, pictures.end()) << "no picture of frames " << start + 150 << "-" << start + 172
-                                    << "; the pictures show frames" << spans;
-    ASSERT_NE(scene, pictures.end()) << "no picture of the ramp's first frames (" << start + 120 << "-"
-                                     << start + 150 << "); the pictures show frames" << spans;
-    EXPECT_EQ(first.mostTint, 0) << "the first picture shows frames " << first.firstFrame << "-" << first.lastFrame;
-    Rgb before = MagickMean(PictureFile(first), client.right, client.bottom, 0, 0, 320, 240);
-    EXPECT_GT(bright.r + bright.g + bright.b, before.r + before.g + before.b)
-        << "frames " << first.firstFrame << "-" << first.lastFrame << " " << Show(before) << ", frames "
-        << peak->firstFrame << "-" << peak->lastFrame << " " << Show(bright);
-    EXPECT_GT(bright.r + bright.g + bright.b, dark.r + dark.g + dark.b + 150)
-        << "frames " << scene->firstFrame << "-" << scene->lastFrame << " " << Show(dark) << ", frames "
-        << peak->firstFrame << "-" << peak->lastFrame << " " << Show(bright);
+    // The brightest stretch is brighter than the field's first frame, before
+    // the start, and far brighter than the ramp's first frames.
+    EXPECT_GT(Sum(bright), Sum(before)) << "frame " << first << " " << Show(before) << ", frame " << brightFrame
+                                        << " " << Show(bright);
+    EXPECT_GT(Sum(bright), Sum(dark) + 150) << "frame " << darkFrame << " " << Show(dark) << ", frame "
+                                            << brightFrame << " " << Show(bright);
 }
 
 // The quake save enters area 6's map 0 (map set 14) at the entry point
@@ -2007,7 +2014,7 @@ TEST_F(OrvelFlash, TheCameraQuakeShakesFifteenFramesThenSetsTheFlag)
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    ASSERT_TRUE(AnswerAndTakePictures(window, 40, 1)) << "not in the field; the game's log:\n" << Events();
+    ASSERT_TRUE(PressUntil("Return", "state 3", StartMs)) << "not in the field";
     bool ended = WaitFor([&] { return FindEvent(TracedEvents(), "script 0 by ") >= 0 || !Running(); }, 180000, 500);
     WaitFor([&] { return !Trace().empty() && (Trace().back().flag & flagBit) != 0; }, 20000, 500);
     PostMessageA(window, WM_CLOSE, 0, 0);
@@ -2460,7 +2467,9 @@ TEST_F(OrvelFinal, TheFinalDefeatFadesToWhiteAndLeavesForTheEnding)
     EXPECT_EQ(frames.back().frame, events[white].frame + 1);
     EXPECT_EQ(frames.back().state, 7);
     for (const TraceFrame &f : frames) {
-        if (f.frame <= events[white].frame) EXPECT_EQ(f.state, 3) << "frame " << f.frame;
+        if (f.frame <= events[white].frame) {
+            EXPECT_EQ(f.state, 3) << "frame " << f.frame;
+        }
     }
 }
 
