@@ -126,19 +126,22 @@ static void TraceObjectEvent(const char *line)
 }
 
 // ORVEL_FIELD_HOLD, beside the trace, names a file holding a frame number
-// H (written whole, by a rename): once a frame k >= H is drawn, the field
-// shows it and stands, "event k hold" in the trace, until the file names a
-// frame after k.  A test then pictures exactly the frames it wants, however
-// slowly the machine runs.
+// H: once a frame k >= H is drawn, the field shows it and stands, "event k
+// hold" in the trace, until the file names a frame after k.  A test then
+// pictures exactly the frames it wants, however slowly the machine runs.
+// The test rewrites the file in place: a read between its emptying and its
+// writing finds no number and keeps the last one, and a read of part of a
+// number finds a smaller one, so a race only holds longer, never lets go.
 static char HoldPath[MAX_PATH];
 
 static long HoldFrame()
 {
-    // Shared for deleting: the test's rename must not find it locked.
+    static long last = LONG_MAX;   // no file: no hold
     HANDLE file = CreateFileA(HoldPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return LONG_MAX;   // no file: no hold
+        DWORD error = GetLastError();
+        return last = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? LONG_MAX : last;
     }
     char text[32] = {};
     DWORD got = 0;
@@ -146,7 +149,7 @@ static long HoldFrame()
     CloseHandle(file);
     char *end = nullptr;
     long frame = strtol(text, &end, 10);
-    return end == text ? LONG_MAX : frame;   // no number: no hold
+    return end == text ? last : (last = frame);
 }
 
 static void HoldDrawnFrame()

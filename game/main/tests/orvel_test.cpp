@@ -161,14 +161,7 @@ protected:
     // hold.txt): the field stands after drawing this frame or the first
     // one after it, until HoldAt names a later one.
     long firstHold = -1;
-    void HoldAt(long frame)
-    {
-        // Written whole and renamed into place: the game never reads half.
-        std::string text = std::to_string(frame) + "\n";
-        folder.Write("hold.new", text.data(), text.size());
-        EXPECT_TRUE(MoveFileExA(folder.File("hold.new").c_str(), folder.File("hold.txt").c_str(),
-                                MOVEFILE_REPLACE_EXISTING));
-    }
+    void HoldAt(long frame) { folder.Write("hold.txt", std::to_string(frame) + "\n"); }
     // The frame the field stands at, once it stands at one after `after`;
     // -1 when the game ended or the time ran out first.
     long HeldFrame(long after)
