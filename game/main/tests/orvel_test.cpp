@@ -649,7 +649,7 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     // Out of the zone and back in: it asks again; "Non" keeps what was
     // taken and changes nothing.
     ASSERT_TRUE(WalkOutOfTheZone()) << "the leader did not leave the zone";
-    ASSERT_TRUE(SteerIntoTheQuestion()) << "the zone did not ask again";
+    ASSERT_TRUE(SteerIntoTheQuestion()) << "the zone did not ask again; the trace ends:\n" << TraceTail(3);
     ASSERT_TRUE(Press("Down"));
     ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
     Sleep(3000);
