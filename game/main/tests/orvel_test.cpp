@@ -1802,7 +1802,7 @@ protected:
         return tint;
     }
     // Answers the roster's question (Return): the field's first frame held.
-    long EnterTheField()
+    long AnswerIntoTheHold()
     {
         if (!PressUntil("Return", "state 3", StartMs)) return -1;
         return HeldFrame(0);
@@ -1832,7 +1832,7 @@ TEST_F(OrvelFlash, TheStarterFlashesTheScreenAndSpawnsTheParticles)
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    const long first = EnterTheField();
+    const long first = AnswerIntoTheHold();
     ASSERT_GT(first, 0) << "the field never stood; the game's log:\n" << Events();
     EXPECT_EQ(TintOf(TracedEvents(), first), 0) << "frame " << first;
     const Rgb dim = HeldPicture(window);
@@ -1920,7 +1920,7 @@ TEST_F(OrvelFlash, TheCutsceneBrightensShowsItsTextAndSetsTheFlag)
     ASSERT_TRUE(KeysToTheRosterQuestion());
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
-    long k = EnterTheField();
+    long k = AnswerIntoTheHold();
     ASSERT_GT(k, 0) << "the field never stood; the game's log:\n" << Events();
     const long first = k;
     EXPECT_EQ(TintOf(TracedEvents(), first), 0) << "frame " << first;
