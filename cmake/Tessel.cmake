@@ -59,6 +59,7 @@ function(tessel_add_test name)
     # three to four times longer to compile than -O1 for no gain that
     # matters: the code under test keeps its own flags.
     target_compile_options(${name} PRIVATE -O1)
+    target_precompile_headers(${name} REUSE_FROM tessel_test_pch)
     set(suites)
     foreach(src ${ARG_SOURCES})
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})

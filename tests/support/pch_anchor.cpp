@@ -1,0 +1,1 @@
+// Gives the test programs' shared precompiled header a target to be built in.
