@@ -272,16 +272,21 @@ protected:
     // A key held long enough for a slow frame to see it (the pads read the
     // keyboard's state once a frame).
     bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
-    // Holds `key` until the log has one more line starting with `prefix`
-    // (at most a minute), then lets it go.  The watch runs on the host: a
-    // hold timed from here lasts a host command longer, enough under load
-    // for a menu's repeat to move the cursor again.
+    // Holds `key` until the game's `file` has `more` more lines starting
+    // with `prefix` (at most a minute), then lets it go.  The watch runs on
+    // the host: a hold timed from here lasts a host command longer, enough
+    // under load for a menu's repeat to move the cursor again.
+    bool HoldUntilGrows(const std::string &key, const char *file, const std::string &prefix, int more = 1)
+    {
+        std::string log = WineToUnixPath(folder.File(file));
+        std::string count = "$(grep -c -a '^" + prefix + "' '" + log + "')";
+        return Keys("n=$((" + count + " + " + std::to_string(more - 1) + ")); xdotool keydown " + key +
+                    "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; " +
+                    "xdotool keyup " + key);
+    }
     bool HoldUntilLogGrows(const std::string &key, const std::string &prefix)
     {
-        std::string log = WineToUnixPath(folder.File("events.log"));
-        std::string count = "$(grep -c -a '^" + prefix + "' '" + log + "')";
-        return Keys("n=" + count + "; xdotool keydown " + key + "; i=0; while [ " + count +
-                    " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; xdotool keyup " + key);
+        return HoldUntilGrows(key, "events.log", prefix);
     }
     // Presses the key until the log holds `line`; a few tries.
     bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)

@@ -103,9 +103,9 @@ protected:
         }
         return -1;
     }
-    // Short taps until the roster's cursor stands at `place` and stays: a
-    // tap may move it twice under load (Return on a picked file would
-    // unpick it).
+    // Taps until the roster's cursor stands at `place` and stays (Return on
+    // a picked file would unpick it); each is held until the log shows the
+    // cursor move, so the list's repeat never moves it twice.
     bool RosterTo(int place)
     {
         for (int taps = 0; taps < 16 && Running(); taps++) {
@@ -116,7 +116,7 @@ protected:
                 continue;
             }
             std::string key = at < place ? "Down" : "Up";
-            if (!Keys("xdotool keydown " + key + "; sleep 0.08; xdotool keyup " + key)) return false;
+            if (!HoldUntilLogGrows(key, "roster cursor ")) return false;
             WaitFor([&] { return Last("roster cursor") != at || !Running(); }, 10000, 250);
         }
         ADD_FAILURE() << "the roster's cursor never stood at " << place << "; the log:\n" << Events();
@@ -217,15 +217,15 @@ protected:
         std::vector<MenuFrame> frames = Menu();
         return frames.empty() ? MenuFrame() : frames.back();
     }
-    // Short taps of `key` until the last traced frame satisfies `done`: a
-    // tap a slow frame misses is tapped again; cursors here wrap, so a tap
-    // seen twice comes round.
+    // Taps of `key` until the last traced frame satisfies `done`, each held
+    // for two traced frames: long enough for a slow frame to read it, short
+    // of the menus' repeat, which under load a timed tap could outlast.
     bool TapUntil(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         for (int taps = 0; taps < 12 && Running(); taps++) {
             size_t seen = Menu().size();
             if (done(Now())) return true;
-            if (!Keys(std::string("xdotool keydown ") + key + "; sleep 0.08; xdotool keyup " + key)) return false;
+            if (!HoldUntilGrows(key, "trace.log", "frame ", 2)) return false;
             // Some frames after the key is up, so that both of its frames are traced.
             WaitFor([&] { return Menu().size() > seen + 6 || !Running(); }, 20000, 250);
         }
