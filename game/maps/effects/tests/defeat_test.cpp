@@ -16,12 +16,13 @@ protected:
     uint8_t motion[32];
     uint32_t motions[1];
     uint32_t *savedMotions = nullptr;
+    bool motionsSaved = false;   // tests call SetUp again to start over
     ObjectRecord *boss = nullptr, *defeat = nullptr;
 
     void SetUp() override
     {
         WithMapBlock::SetUp();
-        if (!savedMotions) savedMotions = AnimationSetTable;
+        if (!motionsSaved) savedMotions = AnimationSetTable, motionsSaved = true;
         memset(motion, 0, sizeof motion);
         *(uint16_t *)(motion + 0x16) = FRAMES;
         motions[0] = (uint32_t)(uintptr_t)motion;
