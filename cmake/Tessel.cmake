@@ -46,11 +46,16 @@ function(tessel_add_dll name)
 endfunction()
 
 # tessel_add_test(NAME SOURCES ... LIBS ... [PROPERTIES name value ...])
-# One GoogleTest program; CTest runs it under Wine (scripts/test-world.sh)
-# once per test suite so that suites run in parallel without a Wine start
-# per case.  PROPERTIES values are single words (a quoted list falls apart
-# into words); the suites' test names are left in NAME_TESTS for
-# set_tests_properties and tessel_own_world.
+# One GoogleTest program, which CTest runs under Wine (scripts/test-world.sh):
+# the suites in worlds of their own as tessel_own_world and tessel_one_world
+# say, all the others together as one test, NAME.  Under emulation every
+# start of a program translates all the code it runs once more: one start
+# per suite cost the in-process suites four times their processor time, and
+# a world per suite a quarter more than one world per program.  The tests
+# are added once the whole tree is read, when it is known which suites need
+# a world; NAME_TESTS lists every suite's name (NAME.Suite) for those
+# functions and tessel_test_properties.  PROPERTIES values are single words
+# (a quoted list falls apart into words).
 function(tessel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -72,28 +77,105 @@ function(tessel_add_test name)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     endforeach()
     list(REMOVE_DUPLICATES suites)
-    set(tests)
-    foreach(suite ${suites})
-        add_test(NAME ${name}.${suite}
-                 COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-world.sh ${CMAKE_BINARY_DIR}
-                         $<TARGET_FILE:${name}> --gtest_filter=${suite}.*:*/${suite}.*
-                 WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-        set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
-        list(APPEND tests ${name}.${suite})
-    endforeach()
+    set_property(GLOBAL PROPERTY TESSEL_SUITES_${name} ${suites})
+    set_property(GLOBAL PROPERTY TESSEL_PROPERTIES_${name} ${ARG_PROPERTIES})
+    tessel_defer(_tessel_add_ctests ${name})
+    list(TRANSFORM suites PREPEND ${name}. OUTPUT_VARIABLE tests)
     set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
-# tessel_own_world(TEST ...): the tests run in a Wine world of their own (an
-# X server, prefix, drive R: and sound sink, see scripts/test-world.sh): for
-# tests that set display modes, type keys, play into the sound sink or put a
-# CD on drive R:.  Nothing of theirs is shared, so they need no lock; each
-# takes one of the test command's world slots (about one per two cores), since
-# a world keeps more than a core busy under emulation.
-# They are the suite's long tests and wait on one another for world slots,
-# so CTest starts them first (a higher COST runs earlier; a COST set before
-# stays); the quick in-process tests fill the cores meanwhile.
+# tessel_defer(COMMAND ARGS...): runs the command once the whole tree is
+# read, after the ones deferred before it.
+function(tessel_defer)
+    set(call)
+    foreach(word ${ARGN})
+        string(APPEND call " [==[${word}]==]")
+    endforeach()
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] CALL ${call})")
+endfunction()
+
+function(_tessel_add_ctests name)
+    get_property(suites GLOBAL PROPERTY TESSEL_SUITES_${name})
+    get_property(alone GLOBAL PROPERTY TESSEL_WORLD_${name})
+    get_property(together GLOBAL PROPERTY TESSEL_TOGETHER_${name})
+    get_property(properties GLOBAL PROPERTY TESSEL_PROPERTIES_${name})
+    set(run bash ${CMAKE_SOURCE_DIR}/scripts/test-world.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:${name}>)
+    set(others)
+    set(joined)
+    set(skip)
+    foreach(suite ${suites})
+        set(filter ${suite}.* */${suite}.*)
+        if(suite IN_LIST together)
+            list(APPEND joined ${filter})
+            list(APPEND skip ${filter})
+        elseif(suite IN_LIST alone)
+            list(JOIN filter : filter)
+            add_test(NAME ${name}.${suite} COMMAND ${run} --gtest_filter=${filter}
+                     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+            set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT 300 ${properties})
+            list(APPEND skip ${filter})
+        else()
+            list(APPEND others ${suite})
+        endif()
+    endforeach()
+    if(joined)
+        list(JOIN joined : joined)
+        add_test(NAME ${name}.world COMMAND ${run} --gtest_filter=${joined}
+                 WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set_tests_properties(${name}.world PROPERTIES TIMEOUT 900 ${properties})
+    endif()
+    if(others)
+        list(JOIN skip : skip)
+        set(filter *)
+        if(skip)
+            set(filter *-${skip})
+        endif()
+        add_test(NAME ${name} COMMAND ${run} --gtest_filter=${filter}
+                 WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600 ${properties})
+    endif()
+endfunction()
+
+# tessel_test_properties(TEST ... PROPERTIES name value ...): set_tests_properties
+# for the tests of tessel_add_test, which exist only once the tree is read.
+function(tessel_test_properties)
+    tessel_defer(set_tests_properties ${ARGN})
+endfunction()
+
+# tessel_own_world(TEST ...): each suite (NAME.Suite) runs as a test of its
+# own in a Wine world of its own (an X server, prefix, drive R: and sound
+# sink, see scripts/test-world.sh): for tests that set display modes, type
+# keys, play into the sound sink or put a CD on drive R:.  Nothing of theirs
+# is shared, so they need no lock; each takes one of the test command's
+# world slots (about one per two cores), since a world keeps more than a
+# core busy under emulation.  They are the suite's long tests and wait on
+# one another for world slots, so CTest starts them first (a higher COST
+# runs earlier; a COST set before stays); the quick in-process tests fill
+# the cores meanwhile.  For the game runs, each long, that run side by side.
 function(tessel_own_world)
+    foreach(test ${ARGN})
+        string(REPLACE "." ";" parts ${test})
+        list(GET parts 0 program)
+        list(GET parts 1 suite)
+        set_property(GLOBAL APPEND PROPERTY TESSEL_WORLD_${program} ${suite})
+    endforeach()
+    tessel_defer(_tessel_mark_world ${ARGN})
+endfunction()
+
+# tessel_one_world(TEST ...): the suites, all of one program, run together
+# as one test, NAME.world, in one world of their own: for the short ones.
+function(tessel_one_world)
+    set(program)
+    foreach(test ${ARGN})
+        string(REPLACE "." ";" parts ${test})
+        list(GET parts 0 program)
+        list(GET parts 1 suite)
+        set_property(GLOBAL APPEND PROPERTY TESSEL_TOGETHER_${program} ${suite})
+    endforeach()
+    tessel_defer(_tessel_mark_world ${program}.world)
+endfunction()
+
+function(_tessel_mark_world)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
     set_property(TEST ${ARGN} PROPERTY RESOURCE_GROUPS worlds:1)
     foreach(test ${ARGN})
