@@ -153,27 +153,27 @@ endfunction()
 # runs earlier; a COST set before stays); the quick in-process tests fill
 # the cores meanwhile.  For the game runs, each long, that run side by side.
 function(tessel_own_world)
-    foreach(test ${ARGN})
-        string(REPLACE "." ";" parts ${test})
-        list(GET parts 0 program)
-        list(GET parts 1 suite)
-        set_property(GLOBAL APPEND PROPERTY TESSEL_WORLD_${program} ${suite})
-    endforeach()
+    _tessel_note_suites(WORLD ${ARGN})
     tessel_defer(_tessel_mark_world ${ARGN})
 endfunction()
 
 # tessel_one_world(TEST ...): the suites, all of one program, run together
 # as one test, NAME.world, in one world of their own: for the short ones.
 function(tessel_one_world)
-    set(program)
+    _tessel_note_suites(TOGETHER ${ARGN})
+    tessel_defer(_tessel_mark_world ${program}.world)
+endfunction()
+
+# Adds each test's suite (NAME.Suite) to the list TESSEL_<kind>_NAME that
+# _tessel_add_ctests reads; leaves the last NAME in `program`.
+macro(_tessel_note_suites kind)
     foreach(test ${ARGN})
         string(REPLACE "." ";" parts ${test})
         list(GET parts 0 program)
         list(GET parts 1 suite)
-        set_property(GLOBAL APPEND PROPERTY TESSEL_TOGETHER_${program} ${suite})
+        set_property(GLOBAL APPEND PROPERTY TESSEL_${kind}_${program} ${suite})
     endforeach()
-    tessel_defer(_tessel_mark_world ${program}.world)
-endfunction()
+endmacro()
 
 function(_tessel_mark_world)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
