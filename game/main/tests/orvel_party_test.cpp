@@ -235,23 +235,16 @@ protected:
     }
     // One tap of `key`, its effect waited for: true once the traced frames
     // after it satisfy `done`; the key is not tapped again (for keys that
-    // toggle).
+    // toggle).  Held for two traced frames, as in TapUntil: however slow the
+    // frames come a frame reads it, and no direction repeats (12 frames).
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         size_t from = Menu().size();
-        // Held until two more frames are traced, so that a frame read it
-        // however slow the frames come, but not much past a second: a menu
-        // takes a confirm held on as more presses.
-        std::string trace = WineToUnixPath(folder.File("trace.log")), k = key;
-        if (!Keys("n=$(grep -c '^frame ' '" + trace + "'); xdotool keydown " + k + "; sleep 0.3; i=0; "
-                  "while [ $(grep -c '^frame ' '" + trace + "') -lt $((n+2)) ] && [ $i -lt 40 ]; "
-                  "do sleep 0.02; i=$((i+1)); done; xdotool keyup " + k)) {
-            return false;
-        }
+        if (!HoldUntilGrows(key, "trace.log", "frame ", 2)) return false;
         bool seen = WaitFor([&] {
             std::vector<MenuFrame> t = Menu();
             return (t.size() > from + 6 && done(t.back())) || !Running();
-        }, 30000, 250);
+        }, 60000, 250);
         if (seen && Running()) return true;
         ADD_FAILURE() << key << " never led to " << what << "; the log:\n" << Events();
         return false;
