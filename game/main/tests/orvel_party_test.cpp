@@ -235,12 +235,15 @@ protected:
     }
     // One tap of `key`, its effect waited for: true once the traced frames
     // after it satisfy `done`; the key is not tapped again (for keys that
-    // toggle).  Held for two traced frames, as in TapUntil: however slow the
-    // frames come a frame reads it, and no direction repeats (12 frames).
+    // toggle).  Held for two traced frames, and a third of a second at the
+    // least: the key's way into the game's keyboard state can lag a frame
+    // behind under load.  Never much longer: a direction repeats 12 frames
+    // on.  (Held at most a second and a half, the tap went unseen when two
+    // loaded frames took longer.)
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         size_t from = Menu().size();
-        if (!HoldUntilGrows(key, "trace.log", "frame ", 2)) return false;
+        if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
         bool seen = WaitFor([&] {
             std::vector<MenuFrame> t = Menu();
             return (t.size() > from + 6 && done(t.back())) || !Running();
