@@ -272,19 +272,25 @@ protected:
     // A key held long enough for a slow frame to see it (the pads read the
     // keyboard's state once a frame).
     bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
-    // Holds `key` until the game's `file` has `more` more lines starting
-    // with `prefix` (at most a minute) and `atLeast` seconds have passed,
-    // then lets it go.  The watch runs on the host: a hold timed from here
-    // lasts a host command longer, enough under load for a menu's repeat to
-    // move the cursor again.
-    bool HoldUntilGrows(const std::string &key, const char *file, const std::string &prefix, int more = 1,
-                        const char *atLeast = "0")
+    // A host command: counts the lines of the game's `file` that start with
+    // `prefix`, runs `first`, then waits until `more` more such lines are
+    // there (at most a minute) and `atLeast` seconds have passed.
+    std::string GrowsCommand(const char *file, const std::string &prefix, int more, const char *atLeast,
+                             const std::string &first)
     {
         std::string log = WineToUnixPath(folder.File(file));
         std::string count = "$(grep -c -a '^" + prefix + "' '" + log + "')";
-        return Keys("n=$((" + count + " + " + std::to_string(more - 1) + ")); xdotool keydown " + key +
-                    "; sleep " + atLeast + "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; " +
-                    "do sleep 0.02; i=$((i+1)); done; xdotool keyup " + key);
+        return "n=$((" + count + " + " + std::to_string(more - 1) + ")); " + first + "; sleep " + atLeast +
+               "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
+    }
+    // Holds `key` until the game's `file` has `more` more lines starting
+    // with `prefix` and `atLeast` seconds have passed, then lets it go.  The
+    // watch runs on the host: a hold timed from here lasts a host command
+    // longer, enough under load for a menu's repeat to move the cursor again.
+    bool HoldUntilGrows(const std::string &key, const char *file, const std::string &prefix, int more = 1,
+                        const char *atLeast = "0")
+    {
+        return Keys(GrowsCommand(file, prefix, more, atLeast, "xdotool keydown " + key) + "xdotool keyup " + key);
     }
     bool HoldUntilLogGrows(const std::string &key, const std::string &prefix)
     {

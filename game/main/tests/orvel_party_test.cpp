@@ -9,6 +9,7 @@
 #include "save_checker.h"
 #include "orvel_fixture.h"
 #include "orvel_sound.h"
+#include <algorithm>
 #include <map>
 #include <stdio.h>
 #include <string>
@@ -233,22 +234,32 @@ protected:
         ADD_FAILURE() << key << " never led to " << what << "; the log:\n" << Events();
         return false;
     }
-    // One tap of `key`, its effect waited for: true once the traced frames
-    // after it satisfy `done`; the key is not tapped again (for keys that
-    // toggle).  Held for two traced frames, and a third of a second at the
-    // least: the key's way into the game's keyboard state can lag a frame
-    // behind under load.  Never much longer: a direction repeats 12 frames
-    // on.  (Held at most a second and a half, the tap went unseen when two
-    // loaded frames took longer.)
+    // One tap of `key`, its effect waited for: true once the last traced
+    // frame, some frames after the tap, satisfies `done`.  Held for two
+    // traced frames and a third of a second at the least, never much longer:
+    // a direction repeats 12 frames on.  Under load a tap can still go
+    // unseen (its way into the game's keyboard state lags behind the
+    // frames); one that left `done` as it was for 20 frames is tapped again,
+    // up to three times.  A tap seen is never repeated: the keys toggle.
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
-        size_t from = Menu().size();
-        if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
-        bool seen = WaitFor([&] {
+        for (int taps = 0; taps < 3 && Running(); taps++) {
+            size_t from = Menu().size();
+            const bool before = done(Now());
+            if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
+            bool answered = false;
+            WaitFor([&] {
+                std::vector<MenuFrame> t = Menu();
+                answered = t.size() > from + 6 && done(t.back());
+                return answered || t.size() > from + 20 || !Running();
+            }, 60000, 250);
+            if (answered && Running()) return true;
             std::vector<MenuFrame> t = Menu();
-            return (t.size() > from + 6 && done(t.back())) || !Running();
-        }, 60000, 250);
-        if (seen && Running()) return true;
+            if (std::any_of(t.begin() + std::min(from, t.size()), t.end(),
+                            [&](const MenuFrame &f) { return done(f) != before; })) {
+                break;
+            }
+        }
         ADD_FAILURE() << key << " never led to " << what << "; the log:\n" << Events();
         return false;
     }
@@ -564,8 +575,14 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     // the list stays shut and no second potion goes.
     size_t from = Menu().size();
     const long long beforeTheSecond = SinkBytes();
-    ASSERT_TRUE(Keys("xdotool keydown Return; sleep 0.3; xdotool keyup Return; sleep 0.2; xdotool keydown space; "
-                     "sleep 0.2; xdotool keyup space; sleep 0.2; xdotool keydown Return; sleep 0.3; xdotool keyup Return"));
+    // Each key held as TapOnce holds it, one after the other: a few frames
+    // of the 40.
+    std::string keys;
+    for (const char *key : {"Return", "space", "Return"}) {
+        keys += GrowsCommand("trace.log", "frame ", 2, "0.3", std::string("xdotool keydown ") + key) +
+                "xdotool keyup " + key + "; ";
+    }
+    ASSERT_TRUE(Keys(keys));
     ASSERT_TRUE(WaitFor([&] { return Menu().size() > from + 60 || !Running(); }, 60000, 250));
     std::vector<MenuFrame> again = Menu();
     bool used = false, openWhileCooling = false, listWhileCooling = false;
