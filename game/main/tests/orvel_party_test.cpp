@@ -219,16 +219,19 @@ protected:
         return frames.empty() ? MenuFrame() : frames.back();
     }
     // Taps of `key` until the last traced frame satisfies `done`, each held
-    // for two traced frames: long enough for a slow frame to read it, short
-    // of the menus' repeat, which under load a timed tap could outlast.
+    // as TapOnce holds it: long enough for a slow frame to read it, short of
+    // the menus' repeat, which under load a timed tap could outlast.  The
+    // next tap waits 12 frames and a second: a tap can reach the game late,
+    // and one seen after the look moved the cursor past its goal.
     bool TapUntil(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         for (int taps = 0; taps < 12 && Running(); taps++) {
             size_t seen = Menu().size();
             if (done(Now())) return true;
-            if (!HoldUntilGrows(key, "trace.log", "frame ", 2)) return false;
-            // Some frames after the key is up, so that both of its frames are traced.
-            WaitFor([&] { return Menu().size() > seen + 6 || !Running(); }, 20000, 250);
+            if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
+            DWORD up = GetTickCount();
+            WaitFor([&] { return (Menu().size() > seen + 12 && GetTickCount() - up >= 1000) || !Running(); },
+                    30000, 250);
         }
         if (done(Now())) return true;
         ADD_FAILURE() << key << " never led to " << what << "; the log:\n" << Events();

@@ -457,7 +457,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     EXPECT_EQ(first.collision & 0x8800, 0u);
 
     // North: at 16 over the first floor, up the 50 step to 66, stopped by
-    // the 51 step.  Pictures 12 frames apart: the leader stays in the middle,
+    // the 51 step.  Pictures 20 frames apart: the leader stays in the middle,
     // the sprite object (ahead and to the right) comes down the screen.
     // Three pictures from the moment Up goes down, each with the number of
     // frames traced when it was taken.  The first waits for a frame traced
@@ -471,7 +471,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     for (int i = 0; i < 3; i++) {
         shots += "n=" + frames + "; " + Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) +
                  "; echo $n >> '" + WineToUnixPath(folder.File("shots.txt")) + "'; ";
-        if (i < 2) shots += "for w in $(seq 300); do [ " + frames + " -ge $((n + 12)) ] && break; sleep 0.2; done; ";
+        if (i < 2) shots += "for w in $(seq 300); do [ " + frames + " -ge $((n + 20)) ] && break; sleep 0.2; done; ";
     }
     std::vector<TraceFrame> north = HoldUntilStopped("Up", shots);
     ASSERT_FALSE(north.empty());
@@ -508,7 +508,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
         EXPECT_EQ(ModelShows(folder.File("shot" + std::to_string(i) + ".rgb"), client.right, client.bottom, f), "")
             << "picture " << i;
     }
-    // The first two 12 frames apart, the leader walking between them.
+    // The first two 20 frames apart, the leader walking between them.
     const auto &early = pictures[0], &late = pictures[1];
     ASSERT_GT(late.first.Z(), early.first.Z()) << "no walk between the first two pictures";
     EXPECT_GT(late.first.sprite[1] - early.first.sprite[1], 5) << "the sprite object does not come down the screen";
