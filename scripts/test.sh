@@ -14,14 +14,13 @@ rm -rf "$build/worlds"
 log=$build/ctest-output.log
 # The tests in Wine worlds of their own (tessel_own_world) take a world slot
 # each: one per two cores, since a game or display run keeps more than a core
-# busy under emulation, and more at once only slows each down.  But two at
-# the least: a run waits too (for Wine to start, for the host's key and
-# picture commands), and on two cores a second run fills those waits (four
-# game suites there: 280 s one at a time, 201 s two at a time).
+# busy under emulation, and more at once only slows each down (two on two
+# cores: each game run took two and a half to three and a half times as
+# long beside the in-process tests).
 cores=$(nproc)
 cat > "$build/ctest-resources.json" <<JSON
 {"version": {"major": 1, "minor": 0},
- "local": [{"worlds": [{"id": "0", "slots": $(( cores / 2 > 2 ? cores / 2 : 2 ))}]}]}
+ "local": [{"worlds": [{"id": "0", "slots": $(( cores / 2 > 1 ? cores / 2 : 1 ))}]}]}
 JSON
 set +e
 # Twice as many tests as cores: much of a test's time is spent waiting (for
