@@ -283,18 +283,13 @@ protected:
         return "n=$((" + count + " + " + std::to_string(more - 1) + ")); " + first + "; sleep " + atLeast +
                "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
     }
-    // Holds `key` until the game's `file` has `more` more lines starting
-    // with `prefix` and `atLeast` seconds have passed, then lets it go.  The
-    // watch runs on the host: a hold timed from here lasts a host command
-    // longer, enough under load for a menu's repeat to move the cursor again.
-    bool HoldUntilGrows(const std::string &key, const char *file, const std::string &prefix, int more = 1,
-                        const char *atLeast = "0")
-    {
-        return Keys(GrowsCommand(file, prefix, more, atLeast, "xdotool keydown " + key) + "xdotool keyup " + key);
-    }
+    // Holds `key` until the game's event log has one more line starting
+    // with `prefix`, then lets it go.  The watch runs on the host: a hold
+    // timed from here lasts a host command longer, enough under load for a
+    // menu's repeat to move the cursor again.
     bool HoldUntilLogGrows(const std::string &key, const std::string &prefix)
     {
-        return HoldUntilGrows(key, "events.log", prefix);
+        return Keys(GrowsCommand("events.log", prefix, 1, "0", "xdotool keydown " + key) + "xdotool keyup " + key);
     }
     // Presses the key until the log holds `line`; a few tries.
     bool PressUntil(const char *key, const std::string &line, DWORD ms = 60000)

@@ -218,9 +218,16 @@ protected:
         std::vector<MenuFrame> frames = Menu();
         return frames.empty() ? MenuFrame() : frames.back();
     }
-    // Taps of `key` until the last traced frame satisfies `done`, each held
-    // as TapOnce holds it: long enough for a slow frame to read it, short of
-    // the menus' repeat, which under load a timed tap could outlast.  The
+    // The host command of one tap: `key` held for two traced frames and a
+    // third of a second at the least, never much longer (a direction
+    // repeats 12 frames on).
+    std::string TapCommand(const std::string &key)
+    {
+        return GrowsCommand("trace.log", "frame ", 2, "0.3", "xdotool keydown " + key) + "xdotool keyup " + key + "; ";
+    }
+    // Taps of `key` until the last traced frame satisfies `done`, each a
+    // TapCommand: long enough for a slow frame to read it, short of the
+    // menus' repeat, which under load a timed tap could outlast.  The
     // next tap waits 12 frames and a second: a tap can reach the game late,
     // and one seen after the look moved the cursor past its goal.
     bool TapUntil(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
@@ -228,7 +235,7 @@ protected:
         for (int taps = 0; taps < 12 && Running(); taps++) {
             size_t seen = Menu().size();
             if (done(Now())) return true;
-            if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
+            if (!Keys(TapCommand(key))) return false;
             DWORD up = GetTickCount();
             WaitFor([&] { return (Menu().size() > seen + 12 && GetTickCount() - up >= 1000) || !Running(); },
                     30000, 250);
@@ -238,18 +245,17 @@ protected:
         return false;
     }
     // One tap of `key`, its effect waited for: true once the last traced
-    // frame, some frames after the tap, satisfies `done`.  Held for two
-    // traced frames and a third of a second at the least, never much longer:
-    // a direction repeats 12 frames on.  Under load a tap can still go
-    // unseen (its way into the game's keyboard state lags behind the
-    // frames); one that left `done` as it was for 20 frames is tapped again,
-    // up to three times.  A tap seen is never repeated: the keys toggle.
+    // frame, some frames after the tap, satisfies `done`.  Under load a tap
+    // can still go unseen (its way into the game's keyboard state lags
+    // behind the frames); one that left `done` as it was for 20 frames is
+    // tapped again, up to three times.  A tap seen is never repeated: the
+    // keys toggle.
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         for (int taps = 0; taps < 3 && Running(); taps++) {
             size_t from = Menu().size();
             const bool before = done(Now());
-            if (!HoldUntilGrows(key, "trace.log", "frame ", 2, "0.3")) return false;
+            if (!Keys(TapCommand(key))) return false;
             bool answered = false;
             WaitFor([&] {
                 std::vector<MenuFrame> t = Menu();
@@ -578,14 +584,8 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     // the list stays shut and no second potion goes.
     size_t from = Menu().size();
     const long long beforeTheSecond = SinkBytes();
-    // Each key held as TapOnce holds it, one after the other: a few frames
-    // of the 40.
-    std::string keys;
-    for (const char *key : {"Return", "space", "Return"}) {
-        keys += GrowsCommand("trace.log", "frame ", 2, "0.3", std::string("xdotool keydown ") + key) +
-                "xdotool keyup " + key + "; ";
-    }
-    ASSERT_TRUE(Keys(keys));
+    // Three taps one after the other: a few frames of the 40.
+    ASSERT_TRUE(Keys(TapCommand("Return") + TapCommand("space") + TapCommand("Return")));
     ASSERT_TRUE(WaitFor([&] { return Menu().size() > from + 60 || !Running(); }, 60000, 250));
     std::vector<MenuFrame> again = Menu();
     bool used = false, openWhileCooling = false, listWhileCooling = false;
