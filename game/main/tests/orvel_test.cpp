@@ -559,7 +559,8 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // answer sets FLAG byte 0 bit 0, runs camera script 0 (a 30-frame move of
 // the look-at point onto the object and of the eye to its goal) and offers
 // the map's one item, taken into the last empty slot with sample 41.  Out
-// of the zone and in again, the question comes back.
+// of the zone and in again, the question comes back, and "Non" changes
+// nothing: no flag, no item, no camera script.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     readsPictures = true;
@@ -1145,28 +1146,6 @@ TEST_F(OrvelCombat, BlowsAroundTheSoundScreen)
     EXPECT_NEAR(db, 10, 1) << before << " then " << after << "; the sink's lengths " << sink[0] << " " << sink[1] << " "
                            << sink[2] << " " << sink[3] << " " << sink[4] << " " << sink[5];
     EXPECT_NE(Config().find("SoundVol=64"), std::string::npos) << Config();
-}
-
-// "Non" to the question changes nothing: no flag, no item, no camera
-// script.
-TEST_F(OrvelField, AnsweringNoChangesNothing)
-{
-    GameCdOnDrive cd;
-    ASSERT_TRUE(cd.Ready());
-    HWND window = StartInTheField();
-    ASSERT_TRUE(window);
-    const TraceFrame start = Trace().back();
-    ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
-    ASSERT_TRUE(Press("Down"));
-    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return !(f.windowFlags & 0x07); }));
-    Sleep(3000);
-    TraceFrame end = Trace().back();
-    EXPECT_EQ(end.temp63, 1);
-    EXPECT_EQ(end.flag, start.flag);
-    EXPECT_EQ(end.items, start.items);
-    EXPECT_EQ(end.camera, 1);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    Wait(EndMs);
 }
 
 // The system menu's save tab by keys, in the save place the field starts

@@ -297,7 +297,10 @@ long ExpectHeardAsReference(const SinkSound &heard, const std::vector<int16_t> &
         differing += differ;
         if (differ && outOfStep < 0) outOfStep = s;
     }
-    EXPECT_LT(differing, compared / 1000 + 1)
+    // A lost or repeated block puts everything after it out of step: far
+    // more than a hundredth.  A busy machine's sound device may spoil a few
+    // milliseconds in place (seen: 300 frames, 7 ms, then in step again).
+    EXPECT_LT(differing, compared / 100 + 1)
         << "of " << compared << " frames compared; first difference at " << outOfStep / 44100.0 << " s";
     return compared;
 }

@@ -7,6 +7,7 @@
 #include "drawing/frames.h"
 #include "base/globals.h"
 #include "loop/game_states.h"
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,20 @@ struct RecordingGraph : VideoGraph {
 std::vector<std::string> RecordingGraph::started;
 VideoGraph *MakeRecordingGraph(VideoPlayer *) { return new RecordingGraph; }
 
-// A keyboard that notes what the end sequence showed at every poll.
+// A keyboard that notes what the end sequence showed at every poll.  Only
+// the frames in `drawn` reach the device: the others go as late frames do
+// (VSyncDelayed: neither drawn nor presented), since filling 640 x 480
+// pixels 1724 times is most of the test's time and only a few are looked at.
 class EndKeyboard : public ScriptedKeyboard {
 public:
     std::vector<EndSequenceFrame> shown;
+    std::set<int> drawn;
     HRESULT WINAPI GetDeviceState(DWORD size, LPVOID state) override
     {
         shown.push_back(EndSequenceShown);
-        return ScriptedKeyboard::GetDeviceState(size, state);
+        HRESULT result = ScriptedKeyboard::GetDeviceState(size, state);
+        VSyncDelayed = !drawn.count(polls);  // the frame before the next poll
+        return result;
     }
 };
 
@@ -111,6 +118,9 @@ TEST_F(EndingTest, TheEndSequenceFadesScrollsShowsItsOverlaysAndEndsAfter1724Fra
         {1700, {{{248, 0, 248}, 96 * 96, 47.5}, {{0, 248, 0}, 0, 0}}},
     };
     for (const Picture &picture : pictures) {
+        // The pictured frame and the two before it, so that every buffer of
+        // the device's chain holds a frame of the stretch looked at.
+        for (int poll = picture.poll - 2; poll <= picture.poll; poll++) keys.drawn.insert(poll);
         keys.at[picture.poll] = [&picture] {
             SCOPED_TRACE(picture.poll);
             for (const Seen &s : picture.seen) {
@@ -128,7 +138,9 @@ TEST_F(EndingTest, TheEndSequenceFadesScrollsShowsItsOverlaysAndEndsAfter1724Fra
     }
     input.keyboard = &keys;
     Enter(STATE_END_SEQUENCE);
+    VSyncDelayed = 1;  // frame 0 is not looked at
     DispatchGameState();
+    VSyncDelayed = 0;
     input.keyboard = &keyboard;
     EXPECT_EQ(GameState, STATE_TITLE);
     ASSERT_EQ(keys.shown.size(), 1725u) << "1724 frames and the one after";
