@@ -1,11 +1,11 @@
-// The item menu in ORVEL.EXE, a short run: from the title menu's "Menu
-// objets" into the inventory viewer with the generated item saves in
-// save\; each file chosen in turn (the sound ones shown, the damaged ones
-// refused with text 9), the portrait's colour read off one screenshot by
-// ImageMagick, then Select+Start back to the title; no byte of the folder
-// changes.  And an auction between three of them: a sword sold for a bid
-// handed round on the one keyboard pad, the sale's sound in the sink, the
-// two changed files written back and checked on the host.
+// The item menu in ORVEL.EXE, one run: from the title menu's "Menu objets"
+// into the inventory viewer with the generated item saves in save\; each
+// file chosen in turn (the sound ones shown, the damaged ones refused with
+// text 9), the portrait's colour read off one screenshot by ImageMagick; no
+// byte of the folder changes.  Then an auction between three of them: a
+// sword sold for a bid handed round on the one keyboard pad, the sale's
+// sound in the sink, the two changed files written back and checked on the
+// host; Select+Start back to the title.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "save_checker.h"
@@ -70,78 +70,7 @@ protected:
         std::vector<uint8_t> bytes;
     };
     std::vector<File> files;
-};
 
-TEST_F(OrvelItems, TheViewerShowsTheSoundSavesAndRefusesTheDamagedOnes)
-{
-    GameCdOnDrive cd;
-    ASSERT_TRUE(cd.Ready());
-    ASSERT_TRUE(PutSaves());
-    Screen screen;
-    HWND window = StartWithTitleChoice(screen, 2);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitForEvent("item menu ready", StartMs)) << Events();
-
-    // The characters in the files, in the generator's order; the first four
-    // load, the bad checksum, the one-block and the six-block files do not.
-    const char *const names[] = {"Aubrey", "Bertrand", "Celeste", "Dorian", "Edmee", "Fabien", "Gaspard"};
-    for (int k = 0; k < 7; k++) {
-        SCOPED_TRACE(names[k]);
-        int back = Count("item menu text 50"), lists = Count("item file cursor 0");
-        ASSERT_TRUE(PressUntilMore("Return", "item menu choice 0"));
-        ASSERT_TRUE(WaitFor([&] { return Count("item file cursor 0") > lists || !Running(); }, 60000, 250) &&
-                    Count("item file cursor 0") > lists)
-            << Events();
-        std::map<std::string, int> listed = Listed();
-        ASSERT_EQ(listed.size(), 7u) << Events();
-        ASSERT_TRUE(listed.count(names[k])) << Events();
-        int file = listed[names[k]];
-        ASSERT_TRUE(MoveTo("item file cursor", file));
-        bool sound = k < 4;
-        std::string outcome = "item file " + std::to_string(file) + (sound ? " loaded" : " refused");
-        ASSERT_TRUE(PressUntil("Return", outcome));
-        if (sound) {
-            if (k == 0) {
-                // The portrait at (32, 48): sheet 2's cell for class byte 2,
-                // the window sheet's bottom-left corner piece, a grey
-                // (24, 24, 24) bar 3 texels wide down its left side and
-                // nothing inside the corner.
-                Sleep(1000);
-                ASSERT_TRUE(screen.Take(window, folder.Path()));
-                Rgb bar = MagickMean(window, 32, 49, 35, 60), inside = MagickMean(window, 38, 50, 46, 58);
-                EXPECT_TRUE(Near(bar, 24, 24, 24)) << "the portrait's bar " << Show(bar);
-                EXPECT_TRUE(Near(inside, 0, 0, 0)) << "inside the portrait's corner " << Show(inside);
-                // Window 0 (24, 168, 208 x 48), framed by its text: the
-                // window sheet's grey edge 3 texels wide down its left side,
-                // its dark blue (0, 4, 10) background inside.
-                Rgb edge = MagickMean(window, 24, 186, 27, 198), panel = MagickMean(window, 120, 200, 220, 210);
-                EXPECT_TRUE(Near(edge, 24, 24, 24)) << "window 0's frame " << Show(edge);
-                EXPECT_TRUE(Near(panel, 0, 4, 10)) << "window 0's background " << Show(panel);
-            }
-            ASSERT_TRUE(PressUntilMore("Return", "item menu text 50"));
-        } else {
-            EXPECT_TRUE(WaitForEvent("item menu text 9", 20000)) << Events();
-            ASSERT_TRUE(BackAtMainMenu(back));
-        }
-    }
-    EXPECT_EQ(Count("item menu text 9"), 3);
-
-    // Select+Start (F1 and F2) at the main menu: the title again.
-    int titles = Count("title menu ready");
-    for (int tries = 0; tries < 4 && Count("title menu ready") == titles && Running(); tries++) {
-        ASSERT_TRUE(Keys("xdotool keydown F1 keydown F2; sleep 1.5; xdotool keyup F2 keyup F1"));
-        WaitFor([&] { return Count("title menu ready") > titles || !Running(); }, 60000, 250);
-    }
-    EXPECT_GT(Count("title menu ready"), titles) << Events();
-    for (const File &f : files) {
-        EXPECT_EQ(ReadWholeFile(folder.File("save\\" + f.name)), f.bytes) << f.name << " changed";
-    }
-    PostMessageA(FindProcessWindow(process.dwProcessId, GameTitle, "Example"), WM_CLOSE, 0, 0);
-    EXPECT_EQ(Wait(EndMs), 1);
-}
-
-class OrvelAuction : public OrvelItems {
-protected:
     // The number on the last "PREFIX N by M" line, or `none`.
     int LastBy(const std::string &prefix, int m, int none) const
     {
@@ -210,15 +139,7 @@ std::vector<uint8_t> Store(const std::vector<uint8_t> &save)
                                  : std::vector<uint8_t>();
 }
 
-// "Enchère": Aubrey (A, the seller), Bertrand (B, 1250) and Dorian (C,
-// 99990) marked in that order, Start.  A offers its sword (identified, not
-// worn, price 1200); the pad passes from A to B, who raises to the minimum
-// 1200, hands the pad on to C, who raises to 1300 and confirms: C wins.
-// The transfer sounds sample 41 (300 + 25 x 41 = 1325 Hz).  Leaving is
-// refused while C's file differs from what was loaded; then it writes A and
-// C back: A 5000 + 1300, C 99990 - 1300 with the sword in its last slot
-// (9); B and every other file unchanged.
-TEST_F(OrvelAuction, ASwordSoldOnTheHandedPadIsWrittenBackToBothFiles)
+TEST_F(OrvelItems, TheViewerShowsTheSoundSavesThenASwordIsSoldAtAuction)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
@@ -229,16 +150,74 @@ TEST_F(OrvelAuction, ASwordSoldOnTheHandedPadIsWrittenBackToBothFiles)
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEvent("item menu ready", StartMs)) << Events();
 
+    // The characters in the files, in the generator's order; the first four
+    // load, the bad checksum, the one-block and the six-block files do not.
+    const char *const names[] = {"Aubrey", "Bertrand", "Celeste", "Dorian", "Edmee", "Fabien", "Gaspard"};
+    for (int k = 0; k < 7; k++) {
+        SCOPED_TRACE(names[k]);
+        int back = Count("item menu text 50"), lists = Count("item file cursor 0");
+        ASSERT_TRUE(PressUntilMore("Return", "item menu choice 0"));
+        ASSERT_TRUE(WaitFor([&] { return Count("item file cursor 0") > lists || !Running(); }, 60000, 250) &&
+                    Count("item file cursor 0") > lists)
+            << Events();
+        std::map<std::string, int> listed = Listed();
+        ASSERT_EQ(listed.size(), 7u) << Events();
+        ASSERT_TRUE(listed.count(names[k])) << Events();
+        int file = listed[names[k]];
+        ASSERT_TRUE(MoveTo("item file cursor", file));
+        bool sound = k < 4;
+        std::string outcome = "item file " + std::to_string(file) + (sound ? " loaded" : " refused");
+        ASSERT_TRUE(PressUntil("Return", outcome));
+        if (sound) {
+            if (k == 0) {
+                // The portrait at (32, 48): sheet 2's cell for class byte 2,
+                // the window sheet's bottom-left corner piece, a grey
+                // (24, 24, 24) bar 3 texels wide down its left side and
+                // nothing inside the corner.
+                Sleep(1000);
+                ASSERT_TRUE(screen.Take(window, folder.Path()));
+                Rgb bar = MagickMean(window, 32, 49, 35, 60), inside = MagickMean(window, 38, 50, 46, 58);
+                EXPECT_TRUE(Near(bar, 24, 24, 24)) << "the portrait's bar " << Show(bar);
+                EXPECT_TRUE(Near(inside, 0, 0, 0)) << "inside the portrait's corner " << Show(inside);
+                // Window 0 (24, 168, 208 x 48), framed by its text: the
+                // window sheet's grey edge 3 texels wide down its left side,
+                // its dark blue (0, 4, 10) background inside.
+                Rgb edge = MagickMean(window, 24, 186, 27, 198), panel = MagickMean(window, 120, 200, 220, 210);
+                EXPECT_TRUE(Near(edge, 24, 24, 24)) << "window 0's frame " << Show(edge);
+                EXPECT_TRUE(Near(panel, 0, 4, 10)) << "window 0's background " << Show(panel);
+            }
+            ASSERT_TRUE(PressUntilMore("Return", "item menu text 50"));
+        } else {
+            EXPECT_TRUE(WaitForEvent("item menu text 9", 20000)) << Events();
+            ASSERT_TRUE(BackAtMainMenu(back));
+        }
+    }
+    EXPECT_EQ(Count("item menu text 9"), 3);
+    for (const File &f : files) {
+        EXPECT_EQ(ReadWholeFile(folder.File("save\\" + f.name)), f.bytes) << f.name << " changed by the viewer";
+    }
+
+    // "Enchère": Aubrey (A, the seller), Bertrand (B, 1250) and Dorian (C,
+    // 99990) marked in that order, Start.  A offers its sword (identified, not
+    // worn, price 1200); the pad passes from A to B, who raises to the minimum
+    // 1200, hands the pad on to C, who raises to 1300 and confirms: C wins.
+    // The transfer sounds sample 41 (300 + 25 x 41 = 1325 Hz).  Leaving is
+    // refused while C's file differs from what was loaded; then it writes A and
+    // C back: A 5000 + 1300, C 99990 - 1300 with the sword in its last slot
+    // (9); B and every other file unchanged.
     ASSERT_TRUE(MoveTo("item menu cursor", 1));
+    int lists = Count("item file cursor 0");
     ASSERT_TRUE(PressUntil("Return", "item menu choice 1"));
-    ASSERT_TRUE(WaitForEvent("item file cursor 0", 60000)) << Events();
-    std::map<std::string, int> listed = Listed();
-    ASSERT_EQ(listed.size(), 7u) << Events();
+    ASSERT_TRUE(WaitFor([&] { return Count("item file cursor 0") > lists || !Running(); }, 60000, 250) &&
+                Count("item file cursor 0") > lists)
+        << Events();
+    std::map<std::string, int> buying = Listed();
+    ASSERT_EQ(buying.size(), 7u) << Events();
     const char *const buyers[] = {"Aubrey", "Bertrand", "Dorian"};
     for (int k = 0; k < 3; k++) {
         SCOPED_TRACE(buyers[k]);
-        ASSERT_TRUE(listed.count(buyers[k])) << Events();
-        int file = listed[buyers[k]];
+        ASSERT_TRUE(buying.count(buyers[k])) << Events();
+        int file = buying[buyers[k]];
         ASSERT_TRUE(MoveTo("item file cursor", file));
         ASSERT_TRUE(PressUntil("Return", "item file " + std::to_string(file) + " mark " + std::to_string(k + 1)));
     }
@@ -270,8 +249,11 @@ TEST_F(OrvelAuction, ASwordSoldOnTheHandedPadIsWrittenBackToBothFiles)
     }
     folder.Write("save\\" + c.name, c.bytes.data(), c.bytes.size());
     ASSERT_TRUE(PressUntilMore("Return", "item menu text 57")) << "the seller choice again";
+    int back = Count("item menu text 50");
     ASSERT_TRUE(PressUntil("Escape", "auction written back 5")) << "A and C written back";
-    ASSERT_TRUE(WaitForEvent("item menu text 50", 30000)) << Events();
+    ASSERT_TRUE(WaitFor([&] { return Count("item menu text 50") > back || !Running(); }, 30000, 250) &&
+                Count("item menu text 50") > back)
+        << Events();
 
     std::vector<uint8_t> newA = ReadWholeFile(folder.File("save\\" + a.name));
     std::vector<uint8_t> newC = ReadWholeFile(folder.File("save\\" + c.name));
@@ -291,6 +273,14 @@ TEST_F(OrvelAuction, ASwordSoldOnTheHandedPadIsWrittenBackToBothFiles)
         if (&f == &a || &f == &c) continue;
         EXPECT_EQ(ReadWholeFile(folder.File("save\\" + f.name)), f.bytes) << f.name << " changed";
     }
+
+    // Select+Start (F1 and F2) at the main menu: the title again.
+    int titles = Count("title menu ready");
+    for (int tries = 0; tries < 4 && Count("title menu ready") == titles && Running(); tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown F1 keydown F2; sleep 1.5; xdotool keyup F2 keyup F1"));
+        WaitFor([&] { return Count("title menu ready") > titles || !Running(); }, 60000, 250);
+    }
+    EXPECT_GT(Count("title menu ready"), titles) << Events();
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(Wait(EndMs), 1);
     // The sale's tone stands out of its band and above the band beside it,

@@ -1,6 +1,7 @@
 // Character creation in ORVEL.EXE from end to end, driven by its log: the
-// title's "Sélection des personnages" with an empty save folder, class
-// byte 9, a typed name, look and affinity confirmed, the dice thrown, their
+// title's "Sélection des personnages" with an empty save folder into the
+// class carousel, Right to class byte 9, whose model (a box in the class's
+// red) then stands alone in the middle of the screen, a typed name, look and affinity confirmed, the dice thrown, their
 // result declined once and thrown again, the pool spread with Up and Right,
 // the save file made ("Oui") and no other character ("Non"): the roster
 // lists the new file.  Then on the host the file is checked on its own
@@ -85,6 +86,19 @@ protected:
     }
     int LastPool() const { return LastValuesWord(" pool "); }
     int SelectedValue() const { return LastValuesWord(" selected "); }
+    // Device pixels of a console rectangle in class byte 9's red: red well
+    // above green and blue.
+    static int Red(const std::vector<uint8_t> &rgb, int width, int height, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < height; y++) {
+            for (int x = x0 * width / 320; x < x1 * width / 320; x++) {
+                const uint8_t *p = &rgb[(y * width + x) * 3];
+                count += p[0] > 40 && p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
+            }
+        }
+        return count;
+    }
 };
 
 // ASCII letters and digits as their full-width forms, in UTF-8.
@@ -113,12 +127,32 @@ TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(CreateDirectoryA(folder.File("save").c_str(), nullptr));
     // Either of the title's first two choices leads to the naming screens
-    // while the save folder is empty.
-    ASSERT_TRUE(Start({IDOK}));
+    // while the save folder is empty; the game runs into the field take
+    // the first.
     Screen screen;
-    ASSERT_TRUE(WaitForTitleMenu(screen));
-    ASSERT_TRUE(Advance("Return", "naming ready"));
+    HWND window = StartWithTitleChoice(screen, 1);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEvent("naming ready", StartMs)) << Events();
     ASSERT_TRUE(MoveTo("naming class", 9, "Right", "Left"));
+
+    // The carousel turns and the other models shrink away within a second
+    // or two of frames; a few tries for slow frames.
+    RECT client;
+    bool alone = false;
+    int middle = 0, sides = 0;
+    for (int tries = 0; tries < 8 && !alone; tries++) {
+        Sleep(2000);
+        ASSERT_TRUE(screen.Take(window, folder.Path()));
+        ASSERT_TRUE(GetClientRect(window, &client));
+        std::vector<uint8_t> rgb = ReadWholeFile(folder.File("screen.rgb"));
+        middle = Red(rgb, client.right, client.bottom, 110, 210);
+        sides = Red(rgb, client.right, client.bottom, 0, 100) + Red(rgb, client.right, client.bottom, 220, 320);
+        alone = middle > 100 && sides < middle / 20;
+    }
+    EXPECT_TRUE(alone) << "red device pixels in the middle " << middle << ", at the sides " << sides
+                       << "; the middle's mean colour " << Show(screen.Mean(110, 60, 210, 180)) << "; the log:\n"
+                       << Events();
+    EXPECT_EQ(Last("naming class"), 9);
     ASSERT_TRUE(Advance("Return", "naming state 1"));
 
     // The name typed, Return: the look choice.

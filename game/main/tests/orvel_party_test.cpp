@@ -375,8 +375,9 @@ protected:
     }
 
     // Where member m's command menu was last drawn ("event N member-menu mM
-    // screen X Y" lines of the trace); false when it never was.
-    bool MenuPoint(int m, int *x, int *y) const
+    // screen X Y" lines of the trace) and how often it was; false when it
+    // never was.
+    bool MenuPoint(int m, int *x, int *y, int *draws = nullptr) const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File("trace.log"));
         std::istringstream in(std::string(text.begin(), text.end()));
@@ -390,6 +391,7 @@ protected:
             if (words >> event >> frame >> what >> member >> screen >> px >> py && event == "event" &&
                 what == "member-menu" && member == name && screen == "screen") {
                 *x = px, *y = py, found = true;
+                if (draws) ++*draws;
             }
         }
         return found;
@@ -576,7 +578,16 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
         ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
         if (MenuShown(window, "no-menu.png", "menu.png", menuX, menuY)) break;
     }
-    ExpectMenuAt(window, "no-menu.png", "menu.png", menuX, menuY);
+    {
+        // What the trace says of the menu, should its picture not show it.
+        int draws = 0, lastX, lastY;
+        MenuPoint(1, &lastX, &lastY, &draws);
+        const MenuFrame now = Now();
+        SCOPED_TRACE("the menu " + std::string(now.menuOpen.size() > 1 && now.menuOpen[1] ? "open" : "closed") +
+                     " in the last traced frame, drawn in " + std::to_string(draws) +
+                     " traced frames, last at (" + std::to_string(lastX) + ", " + std::to_string(lastY) + ")");
+        ExpectMenuAt(window, "no-menu.png", "menu.png", menuX, menuY);
+    }
     ASSERT_TRUE(TapUntil("Down", [](const MenuFrame &f) { return (f.Byte(1, 0x2BE) & 15) == 4; }, "the use command"));
     ASSERT_TRUE(TapOnce("Return", [](const MenuFrame &f) { return f.Byte(1, 0x2BE) & 0x80; }, "the list open"));
     // The potion used (3 -> 2), and at once the menu opened again and its
