@@ -560,7 +560,13 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
 // the look-at point onto the object and of the eye to its goal) and offers
 // the map's one item, taken into the last empty slot with sample 41.  Out
 // of the zone and in again, the question comes back, and "Non" changes
-// nothing: no flag, no item, no camera script.
+// nothing: no flag, no item, no camera script.  Outside the save place
+// "Sauvegarde" only sounds the error (sample 59, 1775 Hz).  The save place
+// reaches the map's closed west and south edges: held keys, however late
+// the game sees them, end a walk west and then south inside it.  The save
+// there holds the flag; a save whose checksum copy was changed since is
+// refused with text 259 and left as it was.  Loaded again through the
+// roster, the field has the flag back.
 TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
 {
     readsPictures = true;
@@ -662,6 +668,45 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     EXPECT_EQ(end.items, last.items);
     EXPECT_EQ(end.camera, 1);
 
+    // Beside the question, outside the save place.
+    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
+    const long long beforeTheRefusal = SinkBytes();
+    ASSERT_TRUE(PressUntil("Return", "system menu refused"));
+    EXPECT_EQ(Count("system menu text 241"), 0) << "no member choice";
+    ASSERT_TRUE(PressUntil("F2", "system menu closed"));
+
+    // West to the edge, then south to the edge, inside the save place; the
+    // menu opens on the tab it was left at.
+    std::vector<TraceFrame> west = HoldUntilStopped("Left");
+    ASSERT_FALSE(west.empty());
+    EXPECT_LT(west.back().X(), 40) << TraceTail(20);
+    std::vector<TraceFrame> south = HoldUntilStopped("Down");
+    ASSERT_FALSE(south.empty());
+    EXPECT_LT(south.back().X(), 40) << TraceTail(20);
+    EXPECT_LE(south.back().Z(), -740) << TraceTail(20);
+    std::string save = folder.File("save\\" + FieldSaveName());
+    ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen; the log:\n" << Events();
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
+    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 2 || !Running(); }, 60000, 250));
+    std::vector<uint8_t> saved = ReadWholeFile(save);
+    ASSERT_EQ(saved.size(), 24576u);
+    EXPECT_EQ(saved[0x1D00] & 0x01, 0x01) << "the question's flag";
+    EXPECT_EQ(saved[0x1F01], 2);
+    EXPECT_EQ(saved[0x1F02], 1);
+    EXPECT_EQ(saved[0x1F03], 0);
+    std::string output;
+    EXPECT_EQ(RunSaveChecker(save, "", &output), 0) << output;
+
+    // The checksum copy changed behind the game's back: refused, untouched.
+    std::vector<uint8_t> changed = saved;
+    changed[0x3FFC] ^= 0x55;
+    folder.Write("save\\" + FieldSaveName(), changed.data(), changed.size());
+    ASSERT_TRUE(PressUntilMore("Return", "system menu text 259"));
+    Sleep(2000);
+    EXPECT_EQ(ReadWholeFile(save), changed) << "the refused save was written";
+    folder.Write("save\\" + FieldSaveName(), saved.data(), saved.size());
     PostMessageA(window, WM_CLOSE, 0, 0);
     Wait(EndMs);
 
@@ -673,6 +718,27 @@ TEST_F(OrvelField, TheQuestionBesideTheSpriteObject)
     ASSERT_FALSE(band.empty()) << "the sink holds " << ReadWholeFile(SoundSinkPath()).size() << " bytes, "
                                << beforeTheTake << " before the take";
     EXPECT_EQ(ToneStandsOut(band, beside), "");
+
+    // The error sound: the loudest 50 ms of its band far above the band's
+    // quiet and above the confirmation's band (sample 56, 1700 Hz) then.
+    band = BandLoudness(folder, beforeTheRefusal, 1770, 1790);
+    std::vector<double> confirm = BandLoudness(folder, beforeTheRefusal, 1690, 1710);
+    EXPECT_EQ(ToneStandsOut(band, confirm), "") << "the error sound";
+
+    // A second run from the save written: through the roster into the
+    // field, the flag set from the first frame on.
+    DeleteFileA(folder.File("events.log").c_str());
+    DeleteFileA(folder.File("trace.log").c_str());
+    readsPictures = false;
+    window = StartInTheField(saved);
+    ASSERT_TRUE(window);
+    std::vector<TraceFrame> frames = Trace();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().flag, 0x01);
+    EXPECT_EQ(frames.front().area, 2);
+    EXPECT_EQ(frames.front().map, 1);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Wait(EndMs);
 }
 
 // A blow by keys: Right walks the leader east across the kind-1 zone whose
@@ -1329,89 +1395,6 @@ TEST_F(OrvelPages, TheRingIsEquippedTheStoneThrownAwayAndBothSaved)
     EXPECT_EQ(ToneStandsOut(BandLoudness(folder, beforeTheRefusal, 1770, 1790),
                             BandLoudness(folder, beforeTheRefusal, 1690, 1710)),
               "");
-}
-
-// The question answered "Oui" sets its flag.  Outside the save place
-// "Sauvegarde" only sounds the error (sample 59, 1775 Hz).  The save place
-// reaches the map's closed west and south edges: held keys, however late
-// the game sees them, end a walk west and then south inside it.  The save
-// there holds the flag; a save whose checksum copy was changed since is
-// refused with text 259 and left as it was.  Loaded again through the
-// roster, the field has the flag back.
-TEST_F(OrvelSave, TheQuestionsFlagIsSavedAndComesBackThroughTheRoster)
-{
-    GameCdOnDrive cd;
-    ASSERT_TRUE(cd.Ready());
-    HWND window = StartInTheField();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(Trace().back().flag, 0);
-    ASSERT_TRUE(WalkIntoTheQuestion()) << "no question";
-    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.camera == 2 && (f.windowFlags & 0x04); }));
-    ASSERT_TRUE(PressUntilTrace("Return", [&](const TraceFrame &f) { return f.items[9] != "-"; }));
-    ASSERT_TRUE(WaitFor([&] { return Trace().back().camera == 1 || !Running(); }, 180000, 500));
-    ASSERT_EQ(Trace().back().flag, 0x01);
-
-    // Beside the question, outside the save place.
-    ASSERT_TRUE(PressUntil("F2", "system menu open 0"));
-    ASSERT_TRUE(PressUntil("Next", "system menu tab 5"));
-    const long long beforeTheRefusal = SinkBytes();
-    ASSERT_TRUE(PressUntil("Return", "system menu refused"));
-    EXPECT_EQ(Count("system menu text 241"), 0) << "no member choice";
-    ASSERT_TRUE(PressUntil("F2", "system menu closed"));
-
-    // West to the edge, then south to the edge, inside the save place; the
-    // menu opens on the tab it was left at.
-    std::vector<TraceFrame> west = HoldUntilStopped("Left");
-    ASSERT_FALSE(west.empty());
-    EXPECT_LT(west.back().X(), 40) << TraceTail(20);
-    std::vector<TraceFrame> south = HoldUntilStopped("Down");
-    ASSERT_FALSE(south.empty());
-    EXPECT_LT(south.back().X(), 40) << TraceTail(20);
-    EXPECT_LE(south.back().Z(), -740) << TraceTail(20);
-    std::string save = folder.File("save\\" + FieldSaveName());
-    ASSERT_TRUE(PressUntilMore("F2", "system menu open 0"));
-    ASSERT_TRUE(PressUntilMore("Return", "system menu text 241")) << "\"Sauvegarde\" chosen; the log:\n" << Events();
-    ASSERT_TRUE(PressUntilMore("Return", "system menu text 257")) << "the save found";
-    ASSERT_TRUE(WaitFor([&] { return Count("system menu text 241") >= 2 || !Running(); }, 60000, 250));
-    std::vector<uint8_t> saved = ReadWholeFile(save);
-    ASSERT_EQ(saved.size(), 24576u);
-    EXPECT_EQ(saved[0x1D00] & 0x01, 0x01) << "the question's flag";
-    EXPECT_EQ(saved[0x1F01], 2);
-    EXPECT_EQ(saved[0x1F02], 1);
-    EXPECT_EQ(saved[0x1F03], 0);
-    std::string output;
-    EXPECT_EQ(RunSaveChecker(save, "", &output), 0) << output;
-
-    // The checksum copy changed behind the game's back: refused, untouched.
-    std::vector<uint8_t> changed = saved;
-    changed[0x3FFC] ^= 0x55;
-    folder.Write("save\\" + FieldSaveName(), changed.data(), changed.size());
-    ASSERT_TRUE(PressUntilMore("Return", "system menu text 259"));
-    Sleep(2000);
-    EXPECT_EQ(ReadWholeFile(save), changed) << "the refused save was written";
-    folder.Write("save\\" + FieldSaveName(), saved.data(), saved.size());
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    Wait(EndMs);
-
-    // The error sound: the loudest 50 ms of its band far above the band's
-    // quiet and above the confirmation's band (sample 56, 1700 Hz) then.
-    std::vector<double> band = BandLoudness(folder, beforeTheRefusal, 1770, 1790);
-    std::vector<double> confirm = BandLoudness(folder, beforeTheRefusal, 1690, 1710);
-    EXPECT_EQ(ToneStandsOut(band, confirm), "") << "the error sound";
-
-    // A second run from the save written: through the roster into the
-    // field, the flag set from the first frame on.
-    DeleteFileA(folder.File("events.log").c_str());
-    DeleteFileA(folder.File("trace.log").c_str());
-    window = StartInTheField(saved);
-    ASSERT_TRUE(window);
-    std::vector<TraceFrame> frames = Trace();
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front().flag, 0x01);
-    EXPECT_EQ(frames.front().area, 2);
-    EXPECT_EQ(frames.front().map, 1);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    Wait(EndMs);
 }
 
 // The door save: map set 4 entered through entry point 3, inside door R

@@ -260,7 +260,9 @@ TEST_F(EnemyUpdate, OnlyBothTransitionBitsTogetherVanish)
         EXPECT_EQ(Calls, c.calls);
         EXPECT_EQ((e->flags & OBJ_ACTIVE) != 0, c.active);
         EXPECT_EQ(e->scaleY, c.endScaleY);
-        if (c.active) EXPECT_EQ(e->flags & 0x10000000u, 0u) << "no transition left";
+        if (c.active) {
+            EXPECT_EQ(e->flags & 0x10000000u, 0u) << "no transition left";
+        }
         EXPECT_EQ(KitTrace({"free"}).size(), c.active ? 0u : 1u);
     }
 }
