@@ -1,12 +1,18 @@
-// Character creation in ORVEL.EXE from end to end, driven by its log: the
-// title's "Sélection des personnages" with an empty save folder into the
-// class carousel, Right to class byte 9, whose model (a box in the class's
-// red) then stands alone in the middle of the screen, a typed name, look and affinity confirmed, the dice thrown, their
-// result declined once and thrown again, the pool spread with Up and Right,
-// the save file made ("Oui") and no other character ("Non"): the roster
-// lists the new file.  Then on the host the file is checked on its own
-// terms and every face is worked out again from the generator state the
-// log gives with it.
+// The model viewer, then character creation, in one run of ORVEL.EXE.
+// The viewer: started in game state 8 (ORVEL_FIRST_STATE) on the generated
+// CD's two scenes (scene 0's model red, scene 1's blue), driven by keys
+// typed on the X display; the model's colour read from a host screenshot,
+// the scenes from the game's event log; F1 and F2 lead to the title.
+//
+// Character creation from end to end, driven by the log: the title's
+// "Sélection des personnages" with an empty save folder into the class
+// carousel, Right to class byte 9, whose model (a box in the class's red)
+// then stands alone in the middle of the screen, a typed name, look and
+// affinity confirmed, the dice thrown, their result declined once and
+// thrown again, the pool spread with Up and Right, the save file made
+// ("Oui") and no other character ("Non"): the roster lists the new file.
+// Then on the host the file is checked on its own terms and every face is
+// worked out again from the generator state the log gives with it.
 #include "tessel_test.h"
 #include "game_cd.h"
 #include "save_checker.h"
@@ -86,6 +92,24 @@ protected:
     }
     int LastPool() const { return LastValuesWord(" pool "); }
     int SelectedValue() const { return LastValuesWord(" selected "); }
+    // Waits until the screenshot's model area leans to red (or blue); a
+    // few tries, the picture may be a frame or two behind the log.
+    bool ModelLeans(HWND window, bool red, std::string *seen)
+    {
+        Screen screen;
+        for (int tries = 0; tries < 5; tries++) {
+            if (screen.Take(window, folder.Path())) {
+                // Where the model stands (the view's centre is (160, 190),
+                // the model above it): its red and blue against the black
+                // clear.
+                Rgb c = screen.Mean(100, 60, 220, 240);
+                *seen = Show(c);
+                if (red ? c.r - c.b > 15 : c.b - c.r > 15) return true;
+            }
+            Sleep(1000);
+        }
+        return false;
+    }
     // Device pixels of a console rectangle in class byte 9's red: red well
     // above green and blue.
     static int Red(const std::vector<uint8_t> &rgb, int width, int height, int x0, int x1)
@@ -121,18 +145,47 @@ int Draw(uint32_t &state)
     return (int)(state >> 16 & 0x7FFF);
 }
 
-TEST_F(OrvelNamingWalk, ANewCharacterIsSavedAndListed)
+TEST_F(OrvelNamingWalk, TheViewersScenesThenANewCharacterIsSavedAndListed)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(CreateDirectoryA(folder.File("save").c_str(), nullptr));
+    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "8"));
+    // Scene 0 shows red; Return held with a Left tap picks the last scene
+    // (the host lets Left go as soon as the game logs the choice; should a
+    // busy host let it go only after it repeated and wrapped back to scene
+    // 0, the tap is tried again), which loads once Return is let go and
+    // shows blue; F1 and F2 together lead to the title.
+    ASSERT_TRUE(WaitForEvent("viewer scene 0 motions 2", StartMs)) << Events();
+    HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
+    ASSERT_TRUE(window);
+    std::string seen;
+    EXPECT_TRUE(ModelLeans(window, true, &seen)) << "scene 0's model is not red: " << seen;
+
+    ASSERT_TRUE(Keys("xdotool keydown Return; sleep 1.5"));
+    for (int tries = 0; tries < 3 && Last("viewer choice") != 1; tries++) {
+        ASSERT_TRUE(HoldUntilLogGrows("Left", "viewer choice 1"));
+        Sleep(1500);
+    }
+    EXPECT_EQ(Last("viewer choice"), 1) << Events();
+    ASSERT_TRUE(Keys("xdotool keyup Return"));
+    ASSERT_TRUE(WaitForEvent("viewer scene 1 motions 3", 60000)) << Events();
+    EXPECT_TRUE(ModelLeans(window, false, &seen)) << "scene 1's model is not blue: " << seen;
+
+    // Both must go down in one frame: a frame that ends between the two
+    // keys sees one press, so the pair is tried again.
+    for (int tries = 0; tries < 4 && !WaitForEvent("title menu ready", tries ? 60000 : 0); tries++) {
+        ASSERT_TRUE(Keys("xdotool keydown F1 F2; sleep 1.5; xdotool keyup F1 F2"));
+    }
+    ASSERT_TRUE(WaitForTitleMenuEvent());
+
     // Either of the title's first two choices leads to the naming screens
     // while the save folder is empty; the game runs into the field take
     // the first.
-    Screen screen;
-    HWND window = StartWithTitleChoice(screen, 1);
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(MoveTo("title cursor", 1));
+    ASSERT_TRUE(PressUntil("Return", "title choice 1"));
     ASSERT_TRUE(WaitForEvent("naming ready", StartMs)) << Events();
+    Screen screen;
     ASSERT_TRUE(MoveTo("naming class", 9, "Right", "Left"));
 
     // The carousel turns and the other models shrink away within a second
