@@ -33,6 +33,7 @@ protected:
             colours[name] = (uint16_t)(bytes[0x62] | bytes[0x63] << 8);
         }
         SetEnvironmentVariableA("ORVEL_FIRST_STATE", "5");
+        silent = true;  // nothing here listens
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIRST_STATE", nullptr);
         return started && WaitForEvent("card screen ready", StartMs);

@@ -14,6 +14,7 @@ TEST_F(OrvelEditor, TheEditorStartsThePrologueWithTheDefaultParty)
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     DrawSmall();  // the run reads no picture
+    silent = true;  // and listens to nothing
     ASSERT_TRUE(StartWith("ORVEL_DEBUG_MODE", "1"));
     ASSERT_TRUE(WaitForTitleMenuEvent());
     // F1 stays down until the editor is up.

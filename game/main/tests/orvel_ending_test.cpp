@@ -88,6 +88,7 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
+    silent = true;  // nothing here listens
     ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "10"));
     ASSERT_TRUE(WaitForEvent("state 10", StartMs)) << Events();
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");

@@ -141,10 +141,18 @@ protected:
     {
         boxes.reset(new BoxAnswerer(answers, true));
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", folder.File("events.log").c_str());
+        char overrides[512] = "";
+        GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+        if (silent) SetEnvironmentVariableA("WINEDLLOVERRIDES", (std::string(overrides) + ";dsound=d").c_str());
         bool started = StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, Desktop);
+        if (silent) SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides);
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
         return started;
     }
+    // Set by the runs that listen to nothing: the game starts without
+    // DirectSound, as on a machine with no sound device, since Wine's mixer
+    // resampling the title music takes a whole emulated core.
+    bool silent = false;
     // Has the game draw at 320 x 240, unless ORVEL.cfg names a resolution,
     // for the runs that read no picture (the layout there is not the
     // 640 x 480 one scaled down): Mesa's software rasterizer, which takes

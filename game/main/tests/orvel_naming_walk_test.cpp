@@ -150,6 +150,7 @@ TEST_F(OrvelNamingWalk, TheViewersScenesThenANewCharacterIsSavedAndListed)
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     ASSERT_TRUE(CreateDirectoryA(folder.File("save").c_str(), nullptr));
+    silent = true;  // nothing here listens
     ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "8"));
     // Scene 0 shows red; Return held with a Left tap picks the last scene
     // (the host lets Left go as soon as the game logs the choice; should a
