@@ -102,9 +102,14 @@ protected:
     void TearDown() override
     {
         GameInput = nullptr;
+        VSyncDelayed = 0;
         ResetGraph(-2);
         BaseBankBuffer = nullptr;
     }
+    // Frames that no check looks at go as late frames do (neither drawn nor
+    // presented): under emulation filling the device's pixels is most of a
+    // frame's time.
+    void LeaveFramesUndrawn() { VSyncDelayed = 1; }
     // Enters a state as the state loop does.
     void Enter(int32_t state)
     {

@@ -122,6 +122,7 @@ TEST_F(GameStart, TransitionPictureFollowsSomeStatesOnly)
 TEST_F(GameStart, TransitionPictureTimeAndButtons)
 {
     GameState = STATE_NEW_GAME;
+    LeaveFramesUndrawn();
     struct Case {
         const char *what;
         std::vector<std::pair<int, int>> held;  // Enter over polls [first, second)
@@ -290,6 +291,7 @@ TEST_F(GameStart, GameOverLocksThenEndsByKeyOrByItself)
 
     keyboard.held.clear();
     keyboard.polls = 0;
+    LeaveFramesUndrawn();
     Enter(STATE_GAME_OVER);
     DispatchGameState();
     EXPECT_EQ(GameState, STATE_TITLE);

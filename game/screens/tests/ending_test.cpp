@@ -138,9 +138,8 @@ TEST_F(EndingTest, TheEndSequenceFadesScrollsShowsItsOverlaysAndEndsAfter1724Fra
     }
     input.keyboard = &keys;
     Enter(STATE_END_SEQUENCE);
-    VSyncDelayed = 1;  // frame 0 is not looked at
+    LeaveFramesUndrawn();  // frame 0 is not looked at
     DispatchGameState();
-    VSyncDelayed = 0;
     input.keyboard = &keyboard;
     EXPECT_EQ(GameState, STATE_TITLE);
     ASSERT_EQ(keys.shown.size(), 1725u) << "1724 frames and the one after";
@@ -172,6 +171,7 @@ TEST_F(EndingTest, StartEndsTheEndSequenceOnlyAfterTheFadeIn)
     keyboard.polls = 0;
     keyboard.Hold(10, 12, {SCAN_RETURN});
     keyboard.Hold(40, 42, {SCAN_RETURN});
+    LeaveFramesUndrawn();
     Enter(STATE_END_SEQUENCE);
     DispatchGameState();
     EXPECT_EQ(GameState, STATE_TITLE);

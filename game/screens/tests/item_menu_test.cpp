@@ -799,7 +799,9 @@ TEST_F(AuctionScreen, OnlyAWeaponOrArmourNotWornIsOfferedAndNoBidReturns)
         int32_t variable;
         memcpy(&variable, &TempBlock[32], sizeof variable);
         EXPECT_EQ(variable, c.minimum);
-        if (c.step == AUCTION_BIDDING) EXPECT_EQ(Auction.gavelX, 53 * c.seller + 36);
+        if (c.step == AUCTION_BIDDING) {
+            EXPECT_EQ(Auction.gavelX, 53 * c.seller + 36);
+        }
     }
     // Aubrey's sword on offer; Bertrand holds the pad and confirms without a bid.
     Auction = {};
