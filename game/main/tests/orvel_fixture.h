@@ -291,6 +291,13 @@ protected:
         return "n=$((" + count + " + " + std::to_string(more - 1) + ")); " + first + "; sleep " + atLeast +
                "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
     }
+    // The host command of one tap in a traced run: `key` held for two
+    // traced frames and `atLeast` seconds at the least, never much longer
+    // (a menu's direction repeats 12 frames on).
+    std::string TapCommand(const std::string &key, const char *atLeast = "0.3")
+    {
+        return GrowsCommand("trace.log", "frame ", 2, atLeast, "xdotool keydown " + key) + "xdotool keyup " + key + "; ";
+    }
     // Holds `key` until the game's event log has one more line starting
     // with `prefix`, then lets it go.  The watch runs on the host: a hold
     // timed from here lasts a host command longer, enough under load for a

@@ -218,13 +218,6 @@ protected:
         std::vector<MenuFrame> frames = Menu();
         return frames.empty() ? MenuFrame() : frames.back();
     }
-    // The host command of one tap: `key` held for two traced frames and a
-    // third of a second at the least, never much longer (a direction
-    // repeats 12 frames on).
-    std::string TapCommand(const std::string &key)
-    {
-        return GrowsCommand("trace.log", "frame ", 2, "0.3", "xdotool keydown " + key) + "xdotool keyup " + key + "; ";
-    }
     // Taps of `key` until the last traced frame satisfies `done`, each a
     // TapCommand: long enough for a slow frame to read it, short of the
     // menus' repeat, which under load a timed tap could outlast.  The

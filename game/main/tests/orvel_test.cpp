@@ -250,11 +250,13 @@ protected:
         return frames;
     }
     // Presses the key until a traced frame satisfies `done`; a few tries.
+    // Each press is held a second and a half and two traced frames: under
+    // load a frame can take longer than the second and a half.
     bool PressUntilTrace(const char *key, std::function<bool(const TraceFrame &)> done)
     {
         for (int tries = 0; tries < 4; tries++) {
             size_t from = Trace().size();
-            if (!Press(key)) return false;
+            if (!Keys(TapCommand(key, "1.5"))) return false;
             bool seen = WaitFor([&] {
                 std::vector<TraceFrame> t = Trace();
                 for (size_t i = from; i < t.size(); i++) {
