@@ -79,6 +79,7 @@ protected:
         bounded.limit = 4000;
         input.keyboard = &bounded;
         bounded.PickTheFirstSave();
+        LeaveFramesUndrawn();  // the checks read the game's state alone
         Enter(STATE_NEW_GAME);
         ASSERT_NO_THROW(DispatchGameState());
         ASSERT_EQ(GameState, STATE_FIELD);
