@@ -177,6 +177,7 @@ endmacro()
 
 function(_tessel_mark_world)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT TESSEL_WORLD=own)
+    set_property(TEST ${ARGN} APPEND PROPERTY LABELS world)
     set_property(TEST ${ARGN} PROPERTY RESOURCE_GROUPS worlds:1)
     foreach(test ${ARGN})
         get_test_property(${test} COST cost)
