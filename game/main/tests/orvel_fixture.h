@@ -142,10 +142,10 @@ protected:
         boxes.reset(new BoxAnswerer(answers, true));
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", folder.File("events.log").c_str());
         char overrides[512] = "";
-        GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+        DWORD had = GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
         if (silent) SetEnvironmentVariableA("WINEDLLOVERRIDES", (std::string(overrides) + ";dsound=d").c_str());
         bool started = StartProgram("\"" + folder.File("ORVEL.EXE") + "\"", folder.Path().c_str(), process, Desktop);
-        if (silent) SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides);
+        if (silent) SetEnvironmentVariableA("WINEDLLOVERRIDES", had ? overrides : nullptr);
         SetEnvironmentVariableA("ORVEL_EVENT_LOG", nullptr);
         return started;
     }
