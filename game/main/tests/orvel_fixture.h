@@ -316,6 +316,11 @@ protected:
         ADD_FAILURE() << key << " never led to \"" << line << "\"; the log:\n" << Events();
         return false;
     }
+    // Waits until the log holds `line` more than `before` times.
+    bool WaitForMore(const std::string &line, int before, DWORD ms)
+    {
+        return WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before;
+    }
     // How many times the log holds `line` as a whole line.
     int Count(const std::string &line) const
     {
@@ -330,9 +335,7 @@ protected:
         int before = Count(line);
         for (int tries = 0; tries < 4; tries++) {
             if (!Press(key)) return false;
-            if (WaitFor([&] { return Count(line) > before || !Running(); }, ms, 250) && Count(line) > before) {
-                return true;
-            }
+            if (WaitForMore(line, before, ms)) return true;
         }
         ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;

@@ -52,8 +52,7 @@ protected:
     // times; a refused file's text may need a key to go.
     bool BackAtMainMenu(int before)
     {
-        auto back = [&] { return Count("item menu text 50") > before || !Running(); };
-        if (WaitFor(back, 20000, 250) && Count("item menu text 50") > before) return true;
+        if (WaitForMore("item menu text 50", before, 20000)) return true;
         return PressUntilMore("Return", "item menu text 50");
     }
     // The mean colour of a console rectangle of the last screenshot, as
@@ -157,9 +156,7 @@ TEST_F(OrvelItems, TheViewerShowsTheSoundSavesThenASwordIsSoldAtAuction)
         SCOPED_TRACE(names[k]);
         int back = Count("item menu text 50"), lists = Count("item file cursor 0");
         ASSERT_TRUE(PressUntilMore("Return", "item menu choice 0"));
-        ASSERT_TRUE(WaitFor([&] { return Count("item file cursor 0") > lists || !Running(); }, 60000, 250) &&
-                    Count("item file cursor 0") > lists)
-            << Events();
+        ASSERT_TRUE(WaitForMore("item file cursor 0", lists, 60000)) << Events();
         std::map<std::string, int> listed = Listed();
         ASSERT_EQ(listed.size(), 7u) << Events();
         ASSERT_TRUE(listed.count(names[k])) << Events();
@@ -208,9 +205,7 @@ TEST_F(OrvelItems, TheViewerShowsTheSoundSavesThenASwordIsSoldAtAuction)
     ASSERT_TRUE(MoveTo("item menu cursor", 1));
     int lists = Count("item file cursor 0");
     ASSERT_TRUE(PressUntil("Return", "item menu choice 1"));
-    ASSERT_TRUE(WaitFor([&] { return Count("item file cursor 0") > lists || !Running(); }, 60000, 250) &&
-                Count("item file cursor 0") > lists)
-        << Events();
+    ASSERT_TRUE(WaitForMore("item file cursor 0", lists, 60000)) << Events();
     std::map<std::string, int> buying = Listed();
     ASSERT_EQ(buying.size(), 7u) << Events();
     const char *const buyers[] = {"Aubrey", "Bertrand", "Dorian"};
@@ -251,9 +246,7 @@ TEST_F(OrvelItems, TheViewerShowsTheSoundSavesThenASwordIsSoldAtAuction)
     ASSERT_TRUE(PressUntilMore("Return", "item menu text 57")) << "the seller choice again";
     int back = Count("item menu text 50");
     ASSERT_TRUE(PressUntil("Escape", "auction written back 5")) << "A and C written back";
-    ASSERT_TRUE(WaitFor([&] { return Count("item menu text 50") > back || !Running(); }, 30000, 250) &&
-                Count("item menu text 50") > back)
-        << Events();
+    ASSERT_TRUE(WaitForMore("item menu text 50", back, 30000)) << Events();
 
     std::vector<uint8_t> newA = ReadWholeFile(folder.File("save\\" + a.name));
     std::vector<uint8_t> newC = ReadWholeFile(folder.File("save\\" + c.name));
