@@ -282,14 +282,16 @@ protected:
     bool Press(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 1.5; xdotool keyup " + key); }
     // A host command: counts the lines of the game's `file` that start with
     // `prefix`, runs `first`, then waits until `more` more such lines are
-    // there (at most a minute) and `atLeast` seconds have passed.
+    // there (at most `atMost` seconds, about) and `atLeast` seconds have
+    // passed.
     std::string GrowsCommand(const char *file, const std::string &prefix, int more, const char *atLeast,
-                             const std::string &first)
+                             const std::string &first, double atMost = 60)
     {
         std::string log = WineToUnixPath(folder.File(file));
         std::string count = "$(grep -c -a '^" + prefix + "' '" + log + "')";
         return "n=$((" + count + " + " + std::to_string(more - 1) + ")); " + first + "; sleep " + atLeast +
-               "; i=0; while [ " + count + " -le $n ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done; ";
+               "; i=0; while [ " + count + " -le $n ] && [ $i -lt " + std::to_string((int)(atMost * 50)) +
+               " ]; do sleep 0.02; i=$((i+1)); done; ";
     }
     // The host command of one tap in a traced run: `key` held for two
     // traced frames and `atLeast` seconds at the least, never much longer
@@ -340,12 +342,12 @@ protected:
         ADD_FAILURE() << key << " never led to another \"" << line << "\"; the log:\n" << Events();
         return false;
     }
-    // Short taps of `down` or `up` until the log's last "PREFIX N" says
-    // `target`: a held arrow repeats in the menus' quick frames, a tap a
-    // slow frame misses is tapped again.  The cursor must stay there a
+    // Taps of `down` or `up` until the log's last "PREFIX N" says `target`,
+    // each held until the log shows a move: a tap of a fixed length falls
+    // between two slow frames, or moves twice in the menus' quick ones (a
+    // held direction repeats 12 frames on).  The cursor must stay there a
     // moment: under load a tap's second move can land late.
-    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up",
-                double hold = 0.4)
+    bool MoveTo(const std::string &prefix, int target, const char *down = "Down", const char *up = "Up")
     {
         for (int tries = 0; tries < 16; tries++) {
             int at = Last(prefix);
@@ -355,11 +357,8 @@ protected:
                 continue;
             }
             if (!Running()) break;
-            std::string key = at < target ? down : up;
-            if (!Keys("xdotool keydown " + key + "; sleep " + std::to_string(hold) + "; xdotool keyup " + key)) {
-                return false;
-            }
-            WaitFor([&] { return Last(prefix) != at || !Running(); }, 20000, 250);
+            if (!HoldUntilLogGrows(at < target ? down : up, prefix + " ")) return false;
+            WaitFor([&] { return Last(prefix) != at || !Running(); }, 10000, 250);
         }
         ADD_FAILURE() << prefix << " never reached " << target << "; the log:\n" << Events();
         return false;

@@ -38,37 +38,32 @@ protected:
         }
         return found;
     }
-    // A short tap: Return held past the keyboard's repeat would also type
-    // its character into the name entry that the press opens.
-    bool Tap(const char *key) { return Keys(std::string("xdotool keydown ") + key + "; sleep 0.3; xdotool keyup " + key); }
-    // Taps `key` until the log holds `line` once more than before; each
-    // tap is given a few seconds of slow frames.
-    bool Advance(const char *key, const std::string &line, int presses = 12)
+    // A tap held until the game logs anything (a second at most); or, where
+    // the press opens the name entry, a short one of fixed length: Return
+    // held past the keyboard's repeat would also type its character into
+    // the entry.
+    bool Tap(const char *key, bool timed)
+    {
+        std::string down = std::string("xdotool keydown ") + key;
+        return Keys((timed ? down + "; sleep 0.3; " : GrowsCommand("events.log", "", 1, "0.2", down, 1)) +
+                    "xdotool keyup " + key);
+    }
+    // Taps `key` until the log holds `line` once more than before, for two
+    // minutes at most.  A tap the game did not answer (a text still running
+    // takes no key) is tried again soon; one it answered (the log grew) is
+    // given `answeredMs` to get there, the line coming with the press or a
+    // frame after it, else it took a step on the way (a text, a die).
+    bool Advance(const char *key, const std::string &line, DWORD answeredMs = 3000, bool timed = false)
     {
         int before = Count(line);
-        for (int i = 0; i < presses && Running(); i++) {
-            if (!Tap(key)) return false;
-            if (WaitFor([&] { return Count(line) > before || !Running(); }, 8000, 250) && Count(line) > before) {
-                return true;
-            }
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 120000 && Running();) {
+            size_t logged = Events().size();
+            if (!Tap(key, timed)) return false;
+            bool answered = WaitFor([&] { return Events().size() > logged || !Running(); }, 2000, 250);
+            if (WaitForMore(line, before, answered ? answeredMs : 0)) return true;
         }
         ADD_FAILURE() << key << " never led to another \"" << line << "\" (" << before << " before, " << Count(line)
                       << " now); the log:\n" << Events();
-        return false;
-    }
-    // Throws the three dice (three equal faces throw again) until the
-    // result's text shows.
-    bool ThrowDice()
-    {
-        int before = Count("naming step 59");
-        for (int i = 0; i < 16 && Running(); i++) {
-            if (!Tap("Return")) return false;
-            if (WaitFor([&] { return Count("naming step 59") > before || !Running(); }, 5000, 250) &&
-                Count("naming step 59") > before) {
-                return true;
-            }
-        }
-        ADD_FAILURE() << "the dice gave no result; the log:\n" << Events();
         return false;
     }
     // Holds `key` until the last "naming values" line has a pool of at
@@ -207,7 +202,7 @@ TEST_F(OrvelNamingWalk, TheViewersScenesThenANewCharacterIsSavedAndListed)
                        << "; the middle's mean colour " << Show(screen.Mean(110, 60, 210, 180)) << "; the log:\n"
                        << Events();
     EXPECT_EQ(Last("naming class"), 9);
-    ASSERT_TRUE(Advance("Return", "naming state 1"));
+    ASSERT_TRUE(Advance("Return", "naming state 1", 3000, true));
 
     // The name typed, Return: the look choice.
     Sleep(2000);
@@ -226,10 +221,10 @@ TEST_F(OrvelNamingWalk, TheViewersScenesThenANewCharacterIsSavedAndListed)
 
     // A throw, its result declined (Escape on its question: the pool
     // starts again at 15), a second throw taken.
-    ASSERT_TRUE(ThrowDice());
+    ASSERT_TRUE(Advance("Return", "naming step 59"));
     ASSERT_TRUE(Advance("Return", "naming step 60"));
     ASSERT_TRUE(Advance("Escape", "naming step 57"));
-    ASSERT_TRUE(ThrowDice());
+    ASSERT_TRUE(Advance("Return", "naming step 59"));
     int pool = Last("naming pool");
     ASSERT_TRUE(Advance("Return", "naming state 6"));
 
@@ -248,7 +243,7 @@ TEST_F(OrvelNamingWalk, TheViewersScenesThenANewCharacterIsSavedAndListed)
     // Down held a while (the cursor stops on "Non"): a tap can fall between
     // two slow frames, or before the choice is shown.
     ASSERT_TRUE(Keys("xdotool keydown Down; sleep 3; xdotool keyup Down"));
-    ASSERT_TRUE(Advance("Return", "roster ready 1")) << "\"Non\": no other character";
+    ASSERT_TRUE(Advance("Return", "roster ready 1", 20000)) << "\"Non\": no other character";
     std::string row = name.substr(0, 11);
     row.resize(11, ' ');
     EXPECT_EQ(Count("roster row 0 " + row + "Pre.N1"), 1) << Events();

@@ -104,25 +104,6 @@ protected:
         }
         return -1;
     }
-    // Taps until the roster's cursor stands at `place` and stays (Return on
-    // a picked file would unpick it); each is held until the log shows the
-    // cursor move, so the list's repeat never moves it twice.
-    bool RosterTo(int place)
-    {
-        for (int taps = 0; taps < 16 && Running(); taps++) {
-            int at = Last("roster cursor");
-            if (at == place) {
-                Sleep(1000);
-                if (Last("roster cursor") == place) return true;
-                continue;
-            }
-            std::string key = at < place ? "Down" : "Up";
-            if (!HoldUntilLogGrows(key, "roster cursor ")) return false;
-            WaitFor([&] { return Last("roster cursor") != at || !Running(); }, 10000, 250);
-        }
-        ADD_FAILURE() << "the roster's cursor never stood at " << place << "; the log:\n" << Events();
-        return false;
-    }
     // Title, roster (fighter, priest, hunter picked in that order), Start,
     // the question's first answer: the field with the party of three.
     bool EnterWithTheParty()
@@ -137,7 +118,7 @@ protected:
                 ADD_FAILURE() << role << " not on the roster: " << Events();
                 return false;
             }
-            if (!RosterTo(place) || !PressUntil("Return", "roster picked " + std::to_string(++picked))) {
+            if (!MoveTo("roster cursor", place) || !PressUntil("Return", "roster picked " + std::to_string(++picked))) {
                 return false;
             }
         }

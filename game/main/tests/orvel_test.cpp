@@ -1261,10 +1261,8 @@ TEST_F(OrvelSave, InFieldSave)
 
     // Back to the top choice, down to "Quitter", "Oui": the title.
     ASSERT_TRUE(PressUntilMore("Escape", "system menu text 188"));
-    // Short taps until the choice stands at 1: held, the direction repeats
-    // in the menu's quick frames (12 frames, a fifth of a second at full
-    // pace), and the two choices wrap.
-    ASSERT_TRUE(MoveTo("system menu choice", 1, "Down", "Down", 0.15)) << Events();
+    // The two choices wrap: Down either way.
+    ASSERT_TRUE(MoveTo("system menu choice", 1, "Down", "Down")) << Events();
     ASSERT_TRUE(PressUntilMore("Return", "system menu text 240"));
     ASSERT_TRUE(PressUntil("Return", "system menu quit"));
     EXPECT_TRUE(WaitFor([&] { return Count("title menu ready") >= 2 || !Running(); }, StartMs, 500) &&
