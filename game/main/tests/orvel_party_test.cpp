@@ -243,7 +243,9 @@ protected:
                 break;
             }
         }
-        ADD_FAILURE() << key << " never led to " << what << "; the log:\n" << Events();
+        std::vector<MenuFrame> t = Menu();
+        ADD_FAILURE() << key << " never led to " << what << " (" << t.size() << " frames traced, the last "
+                      << (t.empty() || !done(t.back()) ? "without" : "with") << " it); the log:\n" << Events();
         return false;
     }
     // The game window's picture taken by ImageMagick (import) into
