@@ -20,13 +20,14 @@ log=$build/ctest-output.log
 # and picture commands), and two at a time finish sooner, but only without
 # the other tests beside them (with those, each game run took two and a
 # half to three and a half times as long); so there the other tests run
-# first and the world tests after them, two at a time.
+# first and the world tests after them, two at a time, and last, on their
+# own, those labelled "alone" (too slow beside another game run).
 cores=$(nproc)
 slots=$(( cores / 2 > 1 ? cores / 2 : 1 ))
 phases=("")
 if [ "$cores" -le 3 ]; then
     slots=2
-    phases=("-LE world" "-L world")
+    phases=("-LE world" "-L world -LE alone" "-L alone")
 fi
 cat > "$build/ctest-resources.json" <<JSON
 {"version": {"major": 1, "minor": 0},
