@@ -137,9 +137,9 @@ def trap_manifest():
 
 def pillar_manifest():
     """Area 9's map of map set 19: pillar 1's place and the tone of its
-    first sound (map sound 20, base sample 20)."""
+    landing sound (map sound 18, base sample 18)."""
     return ['pillar area %d map %d entry-point %d' % (PILLAR_AREA, PILLAR_MAP, PILLAR_ENTRY_POINT),
-            'pillar place %d %d %d sound %d hertz %d' % (PILLAR_PLACE + (20, base_tone(20))),
+            'pillar place %d %d %d sound %d hertz %d' % (PILLAR_PLACE + (18, base_tone(18))),
             'save pillar %s\\%s' % (PILLAR_SAVE_FOLDER, field_save_name())]
 
 

@@ -158,16 +158,24 @@ protected:
     // 640 x 480 one scaled down): Mesa's software rasterizer, which takes
     // more processor time than the game itself at 640 x 480, then fills a
     // quarter of the pixels.
-    void DrawSmall()
+    void DrawSmall() { SetOption("Resolution", "0"); }
+    // Has the game play its music at the lowest volume (CdVol 0), for the
+    // runs that listen for one sound: the tracks sweep through the tones of
+    // the samples, and a sweep crossing a sample's band stands out in it as
+    // a tone would.
+    void MuteMusic() { SetOption("CdVol", "0"); }
+    // Writes key=value into ORVEL.cfg's "Options" unless the file names the
+    // key already.
+    void SetOption(const std::string &key, const std::string &value)
     {
         std::string config = Config();
-        if (config.find("Resolution=") != std::string::npos) return;
-        const std::string section = "[Options]\r\n";
+        if (config.find(key + "=") != std::string::npos) return;
+        const std::string section = "[Options]\r\n", line = key + "=" + value + "\r\n";
         size_t at = config.find(section);
         if (at == std::string::npos) {
-            config += section + "Resolution=0\r\n";
+            config += section + line;
         } else {
-            config.insert(at + section.size(), "Resolution=0\r\n");
+            config.insert(at + section.size(), line);
         }
         folder.Write("ORVEL.cfg", config.data(), config.size());
     }

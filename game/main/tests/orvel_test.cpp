@@ -1478,6 +1478,7 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
     std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "door\\" + FieldSaveName());
     ASSERT_FALSE(save.empty()) << "no door save";
     ClearSoundSink();
+    MuteMusic();
     HWND window = StartInTheField(save);
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitFor([&] { return DoorTrace().back().state == 205 || !Running(); }, 180000, 500))
@@ -1706,6 +1707,7 @@ TEST_F(OrvelTile, TheTileGreetsThePartyWithItsTextAndSound)
     ASSERT_TRUE(cd.Ready());
     std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "tile\\" + FieldSaveName());
     ASSERT_FALSE(save.empty()) << "no tile save";
+    MuteMusic();
     HWND window = StartInTheField(save);
     ASSERT_TRUE(window);
     bool heard = WaitFor([&] { return FindEvent(TracedEvents(), "map sound o0 4 ") >= 0 || !Running(); }, 180000, 500);
@@ -2435,8 +2437,10 @@ TEST_F(OrvelFinal, TheFinalDefeatFadesToWhiteAndLeavesForTheEnding)
 // object 1, 200 units east) tips for 12 frames from its first (map sound
 // 20, once), falls and lands in its 38th frame: map sound 18 and 31
 // effects 48 (pool-3 type 240) in that frame, then the view shakes -7, 6,
-// -5, 4, -3, 2, -1, 0.  sox finds map sound 20, base sample 20, in the
-// sound sink.
+// -5, 4, -3, 2, -1, 0.  sox finds map sound 18, base sample 18, in the
+// sound sink, the music muted.  (Map sound 20 is not listened for: it
+// comes in the field's first world update, before the first render pass
+// has set up the view it is placed by.)
 class OrvelPillar : public OrvelField {};
 
 TEST_F(OrvelPillar, TheSwitchUnderTheLeaderTopplesThePillar)
@@ -2447,10 +2451,11 @@ TEST_F(OrvelPillar, TheSwitchUnderTheLeaderTopplesThePillar)
     for (const std::vector<std::string> &words : ManifestLines("plain", "pillar")) {
         if (words.size() == 9 && words[1] == "place") sound = atoi(words[6].c_str()), hertz = atoi(words[8].c_str());
     }
-    ASSERT_EQ(sound, 20) << "no pillar in the manifest";
+    ASSERT_EQ(sound, 18) << "no pillar in the manifest";
     std::vector<uint8_t> save = ReadWholeFile(GeneratedSavesFolder() + "pillar\\" + FieldSaveName());
     ASSERT_FALSE(save.empty()) << "no pillar save";
     ClearSoundSink();
+    MuteMusic();
     HWND window = StartInTheField(save);
     ASSERT_TRUE(window);
     auto shaken = [&] {
