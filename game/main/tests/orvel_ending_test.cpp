@@ -102,20 +102,24 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
 
     // Shots in a row while the fade lasts (frames the game skips to keep
     // its pace are not shown, so a shot may still be black), each with the
-    // frame logged after it; one must show both halves dim.
+    // frame logged after it; one must show both halves dim.  Beside another
+    // game run on two cores six shots by frame 18 all came out black, so
+    // they go on to frame 28.  Holding Return longer does no harm: only
+    // the press is an event.
+    const int fadeShots = 12;
     std::string each = take;
     size_t name = each.find("screen.rgb'");
     ASSERT_NE(name, std::string::npos) << take;
     each.replace(name, strlen("screen.rgb'"), "screen-'$k'.rgb'");
     std::string after = "'" + WineToUnixPath(folder.File("after-")) + "'$k";
-    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; for k in 1 2 3 4 5 6; do " + each +
+    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; for k in $(seq " + std::to_string(fadeShots) + "); do " + each +
                      "; grep -a '^end scroll' " + LogOnHost() + " | tail -1 | cut -d' ' -f3 > " + after +
-                     "; [ $(cat " + after + ") -gt 24 ] && break; done; sleep 0.3; xdotool keyup Return"));
+                     "; [ $(cat " + after + ") -gt 28 ] && break; done; sleep 0.3; xdotool keyup Return"));
     std::string shots;
     bool dim = false;
     RECT client;
     ASSERT_TRUE(GetClientRect(window, &client));
-    for (int k = 1; k <= 6 && !dim; k++) {
+    for (int k = 1; k <= fadeShots && !dim; k++) {
         std::string file = "after-" + std::to_string(k);
         int seen = Number(file.c_str());
         if (seen < 0) break;
