@@ -62,8 +62,9 @@ extern "C" int TESSEL_API Get3dSpriteInfo(const void *sprite, Sprite3DInfo *info
     return 1;
 }
 
-// int32 arithmetic as the drawing does it: products wrap.
+// int32 arithmetic as the drawing does it: sums and products wrap.
 static int32_t Mul(int32_t a, int32_t b) { return (int32_t)((int64_t)a * b); }
+static int32_t Add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 
 struct ScreenSteps {
     int32_t x[3], y[3];  // per sprite axis
@@ -74,11 +75,11 @@ static ScreenSteps StepsOf(int32_t x, int32_t y, int32_t z, const FixedMatrix3 *
 {
     ScreenSteps steps;
     for (int r = 0; r < 3; r++) {
-        steps.x[r] = m->e[3 * r] + (Mul(m->e[3 * r + 2], p->p0) >> 13);
-        steps.y[r] = m->e[3 * r + 1] + (Mul(m->e[3 * r + 2], p->p1) >> 13);
+        steps.x[r] = Add(m->e[3 * r], Mul(m->e[3 * r + 2], p->p0) >> 13);
+        steps.y[r] = Add(m->e[3 * r + 1], Mul(m->e[3 * r + 2], p->p1) >> 13);
     }
-    steps.x0 = Mul(x, 8192) + Mul(z, p->p0);
-    steps.y0 = Mul(y, 8192) + Mul(z, p->p1);
+    steps.x0 = Add(Mul(x, 8192), Mul(z, p->p0));
+    steps.y0 = Add(Mul(y, 8192), Mul(z, p->p1));
     return steps;
 }
 
@@ -97,8 +98,8 @@ extern "C" int TESSEL_API Get3dSpriteRect(int32_t x, int32_t y, int32_t z, const
         int32_t offsetX = 0, offsetY = 0;
         for (int r = 0; r < 3; r++) {
             int32_t d = corner & (1 << r) ? size[r] - origin[r] - 1 : -origin[r];
-            offsetX += Mul(d, steps.x[r]);
-            offsetY += Mul(d, steps.y[r]);
+            offsetX = Add(offsetX, Mul(d, steps.x[r]));
+            offsetY = Add(offsetY, Mul(d, steps.y[r]));
         }
         minX = offsetX < minX ? offsetX : minX;
         maxX = offsetX > maxX ? offsetX : maxX;
@@ -106,10 +107,10 @@ extern "C" int TESSEL_API Get3dSpriteRect(int32_t x, int32_t y, int32_t z, const
         maxY = offsetY > maxY ? offsetY : maxY;
     }
     // Two pixels of margin for the 2 x 2 blocks.
-    rect[0] = (minX + steps.x0 - 16384) >> 13;
-    rect[1] = (minY + steps.y0 - 16384) >> 13;
-    rect[2] = (maxX + steps.x0 + 16384) >> 13;
-    rect[3] = (maxY + steps.y0 + 16384) >> 13;
+    rect[0] = Add(Add(minX, steps.x0), -16384) >> 13;
+    rect[1] = Add(Add(minY, steps.y0), -16384) >> 13;
+    rect[2] = Add(Add(maxX, steps.x0), 16384) >> 13;
+    rect[3] = Add(Add(maxY, steps.y0), 16384) >> 13;
     return 1;
 }
 
@@ -193,15 +194,15 @@ static void DrawColumn(const Target &target, const uint8_t *begin, const uint8_t
         }
         const uint8_t *run = backwards ? end - length : begin;
         if (code >= 176) {
-            X += n * stepX;
-            Y += n * stepY;
+            X = Add(X, Mul(n, stepX));
+            Y = Add(Y, Mul(n, stepY));
         } else {
             for (int i = 0; i < n; i++) {
                 int k = backwards ? n - 1 - i : i;
                 uint8_t colour = code >= 96 ? run[1] : run[1 + k * voxelBytes];
                 target.Block(X, Y, dx, dy, colour);
-                X += stepX;
-                Y += stepY;
+                X = Add(X, stepX);
+                Y = Add(Y, stepY);
             }
         }
         if (backwards) {
@@ -223,8 +224,8 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
     if (Word(sprite) == TagContainer) {
         int32_t longest = 0;
         for (int r = 0; r < 3; r++) {
-            int32_t length = Mul(m->e[3 * r], m->e[3 * r]) + Mul(m->e[3 * r + 1], m->e[3 * r + 1]) +
-                             Mul(m->e[3 * r + 2], m->e[3 * r + 2]);
+            int32_t length = Add(Add(Mul(m->e[3 * r], m->e[3 * r]), Mul(m->e[3 * r + 1], m->e[3 * r + 1])),
+                                 Mul(m->e[3 * r + 2], m->e[3 * r + 2]));
             longest = length > longest ? length : longest;
         }
         int level = longest < 4000001 ? 2 : longest < 16000001 ? 1 : 0;
@@ -234,7 +235,7 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
                 return 0;
             }
             for (int32_t &element : m->e) {
-                element *= level == 2 ? 4 : 2;
+                element = Mul(element, level == 2 ? 4 : 2);
             }
         }
     }
@@ -247,19 +248,19 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
     Target target = {bits, header->biWidth, abs(header->biHeight), (header->biWidth + 3) & ~3};
     if (header->biHeight > 0) {
         // Rows stored bottom up: count rows in storage order.
-        steps.y0 = Mul(header->biHeight, 8192) - steps.y0 - 8192;
+        steps.y0 = Add(Add(Mul(header->biHeight, 8192), Mul(steps.y0, -1)), -8192);
         for (int32_t &stepY : steps.y) {
-            stepY = -stepY;
+            stepY = Mul(stepY, -1);
         }
     }
 
     // Farther voxels first: an axis whose depth grows with the index is
     // walked from its last index down.
     int sign[3];
-    int32_t depth[3];
+    int64_t depth[3];  // wide enough for the size of -2^31
     for (int r = 0; r < 3; r++) {
         sign[r] = m->e[3 * r + 2] < 1 ? 1 : -1;
-        depth[r] = abs(m->e[3 * r + 2]);
+        depth[r] = llabs(m->e[3 * r + 2]);
     }
     // Columns run along the axis of least depth change.
     int C;
@@ -274,10 +275,10 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
     int32_t startX = steps.x0, startY = steps.y0;
     for (int r = 0; r < 3; r++) {
         int32_t index = sign[r] > 0 ? -origin[r] : size[r] - origin[r] - 1;
-        startX += Mul(index, steps.x[r]);
-        startY += Mul(index, steps.y[r]);
-        steps.x[r] *= sign[r];
-        steps.y[r] *= sign[r];
+        startX = Add(startX, Mul(index, steps.x[r]));
+        startY = Add(startY, Mul(index, steps.y[r]));
+        steps.x[r] = Mul(steps.x[r], sign[r]);
+        steps.y[r] = Mul(steps.y[r], sign[r]);
     }
 
     ReadableArea readable;
@@ -305,8 +306,8 @@ extern "C" int TESSEL_API DIBDisplay3dSprite(uint8_t *bits, const BITMAPINFOHEAD
             if (to > from && !readable.Covers(columnsEnd + from, to - from)) {
                 return 0;
             }
-            int32_t X = startX + i * steps.x[outer] + j * steps.x[inner];
-            int32_t Y = startY + i * steps.y[outer] + j * steps.y[inner];
+            int32_t X = Add(Add(startX, Mul(i, steps.x[outer])), Mul(j, steps.x[inner]));
+            int32_t Y = Add(Add(startY, Mul(i, steps.y[outer])), Mul(j, steps.y[inner]));
             DrawColumn(target, columnsEnd + from, columnsEnd + to, sign[C] < 0, voxelBytes, X, Y, steps.x[C],
                        steps.y[C]);
         }
