@@ -221,20 +221,22 @@ protected:
     // One tap of `key`, its effect waited for: true once the last traced
     // frame, some frames after the tap, satisfies `done`.  Under load a tap
     // can still go unseen (its way into the game's keyboard state lags
-    // behind the frames); one that left `done` as it was for 20 frames is
-    // tapped again, up to three times.  A tap seen is never repeated: the
-    // keys toggle.
+    // behind the frames); one that left `done` as it was for 20 frames and
+    // three seconds is tapped again, up to three times.  A tap seen is never
+    // repeated: the keys toggle, and a late first tap seen beside a second
+    // one (Escape twice) closes the menu.
     bool TapOnce(const char *key, std::function<bool(const MenuFrame &)> done, const char *what)
     {
         for (int taps = 0; taps < 3 && Running(); taps++) {
             size_t from = Menu().size();
             const bool before = done(Now());
             if (!Keys(TapCommand(key))) return false;
+            DWORD tapped = GetTickCount();
             bool answered = false;
             WaitFor([&] {
                 std::vector<MenuFrame> t = Menu();
                 answered = t.size() > from + 6 && done(t.back());
-                return answered || t.size() > from + 20 || !Running();
+                return answered || (t.size() > from + 20 && GetTickCount() - tapped >= 3000) || !Running();
             }, 60000, 250);
             if (answered && Running()) return true;
             std::vector<MenuFrame> t = Menu();
