@@ -1604,7 +1604,8 @@ TEST_F(OrvelDoor, TheDoorClosesBehindThePartyUnderTheScriptedView)
 // piece (map object 0, its map bit FLAG byte 0's 0x04), 80 units south of
 // it.  Up walks the leader into it: in the next frame the piece wakes
 // (state 1) and sets the bit, and the view shakes (the traced shakes of -2 to 2) while it
-// shakes; it gives way within 30 frames (map sound 19), falls and shrinks
+// shakes; it gives way within 30 frames (map sound 19), one time in thirty
+// in that first call already (state 2 in its first traced frame), falls and shrinks
 // away, and ends hidden and not solid with the flags 0x50006000.  The
 // trace's "object0" words give the piece's y, flags and state.
 class OrvelFloor : public OrvelField {
@@ -1667,7 +1668,7 @@ TEST_F(OrvelFloor, ThePieceGivesWayUnderTheLeader)
     EXPECT_TRUE(t[0].flags & 0x40000000) << "idle until touched";
     EXPECT_EQ(t[woke - 1].state, 0);
     EXPECT_FALSE(t[woke - 1].flags & 0x40000000) << "touched in the frame before";
-    EXPECT_EQ(t[woke].state, 1) << "the bit in the piece's first call";
+    EXPECT_TRUE(t[woke].state == 1 || t[woke].state == 2) << "the bit in the piece's first call: " << t[woke].state;
     const long startY = t[woke].y;
     size_t fell = woke;
     while (fell < t.size() && t[fell].state == 1) fell++;
