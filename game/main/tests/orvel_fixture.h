@@ -405,6 +405,25 @@ protected:
         }
         return events;
     }
+    // The field's frame hold (ORVEL_FIELD_HOLD naming hold.txt at the
+    // game's start): HoldAt asks the field to stand after drawing this frame
+    // or the first one after it, until a later one is asked for; without
+    // hold.txt the field runs free.
+    void HoldAt(long frame) { folder.Write("hold.txt", std::to_string(frame) + "\n"); }
+    void LetGoOfTheHold() { DeleteFileA(folder.File("hold.txt").c_str()); }
+    // The frame the field stands at, once it stands at one after `after`;
+    // -1 when the game ended or the time ran out first.
+    long HeldFrame(long after)
+    {
+        long held = -1;
+        WaitFor([&] {
+            for (const TracedEvent &e : TracedEvents()) {
+                if (e.line == "hold" && e.frame > after) held = e.frame;
+            }
+            return held >= 0 || !Running();
+        }, StartMs, 100);
+        return held;
+    }
     std::string Config() const
     {
         std::vector<uint8_t> text = ReadWholeFile(folder.File("ORVEL.cfg"));

@@ -18,6 +18,7 @@ namespace {
 
 // The menu's part of a field trace line.
 struct MenuFrame {
+    long frame = -1;
     int area = 0, map = 0;
     int sub = 0, tab = 0, page = 0, entered = 0, shown = 0, list = 0, second = 0, action = 0;
     std::vector<std::vector<uint8_t>> blocks;  // bytes 0x2B0-0x2C0 of each member
@@ -35,9 +36,8 @@ bool ParseMenu(const std::string &line, MenuFrame &f)
 {
     size_t at = line.find(" menu ");
     if (line.compare(0, 6, "frame ") != 0 || at == std::string::npos) return false;
-    long frame;
     int state;
-    if (sscanf(line.c_str(), "frame %ld state %d area %d map %d", &frame, &state, &f.area, &f.map) != 4) return false;
+    if (sscanf(line.c_str(), "frame %ld state %d area %d map %d", &f.frame, &state, &f.area, &f.map) != 4) return false;
     std::istringstream in(line.substr(at + 6));
     std::string word;
     int members = 0;
@@ -73,7 +73,8 @@ struct Ink {
 
 class OrvelParty : public OrvelStart {
 protected:
-    // The three fixture saves in save\ and the trace switched on.
+    // The three fixture saves in save\ and the trace switched on, and the
+    // frame hold, which stands still until hold.txt is written.
     bool StartWithTheParty()
     {
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
@@ -87,8 +88,10 @@ protected:
         }
         if (roles.size() != 3) return false;
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
+        SetEnvironmentVariableA("ORVEL_FIELD_HOLD", folder.File("hold.txt").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
+        SetEnvironmentVariableA("ORVEL_FIELD_HOLD", nullptr);
         return started;
     }
     // The roster's place of each file ("roster file N NAME").
@@ -194,6 +197,7 @@ protected:
         size_t from = Menu().size();
         WaitFor([&] { return Menu().size() >= from + frames || !Running(); }, 60000, 250);
     }
+    static bool MenuOpen(const MenuFrame &f, size_t member) { return f.menuOpen.size() > member && f.menuOpen[member]; }
     MenuFrame Now() const
     {
         std::vector<MenuFrame> frames = Menu();
@@ -374,15 +378,45 @@ protected:
         }
         return found;
     }
-    // The two framed icons sit at the menu's point (the frames reach 8
-    // pixels up and left of it, 4 right and down): the box round it changed
-    // from the shot without the menu, the background boxes beside it did not.
-    static int Distance(const Rgb &a, const Rgb &b) { return abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b); }
-    bool MenuShown(HWND window, const char *without, const char *with, int x, int y)
+    // A shot of the next frame the field draws, held on the screen while it
+    // is taken: under load the pacing shows few of the frames it builds,
+    // and those it shows after a skip lack the models and menus.  The field
+    // runs on once the shot is taken.
+    bool HeldShot(HWND window, const char *name)
     {
-        return Distance(MagickMean(window, without, x - 12, y - 12, x + 8, y + 8),
-                        MagickMean(window, with, x - 12, y - 12, x + 8, y + 8)) > 12;
+        const long after = Now().frame;
+        HoldAt(after + 1);
+        const long held = HeldFrame(after);
+        if (held >= 0) Shot(window, name);
+        LetGoOfTheHold();
+        if (held < 0) ADD_FAILURE() << "the field never stood still for " << name;
+        return held >= 0;
     }
+    // How many pixels of a console rectangle differ between two shots by
+    // more than 15% (ImageMagick's compare), and how many it holds.
+    int ChangedPixels(HWND window, const char *without, const char *with, int x0, int y0, int x1, int y1, int *all)
+    {
+        RECT client;
+        *all = 0;
+        if (!GetClientRect(window, &client)) return -1;
+        int w = client.right, h = client.bottom;
+        std::ostringstream crop, command;
+        crop << "[" << (x1 - x0) * w / 320 << "x" << (y1 - y0) * h / 240 << "+" << x0 * w / 320 << "+" << y0 * h / 240 << "]";
+        command << "compare -metric AE -fuzz 15% '" << WineToUnixPath(folder.File(without)) << crop.str() << "' '"
+                << WineToUnixPath(folder.File(with)) << crop.str() << "' null:";
+        std::string output;
+        int changed = -1;
+        RunHostCommand(command.str(), &output);   // exit 1: the pictures differ
+        std::istringstream(output) >> changed;
+        *all = (x1 - x0) * w / 320 * ((y1 - y0) * h / 240);
+        return changed;
+    }
+    // The two framed icons sit at the menu's point (the frames reach 8
+    // pixels up and left of it, 4 right and down): a tenth of the box round
+    // it changed from the shot without the menu, hardly a pixel of the
+    // background boxes beside it.  Their mean colour would not do: the
+    // frames' pulsing grey over the white model and the black ground can
+    // leave a box's mean as it was.
     void ExpectMenuAt(HWND window, const char *without, const char *with, int x, int y)
     {
         const struct {
@@ -390,12 +424,12 @@ protected:
             bool changed;
         } boxes[] = {{0, true}, {-44, false}, {44, false}};
         for (const auto &b : boxes) {
-            int x0 = x + b.dx - 12, y0 = y - 12;
-            Rgb before = MagickMean(window, without, x0, y0, x0 + 20, y0 + 20);
-            Rgb after = MagickMean(window, with, x0, y0, x0 + 20, y0 + 20);
-            EXPECT_EQ(Distance(before, after) > 12, b.changed)
-                << "the box at (" << x0 << ", " << y0 << ") for the menu at (" << x << ", " << y << "): " << Show(before)
-                << " then " << Show(after);
+            int x0 = x + b.dx - 12, y0 = y - 12, all;
+            int changed = ChangedPixels(window, without, with, x0, y0, x0 + 20, y0 + 20, &all);
+            ASSERT_GE(changed, 0) << "no comparison of " << without << " and " << with;
+            EXPECT_TRUE(b.changed ? changed * 10 > all : changed * 50 < all)
+                << "the box at (" << x0 << ", " << y0 << ") for the menu at (" << x << ", " << y << "): " << changed
+                << " of its " << all << " pixels changed";
         }
     }
 
@@ -545,23 +579,17 @@ TEST_F(OrvelParty, PartyTabsCommandMenuAndSave)
     // class's list), the potion used (3 -> 2), again within 40 frames refused.
     ASSERT_TRUE(PressUntil("F2", "system menu closed"));
     LetFramesPass();
-    Shot(window, "no-menu.png");
+    ASSERT_TRUE(HeldShot(window, "no-menu.png"));
     ASSERT_TRUE(TapOnce("space", [](const MenuFrame &f) { return f.menuOpen[1] == 1; }, "the command menu"));
-    // The picture may be some slow frames behind the trace: a few tries
-    // until the menu's place differs from the picture without it.
+    ASSERT_TRUE(HeldShot(window, "menu.png"));
     int menuX = 0, menuY = 0;
-    for (int tries = 0; tries < 5; tries++) {
-        LetFramesPass();
-        Shot(window, "menu.png");
-        ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
-        if (MenuShown(window, "no-menu.png", "menu.png", menuX, menuY)) break;
-    }
+    ASSERT_TRUE(MenuPoint(1, &menuX, &menuY)) << "the priest's command menu never drawn";
     {
         // What the trace says of the menu, should its picture not show it.
         int draws = 0, lastX, lastY;
         MenuPoint(1, &lastX, &lastY, &draws);
         const MenuFrame now = Now();
-        SCOPED_TRACE("the menu " + std::string(now.menuOpen.size() > 1 && now.menuOpen[1] ? "open" : "closed") +
+        SCOPED_TRACE("the menu " + std::string(MenuOpen(now, 1) ? "open" : "closed") +
                      " in the last traced frame, drawn in " + std::to_string(draws) +
                      " traced frames, last at (" + std::to_string(lastX) + ", " + std::to_string(lastY) + ")");
         ExpectMenuAt(window, "no-menu.png", "menu.png", menuX, menuY);

@@ -161,20 +161,6 @@ protected:
     // hold.txt): the field stands after drawing this frame or the first
     // one after it, until HoldAt names a later one.
     long firstHold = -1;
-    void HoldAt(long frame) { folder.Write("hold.txt", std::to_string(frame) + "\n"); }
-    // The frame the field stands at, once it stands at one after `after`;
-    // -1 when the game ended or the time ran out first.
-    long HeldFrame(long after)
-    {
-        long held = -1;
-        WaitFor([&] {
-            for (const TracedEvent &e : TracedEvents()) {
-                if (e.line == "hold" && e.frame > after) held = e.frame;
-            }
-            return held >= 0 || !Running();
-        }, StartMs, 100);
-        return held;
-    }
     // Starts the game with the trace on and the generated save, or the one
     // given, in the folder "save".
     bool StartWithSave(std::vector<uint8_t> save = {})
