@@ -126,9 +126,13 @@ static void TraceObjectEvent(const char *line)
 }
 
 // ORVEL_FIELD_HOLD, beside the trace, names a file holding a frame number
-// H: once a frame k >= H is drawn, the field shows it and stands, "event k
-// hold" in the trace, until the file names a frame after k.  A test then
-// pictures exactly the frames it wants, however slowly the machine runs.
+// H: once a frame k >= H is drawn in full, the field shows it and stands,
+// "event k hold" in the trace, until the file names a frame after k.  A
+// test then pictures exactly the frames it wants, however slowly the
+// machine runs.  The frame due to be held is built and drawn in full even
+// where the pacing, running late, would skip it (a skipped frame lacks the
+// models and menus, and the device draws none of it); any other frame
+// built while skipping is passed over.
 // The test rewrites the file in place: a read between its emptying and its
 // writing finds no number and keeps the last one, and a read of part of a
 // number finds a smaller one, so a race only holds longer, never lets go.
@@ -152,10 +156,10 @@ static long HoldFrame()
     return end == text ? last : (last = frame);
 }
 
-static void HoldDrawnFrame()
+static void HoldDrawnFrame(bool drawnInFull)
 {
     const long frame = (long)FieldFrameCounter;
-    if (!HoldPath[0] || HoldFrame() > frame) {
+    if (!HoldPath[0] || !drawnInFull || HoldFrame() > frame) {
         return;
     }
     // Shown now, even where the pacing, running late, would not show it.
@@ -222,14 +226,19 @@ void RunFieldLoop()
     uint8_t *packet;
     BeginFrame(&table, &last, &packet);
     for (;;) {
+        if (HoldPath[0] && HoldFrame() <= (long)FieldFrameCounter + 1) {
+            VSyncDelayed = 0;
+        }
+        bool drawnInFull = !VSyncDelayed;
         RunFieldFrame(table, &packet);
         if (FieldFlags & FIELD_LEAVE) {
             EndFieldRun();
             SetBackgroundClear(true);
             return;
         }
+        drawnInFull = drawnInFull && !VSyncDelayed;
         EndFrame(&table, &last, &packet, 3, 1);
-        HoldDrawnFrame();
+        HoldDrawnFrame(drawnInFull);
     }
 }
 

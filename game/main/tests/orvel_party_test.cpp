@@ -73,8 +73,8 @@ struct Ink {
 
 class OrvelParty : public OrvelStart {
 protected:
-    // The three fixture saves in save\ and the trace switched on, and the
-    // frame hold, which stands still until hold.txt is written.
+    // The three fixture saves in save\, the trace switched on and the frame
+    // hold armed (the field runs free until hold.txt is written).
     bool StartWithTheParty()
     {
         CreateDirectoryA(folder.File("save").c_str(), nullptr);
@@ -378,10 +378,10 @@ protected:
         }
         return found;
     }
-    // A shot of the next frame the field draws, held on the screen while it
-    // is taken: under load the pacing shows few of the frames it builds,
-    // and those it shows after a skip lack the models and menus.  The field
-    // runs on once the shot is taken.
+    // A shot of the next frame the field draws in full, held on the screen
+    // while it is taken: under load the pacing skips frames, and those it
+    // builds then lack the models and menus.  The field runs on once the
+    // shot is taken.
     bool HeldShot(HWND window, const char *name)
     {
         const long after = Now().frame;

@@ -157,9 +157,10 @@ protected:
     // Set by the runs that read the game's picture: those keep the
     // configured 640 x 480 and its layout; the others draw small.
     bool readsPictures = false;
-    // From 0 on, the game starts with its hold on (ORVEL_FIELD_HOLD naming
-    // hold.txt): the field stands after drawing this frame or the first
-    // one after it, until HoldAt names a later one.
+    // The game starts with its frame hold armed (ORVEL_FIELD_HOLD naming
+    // hold.txt); from 0 on, it is on at once: the field stands after
+    // drawing this frame or the first one after it, until HoldAt names a
+    // later one.
     long firstHold = -1;
     // Starts the game with the trace on and the generated save, or the one
     // given, in the folder "save".
@@ -172,10 +173,8 @@ protected:
         if (save.empty()) return false;
         folder.Write("save\\" + FieldSaveName(), save.data(), save.size());
         if (!readsPictures) DrawSmall();
-        if (firstHold >= 0) {
-            HoldAt(firstHold);
-            SetEnvironmentVariableA("ORVEL_FIELD_HOLD", folder.File("hold.txt").c_str());
-        }
+        if (firstHold >= 0) HoldAt(firstHold);
+        SetEnvironmentVariableA("ORVEL_FIELD_HOLD", folder.File("hold.txt").c_str());
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", folder.File("trace.log").c_str());
         bool started = Start({IDOK});
         SetEnvironmentVariableA("ORVEL_FIELD_TRACE", nullptr);
@@ -451,15 +450,23 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     // frames traced when it was taken.  The first waits for a frame traced
     // with Up down: on a loaded machine the key can go down between two slow
     // frames.  They are counted apart in frames, not seconds: under load a
-    // second held no frame that walked.
+    // second held no frame that walked.  Each is of a frame the field holds
+    // on the screen (hold.txt naming frame 0: the next one drawn in full),
+    // let go once it is taken: under load the pacing skips frames, and
+    // those it builds then lack the models and sprites.
     size_t traced = Trace().size();
-    std::string frames = "$(grep -c 'frame [0-9]* state' '" + WineToUnixPath(folder.File("trace.log")) + "')";
-    std::string shots = "for w in $(seq 300); do [ " + frames + " -gt " + std::to_string(traced) +
+    const std::string trace = "'" + WineToUnixPath(folder.File("trace.log")) + "'";
+    const std::string hold = "'" + WineToUnixPath(folder.File("hold.txt")) + "'";
+    std::string frames = "$(grep -c 'frame [0-9]* state' " + trace + ")";
+    std::string holds = "$(grep -c '^event [0-9]* hold' " + trace + ")";
+    std::string shots = "for w in $(seq 600); do [ " + frames + " -gt " + std::to_string(traced) +
                         " ] && break; sleep 0.2; done; ";
     for (int i = 0; i < 3; i++) {
-        shots += "n=" + frames + "; " + Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) +
+        shots += "h=" + holds + "; echo 0 > " + hold + "; for w in $(seq 600); do [ " + holds +
+                 " -gt $h ] && break; sleep 0.2; done; n=" + frames + "; " +
+                 Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; rm -f " + hold +
                  "; echo $n >> '" + WineToUnixPath(folder.File("shots.txt")) + "'; ";
-        if (i < 2) shots += "for w in $(seq 300); do [ " + frames + " -ge $((n + 20)) ] && break; sleep 0.2; done; ";
+        if (i < 2) shots += "for w in $(seq 600); do [ " + frames + " -ge $((n + 20)) ] && break; sleep 0.2; done; ";
     }
     std::vector<TraceFrame> north = HoldUntilStopped("Up", shots);
     ASSERT_FALSE(north.empty());
