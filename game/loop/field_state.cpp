@@ -25,6 +25,7 @@
 #include "base/party_records.h"
 #include "screens/menus/system_menu.h"
 #include "drawing/textures.h"
+#include "drawing/frame_hold.h"
 #include "base/object_trace.h"
 #include "drawing/positional_sound.h"
 #include "base/globals.h"
@@ -125,55 +126,9 @@ static void TraceObjectEvent(const char *line)
     fflush(TraceFile);
 }
 
-// ORVEL_FIELD_HOLD, beside the trace, names a file holding a frame number
-// H: once a frame k >= H is drawn in full, the field shows it and stands,
-// "event k hold" in the trace, until the file names a frame after k.  A
-// test then pictures exactly the frames it wants, however slowly the
-// machine runs.  The frame due to be held is built and drawn in full even
-// where the pacing, running late, would skip it (a skipped frame lacks the
-// models and menus, and the device draws none of it); any other frame
-// built while skipping is passed over.
-// The test rewrites the file in place: a read between its emptying and its
-// writing finds no number and keeps the last one, and a read of part of a
-// number finds a smaller one, so a race only holds longer, never lets go.
-static char HoldPath[MAX_PATH];
-
-static long HoldFrame()
-{
-    static long last = LONG_MAX;   // no file: no hold
-    HANDLE file = CreateFileA(HoldPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        return last = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? LONG_MAX : last;
-    }
-    char text[32] = {};
-    DWORD got = 0;
-    ReadFile(file, text, sizeof text - 1, &got, nullptr);
-    CloseHandle(file);
-    char *end = nullptr;
-    long frame = strtol(text, &end, 10);
-    return end == text ? last : (last = frame);
-}
-
-static void HoldDrawnFrame(bool drawnInFull)
-{
-    const long frame = (long)FieldFrameCounter;
-    if (!HoldPath[0] || !drawnInFull || HoldFrame() > frame) {
-        return;
-    }
-    // Shown now, even where the pacing, running late, would not show it.
-    DrawSync(0);
-    const int32_t delayed = VSyncDelayed;
-    VSyncDelayed = 0;
-    GsSwapDispBuff();
-    VSyncDelayed = delayed;
-    TraceObjectEvent("hold");
-    while (HoldFrame() <= frame) {
-        PollMessages();
-        Sleep(20);
-    }
-}
+// ORVEL_FIELD_HOLD, beside the trace, arms the frame hold at field frames;
+// each frame held is "event k hold" in the trace.
+static void NoteHold(long) { TraceObjectEvent("hold"); }
 
 static void OpenTrace()
 {
@@ -184,8 +139,7 @@ static void OpenTrace()
     if (TraceFile) {
         FieldFrameHook = TraceFieldFrame;
         ObjectTraceSink = TraceObjectEvent;
-        const char *hold = getenv("ORVEL_FIELD_HOLD");
-        if (hold && strlen(hold) < sizeof HoldPath) strcpy(HoldPath, hold);
+        ArmFrameHold("ORVEL_FIELD_HOLD");
     }
 }
 
@@ -226,9 +180,7 @@ void RunFieldLoop()
     uint8_t *packet;
     BeginFrame(&table, &last, &packet);
     for (;;) {
-        if (HoldPath[0] && HoldFrame() <= (long)FieldFrameCounter + 1) {
-            VSyncDelayed = 0;
-        }
+        DrawInFullIfHeld((long)FieldFrameCounter + 1);
         bool drawnInFull = !VSyncDelayed;
         RunFieldFrame(table, &packet);
         if (FieldFlags & FIELD_LEAVE) {
@@ -238,7 +190,7 @@ void RunFieldLoop()
         }
         drawnInFull = drawnInFull && !VSyncDelayed;
         EndFrame(&table, &last, &packet, 3, 1);
-        HoldDrawnFrame(drawnInFull);
+        HoldDrawnFrame((long)FieldFrameCounter, drawnInFull, NoteHold);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "screens/screens.h"
 #include "tessel3d/setup.h"
 #include "drawing/frames.h"
+#include "drawing/frame_hold.h"
 #include "base/menu_buttons.h"
 
 int (*OpenEndingVideoPlayer)() = OpenVideoPlayer;
@@ -42,6 +43,10 @@ static SpriteDescriptor *EndSheet(int n)
     return (SpriteDescriptor *)ListAddress(LevelBlock(LEVEL_STATE), SLOT_SPRITE_SHEETS, n, 4);
 }
 
+// ORVEL_END_HOLD arms the frame hold at the sequence's frames, numbered
+// scroll + after as the log shows them; each frame held is logged.
+static void NoteHold(long frame) { LogGameEvent("end hold %ld", frame); }
+
 void RunEndSequence()
 {
     LoadScreenGraphics();
@@ -54,6 +59,7 @@ void RunEndSequence()
     FrameCounter = 0;
     int32_t scroll = 0, after = 0;
     EndSequenceShown = {0, 0, 0, -1};
+    ArmFrameHold("ORVEL_END_HOLD");
     for (;;) {
         uint32_t brightness = (FrameCounter & 63) * 4;
         if (FrameCounter >= END_LOCKED_FRAMES) {
@@ -76,7 +82,10 @@ void RunEndSequence()
         EndSequenceShown.after = after;
         EndSequenceShown.brightness = (int32_t)brightness;
         LogGameEvent("end scroll %d after %d brightness %d", (int)scroll, (int)after, (int)brightness);
+        DrawInFullIfHeld(scroll + after);
+        const bool drawnInFull = !VSyncDelayed;
         EndFrame(&table, &last, &packet, 3, 1);
+        HoldDrawnFrame(scroll + after, drawnInFull, NoteHold);
         EndSequenceShown.overlay = -1;
         if (scroll < END_SCROLL) {
             scroll++;

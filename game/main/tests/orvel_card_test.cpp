@@ -190,12 +190,20 @@ TEST_F(OrvelCard, RingDeleteLockedCopyExitThenTheOptions)
     // Delete file 1: the action question (text 20), its second answer; the
     // delete question (text 0), "yes".
     ASSERT_TRUE(TapUntilMore("Right", "card file cursor 1"));
-    std::string deleted = Listed()[1];
+    const std::vector<std::string> listedBefore = Listed();
     ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
     EXPECT_EQ(Count("card text 20"), 1);
     ASSERT_TRUE(TapUntilMore("Down", "card choice 1"));
     ASSERT_TRUE(TapUntilMore("Return", "card choice 0"));
     ASSERT_TRUE(TapUntilMore("Return", "card files 3"));
+    // The file under the cursor when the question came: a slow frame can
+    // take one tap of Right for two moves.
+    const std::string events = Events();
+    const size_t cursorAt = events.rfind("card file cursor ", events.find("card text 20"));
+    ASSERT_NE(cursorAt, std::string::npos) << events;
+    const size_t cursor = (size_t)atoi(events.c_str() + cursorAt + strlen("card file cursor "));
+    ASSERT_LT(cursor, listedBefore.size()) << events;
+    std::string deleted = listedBefore[cursor];
     std::string steps = Steps();
     EXPECT_NE(steps.rfind("card text 21\r\ncard text 0\r\ncard text 22\r\ncard deleted " + deleted +
                           "\r\ncard text 2\r\n"),

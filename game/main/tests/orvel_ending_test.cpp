@@ -1,8 +1,8 @@
 // The ending video and the end sequence in ORVEL.EXE, each entered directly
 // (ORVEL_FIRST_STATE).  State 7: no video plays under Wine, the title comes
 // back with its picture and its cursor sound, "Quitter" ends the program
-// with 0.  State 10: a screenshot during the fade-in (dim) and one after it
-// (full, scrolled), read by ImageMagick; Return during the fade is ignored,
+// with 0.  State 10: a screenshot of a frame held during the fade-in (dim)
+// and one after it (full, scrolled), read by ImageMagick; Return during the fade is ignored,
 // after it the title follows.  The end sequence logs each frame's scroll,
 // after-count and brightness.
 #include "orvel_fixture.h"
@@ -79,17 +79,21 @@ TEST_F(OrvelEnding, TheVideoStateGivesBackTheTitleWithItsSound)
 }
 
 // The left half red, the right one blue (the generated CD's block).  Return
-// goes down once the fade's tenth frame is logged and stays down while
-// pictures are taken: one dim, both halves in their colours, the right one
-// from x = 256; the game logs the press as ignored and goes on.  Past frame
-// 120 the picture is full and scrolled by a quarter of the scroll, and
-// Return leads to the title.
+// goes down once the fade's tenth frame is logged and stays down while a
+// frame from the 12th on is held on the screen (ORVEL_END_HOLD) and
+// pictured: both halves in their colours at the brightness logged for that
+// frame (4 a frame, of 128), the right one from x = 256; the game logs the
+// press as ignored and goes on.  Past frame 120 the picture is full and
+// scrolled by a quarter of the scroll, and Return leads to the title.
 TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
 {
     GameCdOnDrive cd;
     ASSERT_TRUE(cd.Ready());
     silent = true;  // nothing here listens
-    ASSERT_TRUE(StartWith("ORVEL_FIRST_STATE", "10"));
+    SetEnvironmentVariableA("ORVEL_END_HOLD", folder.File("hold.txt").c_str());
+    const bool started = StartWith("ORVEL_FIRST_STATE", "10");
+    SetEnvironmentVariableA("ORVEL_END_HOLD", nullptr);
+    ASSERT_TRUE(started);
     ASSERT_TRUE(WaitForEvent("state 10", StartMs)) << Events();
     HWND window = FindProcessWindow(process.dwProcessId, GameTitle, "Example");
     ASSERT_TRUE(window);
@@ -100,39 +104,24 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
     // The window is looked up before the wait, so that the shot is quick.
     std::string find = shot.substr(0, import + 2), take = shot.substr(import + 2);
 
-    // Shots in a row while the fade lasts (frames the game skips to keep
-    // its pace are not shown, so a shot may still be black), each with the
-    // frame logged after it; one must show both halves dim.  Beside another
-    // game run on two cores six shots by frame 18 all came out black, so
-    // they go on to frame 28.  Holding Return longer does no harm: only
-    // the press is an event.
-    const int fadeShots = 12;
-    std::string each = take;
-    size_t name = each.find("screen.rgb'");
-    ASSERT_NE(name, std::string::npos) << take;
-    each.replace(name, strlen("screen.rgb'"), "screen-'$k'.rgb'");
-    std::string after = "'" + WineToUnixPath(folder.File("after-")) + "'$k";
-    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; for k in $(seq " + std::to_string(fadeShots) + "); do " + each +
-                     "; grep -a '^end scroll' " + LogOnHost() + " | tail -1 | cut -d' ' -f3 > " + after +
-                     "; [ $(cat " + after + ") -gt 28 ] && break; done; sleep 0.3; xdotool keyup Return"));
-    std::string shots;
-    bool dim = false;
-    RECT client;
-    ASSERT_TRUE(GetClientRect(window, &client));
-    for (int k = 1; k <= fadeShots && !dim; k++) {
-        std::string file = "after-" + std::to_string(k);
-        int seen = Number(file.c_str());
-        if (seen < 0) break;
-        std::string rgb = folder.File("screen-" + std::to_string(k) + ".rgb");
-        Rgb left = MagickMean(rgb, client.right, client.bottom, 8, 20, 240, 220);
-        Rgb right = MagickMean(rgb, client.right, client.bottom, 262, 20, 316, 220);
-        // Logged before frame 33, the shot shows the fade; "dim" is well
-        // below full light however far behind the picture runs.
-        int high = std::min(4 * (seen + 2), 112);
-        dim = seen < 33 && Lit(left, 0, 0, high) && Lit(right, 2, 0, high);
-        shots += " [by frame " + std::to_string(seen) + ": left " + Show(left) + ", right " + Show(right) + "]";
-    }
-    EXPECT_TRUE(dim) << "no dim shot of the halves:" << shots;
+    // The frame held is pictured however late the pacing runs: frames it
+    // skips are never shown otherwise, and under load that can be all of
+    // the fade's.
+    const std::string hold = "'" + WineToUnixPath(folder.File("hold.txt")) + "'";
+    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; echo 12 > " + hold + "; " +
+                     WaitOnHost("end hold ") + Screen::SteadyCommand(window, folder.File("screen.rgb")) + "; rm -f " +
+                     hold + "; sleep 0.3; xdotool keyup Return"));
+    const int held = Last("end hold");
+    ASSERT_TRUE(held >= 12 && held < 32) << Events();
+    const Rgb dimLeft = ShotMean(window, 8, 20, 240, 220), dimRight = ShotMean(window, 262, 20, 316, 220);
+    const std::string frameLine = "end scroll " + std::to_string(held) + " after 0 brightness ";
+    const size_t at = Events().find(frameLine);
+    ASSERT_NE(at, std::string::npos) << Events();
+    const int brightness = atoi(Events().c_str() + at + frameLine.size());
+    EXPECT_TRUE(Lit(dimLeft, 0, brightness - 8, brightness + 8))
+        << "left " << Show(dimLeft) << " at frame " << held << ", brightness " << brightness;
+    EXPECT_TRUE(Lit(dimRight, 2, brightness - 8, brightness + 8))
+        << "right " << Show(dimRight) << " at frame " << held << ", brightness " << brightness;
     EXPECT_TRUE(WaitForEvent("end scroll 40 after 0 brightness 128", 60000)) << Events();
     int ignored = Last("end press ignored");
     EXPECT_TRUE(ignored >= 10 && ignored < 33) << Events();

@@ -35,6 +35,17 @@ public:
         std::string capture = Capture(window, rgbFile);
         return capture.empty() ? "" : FindDesktop() + capture;
     }
+    // The same for a picture that stands (a frame the game holds): shots
+    // until two in a row agree, at most ten, since the window can show a
+    // frame some time after the game presented it.
+    static std::string SteadyCommand(HWND window, const std::string &rgbFile)
+    {
+        std::string capture = Capture(window, rgbFile), again = Capture(window, rgbFile + ".again");
+        if (capture.empty()) return "";
+        const std::string file = "'" + WineToUnixPath(rgbFile) + "'", other = "'" + WineToUnixPath(rgbFile + ".again") + "'";
+        return FindDesktop() + capture + "; for t in $(seq 10); do " + again + "; cmp -s " + file + " " + other +
+               " && break; mv " + other + " " + file + "; done; rm -f " + other;
+    }
     // Its two steps: the desktop's X window into $w, and the picture read
     // from it (empty when the window cannot tell its place).
     static std::string FindDesktop()
@@ -53,10 +64,12 @@ public:
                 << origin.y << " +repage -depth 8 rgb:'" << WineToUnixPath(rgbFile) << "'";
         return command.str();
     }
-    bool Take(HWND window, const std::string &folder)
+    // The window's picture into folder's screen.rgb; `steady` for a frame
+    // the game holds.
+    bool Take(HWND window, const std::string &folder, bool steady = false)
     {
         RECT client;
-        std::string command = Command(window, folder + "screen.rgb");
+        std::string command = (steady ? SteadyCommand : Command)(window, folder + "screen.rgb");
         if (command.empty() || !GetClientRect(window, &client)) {
             return false;
         }

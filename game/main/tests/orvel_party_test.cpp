@@ -255,11 +255,12 @@ protected:
         return false;
     }
     // The game window's picture taken by ImageMagick (import) into
-    // shot.rgb and kept as PNG under `name`; its size, or 0 x 0.
-    SIZE Shot(HWND window, const char *name)
+    // shot.rgb and kept as PNG under `name`; its size, or 0 x 0.  `steady`
+    // for a frame the game holds.
+    SIZE Shot(HWND window, const char *name, bool steady = false)
     {
         RECT client;
-        std::string command = Screen::Command(window, folder.File("shot.rgb")), output;
+        std::string command = (steady ? Screen::SteadyCommand : Screen::Command)(window, folder.File("shot.rgb")), output;
         if (command.empty() || !GetClientRect(window, &client) || RunHostCommand(command, &output) != 0) {
             ADD_FAILURE() << "no screenshot: " << output;
             return SIZE{0, 0};
@@ -387,7 +388,7 @@ protected:
         const long after = Now().frame;
         HoldAt(after + 1);
         const long held = HeldFrame(after);
-        if (held >= 0) Shot(window, name);
+        if (held >= 0) Shot(window, name, true);
         LetGoOfTheHold();
         if (held < 0) ADD_FAILURE() << "the field never stood still for " << name;
         return held >= 0;

@@ -464,7 +464,7 @@ TEST_F(OrvelField, KeysLeadIntoTheFieldAndTheWalksStopWhereTheMapSays)
     for (int i = 0; i < 3; i++) {
         shots += "h=" + holds + "; echo 0 > " + hold + "; for w in $(seq 600); do [ " + holds +
                  " -gt $h ] && break; sleep 0.2; done; n=" + frames + "; " +
-                 Screen::Command(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; rm -f " + hold +
+                 Screen::SteadyCommand(window, folder.File("shot" + std::to_string(i) + ".rgb")) + "; rm -f " + hold +
                  "; echo $n >> '" + WineToUnixPath(folder.File("shots.txt")) + "'; ";
         if (i < 2) shots += "for w in $(seq 600); do [ " + frames + " -ge $((n + 20)) ] && break; sleep 0.2; done; ";
     }
@@ -1748,7 +1748,7 @@ protected:
     Rgb HeldPicture(HWND window)
     {
         Screen screen;
-        EXPECT_TRUE(screen.Take(window, folder.Path())) << "no picture";
+        EXPECT_TRUE(screen.Take(window, folder.Path(), true)) << "no picture";
         return screen.Mean(0, 0, 320, 240);
     }
     // The tint frame k is drawn with: the last tint event before its line
