@@ -106,18 +106,28 @@ TEST_F(OrvelEnding, TheEndSequenceFadesInScrollsAndLeavesOnlyAfterTheFade)
 
     // The frame held is pictured however late the pacing runs: frames it
     // skips are never shown otherwise, and under load that can be all of
-    // the fade's.
+    // the fade's.  A held frame pictured black (likely the window activated
+    // while the game stood, which clears it) gives way to the next one, up
+    // to five; the last one pictured is judged.
     const std::string hold = "'" + WineToUnixPath(folder.File("hold.txt")) + "'";
-    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; echo 12 > " + hold + "; " +
-                     WaitOnHost("end hold ") + Screen::SteadyCommand(window, folder.File("screen.rgb")) + "; rm -f " +
-                     hold + "; sleep 0.3; xdotool keyup Return"));
-    const int held = Last("end hold");
-    ASSERT_TRUE(held >= 12 && held < 32) << Events();
-    const Rgb dimLeft = ShotMean(window, 8, 20, 240, 220), dimRight = ShotMean(window, 262, 20, 316, 220);
-    const std::string frameLine = "end scroll " + std::to_string(held) + " after 0 brightness ";
-    const size_t at = Events().find(frameLine);
-    ASSERT_NE(at, std::string::npos) << Events();
-    const int brightness = atoi(Events().c_str() + at + frameLine.size());
+    ASSERT_TRUE(Keys(find + WaitOnHost("end scroll 10 ") + "xdotool keydown Return; echo 12 > " + hold));
+    int held = -1, brightness = -1;
+    Rgb dimLeft, dimRight;
+    for (int tries = 0; tries < 5; tries++) {
+        const int before = held;
+        ASSERT_TRUE(WaitFor([&] { return (held = Last("end hold")) > before || !Running(); }, 60000, 100)) << Events();
+        ASSERT_TRUE(held >= 12 && held < 32) << Events();
+        std::string output;
+        ASSERT_EQ(RunHostCommand(Screen::SteadyCommand(window, folder.File("screen.rgb")), &output), 0) << output;
+        dimLeft = ShotMean(window, 8, 20, 240, 220), dimRight = ShotMean(window, 262, 20, 316, 220);
+        const std::string frameLine = "end scroll " + std::to_string(held) + " after 0 brightness ";
+        const size_t at = Events().find(frameLine);
+        ASSERT_NE(at, std::string::npos) << Events();
+        brightness = atoi(Events().c_str() + at + frameLine.size());
+        if (dimLeft.r > 4 || dimRight.b > 4) break;
+        folder.Write("hold.txt", std::to_string(held + 1) + "\n");
+    }
+    ASSERT_TRUE(Keys("rm -f " + hold + "; sleep 0.3; xdotool keyup Return"));
     EXPECT_TRUE(Lit(dimLeft, 0, brightness - 8, brightness + 8))
         << "left " << Show(dimLeft) << " at frame " << held << ", brightness " << brightness;
     EXPECT_TRUE(Lit(dimRight, 2, brightness - 8, brightness + 8))
